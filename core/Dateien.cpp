@@ -1,0 +1,130 @@
+#include "core/Dateien.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+fs::path PfadAus(std::string_view cp1252) {
+    const std::string utf8 = Cp1252NachUtf8(cp1252);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TextAusPfad(const fs::path& pfad) {
+    const std::u8string u = pfad.u8string();
+    return Utf8NachCp1252(std::string(u.begin(), u.end()));
+}
+
+fs::path FindeOhneGross(const fs::path& ordner, std::string_view name) {
+    std::error_code ec;
+    const fs::path direkt = ordner / PfadAus(name);
+    if (fs::exists(direkt, ec)) return direkt;
+    for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+        if (GleichOhneGross(TextAusPfad(it->path().filename()), name)) return it->path();
+    }
+    return direkt;
+}
+
+std::optional<std::string> LeseDatei(const fs::path& pfad) {
+    std::ifstream ein(pfad, std::ios::binary);
+    if (!ein) return std::nullopt;
+    std::string inhalt((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+    if (ein.bad()) return std::nullopt;
+    return inhalt;
+}
+
+std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad) {
+    const auto inhalt = LeseDatei(pfad);
+    if (!inhalt) return std::nullopt;
+    std::vector<std::string> zeilen;
+    std::string zeile;
+    for (std::size_t i = 0; i < inhalt->size(); ++i) {
+        const char c = (*inhalt)[i];
+        if (c == '\r' || c == '\n') {
+            zeilen.push_back(std::move(zeile));
+            zeile.clear();
+            if (c == '\r' && i + 1 < inhalt->size() && (*inhalt)[i + 1] == '\n') ++i;
+        } else {
+            zeile.push_back(c);
+        }
+    }
+    if (!zeile.empty()) zeilen.push_back(std::move(zeile));
+    return zeilen;
+}
+
+namespace {
+std::atomic<unsigned> gTempZaehler{0};
+}
+
+AtomareDatei::AtomareDatei(fs::path ziel, fs::perms rechte) : ziel_(std::move(ziel)) {
+    temp_ = ziel_;
+    temp_ += ".~" + std::to_string(::getpid()) + "_" + std::to_string(gTempZaehler++) + ".tmp";
+    const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, static_cast<mode_t>(rechte));
+    if (fd < 0) throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht angelegt werden");
+    ::close(fd);
+    aus_.open(temp_, std::ios::binary | std::ios::trunc);
+    if (!aus_) throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht geschrieben werden");
+    aus_.rdbuf()->pubsetbuf(nullptr, 0);
+}
+
+AtomareDatei::~AtomareDatei() {
+    if (!fertig_) {
+        aus_.close();
+        std::error_code ec;
+        fs::remove(temp_, ec);
+    }
+}
+
+void AtomareDatei::Schreibe(std::string_view daten) { aus_.write(daten.data(), static_cast<std::streamsize>(daten.size())); }
+
+void AtomareDatei::SchreibeZeile(std::string_view zeile) {
+    Schreibe(zeile);
+    Schreibe("\r\n");
+}
+
+void AtomareDatei::Abschliessen() {
+    aus_.flush();
+    const bool ok = static_cast<bool>(aus_);
+    aus_.close();
+    if (!ok) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " konnte nicht geschrieben werden");
+    // Data on disk before the name points at it: a crash leaves the old or the new file.
+    const int fd = ::open(temp_.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::error_code ec;
+    fs::rename(temp_, ziel_, ec);
+    if (ec) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " konnte nicht ersetzt werden: " + ec.message());
+    fertig_ = true;
+}
+
+void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt, fs::perms rechte) {
+    AtomareDatei datei(ziel, rechte);
+    datei.Schreibe(inhalt);
+    datei.Abschliessen();
+}
+
+DateiSperre::DateiSperre(const fs::path& datei) {
+    const fs::path sperre = datei.parent_path() / ("." + datei.filename().string() + ".lock");
+    fd_ = ::open(sperre.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd_ < 0) return;  // read-only folder: nothing can be written there anyway
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+DateiSperre::~DateiSperre() {
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+}
+
+}  // namespace kolma

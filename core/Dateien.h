@@ -1,0 +1,68 @@
+#pragma once
+// Files and folders: names on disk are UTF-8, texts in the engine are cp1252;
+// every conversion between the two goes through PfadAus and TextAusPfad.
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolma {
+
+namespace fs = std::filesystem;
+
+fs::path PfadAus(std::string_view cp1252);
+std::string TextAusPfad(const fs::path& pfad);
+
+// The entry of `ordner` whose name equals `name` without regard to case; when
+// there is none, ordner / name (so a new file gets the name as given).
+fs::path FindeOhneGross(const fs::path& ordner, std::string_view name);
+
+// Whole file as bytes; empty when it cannot be read.
+std::optional<std::string> LeseDatei(const fs::path& pfad);
+// Lines of a text file (CR LF, LF or CR ends); empty when it cannot be read.
+std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad);
+
+// A file that other programs read: written under a temporary name in the same
+// folder and renamed into place by Abschliessen(), so no reader sees half of it.
+// Without Abschliessen() the temporary file is removed and the old file stays.
+class AtomareDatei {
+public:
+    explicit AtomareDatei(fs::path ziel, fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write |
+                                                            fs::perms::group_read | fs::perms::others_read);
+    ~AtomareDatei();
+    AtomareDatei(const AtomareDatei&) = delete;
+    AtomareDatei& operator=(const AtomareDatei&) = delete;
+
+    void Schreibe(std::string_view daten);
+    void SchreibeZeile(std::string_view zeile);  // with CR LF
+    void Abschliessen();                         // throws std::runtime_error on failure
+    const fs::path& Ziel() const { return ziel_; }
+
+private:
+    fs::path ziel_;
+    fs::path temp_;
+    std::ofstream aus_;
+    bool fertig_ = false;
+};
+
+void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt,
+                    fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::others_read);
+
+// Exclusive lock held for the life of the object (a lock file beside `datei`);
+// serialises read-modify-write cycles of several processes on one file.
+class DateiSperre {
+public:
+    explicit DateiSperre(const fs::path& datei);
+    ~DateiSperre();
+    DateiSperre(const DateiSperre&) = delete;
+    DateiSperre& operator=(const DateiSperre&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace kolma

@@ -1,0 +1,68 @@
+#pragma once
+// Settings files with the semantics of the Windows profile functions: sections
+// and keys without regard to case, cp1252 bytes, values cut at 2047 characters,
+// and one open-read/write-close cycle per key, so a value written by one program
+// is seen by another at its next read.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Dateien.h"
+#include "core/Zeit.h"
+
+namespace kolma {
+
+class IniDatei {
+public:
+    explicit IniDatei(fs::path pfad) : pfad_(std::move(pfad)) {}
+    const fs::path& Pfad() const { return pfad_; }
+
+    // Readers: an absent key or an unreadable value yields the default.
+    std::string LeseText(std::string_view sektion, std::string_view schluessel, std::string_view vorgabe = "") const;
+    long long LeseInt(std::string_view sektion, std::string_view schluessel, long long vorgabe) const;
+    bool LeseBool(std::string_view sektion, std::string_view schluessel, bool vorgabe) const;
+    // Decimal numbers are read with "," or "." as separator.
+    double LeseDezimal(std::string_view sektion, std::string_view schluessel, double vorgabe) const;
+    // "dd.mm.yyyy hh:nn:ss" (also without seconds or without time); empty when absent or unreadable.
+    std::optional<Zeitpunkt> LeseDatumZeit(std::string_view sektion, std::string_view schluessel) const;
+    // "hh:nn:ss" or "hh:nn"; empty when absent or unreadable.
+    std::optional<Zeitpunkt> LeseZeit(std::string_view sektion, std::string_view schluessel) const;
+    // Every key of a section with its value, in file order.
+    std::vector<std::pair<std::string, std::string>> LeseSektion(std::string_view sektion) const;
+    std::vector<std::string> Sektionen() const;
+    bool HatSchluessel(std::string_view sektion, std::string_view schluessel) const;
+
+    // Writers: throw std::runtime_error when the file cannot be written; a failed
+    // write leaves the previous file intact. New files are readable by their owner only.
+    void SchreibeText(std::string_view sektion, std::string_view schluessel, std::string_view wert) const;
+    void SchreibeInt(std::string_view sektion, std::string_view schluessel, long long wert) const;
+    void SchreibeBool(std::string_view sektion, std::string_view schluessel, bool wert) const;
+    void SchreibeDezimal(std::string_view sektion, std::string_view schluessel, double wert) const;
+    void SchreibeDatumZeit(std::string_view sektion, std::string_view schluessel, const Zeitpunkt& wert) const;
+    void SchreibeZeit(std::string_view sektion, std::string_view schluessel, const Zeitpunkt& wert) const;
+    void LoescheSchluessel(std::string_view sektion, std::string_view schluessel) const;
+    void LoescheSektion(std::string_view sektion) const;
+
+    static constexpr std::size_t kMaxWertLaenge = 2047;
+
+private:
+    std::optional<std::string> Rohwert(std::string_view sektion, std::string_view schluessel) const;
+    void Aendere(std::string_view sektion, const std::string* schluessel, const std::string* wert) const;
+
+    fs::path pfad_;
+};
+
+// Decimal number as written into settings files: "," as separator ("0,5", "19").
+std::string DezimalText(double wert);
+
+// The configured shops: the *.INI files of <programmOrdner>/Webshops, in the
+// order the file system returns them; creates an empty "Standard Webshop.INI"
+// when there is none.
+std::vector<std::string> ShopListe(const fs::path& programmOrdner);
+fs::path ShopPfad(const fs::path& programmOrdner, std::string_view shopname);
+fs::path ShopBeschreibungPfad(const fs::path& programmOrdner, std::string_view shopname);
+
+}  // namespace kolma

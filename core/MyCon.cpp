@@ -1,0 +1,264 @@
+#include "core/MyCon.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+#include <mysqld_error.h>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+int Ergebnis::Spalte(std::string_view name) const {
+    for (std::size_t i = 0; i < spalten.size(); ++i) {
+        if (GleichOhneGross(spalten[i], name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const std::optional<std::string>& Ergebnis::Feld(std::size_t zeile, std::string_view spalte) const {
+    const int i = Spalte(spalte);
+    if (i < 0) throw DatenbankFehler("Feld '" + std::string(spalte) + "' nicht gefunden", 0, false);
+    return zeilen[zeile][static_cast<std::size_t>(i)];
+}
+
+std::string Ergebnis::Text(std::size_t zeile, std::string_view spalte) const {
+    const auto& f = Feld(zeile, spalte);
+    return f ? *f : std::string();
+}
+
+long long Ergebnis::Zahl(std::size_t zeile, std::string_view spalte) const {
+    const auto& f = Feld(zeile, spalte);
+    if (!f || f->empty()) return 0;
+    const auto v = LeseGanzzahl(*f);
+    if (v) return *v;
+    const auto d = LeseDezimal(*f);
+    if (d) return static_cast<long long>(*d);
+    throw DatenbankFehler("'" + *f + "' ist kein gültiger Integerwert", 0, false);
+}
+
+std::string EscapeSql(std::string_view text) {
+    std::string r;
+    r.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+            case '\0': r += "\\0"; break;
+            case '\n': r += "\\n"; break;
+            case '\r': r += "\\r"; break;
+            case '\\': r += "\\\\"; break;
+            case '\'': r += "\\'"; break;
+            case '"': r += "\\\""; break;
+            case '\x1a': r += "\\Z"; break;
+            default: r.push_back(c);
+        }
+    }
+    return r;
+}
+
+MyCon::MyCon() = default;
+
+MyCon::~MyCon() {
+    if (mysql_) mysql_close(mysql_);
+}
+
+bool MyCon::IstVerlust(unsigned code) const {
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_SERVER_LOST_EXTENDED ||
+           code == ER_CONNECTION_KILLED || code == CR_CONNECTION_ERROR || code == 4031 /* client timeout */;
+}
+
+void MyCon::WirfFehler(const std::string& praefix) {
+    const unsigned code = mysql_ ? mysql_errno(mysql_) : CR_SERVER_GONE_ERROR;
+    const std::string text = mysql_ ? mysql_error(mysql_) : "MySQL server has gone away";
+    throw DatenbankFehler(praefix + text, code, IstVerlust(code));
+}
+
+void MyCon::VerbindeIntern() {
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
+    const unsigned timeout = daten_.timeoutSekunden;
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // latin1 is MySQL's name for cp1252: the server converts to each table's own set.
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "latin1");
+    const my_bool nein = 0;
+    mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
+    const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
+    if (!mysql_real_connect(m, daten_.server.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
+                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), daten_.port, nullptr,
+                            flags)) {
+        const unsigned code = mysql_errno(m);
+        const std::string text = mysql_error(m);
+        mysql_close(m);
+        throw DatenbankFehler(text, code, false);
+    }
+    // The shop schemas are older than today's strict defaults: NOT NULL columns
+    // without defaults that INSERTs leave out, and loosely grouped queries.
+    static constexpr std::string_view kModus = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+    if (mysql_real_query(m, kModus.data(), kModus.size()) != 0) {
+        const unsigned code = mysql_errno(m);
+        const std::string text = mysql_error(m);
+        mysql_close(m);
+        throw DatenbankFehler(text, code, false);
+    }
+    mysql_ = m;
+}
+
+void MyCon::Verbinde() {
+    if (beiEreignis) beiEreignis(Verbindungsereignis::VorVerbinden);
+    VerbindeIntern();
+    if (beiEreignis) beiEreignis(Verbindungsereignis::NachVerbinden);
+}
+
+void MyCon::Trenne() {
+    if (!mysql_) return;
+    if (beiEreignis) beiEreignis(Verbindungsereignis::VorTrennen);
+    mysql_close(mysql_);
+    mysql_ = nullptr;
+    if (beiEreignis) beiEreignis(Verbindungsereignis::NachTrennen);
+}
+
+template <class F>
+auto MyCon::MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f()) {
+    if (!mysql_) throw DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true);
+    try {
+        return f();
+    } catch (const DatenbankFehler& e) {
+        if (!e.VerbindungVerloren()) throw;
+        const Wiederholmodus modus = beiVerlust ? beiVerlust(ursache) : Wiederholmodus::Ausloesen;
+        if (modus == Wiederholmodus::Ausloesen) {
+            mysql_close(mysql_);
+            mysql_ = nullptr;
+            throw;
+        }
+        // The dead handle goes without the disconnect events: the server is gone already.
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+        Verbinde();
+        if (modus == Wiederholmodus::VerbindenDannAusloesen) throw;
+        return f();
+    }
+}
+
+void MyCon::Leere() {
+    while (true) {
+        MYSQL_RES* r = mysql_store_result(mysql_);
+        if (r) mysql_free_result(r);
+        const int naechstes = mysql_next_result(mysql_);
+        if (naechstes > 0) WirfFehler();
+        if (naechstes < 0) break;
+    }
+}
+
+void MyCon::Ausfuehren(std::string_view sql, Verlustursache ursache) {
+    MitWiederholung(ursache, [&] {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
+        letzteId_ = mysql_insert_id(mysql_);
+        betroffen_ = mysql_affected_rows(mysql_);
+        if (betroffen_ == static_cast<unsigned long long>(-1)) betroffen_ = 0;
+        Leere();
+    });
+}
+
+Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
+    return MitWiederholung(ursache, [&] {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
+        MYSQL_RES* res = mysql_store_result(mysql_);
+        Ergebnis e;
+        if (!res) {
+            if (mysql_field_count(mysql_) != 0) WirfFehler();
+            Leere();
+            return e;
+        }
+        const unsigned n = mysql_num_fields(res);
+        MYSQL_FIELD* felder = mysql_fetch_fields(res);
+        e.spalten.reserve(n);
+        for (unsigned i = 0; i < n; ++i) e.spalten.emplace_back(felder[i].name, felder[i].name_length);
+        e.zeilen.reserve(mysql_num_rows(res));
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned long* laengen = mysql_fetch_lengths(res);
+            auto& z = e.zeilen.emplace_back();
+            z.reserve(n);
+            for (unsigned i = 0; i < n; ++i) {
+                if (row[i]) {
+                    z.emplace_back(std::string(row[i], laengen[i]));
+                } else {
+                    z.emplace_back(std::nullopt);
+                }
+            }
+        }
+        mysql_free_result(res);
+        Leere();
+        return e;
+    });
+}
+
+void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(const Zeilenansicht&)>& zeile) {
+    MitWiederholung(Verlustursache::Open, [&] {
+        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
+        MYSQL_RES* res = mysql_use_result(mysql_);
+        if (!res) {
+            if (mysql_field_count(mysql_) != 0) WirfFehler();
+            Leere();
+            return;
+        }
+        const unsigned n = mysql_num_fields(res);
+        MYSQL_FIELD* felder = mysql_fetch_fields(res);
+        std::vector<std::string> spalten;
+        for (unsigned i = 0; i < n; ++i) spalten.emplace_back(felder[i].name, felder[i].name_length);
+        Zeilenansicht ansicht{&spalten, {}};
+        bool weiter = true;
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            if (!weiter) continue;  // the rest must still be read off the connection
+            const unsigned long* laengen = mysql_fetch_lengths(res);
+            ansicht.felder.clear();
+            for (unsigned i = 0; i < n; ++i) {
+                if (row[i]) {
+                    ansicht.felder.emplace_back(std::string_view(row[i], laengen[i]));
+                } else {
+                    ansicht.felder.emplace_back(std::nullopt);
+                }
+            }
+            weiter = zeile(ansicht);
+        }
+        const unsigned code = mysql_errno(mysql_);
+        mysql_free_result(res);
+        if (code != 0) WirfFehler();
+        Leere();
+    });
+}
+
+std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler) {
+    fehler.reset();
+    if (!mysql_) {
+        fehler.emplace("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true);
+        return 0;
+    }
+    std::size_t erfolgreich = 0;
+    auto merkeFehler = [&] {
+        const unsigned code = mysql_errno(mysql_);
+        fehler.emplace(mysql_error(mysql_), code, IstVerlust(code));
+    };
+    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
+        merkeFehler();
+        return 0;
+    }
+    while (true) {
+        MYSQL_RES* r = mysql_store_result(mysql_);
+        if (r) mysql_free_result(r);
+        letzteId_ = mysql_insert_id(mysql_);
+        ++erfolgreich;
+        const int naechstes = mysql_next_result(mysql_);
+        if (naechstes < 0) break;
+        if (naechstes > 0) {
+            merkeFehler();
+            break;
+        }
+    }
+    return erfolgreich;
+}
+
+std::string MyCon::ServerVersionText() {
+    const Ergebnis e = Abfrage("SELECT version()", Verlustursache::ServiceQuery);
+    if (e.Leer() || e.spalten.empty() || !e.zeilen[0][0]) return {};
+    return *e.zeilen[0][0];
+}
+
+}  // namespace kolma

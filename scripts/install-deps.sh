@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests, the demo and the benchmarks need.
+# The single source of truth for packages: every other script calls this one.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  g++ cmake ninja-build pkg-config
+  # libraries
+  qt6-base-dev qt6-base-dev-tools libmariadb-dev zlib1g-dev
+  # tests
+  libgtest-dev libgmock-dev
+  # services for tests, demo and benchmarks
+  mariadb-server mariadb-client python3-pyftpdlib vsftpd tinyproxy
+  # windows without a screen, screenshots, PDF checks
+  xvfb xauth poppler-utils
+  # benchmark references
+  lftp python3-dbfread
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: done"

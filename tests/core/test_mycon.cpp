@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "core/MyCon.h"
+#include "tests/support/TestUmgebung.h"
+
+using namespace kolma;
+using kolma::test::TestDatenbank;
+
+TEST(EscapeSql, MaskiertSteuerzeichenUndAnfuehrungszeichen) {
+    std::string roh = "a'b\"c\\d\ne\rf\x1a";
+    roh.push_back('\0');
+    EXPECT_EQ(EscapeSql(roh), "a\\'b\\\"c\\\\d\\ne\\rf\\Z\\0");
+    EXPECT_EQ(EscapeSql("Gr\xF6\xDF" "e"), "Gr\xF6\xDF" "e");
+}
+
+TEST(MyCon, TexteKommenAlsCp1252ZurueckAuchAusUtf8Tabellen) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& c = db.Con();
+    c.Ausfuehren("CREATE TABLE t8 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20)) CHARACTER SET utf8mb4");
+    const std::string text = "M\xFCller \x80 \"'\\;";
+    c.Ausfuehren("INSERT INTO t8 (name) VALUES (\"" + EscapeSql(text) + "\")");
+    EXPECT_EQ(c.LetzteId(), 1u);
+    const auto e = c.Abfrage("SELECT id, name, NULL AS leer FROM t8");
+    ASSERT_EQ(e.Anzahl(), 1u);
+    EXPECT_EQ(e.Text(0, "NAME"), text);
+    EXPECT_FALSE(e.Feld(0, "leer").has_value());
+    EXPECT_EQ(e.Zahl(0, "id"), 1);
+    const auto hex = c.Abfrage("SELECT HEX(name) FROM t8");
+    EXPECT_EQ(*hex.zeilen[0][0], "4DC3BC6C6C657220E282AC2022275C3B");  // stored as UTF-8 by the server
+}
+
+TEST(MyCon, AlteSchemasUnterStrengemServerModus) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& c = db.Con();
+    // NOT NULL without default, left out by the INSERT; and a loose GROUP BY
+    c.Ausfuehren("CREATE TABLE p (id INT AUTO_INCREMENT PRIMARY KEY, model VARCHAR(12) NOT NULL, "
+                 "pflicht VARCHAR(10) NOT NULL, menge INT NOT NULL) ENGINE=MyISAM");
+    EXPECT_NO_THROW(c.Ausfuehren("INSERT INTO p (model, menge) VALUES (\"12345678901234\", 1)"));
+    EXPECT_NO_THROW(c.Abfrage("SELECT id, model, SUM(menge) FROM p GROUP BY model"));
+    EXPECT_EQ(c.Abfrage("SELECT model FROM p").Text(0, "model"), "123456789012");
+}
+
+TEST(MyCon, FehlerUndStapel) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& c = db.Con();
+    EXPECT_THROW(c.Ausfuehren("SELEC kaputt"), DatenbankFehler);
+    c.Ausfuehren("CREATE TABLE s (id INT PRIMARY KEY)");
+    std::optional<DatenbankFehler> fehler;
+    EXPECT_EQ(c.AusfuehrenStapel("INSERT INTO s VALUES (1);INSERT INTO s VALUES (2)", fehler), 2u);
+    EXPECT_FALSE(fehler);
+    EXPECT_EQ(c.AusfuehrenStapel("INSERT INTO s VALUES (3);INSERT INTO s VALUES (1);INSERT INTO s VALUES (4)", fehler), 1u);
+    ASSERT_TRUE(fehler);
+    EXPECT_EQ(fehler->Code(), 1062u);
+    EXPECT_EQ(c.Abfrage("SELECT COUNT(*) AS n FROM s").Zahl(0, "n"), 3);
+    // the connection is usable after a failed batch
+    EXPECT_NO_THROW(c.Abfrage("SELECT 1"));
+}
+
+TEST(MyCon, VerlorenerVerbindungWirdNachModusBehandelt) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    MyCon c;
+    c.SetzeDaten(db.Daten());
+    std::vector<Verlustursache> ursachen;
+    std::vector<Verbindungsereignis> ereignisse;
+    Wiederholmodus modus = Wiederholmodus::VerbindenUndWiederholen;
+    c.beiVerlust = [&](Verlustursache u) {
+        ursachen.push_back(u);
+        return modus;
+    };
+    c.beiEreignis = [&](Verbindungsereignis e) { ereignisse.push_back(e); };
+    c.Verbinde();
+    auto toete = [&] {
+        const auto id = c.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
+        db.Con().Ausfuehren("KILL " + std::to_string(id));
+    };
+
+    toete();  // Open: reconnect and repeat
+    EXPECT_EQ(c.Abfrage("SELECT 7 AS x").Zahl(0, "x"), 7);
+    ASSERT_EQ(ursachen.size(), 1u);
+    EXPECT_EQ(ursachen[0], Verlustursache::Open);
+    EXPECT_TRUE(c.Verbunden());
+
+    toete();  // Execute with mode 1: reconnect, then raise
+    modus = Wiederholmodus::VerbindenDannAusloesen;
+    EXPECT_THROW(c.Ausfuehren("DO 1"), DatenbankFehler);
+    EXPECT_TRUE(c.Verbunden());
+    EXPECT_EQ(ursachen.back(), Verlustursache::Execute);
+
+    toete();  // mode 0: raise, connection closed
+    modus = Wiederholmodus::Ausloesen;
+    EXPECT_THROW(c.Ausfuehren("DO 1"), DatenbankFehler);
+    EXPECT_FALSE(c.Verbunden());
+    EXPECT_EQ(ursachen.size(), 3u);
+}

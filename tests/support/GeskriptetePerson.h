@@ -1,0 +1,43 @@
+#pragma once
+// A person for tests: answers come from queues, everything asked is recorded.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/Rueckfrage.h"
+
+namespace kolma::test {
+
+struct Aufzeichnung {
+    std::string art;  // "Information", "Warnung", "Fehler", "Frage", "Anmeldung", "Shopauswahl", "SqlWarten", ...
+    std::string text;
+};
+
+class GeskriptetePerson : public Rueckfrage {
+public:
+    bool IstInteraktiv() const override { return interaktiv; }
+    void Meldung(Meldungsart art, std::string_view text) override;
+    bool FrageJaNein(std::string_view text, bool sichereAntwort) override;
+    bool Anmeldung(Anmeldedaten& daten) override;
+    std::optional<std::string> WaehleShop(const std::vector<std::string>& shops) override;
+    std::unique_ptr<FortschrittAnzeige> ErzeugeFortschrittAnzeige() override;
+    void ZeigeSqlWarten(bool sichtbar) override;
+    void SetzeWarteCursor(bool) override {}
+    void Signalton() override { ++signaltoene; }
+    void Arbeite() override { ++arbeitet; }
+
+    // Texts of the recorded entries of one kind.
+    std::vector<std::string> Texte(const std::string& art) const;
+
+    bool interaktiv = true;
+    std::deque<bool> antworten;                      // for FrageJaNein; empty: the safe answer
+    std::deque<std::optional<Anmeldedaten>> anmeldungen;  // empty: cancelled
+    std::deque<std::optional<std::string>> shopwahl;      // empty: cancelled
+    std::vector<Aufzeichnung> protokoll;
+    std::vector<FortschrittStand> fortschritt;  // every state the display was shown
+    int signaltoene = 0;
+    int arbeitet = 0;
+};
+
+}  // namespace kolma::test

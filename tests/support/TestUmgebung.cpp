@@ -1,0 +1,94 @@
+#include "tests/support/TestUmgebung.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+namespace kolma::test {
+
+namespace {
+std::atomic<unsigned> gZaehler{0};
+
+std::string Umgebung(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Zufall() {
+    std::random_device rd;
+    return std::to_string(rd() % 1000000);
+}
+}  // namespace
+
+TempOrdner::TempOrdner() {
+    std::string vorlage = (fs::temp_directory_path() / "kolma_test_XXXXXX").string();
+    if (!::mkdtemp(vorlage.data())) throw std::runtime_error("mkdtemp failed");
+    pfad_ = vorlage;
+    fs::permissions(pfad_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+}
+
+TempOrdner::~TempOrdner() {
+    std::error_code ec;
+    fs::remove_all(pfad_, ec);
+}
+
+std::optional<Verbindungsdaten> TestServer() {
+    if (Umgebung("KOLMA_TEST_DB_HOST").empty()) return std::nullopt;
+    Verbindungsdaten d;
+    d.server = Umgebung("KOLMA_TEST_DB_HOST");
+    d.port = static_cast<unsigned>(std::atoi(Umgebung("KOLMA_TEST_DB_PORT").c_str()));
+    d.benutzer = Umgebung("KOLMA_TEST_DB_USER");
+    d.passwort = Umgebung("KOLMA_TEST_DB_PASSWORD");
+    d.timeoutSekunden = 10;
+    return d;
+}
+
+fs::path FixturePfad(const std::string& name) { return fs::path(KOLMA_FIXTURES_DIR) / name; }
+
+TestDatenbank::TestDatenbank(const std::string& fixture) {
+    const auto server = TestServer();
+    if (!server) throw std::runtime_error("KOLMA_TEST_DB_* not set");
+    daten_ = *server;
+    daten_.datenbank = "kt_" + std::to_string(::getpid()) + "_" + std::to_string(gZaehler++) + "_" + Zufall();
+    {
+        MyCon admin;
+        admin.SetzeDaten(*server);
+        admin.Verbinde();
+        admin.Ausfuehren("CREATE DATABASE `" + daten_.datenbank + "` CHARACTER SET latin1");
+    }
+    con_.SetzeDaten(daten_);
+    con_.Verbinde();
+    if (!fixture.empty()) LadeDatei(FixturePfad(fixture + ".sql"));
+}
+
+TestDatenbank::~TestDatenbank() {
+    try {
+        if (!con_.Verbunden()) con_.Verbinde();
+        con_.Ausfuehren("DROP DATABASE IF EXISTS `" + daten_.datenbank + "`");
+    } catch (const std::exception&) {
+        // a test that killed the server leaves the database behind; the server's data folder is temporary
+    }
+}
+
+void TestDatenbank::LadeDatei(const fs::path& datei) {
+    const auto inhalt = LeseDatei(datei);
+    if (!inhalt) throw std::runtime_error("cannot read " + datei.string());
+    con_.Ausfuehren(*inhalt);
+}
+
+std::optional<FtpTestDaten> TestFtp() {
+    if (Umgebung("KOLMA_TEST_FTP_HOST").empty()) return std::nullopt;
+    FtpTestDaten d;
+    d.host = Umgebung("KOLMA_TEST_FTP_HOST");
+    d.port = static_cast<unsigned>(std::atoi(Umgebung("KOLMA_TEST_FTP_PORT").c_str()));
+    d.benutzer = Umgebung("KOLMA_TEST_FTP_USER");
+    d.passwort = Umgebung("KOLMA_TEST_FTP_PASSWORD");
+    d.wurzel = Umgebung("KOLMA_TEST_FTP_ROOT");
+    return d;
+}
+
+}  // namespace kolma::test

@@ -1,0 +1,70 @@
+#pragma once
+// Temporary folders and private databases for tests. The services are started
+// by scripts/services.sh; tests read their addresses from KOLMA_TEST_* variables.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/Dateien.h"
+#include "core/MyCon.h"
+
+namespace kolma::test {
+
+// A fresh folder below the system's temp folder, removed with the object.
+class TempOrdner {
+public:
+    TempOrdner();
+    ~TempOrdner();
+    TempOrdner(const TempOrdner&) = delete;
+    TempOrdner& operator=(const TempOrdner&) = delete;
+    const fs::path& Pfad() const { return pfad_; }
+    operator const fs::path&() const { return pfad_; }
+
+private:
+    fs::path pfad_;
+};
+
+// Access data of the test server (without a database); empty when the variables are not set.
+std::optional<Verbindungsdaten> TestServer();
+
+// A private database on the test server, dropped with the object. With a
+// fixture name ("osc" or "xtc") the schema tests/fixtures/<name>.sql is loaded.
+class TestDatenbank {
+public:
+    explicit TestDatenbank(const std::string& fixture = "");
+    ~TestDatenbank();
+    TestDatenbank(const TestDatenbank&) = delete;
+    TestDatenbank& operator=(const TestDatenbank&) = delete;
+
+    const Verbindungsdaten& Daten() const { return daten_; }
+    const std::string& Name() const { return daten_.datenbank; }
+    // A connection of the test's own (for setting up and checking).
+    MyCon& Con() { return con_; }
+    // Runs a file of statements (for fixtures and test data).
+    void LadeDatei(const fs::path& datei);
+
+private:
+    Verbindungsdaten daten_;
+    MyCon con_;
+};
+
+struct FtpTestDaten {
+    std::string host;
+    unsigned port = 21;
+    std::string benutzer;
+    std::string passwort;
+    fs::path wurzel;  // the FTP home folder on disk
+};
+std::optional<FtpTestDaten> TestFtp();
+
+fs::path FixturePfad(const std::string& name);
+
+}  // namespace kolma::test
+
+// Skips a test when the services are not running (scripts/test.sh starts them).
+#define KOLMA_BRAUCHT_DB()                                                                       \
+    if (!::kolma::test::TestServer()) GTEST_SKIP() << "KOLMA_TEST_DB_* not set (scripts/services.sh)"
+#define KOLMA_BRAUCHT_FTP()                                                                        \
+    if (!::kolma::test::TestFtp()) GTEST_SKIP() << "KOLMA_TEST_FTP_* not set (scripts/services.sh)"
