@@ -1,0 +1,75 @@
+#pragma once
+// What every action of a transfer run needs: folders, the current shop's
+// settings file, the run's log, the person, the database connection, the
+// progress display and the lookup lists. Owned by the program's data module
+// (TDMod); actions receive it by reference.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Dateien.h"
+#include "core/Einstellungen.h"
+#include "core/Fortschritt.h"
+#include "core/MyCon.h"
+#include "core/Rueckfrage.h"
+#include "core/TransferLog.h"
+
+namespace kolma {
+
+// A lookup list: pairs name -> identifier, searched by name without regard to case.
+struct NameId {
+    std::string name;
+    long long id = 0;
+};
+using Liste = std::vector<NameId>;
+std::optional<long long> SucheInListe(const Liste& liste, std::string_view name);
+
+enum class Shoptyp { OsCommerce = 1, XtCommerce = 2, VirtueMart = 3 };
+
+struct Umgebung {
+    Umgebung(fs::path programmOrdner, TransferLog& log, Rueckfrage& person, MyCon& db)
+        : programmOrdner(std::move(programmOrdner)), log(log), person(person), db(db) {}
+
+    fs::path programmOrdner;  // folder of the program files, Webshops/, Log/, KOLMASHOP.SQL
+    fs::path kolmaOrdner;     // KOLMA's folder (artikel.dbf, WEBEXP, WEBIMP, WEBBILD, HTML)
+    fs::path exportOrdner;    // KOLMA folder + WEBEXP
+    fs::path importOrdner;    // KOLMA folder + WEBIMP
+    std::string programmVersion = "2.2.1.0";
+    std::vector<std::string> argumente;  // the command line as given (cp1252)
+    bool still = false;                  // mode letter S
+    int shoptyp = 1;                     // "Verbindung"/"Webshop"
+    std::string prefix;                  // table prefix, set by every opening of the database
+    fs::path einstellungsPfad;           // the chosen shop's settings file
+
+    TransferLog& log;
+    Rueckfrage& person;
+    MyCon& db;
+    std::unique_ptr<Fortschritt> fortschritt;  // the progress window of a run; may be absent
+
+    Liste sprachen;  // languages: name -> languages_id, ascending id
+    Liste vpe;       // packaging units: name -> products_vpe_id
+
+    IniDatei Einstellungen() const { return IniDatei(einstellungsPfad); }
+    bool IstXtc() const { return shoptyp == static_cast<int>(Shoptyp::XtCommerce); }
+    // Every table name goes through here: prefix + name.
+    std::string Tabelle(std::string_view name) const { return prefix + std::string(name); }
+
+    // Progress operations that do nothing when there is no progress window.
+    void SetzeZeile(Schritt s, Zeilenstatus z) {
+        if (fortschritt) fortschritt->SetzeZeile(s, z);
+    }
+    void StarteZaehlung(long long n) {
+        if (fortschritt) fortschritt->StarteZaehlung(n);
+    }
+    void ZaehleEins(std::string_view text) {
+        if (fortschritt) fortschritt->ZaehleEins(text);
+    }
+    void ZaehlungFertig(std::string_view text) {
+        if (fortschritt) fortschritt->ZaehlungFertig(text);
+    }
+};
+
+}  // namespace kolma
