@@ -1,0 +1,43 @@
+#pragma once
+// Starting the real programs in tests: an installed layout in a temporary
+// KOLMA folder, and a process run with its output and exit code.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Dateien.h"
+#include "core/MyCon.h"
+
+namespace kolma::test {
+
+struct ProzessErgebnis {
+    int exitCode = -1;
+    std::string standardAusgabe;
+    std::string fehlerAusgabe;  // standard error (UTF-8)
+};
+
+// Runs `programm` with `argumente` (no shell) and extra environment variables;
+// standard input is empty. Ends the process after `sekunden`.
+ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
+                               const std::map<std::string, std::string>& umgebung = {}, int sekunden = 120);
+
+// A KOLMA folder as a user has it: KOLMA.EXE, WEBEXP, WEBIMP, WEBBILD, HTML,
+// and the program folder OSC with copies of the built programs.
+class KolmaInstallation {
+public:
+    explicit KolmaInstallation(const fs::path& wurzel);
+    const fs::path& Kolma() const { return kolma_; }
+    fs::path Osc() const { return kolma_ / "OSC"; }
+    fs::path Programm(const std::string& name) const { return Osc() / name; }
+    // Webshops/<name>.INI pointing to the test database (and FTP server when given).
+    fs::path SchreibeShop(const std::string& name, const Verbindungsdaten& db, int shoptyp = 1) const;
+
+private:
+    fs::path kolma_;
+};
+
+// Environment for a run without a person.
+std::map<std::string, std::string> OhnePerson();
+
+}  // namespace kolma::test
