@@ -1,0 +1,232 @@
+#include "setup/ui/LogView.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/ui/QtText.h"
+#include "setup/ui/LogDruck.h"
+#include "setup/ui/LogMarkierer.h"
+#include "setup/ui/LogViewTexte.h"
+#include "setup/ui/SuchDialog.h"
+#include "setup/ui/ZeilenMemo.h"
+
+namespace kolma {
+
+namespace {
+
+QFont LogSchrift() {
+    QFont schrift(QStringLiteral("Courier New"), 10);
+    schrift.setStyleHint(QFont::Monospace);
+    schrift.setFixedPitch(true);
+    return schrift;
+}
+
+QString PfadText(const fs::path& pfad) { return QString::fromStdString(pfad.string()); }
+
+std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschlag) {
+    QFileDialog dialog(eltern, QText("Speichern unter"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QText("Log-Datei (*.LOG)"));
+    dialog.setDefaultSuffix(QStringLiteral("LOG"));
+    dialog.setDirectory(PfadText(vorschlag.parent_path()));
+    dialog.selectFile(PfadText(vorschlag.filename()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return fs::path(dialog.selectedFiles().first().toStdString());
+}
+
+bool DruckDialog(QWidget* eltern, QPrinter& drucker) {
+    QPrintDialog dialog(&drucker, eltern);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QIcon Bild(const QStyle* stil, const char* thema, QStyle::StandardPixmap ersatz) {
+    return QIcon::fromTheme(QString::fromLatin1(thema), stil->standardIcon(ersatz));
+}
+
+}  // namespace
+
+TLogView::TLogView(int shoptyp, fs::path logDatei, std::vector<std::string> zeilen, Rueckfrage& person,
+                   LogViewDialoge dialoge, QWidget* parent)
+    : QDialog(parent),
+      logDatei_(std::move(logDatei)),
+      zeilen_(std::move(zeilen)),
+      person_(person),
+      dialoge_(std::move(dialoge)),
+      logMemo_(new ZeilenMemo(this)),
+      titel_(new QLabel(this)),
+      statusBar_(new QStatusBar(this)),
+      suchDialog_(new SuchDialog(this)) {
+    if (!dialoge_.speichernUnter)
+        dialoge_.speichernUnter = [this](const fs::path& vorschlag) { return SpeichernDialog(this, vorschlag); };
+    if (!dialoge_.druckDialog) dialoge_.druckDialog = [this](QPrinter& drucker) { return DruckDialog(this, drucker); };
+    if (!dialoge_.sendeMail) dialoge_.sendeMail = UebergebeMail;
+
+    setWindowTitle(QText(LogViewTitel(shoptyp, logDatei_)));
+    setModal(true);
+    resize(746, 510);
+
+    drucken_ = NeueAktion("LogDruckenAction", "&Drucken", Bild(style(), "document-print", QStyle::SP_FileIcon));
+    speichern_ = NeueAktion("SpeichernAction", "&Speichern",
+                            Bild(style(), "document-save", QStyle::SP_DialogSaveButton));
+    email_ = NeueAktion("EMailAction", "EMail", Bild(style(), "mail-send", QStyle::SP_DriveNetIcon));
+    suchen_ = NeueAktion("SuchenAction", "Suchen", Bild(style(), "edit-find", QStyle::SP_FileDialogContentsView));
+    goto_ = NeueAktion("GotoAction", "nächster Fehler/Warnung",
+                       Bild(style(), "go-next", QStyle::SP_MessageBoxWarning));
+    goto_->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(drucken_, &QAction::triggered, this, &TLogView::Drucken);
+    connect(speichern_, &QAction::triggered, this, &TLogView::Speichern);
+    connect(email_, &QAction::triggered, this, &TLogView::EMail);
+    connect(suchen_, &QAction::triggered, this, &TLogView::Suchen);
+    connect(goto_, &QAction::triggered, this, &TLogView::GeheZuNaechstemFehler);
+    connect(suchDialog_, &SuchDialog::Weitersuchen, this, &TLogView::SucheWeiter);
+
+    // Top bar: four icon buttons, the jump button with its caption, the product title at the right.
+    auto* leiste = new QWidget(this);
+    leiste->setFixedHeight(40);
+    auto* leisteLayout = new QHBoxLayout(leiste);
+    leisteLayout->setContentsMargins(4, 4, 8, 4);
+    for (QAction* aktion : {drucken_, speichern_, email_, suchen_, goto_}) {
+        auto* knopf = new QToolButton(leiste);
+        knopf->setDefaultAction(aktion);
+        knopf->setAutoRaise(true);
+        if (aktion == goto_) {
+            knopf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            knopf->setFixedHeight(32);
+        } else {
+            knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            knopf->setFixedSize(32, 32);
+        }
+        knopf->setIconSize(QSize(24, 24));
+        leisteLayout->addWidget(knopf);
+    }
+    leisteLayout->addStretch();
+    titel_->setObjectName(QStringLiteral("TitelLabel"));
+    titel_->setText(QText(ProduktTitel(shoptyp)));
+    QFont titelSchrift = titel_->font();
+    titelSchrift.setBold(true);
+    titelSchrift.setPointSize(titelSchrift.pointSize() + 4);
+    titel_->setFont(titelSchrift);
+    leisteLayout->addWidget(titel_);
+
+    logMemo_->setObjectName(QStringLiteral("LogMemo"));
+    logMemo_->setReadOnly(true);
+    logMemo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    logMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logMemo_->setWordWrapMode(QTextOption::NoWrap);
+    logMemo_->setFont(LogSchrift());
+    new LogMarkierer(logMemo_->document());
+
+    QStringList zeilenText;
+    zeilenText.reserve(static_cast<qsizetype>(zeilen_.size()));
+    for (const std::string& zeile : zeilen_) zeilenText.append(QText(zeile));
+    text_ = zeilenText.join(QLatin1Char('\n'));
+    logMemo_->setPlainText(text_);
+
+    for (const int breite : {80, 100, 130, 50}) {
+        auto* feld = new QLabel(statusBar_);
+        feld->setFixedWidth(breite);
+        feld->setFrameShape(QFrame::StyledPanel);
+        statusBar_->addWidget(feld);
+    }
+    statusBar_->setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(leiste);
+    layout->addWidget(logMemo_, 1);
+    layout->addWidget(statusBar_);
+    logMemo_->setFocus();
+}
+
+TLogView::~TLogView() = default;
+
+QAction* TLogView::NeueAktion(const char* objektname, const char* caption, const QIcon& bild) {
+    auto* aktion = new QAction(bild, QText(caption), this);
+    aktion->setObjectName(QString::fromLatin1(objektname));
+    aktion->setToolTip(QText(caption).remove(QLatin1Char('&')));
+    addAction(aktion);
+    return aktion;
+}
+
+void TLogView::GeheZuNaechstemFehler() {
+    const QTextCursor auswahl = logMemo_->textCursor();
+    const qsizetype ab = auswahl.hasSelection() ? auswahl.selectionEnd() : 0;
+    const qsizetype warnung = text_.indexOf(QLatin1String(":|"), ab);
+    const qsizetype fehler = text_.indexOf(QLatin1String(":@"), ab);
+    const qsizetype fund = warnung < 0 ? fehler : fehler < 0 ? warnung : std::min(warnung, fehler);
+    if (fund < 0) {
+        person_.Meldung(Meldungsart::Information, "Keine weiteren Fehler oder Warnungen !");
+        return;
+    }
+    const qsizetype anfang = fund == 0 ? 0 : text_.lastIndexOf(QLatin1Char('\n'), fund - 1) + 1;
+    qsizetype ende = text_.indexOf(QLatin1Char('\n'), fund);
+    if (ende < 0) ende = text_.size();
+    logMemo_->Markiere(anfang, ende);
+}
+
+void TLogView::Suchen() {
+    suchPosition_.reset();
+    suchDialog_->show();
+    suchDialog_->raise();
+    suchDialog_->activateWindow();
+    suchDialog_->Suchfeld()->setFocus();
+    suchDialog_->Suchfeld()->selectAll();
+}
+
+void TLogView::SucheWeiter(const QString& gesucht, bool grossKlein) {
+    if (gesucht.isEmpty()) return;
+    const qsizetype ab = suchPosition_ ? *suchPosition_ + gesucht.size() : 0;
+    // Case-insensitive comparison works character by character, so positions stay those of the text.
+    const qsizetype fund = text_.indexOf(gesucht, ab, grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (fund < 0) {
+        const std::string text = Cp1252(gesucht);
+        person_.Meldung(Meldungsart::Fehler, suchPosition_ ? "Keine weiteren Vorkommen von \"" + text + "\" gefunden."
+                                                           : "\"" + text + "\" kann nicht gefunden werden.");
+        return;
+    }
+    suchPosition_ = fund;
+    logMemo_->Markiere(fund, fund + gesucht.size());
+    activateWindow();
+    logMemo_->setFocus();
+}
+
+void TLogView::Speichern() {
+    const fs::path ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    const auto ziel = dialoge_.speichernUnter(ordner / logDatei_.filename());
+    if (!ziel) return;
+    std::string inhalt;
+    for (const std::string& zeile : zeilen_) inhalt += zeile + "\r\n";
+    try {
+        SchreibeAtomar(*ziel, inhalt);
+    } catch (const std::exception&) {
+        person_.Meldung(Meldungsart::Fehler, "Die Datei \"" + TextAusPfad(*ziel) + "\" kann nicht gespeichert werden.");
+    }
+}
+
+void TLogView::Drucken() {
+    QPrinter drucker;
+    drucker.setDocName(PfadText(logDatei_.filename()));
+    if (!dialoge_.druckDialog(drucker)) return;
+    if (!DruckeZeilen(drucker, text_.split(QLatin1Char('\n')), LogSchrift()))
+        person_.Meldung(Meldungsart::Fehler, "Die LOG-Datei konnte nicht gedruckt werden.");
+}
+
+void TLogView::EMail() {
+    const LogMail mail = ErstelleLogMail(logDatei_, text_);
+    if (!dialoge_.sendeMail(mail))
+        person_.Meldung(Meldungsart::Fehler, "Das E-Mail-Programm konnte nicht gestartet werden.");
+}
+
+}  // namespace kolma

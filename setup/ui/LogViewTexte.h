@@ -1,0 +1,15 @@
+#pragma once
+// Titles and captions of the log viewer (cp1252 texts).
+
+#include <string>
+
+#include "core/Dateien.h"
+
+namespace kolma {
+
+// Product title by shop type: 1 osCommerce, 2 xt:Commerce, 3 VirtueMart, else "Webshop".
+std::string ProduktTitel(int shoptyp);
+// Window caption: title + " LogViewer : " + the file name in double quotes.
+std::string LogViewTitel(int shoptyp, const fs::path& logDatei);
+
+}  // namespace kolma
