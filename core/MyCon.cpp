@@ -122,19 +122,20 @@ auto MyCon::MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f()) {
         return f();
     } catch (const DatenbankFehler& e) {
         if (!e.VerbindungVerloren()) throw;
-        const Wiederholmodus modus = beiVerlust ? beiVerlust(ursache) : Wiederholmodus::Ausloesen;
-        if (modus == Wiederholmodus::Ausloesen) {
-            mysql_close(mysql_);
-            mysql_ = nullptr;
-            throw;
-        }
-        // The dead handle goes without the disconnect events: the server is gone already.
-        mysql_close(mysql_);
-        mysql_ = nullptr;
-        Verbinde();
-        if (modus == Wiederholmodus::VerbindenDannAusloesen) throw;
+        if (BehandleVerlust(ursache) != Wiederholmodus::VerbindenUndWiederholen) throw;
         return f();
     }
+}
+
+Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
+    const Wiederholmodus modus = beiVerlust ? beiVerlust(ursache) : Wiederholmodus::Ausloesen;
+    // The dead handle goes without the disconnect events: the server is gone already.
+    if (mysql_) {
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+    }
+    if (modus != Wiederholmodus::Ausloesen) Verbinde();
+    return modus;
 }
 
 void MyCon::Leere() {

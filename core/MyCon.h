@@ -98,6 +98,12 @@ public:
     // that ran before the first failing one; `fehler` receives that failure (if any).
     std::size_t AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler);
 
+    // The handling of a lost connection for callers that found the loss
+    // themselves (the script runner's batches): asks the handler, drops the
+    // dead handle and, unless the mode is "raise", connects again (a failing
+    // connect throws). Returns the mode.
+    Wiederholmodus BehandleVerlust(Verlustursache ursache);
+
     std::string ServerVersionText();
 
 private:

@@ -1,0 +1,54 @@
+#include "core/Datenbankhilfen.h"
+
+#include "core/SqlText.h"
+#include "core/Text.h"
+
+namespace kolma {
+
+bool HatSpalte(MyCon& con, std::string_view tabelle, std::string_view spalte) {
+    try {
+        const Ergebnis e = con.Abfrage("SELECT * FROM " + std::string(tabelle) + " LIMIT 1");
+        return e.HatSpalte(spalte);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string ServerVersion(MyCon& con) {
+    if (!con.Verbunden()) return "unbekannt";
+    return con.ServerVersionText();
+}
+
+int ServerHauptversion(std::string_view version) {
+    std::size_t n = 0;
+    while (n < version.size() && n < 6 && version[n] >= '0' && version[n] <= '9') ++n;
+    if (n == 0 || (n < version.size() && version[n] >= '0' && version[n] <= '9')) {
+        throw ZahlFehler("'" + std::string(version) + "' ist kein gültiger Integerwert");
+    }
+    return static_cast<int>(*LeseGanzzahl(version.substr(0, n)));
+}
+
+Liste LeseListe(MyCon& con, std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
+                std::string_view bedingung) {
+    std::string sql = "SELECT " + std::string(idSpalte) + ", " + std::string(nameSpalte) + " FROM " +
+                      std::string(tabelle);
+    if (!bedingung.empty()) sql += " WHERE " + std::string(bedingung);
+    sql += " ORDER BY " + std::string(idSpalte);
+    const Ergebnis e = con.Abfrage(sql);
+    Liste liste;
+    liste.reserve(e.Anzahl());
+    for (const auto& zeile : e.zeilen) {
+        const auto& id = zeile.at(0);
+        const auto& name = zeile.at(1);
+        long long wert = 0;
+        if (id && !id->empty()) {
+            const auto v = LeseGanzzahl(*id);
+            if (!v) throw ZahlFehler("'" + *id + "' ist kein gültiger Integerwert");
+            wert = *v;
+        }
+        liste.push_back(NameId{name ? *name : std::string(), wert});
+    }
+    return liste;
+}
+
+}  // namespace kolma

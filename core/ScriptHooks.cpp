@@ -1,0 +1,69 @@
+#include "core/ScriptHooks.h"
+
+namespace kolma {
+
+namespace {
+bool IstDatei(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+}  // namespace
+
+void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view label) {
+    const std::string zitat = "\"" + std::string(pfad) + "\"";
+    if (pfad.empty()) {
+        if (!label.empty()) umg.log.Info("Keine Script-Datei für " + std::string(label));
+        return;
+    }
+    const fs::path datei = PfadAus(pfad);
+    if (!IstDatei(datei)) {
+        umg.log.Fehler("Scriptdatei " + zitat + " existiert nicht. Ausführung übersprungen");
+        return;
+    }
+    umg.log.Info("Führe Script " + std::string(label) + zitat + " aus.");
+    bool fehler = false;
+    try {
+        MyScript script(umg.db);
+        fehler = script.FuehreDateiAus(datei, MyScript::Modus::Abbrechen).abgebrochen;
+    } catch (const LogFehler&) {
+        throw;
+    } catch (const std::exception&) {
+        fehler = true;  // an unreadable file counts like a failing statement
+    }
+    if (!fehler) {
+        umg.log.Info("Script beendet");
+        return;
+    }
+    umg.log.Fehler("Fehler im Script. Ausführung abgebrochen.");
+    umg.person.Meldung(Meldungsart::Fehler,
+                       "Fehler im Script !\r\n\r\nDie Ausführung des Scriptes \r\n" + zitat + "\r\nwar nicht möglich. ");
+}
+
+void MyScriptError(TransferLog& log, const ScriptFehler& fehler) {
+    log.Fehler("Script-Fehler");
+    log.SchreibeLog("    Meldung : " + fehler.meldung, false, false, "");
+}
+
+MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql) {
+    MyScript script(con);
+    script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
+    return script.FuehreAus(sql, MyScript::Modus::Weiter);
+}
+
+MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
+                                                    std::function<void()> zwischendurch) {
+    MyScript script(con);
+    script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
+    script.zwischendurch = std::move(zwischendurch);
+    return script.FuehreDateiAus(datei, MyScript::Modus::Weiter);
+}
+
+std::vector<std::string> LeseScriptZeilen(std::string_view pfad) {
+    if (pfad.empty()) return {};
+    const fs::path datei = PfadAus(pfad);
+    if (!IstDatei(datei)) return {};
+    auto zeilen = LeseZeilen(datei);
+    return zeilen ? std::move(*zeilen) : std::vector<std::string>{};
+}
+
+}  // namespace kolma
