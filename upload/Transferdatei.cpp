@@ -1,0 +1,179 @@
+#include "upload/Transferdatei.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "core/Text.h"
+#include "core/TransferLog.h"
+
+namespace kolma {
+
+// Raw rows of the file: a row ends at CR, LF or CR LF and is split at ";", both
+// only outside double quotes. The fields keep their quotes; Feldwert() removes them.
+class Zeilenleser {
+public:
+    enum class Ergebnis { Zeile, Ende, ZuLang, ZuVieleFelder };
+
+    explicit Zeilenleser(const fs::path& datei) : ein_(datei, std::ios::binary) {
+        if (!ein_) throw TransferdateiFehler("Die Datei \"" + TextAusPfad(datei) + "\" kann nicht geöffnet werden.");
+    }
+
+    // Reads the next row into `felder`; `laenge` receives its characters (line end excluded).
+    Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge) {
+        felder.clear();
+        laenge = 0;
+        int c = Zeichen();
+        if (c < 0) return Ergebnis::Ende;
+        felder.emplace_back();
+        bool inAnfuehrung = false;
+        for (; c >= 0; c = Zeichen()) {
+            if (!inAnfuehrung && (c == '\r' || c == '\n')) {
+                if (c == '\r' && Vorschau() == '\n') Zeichen();
+                return Ergebnis::Zeile;
+            }
+            if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
+            if (c == '"') {
+                // Inside quotes a doubled quote is a quote character and does not switch.
+                if (inAnfuehrung && Vorschau() == '"') {
+                    Zeichen();
+                    if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
+                    felder.back() += "\"\"";
+                    continue;
+                }
+                inAnfuehrung = !inAnfuehrung;
+                felder.back() += '"';
+            } else if (c == ';' && !inAnfuehrung) {
+                if (felder.size() == kMaxFelder) return Ergebnis::ZuVieleFelder;
+                felder.emplace_back();
+            } else {
+                felder.back() += static_cast<char>(c);
+            }
+        }
+        return Ergebnis::Zeile;  // last row without line end
+    }
+
+    void ZurueckZumAnfang() {
+        ein_.clear();
+        ein_.seekg(0);
+        pos_ = ende_ = 0;
+        if (!ein_) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+    }
+
+private:
+    bool Fuelle() {
+        if (pos_ < ende_) return true;
+        ein_.read(puffer_.data(), static_cast<std::streamsize>(puffer_.size()));
+        if (ein_.bad()) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        pos_ = 0;
+        ende_ = static_cast<std::size_t>(ein_.gcount());
+        return ende_ > 0;
+    }
+    int Zeichen() { return Fuelle() ? static_cast<unsigned char>(puffer_[pos_++]) : -1; }
+    int Vorschau() { return Fuelle() ? static_cast<unsigned char>(puffer_[pos_]) : -1; }
+
+    std::ifstream ein_;
+    std::array<char, 65536> puffer_{};
+    std::size_t pos_ = 0;
+    std::size_t ende_ = 0;
+};
+
+namespace {
+
+std::string TrimmeLeerUndTab(std::string_view s) {
+    std::size_t a = 0;
+    std::size_t e = s.size();
+    while (a < e && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (e > a && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return std::string(s.substr(a, e - a));
+}
+
+bool IstLeereZeile(const std::vector<std::string>& felder, std::size_t laenge) {
+    return laenge == 0 || (felder.size() == 1 && TrimmeLeerUndTab(felder.front()).empty());
+}
+
+}  // namespace
+
+fs::path TransferdateiPfad(const fs::path& exportOrdner, std::string_view laufname) {
+    return FindeOhneGross(exportOrdner, std::string(laufname) + ".TXT");
+}
+
+int ZaehleSpalten(const fs::path& datei) {
+    Zeilenleser leser(datei);
+    std::vector<std::string> felder;
+    std::size_t laenge = 0;
+    // An over-long first row still gives the fields seen so far; opening the file then refuses it.
+    if (leser.Lies(felder, laenge) == Zeilenleser::Ergebnis::Ende || laenge == 0) return 0;
+    return static_cast<int>(felder.size());
+}
+
+int ZaehleSpalten(const fs::path& datei, TransferLog& log) {
+    const int anzahl = ZaehleSpalten(datei);
+    log.Info("Artikelexport : Anzahl der Datenspalten : " + std::to_string(anzahl));
+    return anzahl;
+}
+
+std::string SpaltenanzahlMeldung(std::string_view webadresse) {
+    return "Die Anzahl der übertragenen Spalten stimmt nicht mit den Vorgaben überein.\r\n\r\n"
+           "Bitte überprüfen Sie die Version der KOLMA und des KOLMASHOP-Moduls.\r\n"
+           "Ggf. ist ein Update erforderlich.\r\n\r\n"
+           "Updates werden auf unserer HomePage : " +
+           std::string(webadresse) + " bekanntgegeben.";
+}
+
+std::string Feldwert(std::string_view roh, std::size_t breite) {
+    std::string wert = TrimmeLeerUndTab(roh);
+    if (wert.size() >= 2 && wert.front() == '"' && wert.back() == '"') {
+        wert = ErsetzeAlle(std::string_view(wert).substr(1, wert.size() - 2), "\"\"", "\"");
+    }
+    const std::size_t max = std::min(breite, kMaxFeldlaenge);
+    if (wert.size() > max) wert.resize(max);
+    return wert;
+}
+
+Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout) : layout_(layout) {
+    try {
+        leser_ = std::make_unique<Zeilenleser>(datei);
+    } catch (const TransferdateiFehler&) {
+        throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+    }
+    std::size_t laenge = 0;
+    for (;;) {
+        const auto ergebnis = leser_->Lies(felder_, laenge);
+        if (ergebnis == Zeilenleser::Ergebnis::Ende) break;
+        if (ergebnis != Zeilenleser::Ergebnis::Zeile) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        if (!IstLeereZeile(felder_, laenge)) ++anzahl_;
+    }
+    leser_->ZurueckZumAnfang();
+}
+
+Transferdatei::~Transferdatei() = default;
+
+bool Transferdatei::Naechste() {
+    std::size_t laenge = 0;
+    for (;;) {
+        const auto ergebnis = leser_->Lies(felder_, laenge);
+        if (ergebnis == Zeilenleser::Ergebnis::Ende) {
+            for (auto& w : werte_) w.clear();
+            return false;
+        }
+        // The rows were checked when the file was opened; a file changed since then is refused.
+        if (ergebnis != Zeilenleser::Ergebnis::Zeile) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        if (!IstLeereZeile(felder_, laenge)) break;
+    }
+    ++nummer_;
+    const auto spalten = layout_.Spalten();
+    for (std::size_t i = 0; i < spalten.size(); ++i) {
+        // Short rows: the missing columns are empty; surplus fields are ignored.
+        const std::string_view roh = i < felder_.size() ? std::string_view(felder_[i]) : std::string_view();
+        werte_[static_cast<std::size_t>(spalten[i].spalte)] = Feldwert(roh, spalten[i].breite);
+    }
+    return true;
+}
+
+const std::string& Transferdatei::Wert(std::string_view name) const {
+    const auto s = SpalteAusName(name);
+    if (!s) throw std::invalid_argument("Unbekannte Spalte der Exportdatei: " + std::string(name));
+    return Wert(*s);
+}
+
+}  // namespace kolma
