@@ -73,7 +73,7 @@ bool SqlZerleger::LeseDelimiterZeile(std::string_view t, std::size_t& i) {
 }
 
 std::size_t SqlZerleger::VerarbeiteNormal(std::string_view t, std::size_t i) {
-    const char d0 = delimiter_[0];
+    char d0 = delimiter_[0];
     auto besonders = [&](char c) {
         switch (c) {
             case '\'':
@@ -93,7 +93,10 @@ std::size_t SqlZerleger::VerarbeiteNormal(std::string_view t, std::size_t i) {
                 ++i;
                 continue;
             }
-            if ((c == 'd' || c == 'D') && !ausfuehrbar_ && LeseDelimiterZeile(t, i)) continue;
+            if ((c == 'd' || c == 'D') && !ausfuehrbar_ && LeseDelimiterZeile(t, i)) {
+                d0 = delimiter_[0];
+                continue;
+            }
         }
         if (!ausfuehrbar_ && c == d0 && t.substr(i, delimiter_.size()) == delimiter_) {
             GibAus();
