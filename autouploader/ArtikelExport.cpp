@@ -1,0 +1,107 @@
+#include "autouploader/ArtikelExport.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "autouploader/Dbf.h"
+#include "autouploader/ExportFelder.h"
+
+namespace kolma {
+
+namespace {
+
+enum class Form { Text, Zahl, Ganzzahl, Webbild, Leer, Memo };
+
+struct Spalte {
+    std::string_view feld;  // field of artikel.dbf
+    Form form;
+    int stellen = 0;        // significant digits of a number
+};
+
+// The 33 columns of the transfer file in their order.
+constexpr std::array<Spalte, 33> kSpalten = {{
+    {"ARTIKEL", Form::Text},      {"NUMMER", Form::Text},        {"NETTO", Form::Zahl, 15},
+    {"NETTO2", Form::Zahl, 15},   {"NETTO3", Form::Zahl, 15},    {"NETTO4", Form::Zahl, 15},
+    {"NETTO5", Form::Zahl, 15},   {"BRUTTO", Form::Zahl, 15},    {"MWST", Form::Zahl, 15},
+    {"MENGE1", Form::Zahl, 12},   {"MENGE2", Form::Zahl, 12},    {"MENGE3", Form::Zahl, 12},
+    {"MENGE4", Form::Zahl, 12},   {"PKLASSE1", Form::Ganzzahl},  {"PKLASSE2", Form::Ganzzahl},
+    {"PKLASSE3", Form::Ganzzahl}, {"PKLASSE4", Form::Ganzzahl},  {"EINHEIT", Form::Text},
+    {"VE", Form::Zahl, 9},        {"WEBBILD", Form::Webbild},    {"WEBGRUP", Form::Text},
+    {"WAGRU2", Form::Text},       {"WAGRU3", Form::Text},        {"WAGRU4", Form::Text},
+    {"ZUSATZ", Form::Text},       {"ZUSATZ1", Form::Text},       {"BESTAND", Form::Zahl, 12},
+    {"GEWICHT", Form::Zahl, 8},   {"SCHLUESSEL", Form::Ganzzahl}, {"EAN", Form::Text},
+    {"HERSTELLER", Form::Text},   {"", Form::Leer},              {"LANGTEXT", Form::Memo},
+}};
+
+std::string Zwei(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+}  // namespace
+
+long long FortschrittsIntervall(long long satzanzahl) { return std::max<long long>(1, satzanzahl / 100); }
+
+std::string Exportname(const Zeitpunkt& zeit) {
+    return "AE_" + Zwei(zeit.tag) + Zwei(zeit.monat) + Zwei(zeit.stunde) + Zwei(zeit.minute);
+}
+
+ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr, const ExportFortschritt& fortschritt) {
+    DbfTabelle dbf(kolmaOrdner, "artikel.dbf");
+
+    // Every field is looked up before the pass: a missing one stops the export at once.
+    std::array<std::size_t, kSpalten.size()> index{};
+    for (std::size_t i = 0; i < kSpalten.size(); ++i) {
+        if (kSpalten[i].form != Form::Leer) index[i] = dbf.FeldIndex(kSpalten[i].feld);
+    }
+    const std::size_t internet = dbf.FeldIndex("INTERNET");
+    const std::size_t nummer = dbf.FeldIndex("NUMMER");
+    const std::size_t artikel = dbf.FeldIndex("ARTIKEL");
+
+    std::string ordnerText = TextAusPfad(kolmaOrdner);
+    while (ordnerText.size() > 1 && ordnerText.back() == '/') ordnerText.pop_back();
+    const std::string bildordner = ordnerText + "/WEBBILD/";
+
+    const long long anzahl = dbf.Satzanzahl();
+    const long long intervall = FortschrittsIntervall(anzahl);
+    if (fortschritt) fortschritt(0, anzahl, "");
+
+    ExportErgebnis ergebnis;
+    std::string inhalt;
+    std::vector<std::string> felder(kSpalten.size());
+    for (dbf.Erster(); !dbf.Ende(); dbf.Naechster()) {
+        if (dbf.Wahrheitswert(internet)) {
+            for (std::size_t i = 0; i < kSpalten.size(); ++i) {
+                const Spalte& s = kSpalten[i];
+                switch (s.form) {
+                    case Form::Text: felder[i] = TextFeld(dbf.Text(index[i])); break;
+                    case Form::Zahl: felder[i] = ZahlText(dbf.Zahl(index[i]), s.stellen); break;
+                    case Form::Ganzzahl: felder[i] = GanzzahlText(dbf.Ganzzahl(index[i])); break;
+                    case Form::Webbild: felder[i] = TextFeld(bildordner + dbf.Text(index[i])); break;
+                    case Form::Leer: felder[i] = "\"\""; break;
+                    case Form::Memo: felder[i] = TextFeld(dbf.Memo(index[i])); break;
+                }
+            }
+            HaengeZeileAn(inhalt, felder);
+            ++ergebnis.zeilen;
+        }
+        if (fortschritt && dbf.Satznummer() % intervall == 0) {
+            fortschritt(dbf.Satznummer(), anzahl, "[" + dbf.Text(nummer) + "] - " + dbf.Text(artikel));
+        }
+    }
+
+    ergebnis.exportname = Exportname(uhr());
+    const fs::path exportOrdner = FindeOhneGross(kolmaOrdner, "WEBEXP");
+    std::error_code ec;
+    if (!fs::is_directory(exportOrdner, ec)) {
+        throw std::runtime_error("Der Exportordner " + TextAusPfad(exportOrdner) + " existiert nicht.");
+    }
+    ergebnis.datei = FindeOhneGross(exportOrdner, ergebnis.exportname + ".txt");
+    SchreibeAtomar(ergebnis.datei, inhalt);
+    return ergebnis;
+}
+
+}  // namespace kolma

@@ -1,0 +1,69 @@
+#include "autouploader/AuOhneDesktop.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+void MeldeAufStderr(std::string_view art, std::string_view text) {
+    const std::string zeile = ErsetzeAlle(ErsetzeAlle(Cp1252NachUtf8(text), "\r", "\\r"), "\n", "\\n");
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(art.size()), art.data(), zeile.c_str());
+    std::fflush(stderr);
+}
+
+void StderrAnzeige::Fehlermeldung(std::string_view text) { MeldeAufStderr("Fehler", text); }
+
+int FuehreEinmalAus(const AuOrdner& ordner) {
+    StderrAnzeige anzeige;
+    PosixStarter starter;
+    AuLog log(ordner.schnittstellenOrdner, JetztLokal);
+    ExportCSVAction action(ordner, starter, anzeige, log);
+    action.Ausfuehren();
+    return 0;
+}
+
+int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
+    // End requests are taken from the signal queue between ticks, and a request
+    // during a tick lets the running KOLMASHOP end before the program does.
+    sigset_t ende;
+    sigemptyset(&ende);
+    sigaddset(&ende, SIGTERM);
+    sigaddset(&ende, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ende, nullptr);
+
+    StderrAnzeige anzeige;
+    PosixStarter starter;
+    AuLog log(ordner.schnittstellenOrdner, JetztLokal);
+    ExportCSVAction action(ordner, starter, anzeige, log);
+    action.SetzeEndeAbfrage([] {
+        sigset_t anstehend;
+        sigpending(&anstehend);
+        return sigismember(&anstehend, SIGTERM) == 1 || sigismember(&anstehend, SIGINT) == 1;
+    });
+
+    using Uhr = std::chrono::steady_clock;
+    while (true) {
+        const auto faellig = Uhr::now() + std::chrono::seconds(sekunden);
+        bool beenden = false;
+        while (!beenden) {
+            const auto rest = faellig - Uhr::now();
+            if (rest <= Uhr::duration::zero()) break;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count();
+            const timespec warte{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            const int signal = sigtimedwait(&ende, nullptr, &warte);
+            if (signal > 0) beenden = true;
+            else if (errno != EINTR && errno != EAGAIN) beenden = true;
+        }
+        if (beenden) break;
+        action.Ausfuehren();
+    }
+    return 0;
+}
+
+}  // namespace kolma

@@ -1,0 +1,34 @@
+#pragma once
+// The autouploader on machines without a desktop: "--once" runs one check
+// (export and uploads when due) and ends; "--headless" runs the 30-second loop
+// in the foreground until SIGTERM or SIGINT (for a systemd service). Messages
+// go to standard error as "<Art>: <text>".
+
+#include <string_view>
+
+#include "autouploader/ExportCSVAction.h"
+
+namespace kolma {
+
+// Shows nothing; the general error message goes to standard error.
+class StderrAnzeige : public AuAnzeige {
+public:
+    void SetzeTimer(bool) override {}
+    void SetzeTrayBild(int) override {}
+    bool DialogBeiUebertragung() const override { return false; }
+    void ZeigeFortschritt() override {}
+    void VerbergeFortschritt() override {}
+    void SetzeFortschritt(long long, long long, std::string_view) override {}
+    void Arbeite() override {}
+    void Fehlermeldung(std::string_view text) override;
+};
+
+// Writes "<art>: <text>" (UTF-8, line breaks as "\r\n") to standard error.
+void MeldeAufStderr(std::string_view art, std::string_view text);
+
+inline constexpr int kTimerSekunden = 30;
+
+int FuehreEinmalAus(const AuOrdner& ordner);
+int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden = kTimerSekunden);
+
+}  // namespace kolma

@@ -1,0 +1,38 @@
+#include "autouploader/AuOrdner.h"
+
+#include "core/Einstellungen.h"
+#include "core/Text.h"
+
+namespace kolma {
+
+namespace {
+
+fs::path Normal(const fs::path& p) {
+    fs::path r = p.lexically_normal();
+    if (r.has_relative_path() && r.filename().empty()) r = r.parent_path();  // no trailing "/"
+    return r;
+}
+
+}  // namespace
+
+fs::path EigenerOrdner() {
+    std::error_code ec;
+    const fs::path programm = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec);
+    return programm.parent_path();
+}
+
+AuOrdner LeseAuOrdner(const fs::path& programmOrdner) {
+    AuOrdner o;
+    o.programmOrdner = Normal(fs::absolute(programmOrdner));
+    const IniDatei ini(FindeOhneGross(o.programmOrdner, kAuEinstellungsdatei));
+
+    const std::string schnittstelle = Trimme(ini.LeseText("Ordner", "Schnittstelle", ""));
+    o.schnittstellenOrdner = schnittstelle.empty() ? o.programmOrdner : Normal(o.programmOrdner / PfadAus(schnittstelle));
+
+    const std::string kolma = Trimme(ini.LeseText("Ordner", "KOLMA", ""));
+    o.kolmaOrdner = kolma.empty() ? Normal(o.schnittstellenOrdner.parent_path()) : Normal(o.programmOrdner / PfadAus(kolma));
+    return o;
+}
+
+}  // namespace kolma

@@ -1,0 +1,259 @@
+#include "autouploader/Dbf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+namespace {
+
+constexpr std::size_t kPufferBytes = 256 * 1024;
+
+std::uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t Le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Reads up to `laenge` bytes at `versatz`; fewer at the end of the file.
+std::size_t LeseAn(int fd, char* ziel, std::size_t laenge, long long versatz) {
+    std::size_t gelesen = 0;
+    while (gelesen < laenge) {
+        const ssize_t n = ::pread(fd, ziel + gelesen, laenge - gelesen, static_cast<off_t>(versatz + gelesen));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    return gelesen;
+}
+
+std::string_view OhneRaender(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return s;
+}
+
+DateiHandle OeffneLesend(const fs::path& pfad) {
+    int fd;
+    do {
+        fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return DateiHandle(fd);
+}
+
+[[noreturn]] void Ungueltig() { throw DbfFehler("Invalid DBF file."); }
+
+}  // namespace
+
+DateiHandle::~DateiHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+DateiHandle& DateiHandle::operator=(DateiHandle&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
+    pfad_ = FindeOhneGross(ordner, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(pfad_, ec)) {
+        throw DbfFehler("Open: file not found: \"" + TextAusPfad(pfad_) + "\".");
+    }
+    tabelle_ = OeffneLesend(pfad_);
+    if (!tabelle_) throw DbfFehler("Open: file not found: \"" + TextAusPfad(pfad_) + "\".");
+
+    struct stat st {};
+    if (::fstat(tabelle_.fd(), &st) != 0) Ungueltig();
+    const long long groesse = st.st_size;
+
+    unsigned char kopf[32];
+    if (LeseAn(tabelle_.fd(), reinterpret_cast<char*>(kopf), sizeof kopf, 0) != sizeof kopf) Ungueltig();
+    if (kopf[0] != 0x03 && kopf[0] != 0x83) Ungueltig();
+    kopflaenge_ = Le16(kopf + 8);
+    satzlaenge_ = Le16(kopf + 10);
+    zeichensatz_ = Zeichensatz(CodepageAusSprachtreiber(kopf[29]));
+
+    // Field descriptors: 32 bytes each from offset 32, ended by 0x0D (or by the header's end).
+    const long long deskriptorEnde = kopflaenge_ > 32 ? std::min<long long>(kopflaenge_, groesse) : groesse;
+    std::string deskriptoren(static_cast<std::size_t>(std::max<long long>(0, std::min<long long>(deskriptorEnde, 32 + 32 * 1024) - 32)), '\0');
+    deskriptoren.resize(LeseAn(tabelle_.fd(), deskriptoren.data(), deskriptoren.size(), 32));
+    std::size_t versatz = 1;
+    for (std::size_t p = 0; p + 32 <= deskriptoren.size() && deskriptoren[p] != '\x0D'; p += 32) {
+        const auto* d = reinterpret_cast<const unsigned char*>(deskriptoren.data() + p);
+        DbfFeld f;
+        std::size_t n = 0;
+        while (n < 11 && d[n] != 0) ++n;
+        f.name.assign(reinterpret_cast<const char*>(d), n);
+        f.typ = static_cast<char>(d[11]);
+        f.laenge = d[16];
+        f.dezimalen = d[17];
+        f.versatz = versatz;
+        versatz += f.laenge;
+        felder_.push_back(std::move(f));
+    }
+    // A record shorter than its fields would make every read run past it.
+    if (satzlaenge_ > 0 && versatz > satzlaenge_) Ungueltig();
+
+    if (kopflaenge_ > 0 && satzlaenge_ > 0 && groesse > kopflaenge_) {
+        satzanzahl_ = (groesse - kopflaenge_) / satzlaenge_;
+    }
+
+    // The memo file: same folder and base name, extension ".dbt"; without it every memo is empty.
+    const std::string tabellenname = TextAusPfad(pfad_.filename());
+    const std::size_t punkt = tabellenname.rfind('.');
+    const fs::path memoPfad =
+        FindeOhneGross(pfad_.parent_path(), tabellenname.substr(0, punkt == std::string::npos ? tabellenname.size() : punkt) + ".dbt");
+    if (fs::is_regular_file(memoPfad, ec)) memo_ = OeffneLesend(memoPfad);
+}
+
+bool DbfTabelle::LadeSatz(long long position) {
+    if (position >= satzanzahl_) return false;
+    if (position < pufferAnfang_ || position >= pufferAnfang_ + pufferSaetze_) {
+        const long long proPuffer = std::max<long long>(1, static_cast<long long>(kPufferBytes / satzlaenge_));
+        const long long anzahl = std::min(proPuffer, satzanzahl_ - position);
+        puffer_.resize(static_cast<std::size_t>(anzahl) * satzlaenge_);
+        const std::size_t gelesen = LeseAn(tabelle_.fd(), puffer_.data(), puffer_.size(),
+                                           kopflaenge_ + position * static_cast<long long>(satzlaenge_));
+        pufferAnfang_ = position;
+        pufferSaetze_ = static_cast<long long>(gelesen / satzlaenge_);  // the file may have shrunk meanwhile
+        if (pufferSaetze_ == 0) return false;
+    }
+    satz_ = std::string_view(puffer_).substr(static_cast<std::size_t>(position - pufferAnfang_) * satzlaenge_, satzlaenge_);
+    return true;
+}
+
+void DbfTabelle::SucheGueltigen() {
+    while (LadeSatz(position_)) {
+        if (satz_[0] != '*') {
+            ende_ = false;
+            return;
+        }
+        ++position_;
+    }
+    ende_ = true;
+    satz_ = {};
+}
+
+void DbfTabelle::Erster() {
+    position_ = 0;
+    SucheGueltigen();
+}
+
+void DbfTabelle::Naechster() {
+    if (ende_) return;
+    ++position_;
+    SucheGueltigen();
+}
+
+std::size_t DbfTabelle::FeldIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < felder_.size(); ++i) {
+        if (GleichOhneGross(felder_[i].name, name)) return i;
+    }
+    throw DbfFehler("Das Feld '" + std::string(name) + "' wurde nicht gefunden");
+}
+
+std::string_view DbfTabelle::Roh(std::size_t feld) const {
+    if (ende_ || feld >= felder_.size()) return {};
+    const DbfFeld& f = felder_[feld];
+    return satz_.substr(f.versatz, f.laenge);
+}
+
+std::string DbfTabelle::Text(std::size_t feld) const {
+    std::string_view w = Roh(feld);
+    while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
+    if (w.empty()) return {};
+    return zeichensatz_.NachAnsi(w);
+}
+
+double DbfTabelle::Zahl(std::size_t feld) const {
+    std::string_view w = OhneRaender(Roh(feld));
+    if (!w.empty() && w.front() == '+') w.remove_prefix(1);
+    if (w.empty()) return 0.0;
+    double v = 0.0;
+    const auto [ende, fehler] = std::from_chars(w.data(), w.data() + w.size(), v, std::chars_format::general);
+    if (fehler != std::errc() || ende != w.data() + w.size() || !std::isfinite(v)) return 0.0;
+    return v;
+}
+
+long long DbfTabelle::Ganzzahl(std::size_t feld) const {
+    const double v = std::nearbyint(Zahl(feld));  // the default rounding: a half to the even neighbour
+    constexpr double kGrenze = 9.2e18;
+    if (v >= kGrenze) return std::numeric_limits<long long>::max();
+    if (v <= -kGrenze) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(v);
+}
+
+bool DbfTabelle::Wahrheitswert(std::size_t feld) const {
+    const std::string_view w = Roh(feld);
+    return !w.empty() && (w[0] == 'T' || w[0] == 't');
+}
+
+std::string DbfTabelle::Memo(std::size_t feld) const {
+    const auto block = LeseGanzzahl(OhneRaender(Roh(feld)));
+    if (!block || *block <= 0 || !memo_) return {};
+    return LeseMemo(*block);
+}
+
+std::string DbfTabelle::LeseMemo(long long block) const {
+    if (block > std::numeric_limits<long long>::max() / static_cast<long long>(kMemoBlock)) return {};
+    const long long anfang = block * static_cast<long long>(kMemoBlock);
+    std::string daten;
+    long long naechster = anfang;
+    const auto mehr = [&] {
+        char puffer[kMemoBlock];
+        const std::size_t n = LeseAn(memo_.fd(), puffer, kMemoBlock, naechster);
+        naechster += static_cast<long long>(n);
+        daten.append(puffer, n);
+        return n > 0;
+    };
+    if (!mehr()) return {};
+
+    const auto* u = reinterpret_cast<const unsigned char*>(daten.data());
+    if (daten.size() >= 8 && u[0] == 0xFF && u[1] == 0xFF && u[2] == 0x08 && u[3] == 0x00) {
+        // Block header: the length counts the 8 header bytes too.
+        const std::uint32_t laenge = Le32(u + 4);
+        if (laenge <= 8) return {};
+        struct stat st {};
+        if (::fstat(memo_.fd(), &st) != 0) return {};
+        const long long verfuegbar = std::max<long long>(0, st.st_size - (anfang + 8));
+        std::string memo(static_cast<std::size_t>(std::min<long long>(laenge - 8, verfuegbar)), '\0');
+        memo.resize(LeseAn(memo_.fd(), memo.data(), memo.size(), anfang + 8));
+        return memo;
+    }
+
+    // Up to the end mark: 0x1A followed by 0x1A or NUL, possibly across a block boundary.
+    std::size_t gesucht = 0;
+    while (true) {
+        const std::size_t i = daten.find('\x1A', gesucht);
+        if (i == std::string::npos) {
+            gesucht = daten.size();
+            if (!mehr()) return daten;  // the end of the memo file ends the memo
+            continue;
+        }
+        if (i + 1 == daten.size() && !mehr()) {
+            daten.resize(i);  // a 0x1A as the file's last byte
+            return daten;
+        }
+        if (daten[i + 1] == '\x1A' || daten[i + 1] == '\0') {
+            daten.resize(i);
+            return daten;
+        }
+        gesucht = i + 1;
+    }
+}
+
+}  // namespace kolma

@@ -1,0 +1,111 @@
+#pragma once
+// Reader of KOLMA's dBase III PLUS tables (artikel.dbf with its memo file
+// artikel.dbt). Read-only and shared: opening neither locks nor changes the
+// files, so KOLMA may go on writing them meanwhile.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "autouploader/Zeichensatz.h"
+#include "core/Dateien.h"
+
+namespace kolma {
+
+// A table that cannot be opened or a field it does not have; the text is the message shown.
+class DbfFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DbfFeld {
+    std::string name;
+    char typ = 'C';  // C, N, F, L, D, M
+    std::size_t laenge = 0;
+    int dezimalen = 0;
+    std::size_t versatz = 0;  // position inside the record (byte 0 is the deletion flag)
+};
+
+// A file descriptor that is closed with the object.
+class DateiHandle {
+public:
+    DateiHandle() = default;
+    explicit DateiHandle(int fd) : fd_(fd) {}
+    ~DateiHandle();
+    DateiHandle(DateiHandle&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    DateiHandle& operator=(DateiHandle&& o) noexcept;
+    DateiHandle(const DateiHandle&) = delete;
+    DateiHandle& operator=(const DateiHandle&) = delete;
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+class DbfTabelle {
+public:
+    // Opens <ordner>/<name> (the name found without regard to case) and its memo
+    // file. Throws DbfFehler "Open: file not found: "<path>"." or "Invalid DBF file.".
+    DbfTabelle(const fs::path& ordner, std::string_view name);
+
+    const fs::path& Pfad() const { return pfad_; }
+    const std::vector<DbfFeld>& Felder() const { return felder_; }
+    int Codepage() const { return zeichensatz_.Codepage(); }
+
+    // Records in the file, deleted ones included: (file size - header length) / record length.
+    long long Satzanzahl() const { return satzanzahl_; }
+
+    // Visit the valid records in file order; deleted records are skipped.
+    void Erster();
+    void Naechster();
+    bool Ende() const { return ende_; }
+    // Position of the current record in the file, from 1, deleted records counted.
+    long long Satznummer() const { return position_ + 1; }
+
+    // Index of a field by name without regard to case; throws DbfFehler
+    // "Das Feld '<name>' wurde nicht gefunden".
+    std::size_t FeldIndex(std::string_view name) const;
+
+    // Values of the current record.
+    std::string Text(std::size_t feld) const;         // trailing blanks removed, in cp1252
+    double Zahl(std::size_t feld) const;              // blank or not a number: 0
+    long long Ganzzahl(std::size_t feld) const;       // rounded, a half to the even neighbour
+    bool Wahrheitswert(std::size_t feld) const;       // "T" or "t"
+    std::string Memo(std::size_t feld) const;         // the memo's bytes, untranslated
+    std::string_view Roh(std::size_t feld) const;     // the field's bytes as stored
+
+    std::string Text(std::string_view name) const { return Text(FeldIndex(name)); }
+    double Zahl(std::string_view name) const { return Zahl(FeldIndex(name)); }
+    long long Ganzzahl(std::string_view name) const { return Ganzzahl(FeldIndex(name)); }
+    bool Wahrheitswert(std::string_view name) const { return Wahrheitswert(FeldIndex(name)); }
+    std::string Memo(std::string_view name) const { return Memo(FeldIndex(name)); }
+
+    static constexpr std::size_t kMemoBlock = 512;
+
+private:
+    bool LadeSatz(long long position);  // false at the end of the file
+    void SucheGueltigen();
+    std::string LeseMemo(long long block) const;
+
+    fs::path pfad_;
+    DateiHandle tabelle_;
+    DateiHandle memo_;
+    std::vector<DbfFeld> felder_;
+    Zeichensatz zeichensatz_{0};
+    std::uint32_t kopflaenge_ = 0;
+    std::uint32_t satzlaenge_ = 0;
+    long long satzanzahl_ = 0;
+
+    long long position_ = 0;
+    bool ende_ = true;
+    // A window of whole records read with one call.
+    std::string puffer_;
+    long long pufferAnfang_ = 0;
+    long long pufferSaetze_ = 0;
+    std::string_view satz_;
+};
+
+}  // namespace kolma

@@ -1,0 +1,67 @@
+#pragma once
+// The autouploader's timer action: check the schedule, export the article
+// table when a shop is due, and start KOLMASHOP for every due shop in turn.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "autouploader/AuLog.h"
+#include "autouploader/AuOrdner.h"
+#include "autouploader/ProgrammStarter.h"
+#include "core/Zeit.h"
+
+namespace kolma {
+
+// What the action shows: the tray program's icon, progress window and timer,
+// or nothing at all without a desktop.
+class AuAnzeige {
+public:
+    virtual ~AuAnzeige() = default;
+    virtual void SetzeTimer(bool an) = 0;
+    // 0 idle, 1 checking and exporting, 2 KOLMASHOP running.
+    virtual void SetzeTrayBild(int bild) = 0;
+    // The menu choice "Dialog bei Übertragung".
+    virtual bool DialogBeiUebertragung() const = 0;
+    virtual void ZeigeFortschritt() = 0;
+    virtual void VerbergeFortschritt() = 0;
+    virtual void SetzeFortschritt(long long position, long long maximum, std::string_view text) = 0;
+    // Let the message queue run.
+    virtual void Arbeite() = 0;
+    // The program's general error message.
+    virtual void Fehlermeldung(std::string_view text) = 0;
+};
+
+class ExportCSVAction {
+public:
+    ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log, Uhr uhr = JetztLokal);
+
+    // One timer tick. Never throws; whatever happens, the timer is switched on
+    // again, the icon goes back to idle and the progress window is hidden.
+    void Ausfuehren();
+
+    // An end request: no further KOLMASHOP is started; the running one is waited for.
+    void FordereEndeAn() { endeAngefordert_ = true; }
+    // An additional source of end requests (signals without a desktop).
+    void SetzeEndeAbfrage(std::function<bool()> abfrage) { endeAbfrage_ = std::move(abfrage); }
+    bool EndeAngefordert() const { return endeAngefordert_ || (endeAbfrage_ && endeAbfrage_()); }
+    bool Laeuft() const { return laeuft_; }
+
+    const AuOrdner& Ordner() const { return ordner_; }
+
+private:
+    void Pruefe();
+    void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname);
+
+    AuOrdner ordner_;
+    ProgrammStarter& starter_;
+    AuAnzeige& anzeige_;
+    AuLog& log_;
+    Uhr uhr_;
+    bool endeAngefordert_ = false;
+    std::function<bool()> endeAbfrage_;
+    bool laeuft_ = false;
+    std::string letzterZeitplanFehler_;
+};
+
+}  // namespace kolma

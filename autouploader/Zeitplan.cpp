@@ -1,0 +1,74 @@
+#include "autouploader/Zeitplan.h"
+
+#include <algorithm>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+namespace {
+
+constexpr std::string_view kStandardLetzterUpload = "01.01.2000 00:00";
+
+// The texts of the conversion errors as the German system words them.
+Zeitpunkt LeseDatumZeitStreng(std::string_view text) {
+    const auto z = LeseDatumZeitDeutsch(text);
+    if (!z) throw ZeitplanFehler("'" + std::string(text) + "' ist kein gültiges Datum und Uhrzeit");
+    return *z;
+}
+
+Zeitpunkt LeseZeitStreng(std::string_view text) {
+    const auto z = LeseZeitDeutsch(text);
+    if (!z) throw ZeitplanFehler("'" + std::string(text) + "' ist keine gültige Zeit");
+    return *z;
+}
+
+Zeitpunkt AmTag(const Zeitpunkt& tag, const Zeitpunkt& uhrzeit) {
+    Zeitpunkt r = tag;
+    r.stunde = uhrzeit.stunde;
+    r.minute = uhrzeit.minute;
+    r.sekunde = uhrzeit.sekunde;
+    return r;
+}
+
+}  // namespace
+
+std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop) {
+    const long long zeiten = shop.LeseInt("Autoupload", "Zeiten", 0);
+    const Zeitpunkt letzter = LeseDatumZeitStreng(shop.LeseText("Autoupload", "Letzter Upload", kStandardLetzterUpload));
+    if (!shop.LeseBool("Autoupload", "Aktiv", false) || zeiten <= 0) return std::nullopt;
+
+    std::optional<Zeitpunkt> naechster;
+    const std::string letzteUhrzeit = ZeitDeutsch(letzter);
+    for (long long k = 1; k <= zeiten; ++k) {
+        const std::string sektion = "Auto" + std::to_string(k);
+        if (!shop.LeseBool(sektion, "Aktiv", false)) continue;
+        const Zeitpunkt t = LeseZeitStreng(shop.LeseText(sektion, "Zeit", "00:00"));
+        // Times of day compared as "hh:nn:ss" texts: a time earlier than the last
+        // upload's counts on the next day.
+        const Zeitpunkt kandidat = ZeitDeutsch(t) < letzteUhrzeit ? AmTag(NaechsterTag(letzter), t) : AmTag(letzter, t);
+        if (!naechster || kandidat < *naechster) naechster = kandidat;
+    }
+    return naechster;
+}
+
+std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt) {
+    std::vector<std::string> faellig;
+    for (const std::string& shop : ShopListe(schnittstellenOrdner)) {
+        const IniDatei datei(ShopPfad(schnittstellenOrdner, shop));
+        const auto naechster = NaechsterUpload(datei);
+        if (naechster && jetzt >= *naechster) faellig.push_back(SqlZeit(*naechster) + ";" + shop);
+    }
+    std::stable_sort(faellig.begin(), faellig.end(),
+                     [](const std::string& a, const std::string& b) { return Klein(a) < Klein(b); });
+    return faellig;
+}
+
+std::string ShopAusEintrag(std::string_view eintrag) {
+    const std::size_t erstes = eintrag.find(';');
+    if (erstes == std::string_view::npos) return {};
+    // Everything after the first ";": a shop name may itself contain ";".
+    return std::string(eintrag.substr(erstes + 1));
+}
+
+}  // namespace kolma

@@ -1,0 +1,36 @@
+#pragma once
+// The schedule check of the autouploader (UpdateIniListAction): which shops are
+// due for their automatic article upload.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Dateien.h"
+#include "core/Einstellungen.h"
+#include "core/Zeit.h"
+
+namespace kolma {
+
+// A "Letzter Upload" or "Zeit" that cannot be read: the whole check stops.
+class ZeitplanFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The due time of one shop settings file: the earliest active schedule time
+// that follows the last upload; empty when the shop has no active time.
+// Throws ZeitplanFehler.
+std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop);
+
+// The due list: one entry "yyyy-mm-dd hh:nn:ss;<shop>" per shop of
+// <schnittstellenOrdner>/Webshops whose due time is at or before `jetzt`,
+// sorted as text without regard to case. Throws ZeitplanFehler.
+std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt);
+
+// The shop name of a due list entry: the text after the first ";".
+std::string ShopAusEintrag(std::string_view eintrag);
+
+}  // namespace kolma
