@@ -1,0 +1,567 @@
+#include "images/FTPCon.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/Text.h"
+#include "images/HttpTunnel.h"
+
+namespace kolma {
+
+namespace {
+
+// Pictures are streamed from disk in blocks of this size.
+constexpr std::size_t kPuffergroesse = 256 * 1024;
+
+bool HatSteuerzeichen(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20) return true;
+    }
+    return false;
+}
+
+// "227 Entering Passive Mode (127,0,0,1,117,48)": the port of the six numbers.
+std::optional<unsigned> PasvPort(std::string_view text) {
+    for (std::size_t i = 4; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        unsigned zahlen[6] = {};
+        std::size_t j = i;
+        int n = 0;
+        for (; n < 6; ++n) {
+            const std::size_t anfang = j;
+            unsigned v = 0;
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - anfang < 3) v = v * 10 + (text[j++] - '0');
+            if (j == anfang || v > 255) break;
+            zahlen[n] = v;
+            if (n < 5) {
+                if (j >= text.size() || text[j] != ',') break;
+                ++j;
+            }
+        }
+        if (n == 6) return zahlen[4] * 256 + zahlen[5];
+    }
+    return std::nullopt;
+}
+
+// "229 Entering Extended Passive Mode (|||6446|)"
+std::optional<unsigned> EpsvPort(std::string_view text) {
+    const auto klammer = text.find('(');
+    if (klammer == std::string_view::npos || klammer + 5 > text.size()) return std::nullopt;
+    const char d = text[klammer + 1];
+    if (text[klammer + 2] != d || text[klammer + 3] != d) return std::nullopt;
+    unsigned port = 0;
+    std::size_t i = klammer + 4;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) port = port * 10 + (text[i] - '0');
+    if (i == klammer + 4 || i >= text.size() || text[i] != d || port == 0 || port > 65535) return std::nullopt;
+    return port;
+}
+
+HttpProxy HttpProxyAus(const FtpProxyEinstellungen& p) { return {p.server, p.port, p.benutzer, p.passwort}; }
+
+bool NutztHttpProxy(const FtpEinstellungen& e) {
+    return e.proxy.aktiv && e.proxy.typ == static_cast<int>(Proxytyp::HttpProxy);
+}
+
+enum class Bereit { Steuerung, Daten, Keins };
+
+// Whichever comes first: a reply on the control connection or the server's data connection.
+Bereit WarteAufEines(const TcpVerbindung& steuerung, const TcpLauscher& lauscher, std::chrono::milliseconds frist) {
+    if (steuerung.ZeileGepuffert()) return Bereit::Steuerung;
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    for (;;) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) return Bereit::Keins;
+        pollfd p[2] = {{lauscher.Fd(), POLLIN, 0}, {steuerung.Fd(), POLLIN, 0}};
+        const int rc = ::poll(p, 2, static_cast<int>(rest.count()));
+        if (rc < 0 && errno != EINTR) throw FtpFehler(std::string("Warten fehlgeschlagen : ") + std::strerror(errno));
+        if (rc <= 0) continue;
+        if (p[0].revents & POLLIN) return Bereit::Daten;
+        if (p[1].revents) return Bereit::Steuerung;
+    }
+}
+
+class Dateihalter {
+public:
+    explicit Dateihalter(int fd) : fd_(fd) {}
+    ~Dateihalter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Dateihalter(const Dateihalter&) = delete;
+    Dateihalter& operator=(const Dateihalter&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+// Keeps Leerlauf() from sending NOOP in the middle of an operation (it may be
+// called from the program's timer while a progress display lets events run).
+class FTPCon::Beschaeftigt {
+public:
+    explicit Beschaeftigt(FTPCon& c) : c_(c), vorher_(c.beschaeftigt_) { c_.beschaeftigt_ = true; }
+    ~Beschaeftigt() { c_.beschaeftigt_ = vorher_; }
+    Beschaeftigt(const Beschaeftigt&) = delete;
+    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
+
+private:
+    FTPCon& c_;
+    bool vorher_;
+};
+
+// Active mode did not work. `unsicher`: the control connection may still owe a
+// reply, so the session starts afresh before passive mode is tried.
+struct FTPCon::AktivGescheitert {
+    std::string grund;
+    bool unsicher = false;
+};
+
+FTPCon::FTPCon() : puffer_(kPuffergroesse) {}
+
+FTPCon::~FTPCon() = default;
+
+void FTPCon::Ereignis(FtpEreignis e, std::string_view text) {
+    if (beiEreignis) beiEreignis(e, text);
+}
+
+std::string FTPCon::Ausgehend(std::string_view text) const { return utf8_ ? Cp1252NachUtf8(text) : std::string(text); }
+
+std::string FTPCon::Eingehend(std::string_view text) const { return utf8_ ? Utf8NachCp1252(text) : std::string(text); }
+
+void FTPCon::Sende(std::string_view befehl, std::string_view argument) {
+    // A CR or LF inside an argument would end the command and start another one.
+    if (HatSteuerzeichen(argument)) {
+        throw FtpFehler(std::string(befehl) + " : Steuerzeichen im Argument, Befehl nicht gesendet");
+    }
+    std::string zeile(befehl);
+    if (!argument.empty()) {
+        zeile += ' ';
+        zeile += Ausgehend(argument);
+    }
+    zeile += "\r\n";
+    try {
+        steuerung_.Sende(zeile);
+    } catch (const FtpFehler&) {
+        verloren_ = true;
+        steuerung_.Schliesse();
+        throw;
+    }
+    letzterBefehl_ = uhr();
+}
+
+FtpAntwort FTPCon::LeseAntwort(std::optional<std::chrono::milliseconds> frist) {
+    AntwortSammler sammler;
+    for (;;) {
+        std::optional<std::string> zeile;
+        try {
+            zeile = steuerung_.LeseZeile(frist);
+        } catch (const FtpZeitueberschreitung&) {
+            throw;
+        } catch (const FtpFehler&) {
+            verloren_ = true;
+            steuerung_.Schliesse();
+            throw;
+        }
+        if (!zeile) {
+            verloren_ = true;
+            steuerung_.Schliesse();
+            throw FtpFehler("Der FTP-Server hat die Verbindung geschlossen");
+        }
+        if (sammler.Nimm(Eingehend(*zeile))) break;
+    }
+    FtpAntwort a = sammler.Hole();
+    if (a.code == 421) {  // the server closes the session
+        verloren_ = true;
+        steuerung_.Schliesse();
+        throw FtpFehler(a.Text(), a.code);
+    }
+    return a;
+}
+
+FtpAntwort FTPCon::Befehl(std::string_view befehl, std::string_view argument) {
+    Sende(befehl, argument);
+    return LeseAntwort();
+}
+
+void FTPCon::Wirf(std::string_view befehl, std::string_view argument, const FtpAntwort& a, bool geheim) {
+    std::string text(befehl);
+    if (!geheim && !argument.empty()) text += " " + std::string(argument);
+    throw FtpFehler(text + " : " + a.Text(), a.code);
+}
+
+FtpAntwort FTPCon::Erwarte(std::string_view befehl, std::string_view argument, bool geheim) {
+    FtpAntwort a = Befehl(befehl, argument);
+    if (a.code < 200 || a.code >= 400) Wirf(befehl, argument, a, geheim);
+    return a;
+}
+
+void FTPCon::VerbindeIntern() {
+    const FtpEinstellungen& e = einstellungen_;
+    const int typ = e.proxy.aktiv ? e.proxy.typ : 0;
+    if (typ < 0 || typ > static_cast<int>(Proxytyp::HttpProxy)) throw FtpFehler("Unbekannter Proxytyp " + std::to_string(typ));
+    if (e.server.empty()) throw FtpFehler("Kein FTP-Server angegeben");
+    mlsd_ = false;
+    utf8_ = false;
+    verloren_ = false;
+    ordner_.reset();
+    try {
+        if (typ == 0) {
+            steuerung_ = TcpVerbindung::Verbinde(e.server, e.port);
+        } else if (typ == static_cast<int>(Proxytyp::HttpProxy)) {
+            steuerung_ = TunnelDurchHttpProxy(HttpProxyAus(e.proxy), e.server, e.port);
+        } else {
+            if (e.proxy.server.empty()) throw FtpFehler("Kein Proxy-Server angegeben");
+            steuerung_ = TcpVerbindung::Verbinde(e.proxy.server, e.proxy.port);
+        }
+        FtpAntwort gruss = LeseAntwort();
+        while (gruss.code == 120) gruss = LeseAntwort();
+        if (gruss.code != 220) throw FtpFehler("Der FTP-Server verweigert die Verbindung : " + gruss.Text(), gruss.code);
+
+        MeldeAn();
+
+        const FtpAntwort feat = Befehl("FEAT");
+        if (feat.code == 211) {
+            for (std::size_t i = 1; i + 1 < feat.zeilen.size(); ++i) {
+                const std::string merkmal = Gross(Trimme(feat.zeilen[i]));
+                if (BeginntMit(merkmal, "MLST")) mlsd_ = true;
+                if (merkmal == "UTF8") utf8_ = true;
+            }
+        }
+        // A server that announces UTF8 uses it for names (RFC 2640); the reply to OPTS does not matter.
+        if (utf8_) Befehl("OPTS", "UTF8 ON");
+        Erwarte("TYPE", "I");
+    } catch (...) {
+        steuerung_.Schliesse();
+        throw;
+    }
+    letzterBefehl_ = uhr();
+}
+
+void FTPCon::Verbinde(const FtpEinstellungen& einstellungen) {
+    if (angemeldet_ || steuerung_.Offen()) Trenne();
+    Beschaeftigt b(*this);
+    einstellungen_ = einstellungen;
+    passiv_ = einstellungen.passiv || NutztHttpProxy(einstellungen);
+    VerbindeIntern();
+    angemeldet_ = true;
+    Ereignis(FtpEreignis::NachLogin);
+}
+
+void FTPCon::NeuVerbinden() {
+    steuerung_.Schliesse();
+    const auto ordner = ordner_;
+    VerbindeIntern();
+    Ereignis(FtpEreignis::NachLogin);
+    if (ordner) {
+        Erwarte("CWD", *ordner);
+        ordner_ = ordner;
+    }
+}
+
+void FTPCon::Sichere() {
+    if (!angemeldet_) throw FtpFehler("Keine Verbindung zum FTP-Server");
+    if (!verloren_) return;
+    try {
+        NeuVerbinden();
+    } catch (const FtpFehler&) {
+        angemeldet_ = false;
+        verloren_ = false;
+        steuerung_.Schliesse();
+        Ereignis(FtpEreignis::NachTrennen);
+        throw;
+    }
+}
+
+void FTPCon::Trenne() {
+    Beschaeftigt b(*this);
+    if (steuerung_.Offen() && !verloren_) {
+        try {
+            Sende("QUIT", {});
+            LeseAntwort(aktivFrist);
+        } catch (const FtpFehler&) {
+            // the session ends either way
+        }
+    }
+    steuerung_.Schliesse();
+    const bool war = angemeldet_;
+    angemeldet_ = false;
+    verloren_ = false;
+    ordner_.reset();
+    if (war) Ereignis(FtpEreignis::NachTrennen);
+}
+
+void FTPCon::MerkeOrdner(std::string_view cwd) {
+    std::string pfad;
+    if (!cwd.empty() && cwd.front() == '/') {
+        pfad = std::string(cwd);
+    } else if (ordner_) {
+        pfad = *ordner_ + "/" + std::string(cwd);
+    } else {
+        return;  // relative to a home folder we do not know
+    }
+    std::vector<std::string> teile;
+    for (const auto& t : Teile(pfad, '/')) {
+        if (t.empty() || t == ".") continue;
+        if (t == "..") {
+            if (!teile.empty()) teile.pop_back();
+            continue;
+        }
+        teile.push_back(t);
+    }
+    std::string ergebnis;
+    for (const auto& t : teile) ergebnis += "/" + t;
+    ordner_ = ergebnis.empty() ? "/" : ergebnis;
+}
+
+void FTPCon::Cwd(std::string_view ordner) {
+    Beschaeftigt b(*this);
+    Sichere();
+    Erwarte("CWD", ordner);
+    MerkeOrdner(ordner);
+}
+
+std::string FTPCon::Pwd() {
+    Beschaeftigt b(*this);
+    Sichere();
+    const FtpAntwort a = Erwarte("PWD");
+    // 257 "/a ""quoted"" name" is the current directory
+    const std::string& z = a.zeilen.front();
+    std::string ordner;
+    const auto auf = z.find('"');
+    if (auf == std::string::npos) {
+        ordner = Trimme(z.size() > 4 ? z.substr(4) : "");
+    } else {
+        for (std::size_t i = auf + 1; i < z.size(); ++i) {
+            if (z[i] == '"') {
+                if (i + 1 < z.size() && z[i + 1] == '"') {
+                    ordner += '"';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            ordner += z[i];
+        }
+    }
+    ordner_ = ordner;
+    return ordner;
+}
+
+void FTPCon::Mkd(std::string_view ordner) {
+    Beschaeftigt b(*this);
+    Sichere();
+    Erwarte("MKD", ordner);
+}
+
+void FTPCon::Noop() {
+    Beschaeftigt b(*this);
+    Sichere();
+    const FtpAntwort a = Befehl("NOOP");
+    if (a.code != 200) Wirf("NOOP", {}, a);
+}
+
+bool FTPCon::Leerlauf() {
+    if (!angemeldet_ || verloren_ || beschaeftigt_) return false;
+    if (uhr() - letzterBefehl_ < noopIntervall) return false;
+    Beschaeftigt b(*this);
+    Ereignis(FtpEreignis::SendeNoop);
+    try {
+        const FtpAntwort a = Befehl("NOOP");
+        if (a.code != 200) Wirf("NOOP", {}, a);
+    } catch (const FtpFehler& f) {
+        verloren_ = true;
+        steuerung_.Schliesse();
+        Ereignis(FtpEreignis::NoopFehler, f.what());
+    }
+    return true;
+}
+
+std::vector<std::string> FTPCon::LeseTextDaten(std::string_view befehl) {
+    std::string roh;
+    Datenbefehl(befehl, {}, [&roh](TcpVerbindung& d) {
+        char block[65536];
+        while (const std::size_t n = d.Lese(block, sizeof block)) roh.append(block, n);
+    });
+    std::vector<std::string> zeilen;
+    std::size_t anfang = 0;
+    while (anfang < roh.size()) {
+        std::size_t ende = roh.find('\n', anfang);
+        if (ende == std::string::npos) ende = roh.size();
+        std::string_view z(roh.data() + anfang, ende - anfang);
+        if (!z.empty() && z.back() == '\r') z.remove_suffix(1);
+        if (!z.empty()) zeilen.push_back(Eingehend(z));
+        anfang = ende + 1;
+    }
+    return zeilen;
+}
+
+FtpListe FTPCon::Liste() {
+    Beschaeftigt b(*this);
+    Sichere();
+    const bool mlsd = mlsdErlaubt && mlsd_;
+    FtpListe liste;
+    try {
+        liste.zeilen = LeseTextDaten(mlsd ? "MLSD" : "LIST");
+    } catch (const FtpFehler& f) {
+        if (f.Code() != 450) throw;  // "450 No files found" of some servers for an empty folder
+    }
+    liste.eintraege = LeseListe(liste.zeilen, mlsd);
+    return liste;
+}
+
+std::vector<std::string> FTPCon::Namen() {
+    Beschaeftigt b(*this);
+    Sichere();
+    std::vector<std::string> namen;
+    try {
+        namen = LeseTextDaten("NLST");
+    } catch (const FtpFehler& f) {
+        if (f.Code() != 450) throw;
+    }
+    // Some servers answer NLST with paths.
+    for (auto& n : namen) {
+        const auto schraeg = n.find_last_of('/');
+        if (schraeg != std::string::npos && schraeg + 1 < n.size()) n = n.substr(schraeg + 1);
+    }
+    return namen;
+}
+
+void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
+    Beschaeftigt b(*this);
+    Sichere();
+    Dateihalter datei(::open(lokal.c_str(), O_RDONLY | O_CLOEXEC));
+    if (datei.Fd() < 0) {
+        throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + std::strerror(errno));
+    }
+    ::posix_fadvise(datei.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    Datenbefehl("STOR", name, [&](TcpVerbindung& d) {
+        // from the start again when active mode gave way to passive mode
+        if (::lseek(datei.Fd(), 0, SEEK_SET) < 0) throw FtpFehler("Datei " + TextAusPfad(lokal) + " : " + std::strerror(errno));
+        for (;;) {
+            const ssize_t n = ::read(datei.Fd(), puffer_.data(), puffer_.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + std::strerror(errno));
+            }
+            if (n == 0) break;
+            d.Sende(std::string_view(puffer_.data(), static_cast<std::size_t>(n)));
+        }
+    });
+}
+
+void FTPCon::Datenbefehl(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit) {
+    if (!passiv_) {
+        try {
+            AktivTransfer(befehl, argument, arbeit);
+            return;
+        } catch (const AktivGescheitert& g) {
+            passiv_ = true;
+            Ereignis(FtpEreignis::PassivWechsel, g.grund);
+            if (g.unsicher) {
+                verloren_ = true;
+                Sichere();
+            }
+        }
+    }
+    PassivTransfer(befehl, argument, arbeit);
+}
+
+void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit) {
+    TcpLauscher lauscher(steuerung_.Lokal());
+    const SocketAdresse adresse = lauscher.Adresse();
+    std::string portBefehl;
+    std::string portArgument;
+    if (adresse.Familie() == AF_INET) {
+        portBefehl = "PORT";
+        portArgument = ErsetzeAlle(adresse.Ip(), ".", ",") + "," + std::to_string(adresse.Port() / 256) + "," +
+                       std::to_string(adresse.Port() % 256);
+    } else {
+        portBefehl = "EPRT";
+        portArgument = "|2|" + adresse.Ip() + "|" + std::to_string(adresse.Port()) + "|";
+    }
+    Sende(portBefehl, portArgument);
+    FtpAntwort antwort;
+    try {
+        antwort = LeseAntwort(aktivFrist);
+    } catch (const FtpZeitueberschreitung&) {
+        throw AktivGescheitert{"keine Antwort auf " + portBefehl, true};
+    }
+    if (antwort.code / 100 != 2) throw AktivGescheitert{portBefehl + " : " + antwort.Text(), false};
+
+    Sende(befehl, argument);
+    std::optional<TcpVerbindung> daten;
+    const auto start = std::chrono::steady_clock::now();
+    const Bereit zuerst = WarteAufEines(steuerung_, lauscher, aktivFrist);
+    if (zuerst == Bereit::Keins) throw AktivGescheitert{"keine Datenverbindung vom Server", true};
+    if (zuerst == Bereit::Daten) {
+        daten = lauscher.Annehme(aktivFrist);
+        antwort = LeseAntwort();
+    } else {
+        const auto rest = aktivFrist - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        try {
+            antwort = LeseAntwort(std::max(rest, std::chrono::milliseconds(1)));
+        } catch (const FtpZeitueberschreitung&) {
+            throw AktivGescheitert{"keine Antwort auf " + std::string(befehl), true};
+        }
+    }
+    if (!antwort.Vorlaeufig()) {
+        if (antwort.code == 425) throw AktivGescheitert{antwort.Text(), false};
+        Wirf(befehl, argument, antwort);
+    }
+    if (!daten) {
+        try {
+            daten = lauscher.Annehme(aktivFrist);
+        } catch (const FtpZeitueberschreitung&) {
+            throw AktivGescheitert{"keine Datenverbindung vom Server", true};
+        }
+    }
+    BeendeTransfer(befehl, argument, *daten, arbeit);
+}
+
+void FTPCon::PassivTransfer(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit) {
+    const bool http = NutztHttpProxy(einstellungen_);
+    const bool erweitert =
+        http ? einstellungen_.server.find(':') != std::string::npos : steuerung_.Gegenstelle().Familie() == AF_INET6;
+    const FtpAntwort a = Erwarte(erweitert ? "EPSV" : "PASV");
+    const auto port = erweitert ? EpsvPort(a.zeilen.front()) : PasvPort(a.zeilen.front());
+    if (!port) throw FtpFehler(std::string(erweitert ? "EPSV" : "PASV") + " : unverständliche Antwort " + a.Text());
+    // The address in the reply is ignored: behind NAT it is often a private
+    // one, and the data connection belongs to the server we talk to anyway.
+    TcpVerbindung daten = http ? TunnelDurchHttpProxy(HttpProxyAus(einstellungen_.proxy), einstellungen_.server, *port)
+                               : TcpVerbindung::Verbinde(steuerung_.Gegenstelle().MitPort(*port));
+    const FtpAntwort antwort = Befehl(befehl, argument);
+    if (!antwort.Vorlaeufig()) Wirf(befehl, argument, antwort);
+    BeendeTransfer(befehl, argument, daten, arbeit);
+}
+
+void FTPCon::BeendeTransfer(std::string_view befehl, std::string_view argument, TcpVerbindung& daten,
+                            const Datenarbeit& arbeit) {
+    try {
+        arbeit(daten);
+    } catch (const FtpFehler& f) {
+        daten.Schliesse();
+        // The server may have ended the transfer itself (disk full, quota) and says why.
+        std::optional<FtpAntwort> grund;
+        if (steuerung_.Offen()) {
+            try {
+                grund = LeseAntwort(aktivFrist);
+            } catch (const FtpFehler&) {
+            }
+        }
+        if (grund && grund->code >= 400) Wirf(befehl, argument, *grund);
+        verloren_ = true;
+        steuerung_.Schliesse();
+        throw;
+    }
+    daten.Schliesse();
+    const FtpAntwort ende = LeseAntwort();
+    if (ende.code / 100 != 2) Wirf(befehl, argument, ende);
+}
+
+}  // namespace kolma

@@ -1,0 +1,28 @@
+#pragma once
+// Connecting the shop's FTP client for a run, and the log lines of its events.
+
+#include <optional>
+#include <string>
+
+#include "core/Umgebung.h"
+#include "images/FTPCon.h"
+
+namespace kolma {
+
+// The client's events as log lines: "Verbunden mit FTP-Server" after the login,
+// "Verbunden mit FTP-Server getrennt" after disconnecting, "Sende \"noop\" an
+// FTP-Server" before each keep-alive, and a warning when the keep-alive fails or
+// active mode gives way to passive mode.
+void VerbindeFtpMitLog(FTPCon& ftp, TransferLog& log);
+
+// Connects with the settings of the current shop, logs in and changes to
+// "FTP"/"Startverzeichnis". A failure is logged ("Fehler beim Verbinden zum
+// FTP-Server" and the client's message); the caller asks ftp.Verbunden().
+// A missing start folder leaves the client connected.
+void FTPConnectAction(Umgebung& env, FTPCon& ftp);
+
+// The setup dialog's connection test with the values typed in: connect, log in,
+// disconnect. Empty on success, otherwise the client's message.
+std::optional<std::string> PruefeFtpVerbindung(const FtpEinstellungen& einstellungen);
+
+}  // namespace kolma

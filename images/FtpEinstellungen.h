@@ -1,0 +1,46 @@
+#pragma once
+// Access data of the shop's FTP space, read afresh from the shop settings file
+// on every connect (sections "FTP" and "Proxy").
+
+#include <string>
+
+#include "core/Einstellungen.h"
+
+namespace kolma {
+
+// "Proxy"/"Proxytyp": the entries of the setup dialog's list, in this order.
+enum class Proxytyp {
+    Keiner = 0,       // direct connection
+    UserSite = 1,     // USER user@host at the proxy
+    Site = 2,         // SITE host, then USER user
+    Offen = 3,        // OPEN host, then USER user
+    UserPass = 4,     // USER user@proxyuser@host, PASS pass@proxypass
+    Transparent = 5,  // proxy login, then USER user; the proxy knows the destination
+    HttpProxy = 6     // "HTTP Proxy mit FTP": control and data connections tunnelled with CONNECT
+};
+
+struct FtpProxyEinstellungen {
+    bool aktiv = false;
+    std::string server;
+    unsigned port = 0;
+    std::string benutzer;
+    std::string passwort;
+    int typ = 0;  // 0 to 6, see Proxytyp
+};
+
+struct FtpEinstellungen {
+    std::string server;
+    unsigned port = 21;
+    std::string benutzer;
+    std::string passwort;
+    std::string startverzeichnis = "/";
+    // "FTP"/"Passiv": start in passive mode (default: active mode, which falls
+    // back to passive by itself when the server cannot reach the client).
+    bool passiv = false;
+    FtpProxyEinstellungen proxy;
+};
+
+// The proxy keys are read only when "Proxy"/"Aktiv" is true.
+FtpEinstellungen LeseFtpEinstellungen(const IniDatei& ini);
+
+}  // namespace kolma
