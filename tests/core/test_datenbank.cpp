@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "core/Datenbank.h"
+#include "core/Datenbankhilfen.h"
+#include "core/SqlText.h"
+#include "tests/core/DbTestHilfe.h"
+
+using namespace kolma;
+using kolma::test::DbLauf;
+using kolma::test::FehlerZeile;
+using kolma::test::InfoZeile;
+using kolma::test::TestDatenbank;
+using Zeilen = std::vector<std::string>;
+
+namespace {
+const std::string kBox = "Verbindung zu Datenbank konnte nicht hergestellt werden.";
+}  // namespace
+
+TEST(OeffneDBAction, VerbindetMitDenEinstellungen) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    DbLauf lauf;
+    lauf.SchreibeVerbindung(tdb.Daten(), "xt_");
+    OeffneDBAction(lauf.umg);
+    EXPECT_TRUE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.umg.prefix, "xt_");
+    EXPECT_TRUE(lauf.person.protokoll.empty());
+    EXPECT_EQ(lauf.LogZeilen(), (Zeilen{InfoZeile("Öffne Datenbank..."),
+                                        InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
+                                        InfoZeile("Verbindung zu MySQL-Server hergestellt.")}));
+    // opening again closes first
+    OeffneDBAction(lauf.umg);
+    const auto z = lauf.LogZeilen();
+    ASSERT_EQ(z.size(), 8u);
+    EXPECT_EQ(z[3], InfoZeile("Trenne Verbindung zu MySQL-Server..."));
+    EXPECT_EQ(z[4], InfoZeile("Verbindung zu MySQL-Server getrennt."));
+    EXPECT_EQ(z[5], InfoZeile("Öffne Datenbank..."));
+    SchliesseDBAction(lauf.umg);
+    EXPECT_FALSE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.LogZeilen().size(), 10u);
+    SchliesseDBAction(lauf.umg);  // closed already: nothing
+    EXPECT_EQ(lauf.LogZeilen().size(), 10u);
+}
+
+TEST(OeffneDBAction, FalscherServer) {
+    DbLauf lauf;
+    Verbindungsdaten d;
+    d.server = "kein-server.invalid";
+    d.benutzer = "kolma";
+    d.passwort = "Geheim123";
+    d.datenbank = "shop";
+    lauf.SchreibeVerbindung(d, "osc_");
+    OeffneDBAction(lauf.umg);
+    EXPECT_FALSE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.umg.prefix, "osc_");
+    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
+    EXPECT_EQ(lauf.person.protokoll.size(), 1u);
+    const auto z = lauf.LogZeilen();
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[0], InfoZeile("Öffne Datenbank..."));
+    EXPECT_EQ(z[1], InfoZeile("Stelle Verbindung zu MySQL-Server her..."));
+    // the error's own text, then the closing lines; all of them information lines
+    EXPECT_TRUE(z[2].starts_with(":)  11.12.2026  -  17:05:33 : ")) << z[2];
+    EXPECT_NE(z[2].find("kein-server.invalid"), std::string::npos) << z[2];
+    EXPECT_EQ(z[3], InfoZeile("Fehler beim Öffnen der Datenbank"));
+    EXPECT_EQ(z[4], "");
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+    for (const auto& zeile : z) EXPECT_EQ(zeile.find("Geheim123"), std::string::npos);
+}
+
+TEST(OeffneDBAction, LeeresPasswortFragtNachDerAnmeldung) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    DbLauf lauf;
+    Verbindungsdaten ohne = tdb.Daten();
+    ohne.passwort = "";
+    lauf.SchreibeVerbindung(ohne);
+    const auto& d = tdb.Daten();
+    lauf.person.anmeldungen.push_back(Anmeldedaten{d.server, d.benutzer, d.passwort, d.datenbank, d.port});
+    OeffneDBAction(lauf.umg);
+    EXPECT_TRUE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.person.Texte("Anmeldung"), Zeilen{d.server});
+    // every opening asks again; cancelled: the failed opening
+    OeffneDBAction(lauf.umg);
+    EXPECT_FALSE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.person.Texte("Anmeldung").size(), 2u);
+    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
+    const auto z = lauf.LogZeilen();
+    EXPECT_EQ(Zeilen(z.end() - 4, z.end()), (Zeilen{InfoZeile("Öffne Datenbank..."), InfoZeile("Anmeldung abgebrochen"),
+                                                     InfoZeile("Fehler beim Öffnen der Datenbank"), ""}));
+    for (const auto& zeile : z) EXPECT_EQ(zeile.find(d.passwort), std::string::npos);
+}
+
+// The prefix stands unquoted before every table name: a prefix that could
+// change a statement is not taken, and nothing is sent to the server.
+TEST(OeffneDBAction, UngueltigerPrefix) {
+    DbLauf lauf;
+    Verbindungsdaten d;
+    d.server = "127.0.0.1";
+    d.passwort = "x";
+    lauf.SchreibeVerbindung(d, "x; DROP TABLE y; --");
+    lauf.umg.prefix = "alt_";
+    OeffneDBAction(lauf.umg);
+    EXPECT_FALSE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.umg.prefix, "");
+    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
+    EXPECT_EQ(lauf.LogZeilen()[1], InfoZeile("Ungültiger Tabellen-Prefix \"x; DROP TABLE y; --\""));
+    for (const char* gut : {"", "xt_", "osc$1", "T\xE4st_"}) EXPECT_TRUE(IstGueltigerPrefix(gut)) << gut;
+    for (const char* schlecht : {"a b", "a.b", "a`", "a'", "a-b", "a;"}) EXPECT_FALSE(IstGueltigerPrefix(schlecht));
+}
+
+TEST(Verbindungslog, MeldungenUndModiNachUrsache) {
+    struct Fall {
+        Verlustursache ursache;
+        const char* meldung;
+        Wiederholmodus modus;
+    };
+    using U = Verlustursache;
+    using W = Wiederholmodus;
+    const Fall faelle[] = {
+        {U::Unbekannt, "[Unknown] Die Verbindung wurde aus unbekanntem Grund getrennt.", W::Ausloesen},
+        {U::Execute, "[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt.",
+         W::VerbindenDannAusloesen},
+        {U::Open, "[Open] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt.",
+         W::VerbindenUndWiederholen},
+        {U::Refresh, "[Refresh] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt.",
+         W::VerbindenUndWiederholen},
+        {U::Apply, "[Apply] Die Verbindung wurde während des Aktualisierung eines Datensatzes getrennt.",
+         W::VerbindenUndWiederholen},
+        {U::ServiceQuery, "[Service Query] Die Verbindung wurde während der Abfrage der Service-Informationen getrennt.",
+         W::VerbindenUndWiederholen},
+        {U::TransStart, "[Trans Start] Die Verbindung wurde während des Starts einer Transaktion getrennt.",
+         W::VerbindenUndWiederholen},
+        {U::ConnectionApply,
+         "[Connection Apply] Die Verbindung wurde während des Abschlusses einer Transaktion getrennt.",
+         W::VerbindenUndWiederholen},
+        {U::Connect, "[Connect] Die Verbindung wurde während des Verbindungsaufbaus getrennt.",
+         W::VerbindenDannAusloesen},
+        {static_cast<U>(99), "[Not Found] Die Verbindung wurde aus unbekanntem Grund getrennt.", W::Ausloesen},
+    };
+    for (const auto& f : faelle) {
+        const auto b = BehandlungFuer(f.ursache);
+        EXPECT_EQ(b.meldung, f.meldung);
+        EXPECT_EQ(b.modus, f.modus) << f.meldung;
+    }
+}
+
+// The error line counts even though the connection layer reconnects and the query succeeds.
+TEST(Verbindungslog, VerlustWaehrendEinerAbfrage) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    DbLauf lauf;
+    lauf.db.SetzeDaten(tdb.Daten());
+    lauf.db.Verbinde();
+    const auto id = lauf.db.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
+    tdb.Con().Ausfuehren("KILL " + std::to_string(id));
+    EXPECT_EQ(lauf.db.Abfrage("SELECT 7 AS x").Zahl(0, "x"), 7);
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
+    const auto z = lauf.LogZeilen();
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[2], FehlerZeile("[Open] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt."));
+    EXPECT_EQ(z[3], InfoZeile("Stelle Verbindung zu MySQL-Server her..."));
+    EXPECT_EQ(z[4], InfoZeile("Verbindung zu MySQL-Server hergestellt."));
+}
+
+TEST(Trennpause, AusTutNichtsAnTrenntWartetUndVerbindet) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    DbLauf lauf;
+    lauf.SchreibeVerbindung(tdb.Daten());
+    lauf.db.SetzeDaten(tdb.Daten());
+    lauf.db.Verbinde();
+    const auto vorher = lauf.LogZeilen().size();
+    std::vector<long long> gewartet;
+    const auto warte = [&](long long ms) { gewartet.push_back(ms); };
+
+    Trennpause(lauf.umg, false, 1500, warte);
+    EXPECT_EQ(lauf.LogZeilen().size(), vorher);
+    EXPECT_TRUE(gewartet.empty());
+
+    lauf.Ini().SchreibeText("Verbindung", "Trennen", "1");
+    lauf.Ini().SchreibeText("Verbindung", "Wiederverbinden", "1,5");
+    const Trennpausendaten t = LeseTrennpause(lauf.Ini());
+    EXPECT_TRUE(t.trennen);
+    EXPECT_EQ(t.millisekunden, 1500);
+    Trennpause(lauf.umg, t.trennen, t.millisekunden, warte);
+    EXPECT_EQ(gewartet, std::vector<long long>{1500});
+    EXPECT_TRUE(lauf.db.Verbunden());
+    const auto z = lauf.LogZeilen();
+    EXPECT_EQ(Zeilen(z.begin() + static_cast<long>(vorher), z.end()),
+              (Zeilen{InfoZeile("Trenne Verbindung zu MySQL-Server..."), InfoZeile("Verbindung zu MySQL-Server getrennt."),
+                      InfoZeile("Warte 1500 ms..."), InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
+                      InfoZeile("Verbindung zu MySQL-Server hergestellt.")}));
+}
+
+TEST(Trennpause, EinstellungenMitVorgabe) {
+    DbLauf lauf;
+    Trennpausendaten t = LeseTrennpause(lauf.Ini());
+    EXPECT_FALSE(t.trennen);
+    EXPECT_EQ(t.millisekunden, 500);
+    lauf.Ini().SchreibeText("Verbindung", "Wiederverbinden", "0.0015");
+    EXPECT_EQ(LeseTrennpause(lauf.Ini()).millisekunden, 2);  // rounded
+    lauf.Ini().SchreibeText("Verbindung", "Wiederverbinden", "-3");
+    EXPECT_EQ(LeseTrennpause(lauf.Ini()).millisekunden, 0);
+}
+
+TEST(Datenbankhilfen, HatSpalteServerVersionUndListen) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    auto& c = tdb.Con();
+    c.Ausfuehren("CREATE TABLE xt_languages (languages_id INT PRIMARY KEY, name VARCHAR(32), code CHAR(2))");
+    c.Ausfuehren("INSERT INTO xt_languages VALUES (2, 'Deutsch', 'de'), (1, 'English', 'en'), (5, NULL, 'xx')");
+    EXPECT_TRUE(HatSpalte(c, "xt_languages", "code"));
+    EXPECT_TRUE(HatSpalte(c, "xt_languages", "CODE"));
+    EXPECT_FALSE(HatSpalte(c, "xt_languages", "products_price_per_piece"));
+    EXPECT_FALSE(HatSpalte(c, "gibtsnicht", "code"));
+    c.Ausfuehren("CREATE TABLE leer (a INT)");
+    EXPECT_TRUE(HatSpalte(c, "leer", "a"));  // an empty table still has its columns
+
+    const std::string v = ServerVersion(c);
+    EXPECT_GE(ServerHauptversion(v), 5) << v;
+    MyCon zu;
+    EXPECT_EQ(ServerVersion(zu), "unbekannt");
+    EXPECT_FALSE(HatSpalte(zu, "xt_languages", "code"));
+
+    const Liste l = LeseListe(c, "xt_languages", "languages_id", "name");
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].name, "English");
+    EXPECT_EQ(l[0].id, 1);
+    EXPECT_EQ(l[1].name, "Deutsch");
+    EXPECT_EQ(l[2].name, "");
+    const Liste mitBedingung = LeseListe(c, "xt_languages", "languages_id", "languages_id", "code='de'");
+    ASSERT_EQ(mitBedingung.size(), 1u);
+    EXPECT_EQ(mitBedingung[0].name, "2");
+    EXPECT_THROW(LeseListe(c, "gibtsnicht", "a", "b"), DatenbankFehler);
+
+    DbLauf lauf;
+    lauf.db.SetzeDaten(tdb.Daten());
+    lauf.db.Verbinde();
+    lauf.umg.prefix = "xt_";
+    lauf.umg.sprachen = {{"alt", 9}};
+    GetSprachenAction(lauf.umg);
+    ASSERT_EQ(lauf.umg.sprachen.size(), 3u);
+    EXPECT_EQ(SucheInListe(lauf.umg.sprachen, "deutsch"), 2);
+}
+
+TEST(Datenbankhilfen, ServerHauptversion) {
+    EXPECT_EQ(ServerHauptversion("10.11.6-MariaDB"), 10);
+    EXPECT_EQ(ServerHauptversion("10.11.19-MariaDB-0+deb12u1"), 10);
+    EXPECT_EQ(ServerHauptversion("5.0.51a-community"), 5);
+    EXPECT_EQ(ServerHauptversion("4.1.22"), 4);
+    EXPECT_EQ(ServerHauptversion("8"), 8);
+    for (const char* schlecht : {"unbekannt", "", ".5", "99999999999"}) {
+        EXPECT_THROW(ServerHauptversion(schlecht), ZahlFehler) << schlecht;
+    }
+}
+
+TEST(PruefeShoptyp, NurOsCommerceUndXtCommerce) {
+    DbLauf lauf;
+    for (const int typ : {1, 2}) {
+        lauf.umg.shoptyp = typ;
+        EXPECT_TRUE(PruefeShoptyp(lauf.umg));
+    }
+    EXPECT_TRUE(lauf.person.protokoll.empty());
+    EXPECT_TRUE(lauf.LogZeilen().empty());
+    lauf.umg.shoptyp = 3;
+    EXPECT_FALSE(PruefeShoptyp(lauf.umg));
+    const std::string text = "Der Shoptyp VirtueMart wird nicht unterstützt. Übertragung nicht möglich.";
+    EXPECT_EQ(lauf.LogZeilen(), Zeilen{FehlerZeile(text)});
+    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{text});
+    lauf.umg.shoptyp = 0;
+    EXPECT_FALSE(PruefeShoptyp(lauf.umg));
+    EXPECT_EQ(lauf.LogZeilen().back(), FehlerZeile("Unbekannter Shoptyp 0. Übertragung nicht möglich."));
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 2);
+}
