@@ -1,0 +1,35 @@
+#pragma once
+// The person when nobody is there (no display, or KOLMASHOP_HEADLESS=1): every
+// message and question goes to standard error as one line "<Art>: <text>" in
+// UTF-8 (line breaks shown as \r\n), every question takes its safe default, and
+// the progress appears at most once per percent. A run never waits.
+
+#include <cstdio>
+
+#include "core/Rueckfrage.h"
+
+namespace kolma {
+
+class HeadlessPerson : public Rueckfrage {
+public:
+    explicit HeadlessPerson(std::FILE* aus = stderr) : aus_(aus) {}
+
+    bool IstInteraktiv() const override { return false; }
+    void Meldung(Meldungsart art, std::string_view text) override;
+    bool FrageJaNein(std::string_view text, bool sichereAntwort) override;
+    bool Anmeldung(Anmeldedaten& daten) override;
+    std::optional<std::string> WaehleShop(const std::vector<std::string>& shops) override;
+    std::unique_ptr<FortschrittAnzeige> ErzeugeFortschrittAnzeige() override;
+    void ZeigeSqlWarten(bool) override {}
+    void SetzeWarteCursor(bool) override {}
+    void Signalton() override {}
+    void Arbeite() override {}
+
+    // One line "<Art>: <text>" (text cp1252, written as UTF-8).
+    void Zeile(std::string_view art, std::string_view text);
+
+private:
+    std::FILE* aus_;
+};
+
+}  // namespace kolma

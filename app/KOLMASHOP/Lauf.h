@@ -1,0 +1,39 @@
+#pragma once
+// The first showing of the result window: argument counts, shop choice,
+// opening the database, the run header and the steps R, Q, A, B, K.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/KOLMASHOP/TDMod.h"
+
+namespace kolma {
+
+enum class LaufArt {
+    Setup,            // no arguments
+    Parameterfehler,  // 1 or more than 3 arguments
+    KeineEinstellungen,
+    ShopAbgebrochen,  // the shop choice was cancelled
+    DatenbankFehler,  // the shop database could not be opened: no step ran
+    Transfer          // the steps ran
+};
+
+struct LaufErgebnis {
+    LaufArt art = LaufArt::Transfer;
+    bool ergebnisGesetzt = false;  // the result text below is valid
+    bool fehlerSichtbar = false;   // FehlerLabel visible
+    std::string ergebnisText;      // FehlerLabel's text
+    bool still = false;            // mode letter S
+    bool schliessen = false;       // the result window closes by itself
+    int exitCode = 0;              // 0 no errors, 1 errors counted, 2 the run could not start
+};
+
+// Result text for the counts.
+std::string ErgebnisText(int fehler, int warnungen);
+
+// Runs what the command line asks for. `setup` opens the setup dialog (no arguments).
+LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argumente,
+                           const std::function<void()>& setup);
+
+}  // namespace kolma

@@ -1,0 +1,49 @@
+#include "app/KOLMASHOP/TDMod.h"
+
+#include "core/DatenbankLog.h"
+#include "core/Text.h"
+
+#ifndef KOLMA_VERSION
+#define KOLMA_VERSION "0.0.0.0"
+#endif
+
+namespace kolma {
+
+TDMod::TDMod(fs::path programmOrdner, Rueckfrage& person, Uhr uhr)
+    : log(programmOrdner, std::move(uhr)), umg(programmOrdner, log, person, MyCon) {
+    VerknuepfeLog(MyCon, log);
+}
+
+IniDatei TDMod::ProgrammEinstellungen() const { return IniDatei(umg.programmOrdner / "KOLMASHOP.INI"); }
+
+void TDMod::DataModuleCreate() {
+    umg.shoptyp = 1;
+    umg.programmVersion = KOLMA_VERSION;
+    const fs::path eltern = umg.programmOrdner.parent_path();
+    fs::path kolma = eltern;
+    std::error_code ec;
+    if (!fs::exists(FindeOhneGross(eltern, "KOLMA.EXE"), ec)) {
+        const std::string eingestellt = Trimme(ProgrammEinstellungen().LeseText("Verbindung", "KOLMA"));
+        if (!eingestellt.empty()) {
+            kolma = PfadAus(ErsetzeAlle(eingestellt, "\\", "/"));
+        } else {
+            log.Warnung("KOLMA.EXE wurde in " + TextAusPfad(eltern) +
+                        " nicht gefunden und in KOLMASHOP.INI ist unter [Verbindung] kein Eintrag KOLMA gesetzt. "
+                        "Es wird " + TextAusPfad(eltern) + " als KOLMA-Ordner verwendet.");
+        }
+    }
+    umg.kolmaOrdner = kolma;
+    umg.exportOrdner = FindeOhneGross(kolma, "WEBEXP");
+    umg.importOrdner = FindeOhneGross(kolma, "WEBIMP");
+}
+
+void TDMod::RegistriereSchritt(char buchstabe, std::string name, std::function<void(Umgebung&)> aktion) {
+    schritte_[buchstabe].push_back({std::move(name), std::move(aktion)});
+}
+
+const std::vector<TDMod::Teilschritt>* TDMod::Schritte(char buchstabe) const {
+    const auto it = schritte_.find(buchstabe);
+    return it == schritte_.end() ? nullptr : &it->second;
+}
+
+}  // namespace kolma

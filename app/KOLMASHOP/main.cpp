@@ -1,0 +1,82 @@
+// KOLMASHOP: the shop interface. Started with a run name, mode letters and a
+// shop it runs the transfers; without arguments it opens the setup.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <cstdio>
+
+#include "app/KOLMASHOP/HeadlessPerson.h"
+#include "app/KOLMASHOP/Lauf.h"
+#include "app/KOLMASHOP/Programm.h"
+#include "core/Text.h"
+#include "core/ui/QtPerson.h"
+#include "core/ui/QtText.h"
+#include "core/ui/TMain.h"
+#include "setup/ui/ShowLogAction.h"
+
+using namespace kolma;
+
+namespace {
+
+constexpr std::string_view kKeinSetup =
+    "Der Einrichtungsdialog ist in dieser Programmversion nicht enthalten.\r\n"
+    "Legen Sie die Einstellungen der Webshops als Dateien im Ordner Webshops an (siehe README).";
+
+int OhnePerson(const fs::path& programmOrdner, const std::vector<std::string>& argumente) {
+    HeadlessPerson person;
+    TDMod dmod(programmOrdner, person);
+    dmod.DataModuleCreate();
+    RegistriereAktionen(dmod);
+    const LaufErgebnis r =
+        FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kKeinSetup); });
+    if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
+        person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
+    }
+    return r.exitCode;
+}
+
+void OeffneAdresse(const Umgebung& umg, std::string_view schluessel) {
+    if (umg.einstellungsPfad.empty()) return;
+    const std::string adresse = Trimme(umg.Einstellungen().LeseText("Verbindung", schluessel));
+    if (!adresse.empty()) QDesktopServices::openUrl(QUrl::fromUserInput(QText(adresse)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path programmOrdner = ProgrammOrdner(argv[0]);
+    const std::vector<std::string> argumente = Argumente(argc, argv);
+    if (OhneBildschirm()) return OhnePerson(programmOrdner, argumente);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QText("KOLMA 2 osCommerce V2"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    QtPerson person;
+    TDMod dmod(programmOrdner, person);
+    dmod.DataModuleCreate();
+    RegistriereAktionen(dmod);
+
+    TMain fenster;
+    person.SetzeFenster(&fenster);
+    int exitCode = 0;
+    fenster.beiLog = [&] { ShowLogAction(dmod.log.LogPfad(), dmod.umg.shoptyp, person, &fenster); };
+    fenster.beiHomepage = [&] { OeffneAdresse(dmod.umg, "Webshop URL"); };
+    fenster.beiHomepageAdmin = [&] { OeffneAdresse(dmod.umg, "Webshop Admin URL"); };
+    fenster.AdressenBtn->setEnabled(false);
+    fenster.beiErsterAnzeige = [&] {
+        const LaufErgebnis r =
+            FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kKeinSetup); });
+        exitCode = r.exitCode;
+        if (r.ergebnisGesetzt) fenster.ZeigeErgebnis(r.fehlerSichtbar, r.ergebnisText);
+        if (r.schliessen) {
+            if (r.still && r.fehlerSichtbar) person.Signalton();
+            fenster.close();
+            QApplication::quit();
+        }
+    };
+    fenster.show();
+    app.exec();
+    return exitCode;
+}

@@ -1,0 +1,80 @@
+#include "core/ui/QtPerson.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "core/ui/QtText.h"
+#include "core/ui/TTransfer.h"
+
+namespace kolma {
+
+namespace {
+// The progress window as a display owned by the run.
+class TransferAnzeige : public FortschrittAnzeige {
+public:
+    TransferAnzeige() : fenster_(std::make_unique<TTransfer>()) {}
+    void Zeige(const FortschrittStand& s) override { fenster_->Zeige(s); }
+    void ZeileGeaendert(const FortschrittStand& s, Schritt z) override { fenster_->ZeileGeaendert(s, z); }
+    void ZaehlerGeaendert(const FortschrittStand& s) override { fenster_->ZaehlerGeaendert(s); }
+
+private:
+    std::unique_ptr<TTransfer> fenster_;
+};
+}  // namespace
+
+void QtPerson::Meldung(Meldungsart art, std::string_view text) {
+    const QString titel = QApplication::applicationName();
+    const QString t = QText(text);
+    switch (art) {
+        case Meldungsart::Information: QMessageBox::information(fenster_, titel, t); break;
+        case Meldungsart::Warnung: QMessageBox::warning(fenster_, titel, t); break;
+        case Meldungsart::Fehler: QMessageBox::critical(fenster_, titel, t); break;
+    }
+}
+
+bool QtPerson::FrageJaNein(std::string_view text, bool sichereAntwort) {
+    const auto vorgabe = sichereAntwort ? QMessageBox::Yes : QMessageBox::No;
+    return QMessageBox::question(fenster_, QApplication::applicationName(), QText(text),
+                                 QMessageBox::Yes | QMessageBox::No, vorgabe) == QMessageBox::Yes;
+}
+
+bool QtPerson::Anmeldung(Anmeldedaten& daten) {
+    MyConDlg dlg(daten, fenster_);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    daten = dlg.Daten();
+    return true;
+}
+
+std::optional<std::string> QtPerson::WaehleShop(const std::vector<std::string>& shops) {
+    TShopauswahl dlg(shops, fenster_);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.GewaehlterShop();
+}
+
+std::unique_ptr<FortschrittAnzeige> QtPerson::ErzeugeFortschrittAnzeige() { return std::make_unique<TransferAnzeige>(); }
+
+void QtPerson::ZeigeSqlWarten(bool sichtbar) {
+    if (sichtbar) {
+        if (!warten_) warten_ = std::make_unique<TSQLWait>();
+        warten_->show();
+        QApplication::processEvents();
+    } else {
+        warten_.reset();
+    }
+}
+
+void QtPerson::SetzeWarteCursor(bool an) {
+    if (an == cursor_) return;
+    cursor_ = an;
+    if (an) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtPerson::Signalton() { QApplication::beep(); }
+
+void QtPerson::Arbeite() { QApplication::processEvents(); }
+
+}  // namespace kolma

@@ -1,0 +1,33 @@
+#pragma once
+// The person in front of the screen: real message boxes and dialogs.
+
+#include <QPointer>
+
+#include "core/Rueckfrage.h"
+#include "core/ui/Dialoge.h"
+
+namespace kolma {
+
+class QtPerson : public Rueckfrage {
+public:
+    explicit QtPerson(QWidget* fenster = nullptr) : fenster_(fenster) {}
+    void SetzeFenster(QWidget* fenster) { fenster_ = fenster; }
+
+    bool IstInteraktiv() const override { return true; }
+    void Meldung(Meldungsart art, std::string_view text) override;
+    bool FrageJaNein(std::string_view text, bool sichereAntwort) override;
+    bool Anmeldung(Anmeldedaten& daten) override;
+    std::optional<std::string> WaehleShop(const std::vector<std::string>& shops) override;
+    std::unique_ptr<FortschrittAnzeige> ErzeugeFortschrittAnzeige() override;
+    void ZeigeSqlWarten(bool sichtbar) override;
+    void SetzeWarteCursor(bool an) override;
+    void Signalton() override;
+    void Arbeite() override;
+
+private:
+    QPointer<QWidget> fenster_;
+    std::unique_ptr<TSQLWait> warten_;
+    bool cursor_ = false;
+};
+
+}  // namespace kolma

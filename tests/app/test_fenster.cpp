@@ -1,0 +1,124 @@
+// What a person sees in the windows of a run (offscreen).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/KOLMASHOP/Lauf.h"
+#include "core/ui/Dialoge.h"
+#include "core/ui/QtText.h"
+#include "core/ui/TMain.h"
+#include "core/ui/TTransfer.h"
+
+using namespace kolma;
+
+namespace {
+int argc = 1;
+char name[] = "test";
+char* argv[] = {name, nullptr};
+QApplication& App() {
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A display that forwards to a window the test keeps.
+struct Weiter : FortschrittAnzeige {
+    TTransfer& f;
+    explicit Weiter(TTransfer& f) : f(f) {}
+    void Zeige(const FortschrittStand& s) override { f.Zeige(s); }
+    void ZeileGeaendert(const FortschrittStand& s, Schritt z) override { f.ZeileGeaendert(s, z); }
+    void ZaehlerGeaendert(const FortschrittStand& s) override { f.ZaehlerGeaendert(s); }
+};
+}  // namespace
+
+TEST(TTransfer, ZeilenTexteZustaendeUndZaehler) {
+    App();
+    TTransfer fenster;
+    Fortschritt f("2.2.1.0", "2", std::make_unique<Weiter>(fenster), [] { QApplication::processEvents(); });
+    f.ZeigeMitModus("ab");
+    EXPECT_TRUE(fenster.isVisible());
+    EXPECT_EQ(fenster.windowTitle(), "Transfer Ver2.2.1.0");
+    EXPECT_EQ(fenster.TitelRLabel->text(), "KOLMA2xt:Commerce");
+    ASSERT_EQ(fenster.PosLB->count(), 7);
+    EXPECT_EQ(fenster.PosLB->item(4)->text(), QText("Download Aufträge"));
+    EXPECT_EQ(fenster.PosLB->item(5)->text(), QText("Download Vollständige Kundenliste"));
+    const Zeilenstatus erwartet[] = {Zeilenstatus::NichtAngefordert, Zeilenstatus::NichtAngefordert,
+                                     Zeilenstatus::Ausstehend,       Zeilenstatus::Ausstehend,
+                                     Zeilenstatus::Ausstehend,       Zeilenstatus::NichtAngefordert,
+                                     Zeilenstatus::NichtAngefordert};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(fenster.ZeilenZustand(i), erwartet[i]) << i;
+
+    f.SetzeZeile(Schritt::UploadArtikel, Zeilenstatus::Laeuft);
+    f.SetzeZeile(Schritt::DatenbankSichern, Zeilenstatus::Fertig);
+    f.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Fehler);
+    EXPECT_EQ(fenster.ZeilenZustand(2), Zeilenstatus::Laeuft);
+    EXPECT_EQ(fenster.ZeilenZustand(6), Zeilenstatus::Fertig);
+    EXPECT_EQ(fenster.ZeilenZustand(3), Zeilenstatus::Fehler);
+    EXPECT_FALSE(fenster.MySQL4Label->isVisible());
+    f.ZeigeMySQL4(true);
+    EXPECT_TRUE(fenster.MySQL4Label->isVisible());
+    EXPECT_EQ(fenster.MySQL4Label->text(), QText("MySQL4 - Kompatibilitätsmodus"));
+
+    f.StarteZaehlung(4711);
+    for (int i = 0; i < 47; ++i) f.ZaehleEins(i < 46 ? "anderer" : "Tisch");
+    EXPECT_EQ(fenster.ProzentLabel->text(), "47 / 4711");
+    EXPECT_EQ(fenster.PosLabel->text(), "Tisch");
+    f.ZaehleEins("nicht gezeigt");
+    EXPECT_EQ(fenster.ProzentLabel->text(), "47 / 4711");
+    f.ZaehlungFertig("Datenvorbereitung abgeschlossen...");
+    EXPECT_EQ(fenster.ProzentLabel->text(), "4711 / 4711");
+    EXPECT_EQ(fenster.Progress->value(), fenster.Progress->maximum());
+}
+
+TEST(TMain, ErgebnisUndKnoepfe) {
+    App();
+    TMain fenster;
+    EXPECT_EQ(fenster.windowTitle(), "Fertig ...");
+    EXPECT_EQ(fenster.FertigLabel->text(), "Datentransfer abgeschlossen.");
+    const QStringList knoepfe{fenster.LogBtn->text(), fenster.HomepageBtn->text(), fenster.HomepageAdminBtn->text(),
+                              fenster.AdressenBtn->text(), fenster.ExitBtn->text()};
+    EXPECT_EQ(knoepfe, (QStringList{"Log-Datei", "Homepage", "Homepage - Admin ", "Adressen", "&Beenden"}));
+    bool ersteAnzeige = false;
+    int log = 0;
+    fenster.beiErsterAnzeige = [&] { ersteAnzeige = true; };
+    fenster.beiLog = [&] { ++log; };
+    fenster.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ersteAnzeige);
+    fenster.LogBtn->click();
+    EXPECT_EQ(log, 1);
+    EXPECT_FALSE(fenster.FehlerLabel->isVisible());
+    fenster.ZeigeErgebnis(true, ErgebnisText(1, 2));
+    EXPECT_TRUE(fenster.FehlerLabel->isVisible());
+    EXPECT_EQ(fenster.FehlerLabel->text(),
+              QText("Es sind 1 Fehler und 2 Warnungen bei der Datenüberagung aufgetreten\n\r"
+                                "Für weitere Informationen überprüfen Sie bitte die LOG-Datei."));
+    fenster.ExitBtn->click();
+    EXPECT_FALSE(fenster.isVisible());
+}
+
+TEST(Dialoge, ShopauswahlUndAnmeldung) {
+    App();
+    TShopauswahl auswahl({"Erster", "Zweiter M\xFCller"});
+    EXPECT_EQ(auswahl.windowTitle(), "Shopauswahl");
+    EXPECT_FALSE(auswahl.ShopCombo->isEditable());
+    EXPECT_EQ(auswahl.ShopCombo->currentIndex(), 0);
+    auswahl.ShopCombo->setCurrentIndex(1);
+    EXPECT_EQ(auswahl.GewaehlterShop(), "Zweiter M\xFCller");
+    EXPECT_EQ(auswahl.OkBtn->text(), "&OK");
+    EXPECT_EQ(auswahl.AbbrechenBtn->text(), "&Abbrechen");
+
+    Anmeldedaten d;
+    d.server = "db.example";
+    d.benutzer = "shop";
+    d.datenbank = "shopdb";
+    d.port = 3307;
+    MyConDlg dlg(d);
+    EXPECT_EQ(dlg.windowTitle(), "Anmeldung");
+    EXPECT_EQ(dlg.PasswortEdit->echoMode(), QLineEdit::Password);
+    dlg.PasswortEdit->setText(QText("pässwort"));
+    const Anmeldedaten aus = dlg.Daten();
+    EXPECT_EQ(aus.server, "db.example");
+    EXPECT_EQ(aus.passwort, "p\xE4sswort");
+    EXPECT_EQ(aus.port, 3307u);
+}
