@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "core/Dateien.h"
 #include "core/MyCon.h"
+#include "core/SQLStrings.h"
 #include "core/Text.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/support/TestUmgebung.h"
@@ -190,6 +192,61 @@ TEST(Schema, PreistabelleFuerJedeKundengruppe) {
                           "language_id=2")
                   .Text(0, "n"),
               "H\xE4ndler");
+}
+
+// The template catalogue: every table it names exists, and every template of
+// the shop type runs on a filled shop with a table prefix.
+TEST(Schema, VorlagenDesKatalogs) {
+    KOLMA_BRAUCHT_DB();
+    for (const Shop& shop : kShops) {
+        SCOPED_TRACE(shop.name);
+        const int typ = shop.art == Shopart::Osc ? 1 : 2;
+        const std::string suffix = std::string("_") + shop.name;
+        TestDatenbank db;
+        auto& con = db.Con();
+        con.Ausfuehren(MitPrefix(Schema(shop.name), "xt_"));
+        con.Ausfuehren(MitPrefix(BeispielShopSql(shop.art, {}), "xt_"));
+        const auto vorhanden = Tabellen(con, db.Name());
+
+        std::vector<std::string> zwecke;
+        for (const auto& name : SQLStrings::Namen()) {
+            if (!EndetMit(name, suffix)) continue;
+            zwecke.push_back(name.substr(0, name.size() - suffix.size()));
+            const std::string& text = SQLStrings::Text(name);
+            for (std::size_t pos = text.find("<PREFIX>"); pos != std::string::npos; pos = text.find("<PREFIX>", pos + 1)) {
+                std::size_t ende = pos + 8;
+                while (ende < text.size() && (std::isalnum(static_cast<unsigned char>(text[ende])) || text[ende] == '_')) ++ende;
+                const std::string tabelle = "xt_" + text.substr(pos + 8, ende - pos - 8);
+                EXPECT_TRUE(vorhanden.count(tabelle)) << name << " names " << tabelle;
+            }
+        }
+        ASSERT_GE(zwecke.size(), 7u);
+
+        // queries first, the deleting scripts at the end
+        for (const char* zweck : {"orders", "pos", "orders_total", "kunden", "wagrucheck"}) {
+            SCOPED_TRACE(zweck);
+            const std::string sql = ErsetzeAlle(SQLStrings::Vorlage(zweck, typ, "xt_"), ":status", "1");
+            ASSERT_FALSE(sql.empty());
+            try {
+                EXPECT_FALSE(con.Abfrage(sql).Leer());
+            } catch (const DatenbankFehler& f) {
+                ADD_FAILURE() << f.what() << "\n  in: " << sql;
+            }
+        }
+        EXPECT_NO_THROW(con.Ausfuehren(SQLStrings::Vorlage("del_products", typ, "xt_")));
+        EXPECT_TRUE(con.Abfrage("SELECT * FROM xt_products").Leer());
+        EXPECT_TRUE(con.Abfrage("SELECT * FROM xt_categories_description").Leer());
+        EXPECT_NO_THROW(con.Ausfuehren(SQLStrings::Vorlage("reset", typ, "xt_")));
+        EXPECT_EQ(con.Abfrage("SELECT * FROM xt_languages").Anzahl(), 3u);
+        EXPECT_EQ(con.Abfrage("SELECT * FROM xt_tax_class").Anzahl(), 3u);
+        const auto k = con.Abfrage("SELECT configuration_key, configuration_value FROM xt_configuration WHERE "
+                                   "configuration_key IN ('DEFAULT_CURRENCY', 'DEFAULT_LANGUAGE', 'STOCK_CHECK') "
+                                   "ORDER BY configuration_key");
+        ASSERT_EQ(k.Anzahl(), 3u);
+        EXPECT_EQ(k.Text(0, "configuration_value"), "EUR");
+        EXPECT_EQ(k.Text(1, "configuration_value"), "de");
+        EXPECT_EQ(k.Text(2, "configuration_value"), "false");
+    }
 }
 
 // --- the connector's statements ------------------------------------------------
