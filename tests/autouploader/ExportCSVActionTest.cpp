@@ -1,0 +1,353 @@
+// The timer action: schedule check, export of artikel.dbf into the transfer
+// file, and the start of KOLMASHOP for every due shop.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "autouploader/ArtikelExport.h"
+#include "autouploader/ExportCSVAction.h"
+#include "core/Text.h"
+#include "tests/autouploader/TestKolma.h"
+#include "upload/Transferdatei.h"
+
+namespace kolma {
+namespace {
+
+using test::TestKolma;
+
+struct Start {
+    fs::path programm;
+    std::vector<std::string> argumente;
+};
+
+class FakeStarter : public ProgrammStarter {
+public:
+    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) override {
+        starts.push_back({programm, argumente});
+        if (waehrend) waehrend(argumente);
+        Programmende e;
+        e.gestartet = !scheitertBei.count(argumente.back());
+        if (!e.gestartet) e.fehler = "No such file or directory";
+        return e;
+    }
+    std::vector<Start> starts;
+    std::set<std::string> scheitertBei;
+    std::function<void(const std::vector<std::string>&)> waehrend;
+};
+
+class FakeAnzeige : public AuAnzeige {
+public:
+    void SetzeTimer(bool an) override { ereignisse.push_back(an ? "timer an" : "timer aus"); }
+    void SetzeTrayBild(int bild) override { ereignisse.push_back("bild " + std::to_string(bild)); }
+    bool DialogBeiUebertragung() const override { return dialog; }
+    void ZeigeFortschritt() override { ereignisse.push_back("zeige"); }
+    void VerbergeFortschritt() override { ereignisse.push_back("verberge"); }
+    void SetzeFortschritt(long long position, long long maximum, std::string_view text) override {
+        fortschritte.push_back({position, maximum, std::string(text)});
+    }
+    void Arbeite() override { ++arbeitet; }
+    void Fehlermeldung(std::string_view text) override { meldungen.emplace_back(text); }
+
+    struct Stand {
+        long long position, maximum;
+        std::string text;
+    };
+    bool dialog = true;
+    std::vector<std::string> ereignisse;
+    std::vector<Stand> fortschritte;
+    std::vector<std::string> meldungen;
+    int arbeitet = 0;
+};
+
+// The action with fakes and a fixed clock.
+struct Lauf {
+    explicit Lauf(const TestKolma& k, Zeitpunkt jetzt = {2011, 12, 11, 15, 30, 12})
+        : zeit(jetzt), log(k.Osc(), [this] { return zeit; }), action(k.Ordner(), starter, anzeige, log, [this] { return zeit; }) {}
+    Zeitpunkt zeit;
+    FakeStarter starter;
+    FakeAnzeige anzeige;
+    AuLog log;
+    ExportCSVAction action;
+
+    std::string Logtext() const { return LeseDatei(log.Pfad()).value_or(""); }
+};
+
+std::vector<std::string> Schritt14() { return {"timer an", "bild 0", "verberge"}; }
+
+bool EndetMitSchritt14(const std::vector<std::string>& e) {
+    return e.size() >= 3 && std::vector<std::string>(e.end() - 3, e.end()) == Schritt14();
+}
+
+TEST(ExportCSVAction, OhneFaelligenShopWirdNichtsExportiert) {
+    TestKolma k;  // no artikel.dbf at all: the table is not even opened
+    k.Shop("Shop", "11.12.2011 07:00:00", {{true, "18:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+    EXPECT_EQ(lauf.anzeige.ereignisse,
+              (std::vector<std::string>{"bild 1", "timer aus", "timer an", "bild 0", "verberge"}));
+    EXPECT_TRUE(lauf.starter.starts.empty());
+    EXPECT_TRUE(lauf.anzeige.meldungen.empty());
+    EXPECT_TRUE(fs::is_empty(k.Webexp()));
+}
+
+TEST(ExportCSVAction, ZweiFaelligeShopsTeilenSichEineDateiUndStartenNacheinander) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "A1"}, {"ARTIKEL", "Tisch"}}});
+    k.Shop("Zweiter", "10.12.2011 00:00:00", {{true, "06:00"}});
+    k.Shop("erster", "10.12.2011 00:00:00", {{true, "06:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+
+    EXPECT_TRUE(fs::exists(k.Webexp() / "AE_11121530.txt"));
+    ASSERT_EQ(lauf.starter.starts.size(), 2u);
+    EXPECT_EQ(lauf.starter.starts[0].programm, k.Osc() / "KOLMASHOP");
+    EXPECT_EQ(lauf.starter.starts[0].argumente, (std::vector<std::string>{"AE_11121530", "AS", "erster"}));
+    EXPECT_EQ(lauf.starter.starts[1].argumente, (std::vector<std::string>{"AE_11121530", "AS", "Zweiter"}));
+    const auto& e = lauf.anzeige.ereignisse;
+    EXPECT_EQ(std::vector<std::string>(e.begin(), e.begin() + 3), (std::vector<std::string>{"bild 1", "timer aus", "zeige"}));
+    EXPECT_NE(std::find(e.begin(), e.end(), "bild 2"), e.end());
+    EXPECT_TRUE(EndetMitSchritt14(e));
+
+    const std::string log = lauf.Logtext();
+    for (const std::string& zeile : std::vector<std::string>{
+         ":)  11.12.2011  -  15:30:12 : F\xE4llig : erster (2011-12-10 06:00:00)\r\n",
+          ":)  11.12.2011  -  15:30:12 : F\xE4llig : Zweiter (2011-12-10 06:00:00)\r\n",
+          ":)  11.12.2011  -  15:30:12 : Export : " + TextAusPfad(k.Webexp() / "AE_11121530.txt") +
+              " : 1 Artikel geschrieben\r\n",
+          std::string(":)  11.12.2011  -  15:30:12 : Starte KOLMASHOP : AE_11121530 AS \"erster\"\r\n"),
+          std::string(":)  11.12.2011  -  15:30:12 : KOLMASHOP beendet : \"Zweiter\" : Exitcode 0\r\n")}) {
+        EXPECT_NE(log.find(zeile), std::string::npos) << zeile << "\n--- log:\n" << log;
+    }
+}
+
+TEST(ExportCSVAction, ZeilenformDerTransferdatei) {
+    TestKolma k;
+    k.Artikel({
+        {{"NUMMER", "4711"}, {"ARTIKEL", "Tisch"}, {"NETTO", "100.5"}, {"NETTO2", "95"}, {"MWST", "19.00"},
+         {"MENGE1", "10"}, {"PKLASSE1", "2"}, {"EINHEIT", "Stk"}, {"VE", "1.5"}, {"WEBBILD", "Tisch.JPG"},
+         {"WEBGRUP", "M\xF6""bel"}, {"BESTAND", "-3"}, {"GEWICHT", "12.345"}, {"SCHLUESSEL", "3"},
+         {"EAN", "4001234567890"}, {"HERSTELLER", "Holz AG"}, {"LANGTEXT", "Ein Tisch."}},
+        {{"NUMMER", "0815"}, {"ARTIKEL", "nicht im Shop"}, {"INTERNET", "F"}},
+        {{"NUMMER", "0816"}},
+    });
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+
+    const std::string kolma = TextAusPfad(k.Kolma());
+    EXPECT_EQ(*LeseDatei(k.Webexp() / "AE_11121530.txt"),
+              "\"Tisch\";\"4711\";100,500;95,000;0,000;0,000;0,000;0,000;19,000;10,000;0,000;0,000;0,000;2;0;0;0;"
+              "\"Stk\";1,500;\"" + kolma + "/WEBBILD/Tisch.JPG\";\"M\xF6" "bel\";\"\";\"\";\"\";\"\";\"\";-3,000;12,345;3;"
+              "\"4001234567890\";\"Holz AG\";\"\";\"Ein Tisch.\"\r\n"
+              "\"\";\"0816\";0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0;0;0;0;"
+              "\"\";0,000;\"" + kolma + "/WEBBILD/\";\"\";\"\";\"\";\"\";\"\";\"\";0,000;0,000;0;"
+              "\"\";\"\";\"\";\"\"\r\n");
+}
+
+TEST(ExportCSVAction, JederWertKommtBeimLeserUnveraendertAn) {
+    const std::string langtext = "Zeile 1 mit \"Zitat\"; Semikolon | Strich\r\nZeile 2\r\n\r\n\"am Ende\"";
+    TestKolma k;
+    k.Artikel({
+        {{"NUMMER", "A;1"}, {"ARTIKEL", "Zoll \"Profi\" 19\""}, {"ZUSATZ", "a|b"}, {"ZUSATZ1", "|;\"|"},
+         {"HERSTELLER", "\"\""}, {"EAN", ";"}, {"LANGTEXT", langtext}},
+        {{"NUMMER", "B2"}, {"ARTIKEL", "\""}, {"LANGTEXT", "\"\r\n"}},
+    });
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+
+    const fs::path datei = k.Webexp() / "AE_11121530.txt";
+    ASSERT_EQ(ZaehleSpalten(datei), 33);
+    Transferdatei t(datei, *LayoutFuerSpalten(33));
+    ASSERT_EQ(t.Anzahl(), 2);
+    ASSERT_TRUE(t.Naechste());
+    EXPECT_EQ(t.Wert(Spalte::Nummer), "A;1");
+    EXPECT_EQ(t.Wert(Spalte::Artikel), "Zoll \"Profi\" 19\"");
+    EXPECT_EQ(t.Wert(Spalte::Zusatz), "a|b");
+    EXPECT_EQ(t.Wert(Spalte::Zusatz1), "|;\"|");
+    EXPECT_EQ(t.Wert(Spalte::Hersteller), "\"\"");
+    EXPECT_EQ(t.Wert(Spalte::Ean), ";");
+    EXPECT_EQ(t.Wert(Spalte::Langtext), langtext);
+    EXPECT_EQ(t.Wert(Spalte::Herstellerbild), "");
+    EXPECT_EQ(DateinameAusPfad(t.Wert(Spalte::Webbild)), "");
+    EXPECT_EQ(t.Wert(Spalte::Netto), "0,000");
+    ASSERT_TRUE(t.Naechste());
+    EXPECT_EQ(t.Wert(Spalte::Nummer), "B2");
+    EXPECT_EQ(t.Wert(Spalte::Artikel), "\"");
+    EXPECT_EQ(t.Wert(Spalte::Langtext), "\"\r\n");
+    EXPECT_FALSE(t.Naechste());
+}
+
+TEST(ExportCSVAction, OhneArtikelFuerDenShopWirdEineLeereDateiGeschrieben) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}, {"INTERNET", "F"}}, {{"NUMMER", "2"}, {"INTERNET", " "}}});
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+    EXPECT_EQ(fs::file_size(k.Webexp() / "AE_11121530.txt"), 0u);
+    EXPECT_EQ(lauf.starter.starts.size(), 1u);
+}
+
+TEST(ExportCSVAction, FortschrittImIntervall) {
+    struct Fall {
+        int saetze;
+        long long intervall;
+        std::size_t meldungen;
+    };
+    for (const Fall f : {Fall{50, 1, 50}, Fall{12345, 123, 100}}) {
+        TestKolma k;
+        std::vector<std::map<std::string, std::string>> artikel;
+        for (int i = 1; i <= f.saetze; ++i) {
+            artikel.push_back({{"NUMMER", std::to_string(i)}, {"ARTIKEL", "Artikel " + std::to_string(i)}});
+        }
+        k.Artikel(artikel);
+        k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+        Lauf lauf(k);
+        lauf.action.Ausfuehren();
+
+        EXPECT_EQ(FortschrittsIntervall(f.saetze), f.intervall);
+        const auto& st = lauf.anzeige.fortschritte;
+        ASSERT_EQ(st.size(), f.meldungen + 1) << f.saetze;
+        EXPECT_EQ(st[0].position, 0);
+        EXPECT_EQ(st[0].maximum, f.saetze);
+        EXPECT_EQ(st[1].position, f.intervall);
+        EXPECT_EQ(st[1].text, "[" + std::to_string(f.intervall) + "] - Artikel " + std::to_string(f.intervall));
+        EXPECT_EQ(st.back().position, f.intervall * static_cast<long long>(f.meldungen));
+        EXPECT_GE(lauf.anzeige.arbeitet, static_cast<int>(f.meldungen));
+    }
+}
+
+TEST(ExportCSVAction, OhneDialogBleibtDasFortschrittsfensterVerborgen) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.anzeige.dialog = false;
+    lauf.action.Ausfuehren();
+    const auto& e = lauf.anzeige.ereignisse;
+    EXPECT_EQ(std::find(e.begin(), e.end(), "zeige"), e.end());
+    EXPECT_EQ(lauf.starter.starts.size(), 1u);
+}
+
+TEST(ExportCSVAction, FehlerBeendenDieAktionMitSchritt14) {
+    struct Fall {
+        std::string name;
+        std::function<void(const TestKolma&)> vorbereiten;
+        std::string meldung;
+    };
+    const std::vector<Fall> faelle = {
+        {"ohne Tabelle", [](const TestKolma&) {}, "Open: file not found: \""},
+        {"ohne Feld",
+         [](const TestKolma& k) {
+             test::DbfTestTabelle t({{"NUMMER", 'C', 10}, {"INTERNET", 'L', 1}});
+             t.Satz({"1", "T"});
+             t.Schreibe(k.Kolma());
+         },
+         "Das Feld 'ARTIKEL' wurde nicht gefunden"},
+        {"kaputte Tabelle",
+         [](const TestKolma& k) { SchreibeAtomar(k.Kolma() / "artikel.dbf", std::string(40, '\x30')); },
+         "Invalid DBF file."},
+        {"ohne Exportordner",
+         [](const TestKolma& k) {
+             k.Artikel({{{"NUMMER", "1"}}});
+             fs::remove(k.Webexp());
+         },
+         "Der Exportordner "},
+    };
+    for (const auto& f : faelle) {
+        TestKolma k;
+        f.vorbereiten(k);
+        k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+        Lauf lauf(k);
+        lauf.action.Ausfuehren();
+        ASSERT_EQ(lauf.anzeige.meldungen.size(), 1u) << f.name;
+        EXPECT_EQ(lauf.anzeige.meldungen[0].rfind(f.meldung, 0), 0u) << lauf.anzeige.meldungen[0];
+        EXPECT_TRUE(lauf.starter.starts.empty()) << f.name;
+        EXPECT_TRUE(EndetMitSchritt14(lauf.anzeige.ereignisse)) << f.name;
+        EXPECT_TRUE(!fs::exists(k.Webexp()) || fs::is_empty(k.Webexp())) << f.name;
+        EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : " + f.meldung), std::string::npos) << f.name;
+        EXPECT_FALSE(lauf.action.Laeuft());
+    }
+}
+
+TEST(ExportCSVAction, EinFehlgeschlagenerStartUebergehtNurDiesenShop) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("A", std::nullopt, {{true, "00:00"}});
+    k.Shop("B", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.starter.scheitertBei = {"A"};
+    lauf.action.Ausfuehren();
+    ASSERT_EQ(lauf.starter.starts.size(), 2u);
+    EXPECT_EQ(lauf.starter.starts[1].argumente.back(), "B");
+    EXPECT_TRUE(lauf.anzeige.meldungen.empty());
+    EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : KOLMASHOP konnte nicht gestartet werden : " +
+                                  TextAusPfad(k.Osc() / "KOLMASHOP") + " : No such file or directory"),
+              std::string::npos);
+}
+
+TEST(ExportCSVAction, EndeWaehrendKolmashopLaeuftStartetKeinenWeiterenShop) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("A", std::nullopt, {{true, "00:00"}});
+    k.Shop("B", std::nullopt, {{true, "00:00"}});
+    k.Shop("C", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.starter.waehrend = [&](const std::vector<std::string>&) { lauf.action.FordereEndeAn(); };
+    lauf.action.Ausfuehren();
+    ASSERT_EQ(lauf.starter.starts.size(), 1u);
+    EXPECT_EQ(lauf.starter.starts[0].argumente.back(), "A");
+    EXPECT_TRUE(EndetMitSchritt14(lauf.anzeige.ereignisse));
+    EXPECT_NE(lauf.Logtext().find("Beenden angefordert : 2 f\xE4llige Shops werden nicht gestartet"), std::string::npos);
+}
+
+TEST(ExportCSVAction, ZeitplanfehlerWirdNurEinmalGemeldet) {
+    TestKolma k;
+    const IniDatei shop = k.Shop("Shop", "gestern", {{true, "00:00"}});
+    Lauf lauf(k);
+    for (int tick = 0; tick < 3; ++tick) lauf.action.Ausfuehren();
+    EXPECT_EQ(lauf.anzeige.meldungen, std::vector<std::string>{"'gestern' ist kein g\xFCltiges Datum und Uhrzeit"});
+
+    shop.SchreibeText("Autoupload", "Letzter Upload", "vorgestern");
+    lauf.action.Ausfuehren();
+    lauf.action.Ausfuehren();
+    EXPECT_EQ(lauf.anzeige.meldungen.size(), 2u);
+
+    // Once repaired and broken again, the message comes again.
+    shop.SchreibeText("Autoupload", "Letzter Upload", "11.12.2011 15:00");
+    lauf.action.Ausfuehren();
+    shop.SchreibeText("Autoupload", "Letzter Upload", "vorgestern");
+    lauf.action.Ausfuehren();
+    EXPECT_EQ(lauf.anzeige.meldungen.size(), 3u);
+    EXPECT_TRUE(lauf.starter.starts.empty());
+
+    const std::string log = lauf.Logtext();
+    std::size_t zeilen = 0;
+    for (std::size_t p = log.find(":@"); p != std::string::npos; p = log.find(":@", p + 1)) ++zeilen;
+    EXPECT_EQ(zeilen, 3u);
+}
+
+TEST(ExportCSVAction, ExportnameAusTagMonatStundeMinute) {
+    EXPECT_EQ(Exportname({2011, 12, 11, 15, 30, 59}), "AE_11121530");
+    EXPECT_EQ(Exportname({2024, 1, 2, 3, 4, 5}), "AE_02010304");
+}
+
+TEST(ExportCSVAction, DateiDerselbenMinuteWirdErsetzt) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "neu"}}});
+    SchreibeAtomar(k.Webexp() / "ae_11121530.TXT", "alt\r\n");
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+    std::vector<std::string> dateien;
+    for (const auto& e : fs::directory_iterator(k.Webexp())) dateien.push_back(e.path().filename().string());
+    ASSERT_EQ(dateien, std::vector<std::string>{"ae_11121530.TXT"});
+    EXPECT_NE(LeseDatei(k.Webexp() / "ae_11121530.TXT")->find("\"neu\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kolma

@@ -1,0 +1,89 @@
+// Starting KOLMASHOP with an argument vector, and the autouploader's folders.
+
+#include <gtest/gtest.h>
+
+#include "autouploader/AuOrdner.h"
+#include "autouploader/ProgrammStarter.h"
+#include "core/Einstellungen.h"
+#include "tests/support/TestUmgebung.h"
+
+namespace kolma {
+namespace {
+
+using test::TempOrdner;
+
+// A program that writes each argument on a line of its own and ends with the code in $KOLMA_EXITCODE.
+fs::path Aufzeichner(const fs::path& ordner) {
+    const fs::path programm = ordner / "aufzeichner";
+    SchreibeAtomar(programm,
+                   "#!/bin/sh\n"
+                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/argumente\"\n"
+                   "exit ${KOLMA_EXITCODE:-0}\n",
+                   fs::perms::owner_all);
+    return programm;
+}
+
+TEST(PosixStarter, ArgumenteKommenUnveraendertAn) {
+    TempOrdner ordner;
+    const fs::path programm = Aufzeichner(ordner);
+    PosixStarter starter;
+    // A shop name cannot become a command: there is no shell between.
+    const std::vector<std::string> argumente = {"AE_11121530", "AS", "Laden \"Nord\"; $(touch boese) `id` M\xFCller"};
+    const Programmende ende = starter.StarteUndWarte(programm, argumente);
+    EXPECT_TRUE(ende.gestartet);
+    EXPECT_EQ(ende.exitcode, 0);
+    EXPECT_EQ(*LeseDatei(ordner.Pfad() / "argumente"),
+              "AE_11121530\nAS\nLaden \"Nord\"; $(touch boese) `id` M\xC3\xBCller\n");  // UTF-8 on the command line
+    EXPECT_FALSE(fs::exists(ordner.Pfad() / "boese"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "boese"));
+}
+
+TEST(PosixStarter, ExitcodeUndFehlstart) {
+    TempOrdner ordner;
+    const fs::path programm = Aufzeichner(ordner);
+    PosixStarter starter;
+    ::setenv("KOLMA_EXITCODE", "3", 1);
+    const Programmende drei = starter.StarteUndWarte(programm, {});
+    ::unsetenv("KOLMA_EXITCODE");
+    EXPECT_TRUE(drei.gestartet);
+    EXPECT_EQ(drei.exitcode, 3);
+
+    const Programmende fehlt = starter.StarteUndWarte(ordner.Pfad() / "KOLMASHOP", {"a"});
+    EXPECT_FALSE(fehlt.gestartet);
+    EXPECT_FALSE(fehlt.fehler.empty());
+
+    SchreibeAtomar(ordner.Pfad() / "nicht_ausfuehrbar", "#!/bin/sh\n", fs::perms::owner_read);
+    EXPECT_FALSE(starter.StarteUndWarte(ordner.Pfad() / "nicht_ausfuehrbar", {}).gestartet);
+
+    SchreibeAtomar(ordner.Pfad() / "signal", "#!/bin/sh\nkill -9 $$\n", fs::perms::owner_all);
+    const Programmende getoetet = starter.StarteUndWarte(ordner.Pfad() / "signal", {});
+    EXPECT_TRUE(getoetet.gestartet);
+    EXPECT_EQ(getoetet.exitcode, 128 + 9);
+}
+
+TEST(AuOrdner, VorgabenUndEinstellungen) {
+    TempOrdner temp;
+    const fs::path osc = temp.Pfad() / "KOLMA" / "OSC";
+    fs::create_directories(osc);
+
+    const AuOrdner vorgabe = LeseAuOrdner(osc);
+    EXPECT_EQ(vorgabe.programmOrdner, osc);
+    EXPECT_EQ(vorgabe.schnittstellenOrdner, osc);
+    EXPECT_EQ(vorgabe.kolmaOrdner, temp.Pfad() / "KOLMA");
+    EXPECT_EQ(vorgabe.Kolmashop(), osc / "KOLMASHOP");
+
+    const IniDatei ini(osc / "kolmashopau.ini");  // found without regard to case
+    ini.SchreibeText("Ordner", "Schnittstelle", "../Schnittstelle/");
+    const AuOrdner relativ = LeseAuOrdner(osc);
+    EXPECT_EQ(relativ.schnittstellenOrdner, temp.Pfad() / "KOLMA" / "Schnittstelle");
+    EXPECT_EQ(relativ.kolmaOrdner, temp.Pfad() / "KOLMA");
+
+    ini.SchreibeText("ordner", "kolma", (temp.Pfad() / "Daten").string());
+    ini.SchreibeText("Ordner", "Schnittstelle", "");
+    const AuOrdner absolut = LeseAuOrdner(osc);
+    EXPECT_EQ(absolut.schnittstellenOrdner, osc);
+    EXPECT_EQ(absolut.kolmaOrdner, temp.Pfad() / "Daten");
+}
+
+}  // namespace
+}  // namespace kolma
