@@ -106,7 +106,8 @@ public:
     const std::vector<std::string>& Bestellzeilen() const { return bestellungen_; }
 
     // Writes <laufname>.ADR and <laufname>.BES into the import folder, both also
-    // when empty. Both files are complete on disk before either replaces its predecessor.
+    // when empty. Both are written out before either replaces its predecessor;
+    // a failure throws std::runtime_error.
     void Schreibe(const fs::path& importOrdner, std::string_view laufname) const;
 
 private:

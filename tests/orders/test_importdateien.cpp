@@ -19,6 +19,9 @@
 using namespace kolma;
 using kolma::test::TempOrdner;
 
+// glibc keeps the LOCPATH of a setlocale() for the life of the process; not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 const std::string A0 = "\xA0";
