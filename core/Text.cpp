@@ -1,6 +1,7 @@
 #include "core/Text.h"
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -184,9 +185,11 @@ std::optional<double> LeseDezimal(std::string_view s) {
         }
     }
     if (!ziffer) return std::nullopt;
-    // strtod follows the C locale here: the separator was normalised to "." above.
-    char* ende = nullptr;
-    const double v = std::strtod(t.c_str(), &ende);
+    // from_chars ignores the process locale (a German locale would read "1.5" as 1).
+    double v = 0;
+    const char* anfang = t.data() + (t[0] == '+' ? 1 : 0);
+    const auto [ende, fehler] = std::from_chars(anfang, t.data() + t.size(), v);
+    if (fehler != std::errc() || ende != t.data() + t.size()) return std::nullopt;
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
+#include <clocale>
 #include <cstdio>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     if (OhneBildschirm()) return OhnePerson(programmOrdner, argumente);
 
     QApplication app(argc, argv);
+    // Qt takes the user's locale; numbers in files and SQL always use the C form.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QText("KOLMA 2 osCommerce V2"));
     QApplication::setQuitOnLastWindowClosed(true);
 
