@@ -8,9 +8,14 @@ if [ "${KOLMA_SANITIZE:-0}" = 1 ]; then export BUILD_DIR=${BUILD_DIR:-build-asan
 export BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/build.sh
 
-export KOLMA_SERVICES_DIR=${KOLMA_SERVICES_DIR:-$(mktemp -d /tmp/kolma-test-services.XXXXXX)}
-trap 'bash scripts/services.sh stop' EXIT
-bash scripts/services.sh start
+# Services that already run (a developer's session) are used and left running;
+# otherwise they are started here and stopped at the end.
+if bash scripts/services.sh status | grep -q "db: running" && bash scripts/services.sh status | grep -q "ftp: running"; then
+    echo "test: using the running services" >&2
+else
+    trap 'bash scripts/services.sh stop' EXIT
+    bash scripts/services.sh start
+fi
 eval "$(bash scripts/services.sh env)"
 
 export QT_QPA_PLATFORM=offscreen
