@@ -1,0 +1,105 @@
+// KOLMASHOPAU, the autouploader.
+//   KOLMASHOPAU             the tray program: checks the upload times every 30 seconds
+//   KOLMASHOPAU --once      one check (export and uploads when due), then ends
+//   KOLMASHOPAU --headless  the 30-second loop in the foreground, without a tray,
+//                           until SIGTERM or SIGINT (for a systemd service)
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "autouploader/AuOhneDesktop.h"
+#include "autouploader/AuOrdner.h"
+#include "autouploader/ui/AppInstances.h"
+#include "autouploader/ui/TDMod.h"
+#include "autouploader/ui/TMain.h"
+#include "core/ui/QtText.h"
+
+namespace {
+
+int gSignalRohr[2] = {-1, -1};
+
+void BeiSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalRohr[1], &c, 1);
+}
+
+bool OhneBildschirm() {
+    const char* plattform = std::getenv("QT_QPA_PLATFORM");
+    if (plattform && *plattform) return false;  // chosen by the caller
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!x || !*x) && (!wayland || !*wayland);
+}
+
+int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
+    // Without a screen the program runs on the offscreen platform instead of aborting.
+    if (OhneBildschirm()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KOLMASHOPAU"));
+    QApplication::setApplicationDisplayName(kolma::QText("KOLMASHOP Autoupload"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    kolma::au::TMain main;  // the progress window; not shown at start
+
+    kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner);
+    if (!instanzen.Erste(QApplication::arguments())) {
+        if (kolma::au::HatBildschirm()) {
+            QMessageBox::critical(nullptr, kolma::QText("KOLMASHOP Autoupload"), kolma::QText(kolma::au::kMeldungLaeuftBereits));
+        } else {
+            kolma::MeldeAufStderr("Fehler", kolma::au::kMeldungLaeuftBereits);
+        }
+        return 0;
+    }
+    instanzen.StarteServer();  // later starts hand over their command line, which is ignored
+
+    kolma::au::TDMod dmod(ordner, main);
+    QObject::connect(&dmod, &kolma::au::TDMod::ProgrammEnde, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // SIGTERM and SIGINT act like "KOLMASHOP Autoupload beenden".
+    if (::pipe2(gSignalRohr, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = BeiSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+        auto* melder = new QSocketNotifier(gSignalRohr[0], QSocketNotifier::Read, &app);
+        QObject::connect(melder, &QSocketNotifier::activated, &dmod, [&dmod] {
+            char puffer[16];
+            while (::read(gSignalRohr[0], puffer, sizeof puffer) > 0) {
+            }
+            dmod.Beende();
+        });
+    }
+    return app.exec();
+}
+
+int OhneTray(bool einmal, const kolma::AuOrdner& ordner) {
+    kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner);
+    if (!instanzen.Erste()) {
+        kolma::MeldeAufStderr("Fehler", kolma::au::kMeldungLaeuftBereits);
+        return 0;
+    }
+    return einmal ? kolma::FuehreEinmalAus(ordner) : kolma::FuehreDauerhaftAus(ordner);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view modus = argc > 1 ? argv[1] : "";
+    if (argc > 2 || (argc == 2 && modus != "--once" && modus != "--headless")) {
+        std::fprintf(stderr, "Aufruf: KOLMASHOPAU [--once | --headless]\n");
+        return 2;
+    }
+    const kolma::AuOrdner ordner = kolma::LeseAuOrdner(kolma::EigenerOrdner());
+    if (argc == 2) return OhneTray(modus == "--once", ordner);
+    return Trayprogramm(argc, argv, ordner);
+}

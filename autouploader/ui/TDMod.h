@@ -1,0 +1,70 @@
+#pragma once
+// The data module of the tray program: the 30-second timer, the tray icon with
+// its menu, and the timer action with its windows.
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "autouploader/AuLog.h"
+#include "autouploader/ExportCSVAction.h"
+#include "autouploader/ui/TMain.h"
+
+namespace kolma::au {
+
+class TDMod : public QObject, public AuAnzeige {
+    Q_OBJECT
+public:
+    // `starter` defaults to the QProcess starter.
+    TDMod(AuOrdner ordner, TMain& main, std::unique_ptr<ProgrammStarter> starter = nullptr, Uhr uhr = JetztLokal,
+          QObject* parent = nullptr);
+    ~TDMod() override;
+
+    QTimer* UpdateTimer;
+    QSystemTrayIcon* TrayIcon;
+    QMenu* TrayIconPopup;
+    QAction* ShowDlgAction;
+    QAction* ExitAction;
+
+    int TrayBildNr() const { return trayBild_; }
+    kolma::ExportCSVAction& Aktion() { return *aktion_; }
+    // How the general error message is shown (a message box, or standard error without a screen).
+    void SetzeMeldung(std::function<void(std::string_view)> meldung) { meldung_ = std::move(meldung); }
+
+    // The timer tick: ExportCSVAction.
+    void ExportCSV();
+    // ExitAction: ends at once when idle; during a tick, after it (no further KOLMASHOP is started).
+    void Beende();
+
+    // AuAnzeige
+    void SetzeTimer(bool an) override;
+    void SetzeTrayBild(int bild) override;
+    bool DialogBeiUebertragung() const override;
+    void ZeigeFortschritt() override;
+    void VerbergeFortschritt() override;
+    void SetzeFortschritt(long long position, long long maximum, std::string_view text) override;
+    void Arbeite() override;
+    void Fehlermeldung(std::string_view text) override;
+
+signals:
+    // The program is to end now.
+    void ProgrammEnde();
+
+private:
+    TMain& main_;
+    std::unique_ptr<ProgrammStarter> starter_;
+    AuLog log_;
+    std::unique_ptr<kolma::ExportCSVAction> aktion_;
+    std::function<void(std::string_view)> meldung_;
+    int trayBild_ = 0;
+    bool endeNachTick_ = false;
+};
+
+// True when windows can be shown (not the offscreen or minimal platform).
+bool HatBildschirm();
+
+}  // namespace kolma::au

@@ -1,0 +1,244 @@
+// What a person sees of the tray program (offscreen): the menu and its actions,
+// the timer, the tray images and the progress window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "autouploader/ui/AppInstances.h"
+#include "autouploader/ui/QtStarter.h"
+#include "autouploader/ui/TDMod.h"
+#include "autouploader/ui/TMain.h"
+#include "autouploader/ui/TrayBilder.h"
+#include "core/ui/QtText.h"
+#include "tests/autouploader/TestKolma.h"
+
+namespace kolma {
+namespace {
+
+using au::TDMod;
+using au::TMain;
+using test::TestKolma;
+
+int argc = 1;
+char name[] = "test";
+char* argv[] = {name, nullptr};
+QApplication& App() {
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Records the starts and lets a test act while "KOLMASHOP" runs.
+class FakeStarter : public ProgrammStarter {
+public:
+    explicit FakeStarter(std::function<void()> waehrend, std::vector<std::string>* shops)
+        : waehrend_(std::move(waehrend)), shops_(shops) {}
+    Programmende StarteUndWarte(const fs::path&, const std::vector<std::string>& argumente) override {
+        shops_->push_back(argumente.back());
+        if (waehrend_) waehrend_();
+        Programmende e;
+        e.gestartet = true;
+        return e;
+    }
+
+private:
+    std::function<void()> waehrend_;
+    std::vector<std::string>* shops_;
+};
+
+struct Tray {
+    explicit Tray(const TestKolma& k, std::function<void()> waehrend = {})
+        : dmod(k.Ordner(), main, std::make_unique<FakeStarter>(std::move(waehrend), &shops),
+               [] { return Zeitpunkt{2011, 12, 11, 15, 30, 0}; }) {
+        dmod.SetzeMeldung([this](std::string_view text) { meldungen.emplace_back(text); });
+    }
+    TMain main;
+    std::vector<std::string> shops;
+    std::vector<std::string> meldungen;
+    TDMod dmod;
+};
+
+TEST(AuTray, MenueTimerUndStartzustand) {
+    App();
+    TestKolma k;
+    Tray t(k);
+    const auto eintraege = t.dmod.TrayIconPopup->actions();
+    ASSERT_EQ(eintraege.size(), 3);
+    EXPECT_EQ(eintraege[0]->text(), QText("Dialog bei Übertragung"));
+    EXPECT_TRUE(eintraege[1]->isSeparator());
+    EXPECT_EQ(eintraege[2]->text(), QText("KOLMASHOP Autoupload beenden"));
+    EXPECT_EQ(t.dmod.TrayIcon->contextMenu(), t.dmod.TrayIconPopup);
+
+    EXPECT_TRUE(t.dmod.ShowDlgAction->isCheckable());
+    EXPECT_TRUE(t.dmod.ShowDlgAction->isChecked());
+    EXPECT_TRUE(t.dmod.DialogBeiUebertragung());
+    t.dmod.ShowDlgAction->trigger();
+    EXPECT_FALSE(t.dmod.DialogBeiUebertragung());
+    t.dmod.ShowDlgAction->trigger();
+    EXPECT_TRUE(t.dmod.DialogBeiUebertragung());
+
+    EXPECT_TRUE(t.dmod.UpdateTimer->isActive());
+    EXPECT_EQ(t.dmod.UpdateTimer->interval(), 30000);
+    EXPECT_FALSE(t.dmod.UpdateTimer->isSingleShot());
+    EXPECT_EQ(t.dmod.TrayBildNr(), 0);
+    EXPECT_FALSE(t.main.isVisible());
+}
+
+TEST(AuTray, DreiUnterscheidbareTrayBilder) {
+    App();
+    std::vector<QImage> bilder;
+    for (int i = 0; i < 3; ++i) bilder.push_back(au::TrayBild(i).pixmap(32, 32).toImage());
+    EXPECT_NE(bilder[0], bilder[1]);
+    EXPECT_NE(bilder[1], bilder[2]);
+    EXPECT_NE(bilder[0], bilder[2]);
+}
+
+TEST(AuTray, BeendenImLeerlaufSofort) {
+    App();
+    TestKolma k;
+    Tray t(k);
+    QSignalSpy ende(&t.dmod, &TDMod::ProgrammEnde);
+    t.dmod.ExitAction->trigger();
+    EXPECT_EQ(ende.count(), 1);
+    EXPECT_FALSE(t.dmod.UpdateTimer->isActive());
+}
+
+TEST(AuTray, BeendenWaehrendKolmashopLaeuftWirktDanach) {
+    App();
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("A", std::nullopt, {{true, "00:00"}});
+    k.Shop("B", std::nullopt, {{true, "00:00"}});
+    TDMod* dmod = nullptr;
+    int endeWaehrend = -1;
+    bool sichtbarWaehrend = false;
+    int bildWaehrend = -1;
+    QSignalSpy* spy = nullptr;
+    Tray t(k, [&] {
+        sichtbarWaehrend = t.main.isVisible();
+        bildWaehrend = dmod->TrayBildNr();
+        dmod->ExitAction->trigger();  // chosen from the tray menu while KOLMASHOP runs
+        endeWaehrend = spy->count();
+    });
+    dmod = &t.dmod;
+    QSignalSpy ende(&t.dmod, &TDMod::ProgrammEnde);
+    spy = &ende;
+
+    t.dmod.ExportCSV();
+    EXPECT_EQ(endeWaehrend, 0);
+    EXPECT_EQ(ende.count(), 1);
+    EXPECT_EQ(t.shops, std::vector<std::string>{"A"});  // B is not started any more
+    EXPECT_TRUE(sichtbarWaehrend);
+    EXPECT_EQ(bildWaehrend, 2);
+    EXPECT_FALSE(t.main.isVisible());
+    EXPECT_EQ(t.dmod.TrayBildNr(), 0);
+}
+
+TEST(AuTray, TickMitFortschrittsfensterUndFehlermeldung) {
+    App();
+    TestKolma k;
+    std::vector<std::pair<long long, QString>> stand;
+    k.Artikel({{{"NUMMER", "4711"}, {"ARTIKEL", "M\xFCller-Tisch"}}});
+    k.Shop("A", std::nullopt, {{true, "00:00"}});
+    TMain* fenster = nullptr;
+    Tray t(k, [&] { stand.emplace_back(fenster->ProgressBar->value(), fenster->ProgressLabel->text()); });
+    fenster = &t.main;
+    t.dmod.ExportCSV();
+    ASSERT_EQ(stand.size(), 1u);
+    EXPECT_EQ(stand[0].first, 1);
+    EXPECT_EQ(stand[0].second, QText("[4711] - M\xFCller-Tisch"));
+    EXPECT_TRUE(t.meldungen.empty());
+    EXPECT_TRUE(t.dmod.UpdateTimer->isActive());
+
+    // Without the table: the general error message, and back to idle.
+    fs::remove(k.Kolma() / "artikel.dbf");
+    t.dmod.ExportCSV();
+    ASSERT_EQ(t.meldungen.size(), 1u);
+    EXPECT_EQ(t.meldungen[0].rfind("Open: file not found", 0), 0u);
+    EXPECT_TRUE(t.dmod.UpdateTimer->isActive());
+    EXPECT_EQ(t.dmod.TrayBildNr(), 0);
+    EXPECT_FALSE(t.main.isVisible());
+}
+
+TEST(AuProgressFenster, GroesseLageUndSchliessen) {
+    App();
+    TMain f;
+    EXPECT_EQ(f.size(), QSize(410, 82));
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(f.ProgressLabel->geometry(), QRect(8, 16, 369, 13));
+    EXPECT_EQ(f.ProgressBar->geometry(), QRect(8, 33, 393, 33));
+    EXPECT_EQ(f.CloseBtn->geometry(), QRect(381, 6, 24, 24));
+
+    f.show();
+    const QRect arbeit = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(f.frameGeometry().bottomRight(), arbeit.bottomRight());
+    EXPECT_EQ(f.pos(), QPoint(arbeit.x() + arbeit.width() - 410, arbeit.y() + arbeit.height() - 82));
+
+    f.move(0, 0);
+    f.hide();
+    f.show();  // every showing places it again
+    EXPECT_EQ(f.pos(), QPoint(arbeit.x() + arbeit.width() - 410, arbeit.y() + arbeit.height() - 82));
+
+    QTest::mouseClick(f.CloseBtn, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(AuProgressFenster, FarbstufenBei70Und90Prozent) {
+    App();
+    TMain f;
+    const std::vector<std::pair<long long, int>> faelle = {{0, 0}, {69, 0}, {70, 1}, {89, 1}, {90, 2}, {100, 2}};
+    for (const auto& [position, stufe] : faelle) {
+        f.SetzeStand(position, 100);
+        EXPECT_EQ(f.Farbstufe(), stufe) << position;
+        EXPECT_EQ(f.ProgressBar->value(), position);
+    }
+    f.SetzeStand(3'000'000'000LL, 6'000'000'000LL);  // beyond int: scaled
+    EXPECT_EQ(f.ProgressBar->value() * 2, f.ProgressBar->maximum());
+}
+
+TEST(AuQtStarter, WartetMitLaufenderEreignisschleife) {
+    App();
+    test::TempOrdner ordner;
+    const fs::path programm = ordner.Pfad() / "KOLMASHOP";
+    SchreibeAtomar(programm,
+                   "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/argumente\"\nsleep 0.5\nexit 4\n",
+                   fs::perms::owner_all);
+    bool getickt = false;
+    QTimer::singleShot(100, [&] { getickt = true; });
+    au::QtStarter starter;
+    const Programmende ende = starter.StarteUndWarte(programm, {"AE_11121530", "AS", "Laden \"Nord\"; M\xFCller"});
+    EXPECT_TRUE(ende.gestartet);
+    EXPECT_EQ(ende.exitcode, 4);
+    EXPECT_TRUE(getickt);  // the tray menu stays usable meanwhile
+    EXPECT_EQ(*LeseDatei(ordner.Pfad() / "argumente"), "AE_11121530|AS|Laden \"Nord\"; M\xC3\xBCller|");
+
+    const Programmende fehlt = starter.StarteUndWarte(ordner.Pfad() / "fehlt", {});
+    EXPECT_FALSE(fehlt.gestartet);
+}
+
+TEST(AuAppInstances, NurEineInstanzJeSchnittstellenordner) {
+    App();
+    TestKolma k;
+    TestKolma anderer;
+    au::AppInstances erste(k.Osc());
+    ASSERT_TRUE(erste.Erste());
+    erste.StarteServer();
+    QSignalSpy abgewiesen(&erste, &au::AppInstances::Abgewiesen);
+
+    au::AppInstances zweite(k.Osc());
+    EXPECT_FALSE(zweite.Erste({"KOLMASHOPAU", "--x"}));
+    EXPECT_TRUE(abgewiesen.wait(2000));
+    EXPECT_EQ(abgewiesen.at(0).at(0).toStringList(), (QStringList{"KOLMASHOPAU", "--x"}));
+
+    au::AppInstances fremd(anderer.Osc());  // another installation runs its own autouploader
+    EXPECT_TRUE(fremd.Erste());
+}
+
+}  // namespace
+}  // namespace kolma
