@@ -303,7 +303,7 @@ void FTPCon::MerkeOrdner(std::string_view cwd) {
     } else if (ordner_) {
         pfad = *ordner_ + "/" + std::string(cwd);
     } else {
-        return;  // relative to a home folder we do not know
+        return;
     }
     std::vector<std::string> teile;
     for (const auto& t : Teile(pfad, '/')) {
@@ -324,6 +324,8 @@ void FTPCon::Cwd(std::string_view ordner) {
     Sichere();
     Erwarte("CWD", ordner);
     MerkeOrdner(ordner);
+    // relative to a home folder not known yet: ask, so a new login can return here
+    if (!ordner_) Pwd();
 }
 
 std::string FTPCon::Pwd() {

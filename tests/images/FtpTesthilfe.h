@@ -1,0 +1,76 @@
+#pragma once
+// Helpers of the FTP tests: processes running beside a test (scripted FTP
+// servers and proxies, tinyproxy), folders in the test FTP server's home, and
+// reading the transfer log back.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Dateien.h"
+#include "core/TransferLog.h"
+#include "images/FtpEinstellungen.h"
+#include "tests/support/TestUmgebung.h"
+
+namespace kolma::test {
+
+// A process started for one test and ended (by its id) with the object.
+class Hintergrundprozess {
+public:
+    explicit Hintergrundprozess(const std::vector<std::string>& argumente);
+    ~Hintergrundprozess();
+    Hintergrundprozess(const Hintergrundprozess&) = delete;
+    Hintergrundprozess& operator=(const Hintergrundprozess&) = delete;
+    int Pid() const { return pid_; }
+
+private:
+    int pid_ = -1;
+};
+
+// The port a script wrote into `datei` once it listens.
+unsigned WarteAufPortdatei(const fs::path& datei);
+// A port that was free a moment ago (for programs that want one given).
+unsigned FreierPort();
+void WarteAufPort(unsigned port);
+
+// A fresh folder in the test FTP server's home, removed with the object.
+class FtpOrdner {
+public:
+    FtpOrdner();
+    ~FtpOrdner();
+    FtpOrdner(const FtpOrdner&) = delete;
+    FtpOrdner& operator=(const FtpOrdner&) = delete;
+    // Path on disk and path as the FTP server shows it ("/kt_ftp_...").
+    const fs::path& Platte() const { return platte_; }
+    const std::string& Ftp() const { return ftp_; }
+
+private:
+    fs::path platte_;
+    std::string ftp_;
+};
+
+// Settings for the test FTP server (KOLMA_TEST_FTP_*).
+FtpEinstellungen TestFtpEinstellungen(bool passiv);
+
+// A scripted server of tests/images/ftp_testserver.py with its options, serving `wurzel`.
+class SkriptServer {
+public:
+    SkriptServer(const fs::path& wurzel, const std::vector<std::string>& optionen, const std::string& host = "127.0.0.1");
+    unsigned Port() const { return port_; }
+    FtpEinstellungen Einstellungen(bool passiv) const;
+
+private:
+    TempOrdner ordner_;
+    std::string host_;
+    std::optional<Hintergrundprozess> prozess_;
+    unsigned port_ = 0;
+};
+
+// The log lines of a run with marker and message, the time left out: ":) Verbunden mit FTP-Server".
+std::vector<std::string> LogZeilen(const TransferLog& log);
+
+// Writes a file of `groesse` bytes (content depends on `saat`).
+void SchreibeDatei(const fs::path& pfad, std::size_t groesse, char saat = 'a');
+
+}  // namespace kolma::test
