@@ -81,16 +81,19 @@ Position PositionAus(const Ergebnis& auftraege, std::size_t auftrag, const Ergeb
     return p;
 }
 
+bool PreisOhneMenge(const Position& p, const Preiseinstellungen& e) {
+    return e.shoppreise && e.finalpreisInklSteuer && LeseDbZahl(p.menge).value_or(0) == 0;
+}
+
 std::string Positionszeile(const Position& p, const Preiseinstellungen& e) {
     if (!e.shoppreise) return Verbinde({p.kundennummer, p.bestellnummer, p.artikelnummer, p.menge});
     const double endpreis = LeseDbZahl(p.endpreis).value_or(0);
     const double steuer = LeseDbZahl(p.steuer).value_or(0);
     double preis = endpreis;
-    if (e.finalpreisInklSteuer) {
-        const double menge = LeseDbZahl(p.menge).value_or(0);
-        // A quantity of 0 cannot divide the price: the line price is taken as the unit price.
-        if (menge != 0) preis /= menge;
-        preis /= 1 + steuer / 100;
+    if (PreisOhneMenge(p, e)) {
+        preis = 0;  // nothing to divide the line price by; the download warns about the order
+    } else if (e.finalpreisInklSteuer) {
+        preis = preis / LeseDbZahl(p.menge).value_or(0) / (1 + steuer / 100);
     }
     return Verbinde({p.kundennummer, p.bestellnummer, p.artikelnummer, p.menge,
                      FestkommaText(preis, 4, Rundung::HalbZurGeraden),

@@ -64,6 +64,10 @@ struct Preiseinstellungen {
 // decimals, tax rate with 2 decimals]; without the empty-field rule.
 std::string Positionszeile(const Position& position, const Preiseinstellungen& einstellungen);
 
+// Whether the unit price would be the final price divided by a quantity of 0
+// (or an unreadable one); Positionszeile then writes 0.0000.
+bool PreisOhneMenge(const Position& position, const Preiseinstellungen& einstellungen);
+
 // "Setup"/"Shoppreise importieren", "Versandkosten Artikel" and "Versandkosten Steuer".
 struct Versandeinstellungen {
     bool shoppreise = false;

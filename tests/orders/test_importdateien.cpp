@@ -142,7 +142,9 @@ TEST(Importdateien, PositionsUndVersandkostenzeilen) {
          "17,1001,ART-1,2,0.0000,7.13"},
         {"three pieces", mit([](Position& p) { p.menge = "3"; p.endpreis = "10"; p.steuer = "0"; }), beide,
          "17,1001,ART-1,3,3.3333,0.00"},
-        {"quantity 0 does not divide", mit([](Position& p) { p.menge = "0"; }), beide, "17,1001,ART-1,0,20.0000,19.00"},
+        // Nothing to divide by: the unit price is 0 (the download warns about the order).
+        {"quantity 0 gives price 0", mit([](Position& p) { p.menge = "0"; }), beide, "17,1001,ART-1,0,0.0000,19.00"},
+        {"quantity 0 without division", mit([](Position& p) { p.menge = "0"; }), netto, "17,1001,ART-1,0,23.8000,19.00"},
         {"negative price", mit([](Position& p) { p.endpreis = "-5"; p.menge = "1"; p.steuer = "0"; }), beide,
          "17,1001,ART-1,1,-5.0000,0.00"},
         {"large price", mit([](Position& p) { p.endpreis = "1234567.5"; p.menge = "1"; p.steuer = "0"; }), beide,

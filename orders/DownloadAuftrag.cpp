@@ -1,0 +1,250 @@
+#include "orders/DownloadAuftrag.h"
+
+#include <chrono>
+#include <cstdio>
+#include <unordered_map>
+#include <utility>
+
+#include "core/Datenbank.h"
+#include "core/SQLStrings.h"
+#include "core/ScriptHooks.h"
+#include "core/Text.h"
+#include "orders/Adressvergleich.h"
+
+namespace kolma {
+
+namespace {
+
+constexpr std::string_view kSetup = "Setup";
+
+// Order numbers per statement: keeps a statement far below the server's packet
+// limit while a pass of a few thousand orders needs only a few round trips.
+constexpr std::size_t kIdsProAnweisung = 2000;
+
+bool IstStatus(long long s) { return s >= 0 && s <= 255; }
+
+// The order numbers of a result; a number the database cannot have delivered is an error.
+std::vector<long long> Bestellnummern(const Ergebnis& e) {
+    const int spalte = e.Spalte("orders_id");
+    if (spalte < 0) throw DatenbankFehler("Feld 'orders_id' nicht gefunden", 0, false);
+    std::vector<long long> ids;
+    ids.reserve(e.Anzahl());
+    for (std::size_t i = 0; i < e.Anzahl(); ++i) {
+        const auto& feld = e.Feld(i, static_cast<std::size_t>(spalte));
+        const auto id = feld ? LeseGanzzahl(*feld) : std::nullopt;
+        if (!id) throw DatenbankFehler("'" + feld.value_or("NULL") + "' ist keine Bestellnummer", 0, false);
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
+// "1,2,3" per group of at most kIdsProAnweisung numbers.
+std::vector<std::string> IdListen(const std::vector<long long>& ids) {
+    std::vector<std::string> listen;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i % kIdsProAnweisung == 0) listen.emplace_back();
+        std::string& liste = listen.back();
+        if (!liste.empty()) liste += ',';
+        liste += std::to_string(ids[i]);
+    }
+    return listen;
+}
+
+// The rows of a detail template (positions, shipping rows) that belong to the
+// given orders, fetched for the whole pass at once. Without orders the query
+// still runs, so a missing table shows at the same place as with orders.
+Ergebnis LeseDetails(MyCon& db, const std::string& vorlage, const std::vector<long long>& ids) {
+    if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
+    const std::string abfrage = "SELECT * FROM (\r\n" + vorlage + ") AS d WHERE ";
+    if (ids.empty()) return db.Abfrage(abfrage + "1 = 0");
+    Ergebnis alle;
+    for (const std::string& liste : IdListen(ids)) {
+        Ergebnis teil = db.Abfrage(abfrage + "d.orders_id IN (" + liste + ")");
+        if (alle.spalten.empty()) alle.spalten = std::move(teil.spalten);
+        for (auto& z : teil.zeilen) alle.zeilen.push_back(std::move(z));
+    }
+    return alle;
+}
+
+// Row numbers of a detail result by order number, in the order the database returned them.
+std::unordered_map<long long, std::vector<std::size_t>> NachBestellung(const Ergebnis& details) {
+    std::unordered_map<long long, std::vector<std::size_t>> gruppen;
+    const std::vector<long long> ids = Bestellnummern(details);
+    for (std::size_t i = 0; i < ids.size(); ++i) gruppen[ids[i]].push_back(i);
+    return gruppen;
+}
+
+const std::vector<std::size_t>& Zeilen(const std::unordered_map<long long, std::vector<std::size_t>>& gruppen,
+                                       long long id) {
+    static const std::vector<std::size_t> keine;
+    const auto it = gruppen.find(id);
+    return it == gruppen.end() ? keine : it->second;
+}
+
+// Every order of the pass leaves its "from" state for the "to" state and gets one history row.
+void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nach) {
+    const std::string status = std::to_string(nach);
+    umg.log.Info("Update Bestellstatus");
+    for (const std::string& liste : IdListen(ids)) {
+        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status +
+                          " WHERE orders_id IN (" + liste + ")");
+    }
+    umg.log.Info("Update Bestellhistorie");
+    const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
+                             " (orders_id, orders_status_id, date_added, customer_notified) VALUES ";
+    std::string werte;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!werte.empty()) werte += ", ";
+        werte += "(" + std::to_string(ids[i]) + ", " + status + ", now(), 1)";
+        if ((i + 1) % kIdsProAnweisung == 0 || i + 1 == ids.size()) {
+            umg.db.Ausfuehren(kopf + werte);
+            werte.clear();
+        }
+    }
+}
+
+std::string Dauer(std::chrono::steady_clock::duration d) {
+    const long long s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}
+
+void SichereVorDownload(Umgebung& umg, const IniDatei& ini) {
+    if (!ini.LeseBool("Sicherung", "Auftrag", true)) return;
+    // Backup before the download (progress row "Datenbank sichern", file "AExp_...SQL",
+    // tables "Sicherung"/"AuftragTabellen"): SichereDatenbank of setup/Sicherung.h goes here.
+    (void)umg;
+}
+
+}  // namespace
+
+std::vector<Statuspaar> LeseStatuspaare(const IniDatei& ini) {
+    std::vector<Statuspaar> paare{{ini.LeseInt(kSetup, "Status von", 0), ini.LeseInt(kSetup, "Status nach", 0)}};
+    if (ini.LeseBool(kSetup, "Status 2", false)) {
+        paare.push_back({ini.LeseInt(kSetup, "Status 2 von", 0), ini.LeseInt(kSetup, "Status 2 nach", 0)});
+    }
+    if (ini.LeseBool(kSetup, "Status 3", false)) {
+        paare.push_back({ini.LeseInt(kSetup, "Status 3 von", 0), ini.LeseInt(kSetup, "Status 3 nach", 0)});
+    }
+    return paare;
+}
+
+Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, int shoptyp) {
+    Auftragseinstellungen e;
+    e.preise.shoppreise = ini.LeseBool(kSetup, "Shoppreise importieren", false);
+    e.preise.finalpreisInklSteuer =
+        ini.LeseBool(kSetup, "Finalpreis inkl Steuer", shoptyp != static_cast<int>(Shoptyp::OsCommerce));
+    e.versand.shoppreise = e.preise.shoppreise;
+    e.versand.artikel = ini.LeseText(kSetup, "Versandkosten Artikel");
+    e.versand.steuer = ini.LeseDezimal(kSetup, "Versandkosten Steuer", 19);
+    e.versandImportieren = ini.LeseBool(kSetup, "Versandkosten importieren", false);
+    e.landPruefen = ini.LeseBool(kSetup, "Adresse Land pruefen", true);
+    return e;
+}
+
+void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
+    umg.log.Info("Importiere Aufträge mit Status " + std::to_string(paar.von) + " in Status " +
+                 std::to_string(paar.nach));
+    if (!IstStatus(paar.von) || !IstStatus(paar.nach)) {
+        umg.log.Fehler("Ein Auftragsstatus muss zwischen 0 und 255 liegen. Die Aufträge mit Status " +
+                       std::to_string(paar.von) + " werden nicht importiert.");
+        return;
+    }
+    const IniDatei ini = umg.Einstellungen();
+    const Auftragseinstellungen einst = LeseAuftragseinstellungen(ini, umg.shoptyp);
+    const std::string kennung = ini.LeseText(kSetup, "Kennung");
+    const bool mitVersand = einst.versandImportieren && !einst.versand.artikel.empty();
+
+    umg.log.Info("Öffne Tabellen für Auftragsimport");
+    Ergebnis auftraege;
+    Ergebnis positionen;
+    std::vector<long long> ids;
+    try {
+        const std::string vorlage = SQLStrings::Vorlage("orders", umg.shoptyp, umg.prefix);
+        if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
+        auftraege = umg.db.Abfrage(ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)));
+        ids = Bestellnummern(auftraege);
+        positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), ids);
+    } catch (const DatenbankFehler&) {
+        umg.log.Info("Fehler beim öffnen der Datenbank");
+        return;
+    }
+    umg.log.Info("Tabellen erfolgreich geöffnet");
+
+    Ergebnis versand;
+    if (mitVersand) versand = LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), ids);
+    const auto positionenJe = NachBestellung(positionen);
+    const auto versandJe = mitVersand ? NachBestellung(versand) : decltype(positionenJe){};
+
+    std::vector<AbwAdresse> abweichend;
+    for (std::size_t a = 0; a < auftraege.Anzahl(); ++a) {
+        const std::string nummer = auftraege.Text(a, "orders_id");
+        umg.log.Info("Bestellung Nr." + nummer + " wird importiert");
+        import.NimmAdresse(KundendatenAus(auftraege, a), kennung);
+        for (const std::size_t p : Zeilen(positionenJe, ids[a])) {
+            const Position position = PositionAus(auftraege, a, positionen, p);
+            if (PreisOhneMenge(position, einst.preise)) {
+                umg.log.Warnung("Bestellung Nr." + nummer + " : Position " + position.artikelnummer +
+                                " mit Menge 0 - Einzelpreis 0.0000 übernommen");
+            }
+            import.NimmPosition(position, einst.preise);
+        }
+        if (mitVersand) {
+            const auto& zeilen = Zeilen(versandJe, ids[a]);
+            umg.log.Info(std::to_string(zeilen.size()) + " Versandkosten importiert");
+            for (const std::size_t v : zeilen) {
+                import.NimmVersandkosten(auftraege.Text(a, "customers_id"), nummer, versand.Text(v, "value"),
+                                         einst.versand);
+            }
+        }
+        if (WeichtAb(auftraege, a, Adressart::Lieferung, umg.shoptyp, einst.landPruefen)) {
+            abweichend.push_back(AbweichendeAdresse(auftraege, a, Adressart::Lieferung));
+        }
+        if (WeichtAb(auftraege, a, Adressart::Rechnung, umg.shoptyp, einst.landPruefen)) {
+            abweichend.push_back(AbweichendeAdresse(auftraege, a, Adressart::Rechnung));
+        }
+    }
+    if (ids.empty()) return;
+
+    // The lines are on disk before any order leaves its state.
+    umg.log.Info("Speicher POS und ADR - Dateien");
+    import.Schreibe(umg.importOrdner, umg.log.Laufname());
+    SetzeStatus(umg, ids, paar.nach);
+    for (auto& adresse : abweichend) abwAdrTable.Fuege(std::move(adresse));
+}
+
+void DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
+    umg.SetzeZeile(Schritt::DownloadAuftraege, Zeilenstatus::Laeuft);
+    try {
+        OeffneDBAction(umg);
+        if (!umg.db.Verbunden()) umg.db.Verbinde();
+        const IniDatei ini = umg.Einstellungen();
+        SichereVorDownload(umg, ini);
+        FuehreScriptAus(umg, ini.LeseText("SQL", "Vor Import"), "vor Import ");
+        umg.log.Info("Beginne Auftrags-Download");
+        const auto start = std::chrono::steady_clock::now();
+
+        Auftragsimport import;
+        for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
+
+        if (!abwAdrTable.Leer()) {
+            // DruckeAdrAction: the label dialog, shown modally (in silent runs too), is reached
+            // through the person once the address labels are built; until then the rows wait in
+            // abwAdrTable for the main window's "Adressen".
+        }
+
+        umg.log.Info("Speicher POS und ADR - Dateien");
+        import.Schreibe(umg.importOrdner, umg.log.Laufname());
+        umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " + Dauer(std::chrono::steady_clock::now() - start));
+        umg.log.Info("");
+        FuehreScriptAus(umg, ini.LeseText("SQL", "Nach Import"), "nach Import ");
+        SchliesseDBAction(umg);
+    } catch (...) {
+        umg.SetzeZeile(Schritt::DownloadAuftraege, Zeilenstatus::Fehler);
+        throw;
+    }
+    umg.SetzeZeile(Schritt::DownloadAuftraege, Zeilenstatus::Fertig);
+}
+
+}  // namespace kolma
