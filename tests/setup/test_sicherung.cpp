@@ -1,0 +1,159 @@
+// The automatic backup: which tables, the file, the log lines and the progress
+// row; and that a backup run through our script runner brings back the tables
+// with their rows.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/ScriptHooks.h"
+#include "setup/Sicherung.h"
+#include "tests/core/DbTestHilfe.h"
+#include "tests/fixtures/Testdaten.h"
+
+namespace kolma {
+namespace {
+
+using test::DbLauf;
+using test::TestDatenbank;
+
+// Checksums of the tables: equal checksums mean equal rows.
+std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen) {
+    std::map<std::string, std::string> r;
+    for (const auto& t : tabellen) {
+        const Ergebnis e = con.Abfrage("CHECKSUM TABLE `" + t + "`");
+        r[t] = e.Text(0, "Checksum");
+    }
+    return r;
+}
+
+std::vector<std::string> Tabellen(MyCon& con) {
+    std::vector<std::string> r;
+    for (const auto& z : con.Abfrage("SHOW TABLES").zeilen) r.push_back(*z[0]);
+    return r;
+}
+
+struct SicherungsTest : ::testing::Test {
+    void SetUp() override {
+        KOLMA_BRAUCHT_DB();
+        db = std::make_unique<TestDatenbank>("xtc");
+        db->Con().Ausfuehren(test::BeispielShopSql(test::Shopart::Xtc, test::Umfang{4, 6, 8, 1}));
+        lauf.SchreibeVerbindung(db->Daten());
+        lauf.db.SetzeDaten(db->Daten());
+        lauf.db.Verbinde();
+        fs::remove(lauf.log.LogPfad());  // only the lines of the backup are looked at
+    }
+    std::unique_ptr<TestDatenbank> db;
+    DbLauf lauf;
+};
+
+TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) {
+    MyCon& con = db->Con();
+    // Values that a careless dump loses: bytes outside cp1252 in a UTF-8 table,
+    // binary data with NUL, quotes and backslashes, an auto-increment row 0, NULLs,
+    // a generated column.
+    con.Ausfuehren(
+        "CREATE TABLE extra (id int NOT NULL auto_increment, t varchar(40) CHARACTER SET utf8mb4, "
+        "l varchar(40), b blob, d decimal(15,4), n int NULL, g int AS (id * 2) VIRTUAL, dt datetime, "
+        "PRIMARY KEY (id)) ENGINE=InnoDB DEFAULT CHARSET=latin1");
+    con.Ausfuehren("SET SESSION sql_mode='NO_AUTO_VALUE_ON_ZERO'");
+    con.Ausfuehren(
+        "INSERT INTO extra (id, t, l, b, d, n, dt) VALUES "
+        "(0, _utf8mb4 0xCEA9E282AC20F09F988020, 'null row', NULL, 0, NULL, '0000-00-00 00:00:00'), "
+        "(7, 'a''b\"c\\\\d;e', 'M\xF6" "bel \x80 ;''\"\\\\', 0x00275C220D0A1A, -12.5, 3, '2011-03-02 16:30:00'), "
+        "(8, '', '', '', 1e3, -1, NULL)");
+    con.Ausfuehren("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
+
+    const std::vector<std::string> tabellen = Tabellen(con);
+    const auto vorher = Pruefsummen(con, tabellen);
+    test::TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / "dump.SQL";
+    SchreibeDump(lauf.db, WaehleTabellen(lauf.db, "").tabellen, datei);
+
+    con.Ausfuehren("DELETE FROM products WHERE products_id > 2");
+    con.Ausfuehren("UPDATE products_description SET products_name='geändert'");
+    con.Ausfuehren("INSERT INTO categories (parent_id, categories_status) VALUES (0, 1)");
+    con.Ausfuehren("DROP TABLE extra");
+    con.Ausfuehren("TRUNCATE TABLE customers_status");
+    ASSERT_NE(Pruefsummen(con, {"products", "products_description", "categories", "customers_status"}),
+              (std::map<std::string, std::string>{{"products", vorher.at("products")},
+                                                   {"products_description", vorher.at("products_description")},
+                                                   {"categories", vorher.at("categories")},
+                                                   {"customers_status", vorher.at("customers_status")}}));
+
+    const auto ergebnis = FuehreScriptdateiMitFehlerlogAus(lauf.db, lauf.log, datei);
+    EXPECT_EQ(ergebnis.fehlgeschlagen, 0u) << ergebnis.ersteMeldung;
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+    EXPECT_EQ(Tabellen(con), tabellen);
+    EXPECT_EQ(Pruefsummen(con, tabellen), vorher);
+    // The customer group 0 (Admin) came back as 0, not as a new number.
+    EXPECT_EQ(con.Abfrage("SELECT COUNT(*) AS n FROM customers_status WHERE customers_status_id=0").Zahl(0, "n"), 2);
+    // The restore left the connection's own SQL mode as it was.
+    EXPECT_EQ(lauf.db.Abfrage("SELECT @@SESSION.sql_mode AS m").Text(0, "m"), "NO_ENGINE_SUBSTITUTION");
+}
+
+TEST_F(SicherungsTest, TakesOnlyListedTablesThatExist) {
+    struct Fall {
+        std::string liste;
+        std::vector<std::string> tabellen;
+        std::vector<std::string> unbekannt;
+    };
+    const Fall faelle[] = {
+        {"products,products_description", {"products", "products_description"}, {}},
+        {" products , PRODUCTS,products", {"products"}, {}},
+        {"products;DROP TABLE orders,nixda,,`orders`", {}, {"products;DROP TABLE orders", "nixda", "`orders`"}},
+    };
+    for (const auto& f : faelle) {
+        const Tabellenauswahl a = WaehleTabellen(lauf.db, f.liste);
+        EXPECT_EQ(a.tabellen, f.tabellen) << f.liste;
+        EXPECT_EQ(a.unbekannt, f.unbekannt) << f.liste;
+    }
+    EXPECT_EQ(WaehleTabellen(lauf.db, "").tabellen, Tabellen(db->Con()));
+}
+
+TEST_F(SicherungsTest, AutomaticBackupWritesFileLogLinesAndProgressRow) {
+    lauf.umg.fortschritt = std::make_unique<Fortschritt>("2.2.1.0", "2", lauf.person.ErzeugeFortschrittAnzeige(),
+                                                         [] {});
+    const Uhr uhr = [] { return test::kTestZeit; };
+    const fs::path datei = SichereDatenbank(lauf.umg, "AExp", "products,nixda,products_description", uhr);
+
+    EXPECT_EQ(datei, lauf.ordner.Pfad() / "Sicherungen" / "AExp_2026-12-11_17-05.SQL");
+    const std::string inhalt = *LeseDatei(datei);
+    EXPECT_NE(inhalt.find("DROP TABLE IF EXISTS `products`;\r\n"), std::string::npos);
+    EXPECT_NE(inhalt.find("DROP TABLE IF EXISTS `products_description`;\r\n"), std::string::npos);
+    EXPECT_EQ(inhalt.find("`orders`"), std::string::npos);
+    EXPECT_EQ(lauf.LogZeilen(),
+              (std::vector<std::string>{
+                  test::InfoZeile("Beginne DB Sicherung..."),
+                  ":|  11.12.2026  -  17:05:33 : Die Tabelle \"nixda\" existiert nicht in der Datenbank und wird "
+                  "nicht gesichert.",
+                  test::InfoZeile("DB-Sicherung abgeschlossen")}));
+    EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[6], Zeilenstatus::Fertig);
+    bool liefLaufend = false;
+    for (const auto& s : lauf.person.fortschritt) liefLaufend |= s.zeilen[6] == Zeilenstatus::Laeuft;
+    EXPECT_TRUE(liefLaufend);
+
+    // A second backup in the same minute replaces the first; no temporary file stays.
+    db->Con().Ausfuehren("DELETE FROM products");
+    SichereDatenbank(lauf.umg, "AExp", "products", uhr);
+    EXPECT_EQ(std::distance(fs::directory_iterator(lauf.ordner.Pfad() / "Sicherungen"), fs::directory_iterator()), 1);
+    EXPECT_EQ(LeseDatei(datei)->find("`products_description`"), std::string::npos);
+}
+
+TEST_F(SicherungsTest, FailingDumpThrowsLeavesNoFileAndMarksTheRowFailed) {
+    lauf.umg.fortschritt = std::make_unique<Fortschritt>("2.2.1.0", "2", lauf.person.ErzeugeFortschrittAnzeige(),
+                                                         [] {});
+    lauf.db.Trenne();
+    EXPECT_THROW(SichereDatenbank(lauf.umg, "AExp", "", [] { return test::kTestZeit; }), DatenbankFehler);
+    EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[6], Zeilenstatus::Fehler);
+    EXPECT_TRUE(fs::is_empty(lauf.ordner.Pfad() / "Sicherungen"));
+    for (const auto& z : lauf.LogZeilen()) EXPECT_EQ(z.find("DB-Sicherung abgeschlossen"), std::string::npos);
+}
+
+TEST(Sicherungsname, FormatsTimeWithDateUnderscoreAndMinutes) {
+    EXPECT_EQ(SicherungsDateiname("AExp", Zeitpunkt{2011, 3, 2, 16, 30, 59}), "AExp_2011-03-02_16-30.SQL");
+    EXPECT_EQ(SicherungsOrdner("/x/OSC"), fs::path("/x/OSC/Sicherungen"));
+}
+
+}  // namespace
+}  // namespace kolma
