@@ -19,41 +19,55 @@ void MeldeAufStderr(std::string_view art, std::string_view text) {
 
 void StderrAnzeige::Fehlermeldung(std::string_view text) { MeldeAufStderr("Fehler", text); }
 
-int FuehreEinmalAus(const AuOrdner& ordner) {
-    StderrAnzeige anzeige;
-    PosixStarter starter;
-    AuLog log(ordner.schnittstellenOrdner, JetztLokal);
-    ExportCSVAction action(ordner, starter, anzeige, log);
-    action.Ausfuehren();
-    return 0;
-}
+namespace {
 
-int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
-    // End requests are taken from the signal queue between ticks, and a request
-    // during a tick lets the running KOLMASHOP end before the program does.
+// End requests (SIGTERM, SIGINT) wait in the signal queue: a request during a
+// tick lets the running KOLMASHOP end before the program does, and no further
+// KOLMASHOP is started.
+sigset_t SperreEndesignale() {
     sigset_t ende;
     sigemptyset(&ende);
     sigaddset(&ende, SIGTERM);
     sigaddset(&ende, SIGINT);
     pthread_sigmask(SIG_BLOCK, &ende, nullptr);
+    return ende;
+}
+
+bool EndesignalAnstehend() {
+    sigset_t anstehend;
+    sigpending(&anstehend);
+    return sigismember(&anstehend, SIGTERM) == 1 || sigismember(&anstehend, SIGINT) == 1;
+}
+
+}  // namespace
+
+int FuehreEinmalAus(const AuOrdner& ordner) {
+    SperreEndesignale();
+    StderrAnzeige anzeige;
+    PosixStarter starter;
+    AuLog log(ordner.schnittstellenOrdner, JetztLokal);
+    ExportCSVAction action(ordner, starter, anzeige, log);
+    action.SetzeEndeAbfrage(EndesignalAnstehend);
+    action.Ausfuehren();
+    return 0;
+}
+
+int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
+    const sigset_t ende = SperreEndesignale();
 
     StderrAnzeige anzeige;
     PosixStarter starter;
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
-    action.SetzeEndeAbfrage([] {
-        sigset_t anstehend;
-        sigpending(&anstehend);
-        return sigismember(&anstehend, SIGTERM) == 1 || sigismember(&anstehend, SIGINT) == 1;
-    });
+    action.SetzeEndeAbfrage(EndesignalAnstehend);
 
-    using Uhr = std::chrono::steady_clock;
+    using Takt = std::chrono::steady_clock;
     while (true) {
-        const auto faellig = Uhr::now() + std::chrono::seconds(sekunden);
+        const auto faellig = Takt::now() + std::chrono::seconds(sekunden);
         bool beenden = false;
         while (!beenden) {
-            const auto rest = faellig - Uhr::now();
-            if (rest <= Uhr::duration::zero()) break;
+            const auto rest = faellig - Takt::now();
+            if (rest <= Takt::duration::zero()) break;
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count();
             const timespec warte{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
             const int signal = sigtimedwait(&ende, nullptr, &warte);

@@ -4,7 +4,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace kolma::au {
 
@@ -15,8 +14,9 @@ AppInstances::AppInstances(const fs::path& schnittstellenOrdner, QObject* parent
     const QByteArray pruefsumme =
         QCryptographicHash::hash(QByteArray::fromStdString(normal.string()), QCryptographicHash::Sha1).toHex().left(16);
     schluessel_ = QStringLiteral("KOLMASHOPAU-") + QString::fromLatin1(pruefsumme);
-    ordner_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (ordner_.isEmpty()) ordner_ = QDir::tempPath();
+    // The user's runtime folder, else the temp folder (a service without a session has none).
+    ordner_ = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (ordner_.isEmpty() || !QDir(ordner_).exists()) ordner_ = QDir::tempPath();
 }
 
 AppInstances::~AppInstances() {

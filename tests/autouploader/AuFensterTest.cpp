@@ -185,7 +185,7 @@ TEST(AuProgressFenster, GroesseLageUndSchliessen) {
     f.show();  // every showing places it again
     EXPECT_EQ(f.pos(), QPoint(arbeit.x() + arbeit.width() - 410, arbeit.y() + arbeit.height() - 82));
 
-    QTest::mouseClick(f.CloseBtn, Qt::LeftButton);
+    f.CloseBtn->click();
     EXPECT_FALSE(f.isVisible());
 }
 

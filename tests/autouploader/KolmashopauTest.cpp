@@ -1,0 +1,254 @@
+// KOLMASHOPAU as a process on a generated KOLMA folder.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "autouploader/ui/AppInstances.h"
+#include "core/Text.h"
+#include "tests/autouploader/TestKolma.h"
+
+namespace kolma {
+namespace {
+
+using test::TestKolma;
+
+// The shop interface that the autouploader starts. Until KOLMASHOP can upload
+// articles, a stand-in records its call and writes "Letzter Upload" as the
+// article upload does; with true the real program runs against a test shop.
+constexpr bool kEchtesKolmashop = false;
+
+constexpr const char* kStandIn =
+    "#!/bin/sh\n"
+    "# Stand-in for KOLMASHOP: records the call and, like the article upload, writes \"Letzter Upload\".\n"
+    "ordner=$(dirname \"$0\")\n"
+    "{ printf '%s|' \"$@\"; printf '\\n'; } >> \"$ordner/aufrufe\"\n"
+    "if [ -n \"$KOLMA_TEST_WARTE\" ]; then touch \"$ordner/laeuft\"; sleep \"$KOLMA_TEST_WARTE\"; fi\n"
+    "jetzt=$(date '+%d.%m.%Y %H:%M:%S')\n"
+    "sed -i \"s/^Letzter Upload=.*\\$/Letzter Upload=$jetzt\\r/\" \"$ordner/Webshops/$3.INI\"\n"
+    "exit 0\n";
+
+// A child process with its standard error in a file; killed if still running at the end.
+class Prozess {
+public:
+    Prozess(const fs::path& programm, const std::vector<std::string>& argumente, const fs::path& fehlerDatei) {
+        std::vector<std::string> texte{programm.string()};
+        texte.insert(texte.end(), argumente.begin(), argumente.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(fehlerDatei.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            std::vector<char*> argv;
+            for (auto& t : texte) argv.push_back(t.data());
+            argv.push_back(nullptr);
+            ::execv(programm.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Prozess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    void Signal(int s) const { ::kill(pid_, s); }
+    // The exit code; -1 when the process did not end in time (it is then killed).
+    int Warte(std::chrono::milliseconds frist = std::chrono::seconds(60)) {
+        const auto ende = std::chrono::steady_clock::now() + frist;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > ende) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool WarteAuf(const std::function<bool()>& bedingung, std::chrono::milliseconds frist = std::chrono::seconds(20)) {
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    while (!bedingung()) {
+        if (std::chrono::steady_clock::now() > ende) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A KOLMA installation with KOLMASHOPAU and KOLMASHOP in its program folder.
+struct Installation {
+    Installation() {
+        ::setenv("KOLMASHOP_HEADLESS", "1", 1);
+        // Qt complains on standard error without a runtime folder; the tests compare standard error.
+        const char* laufzeit = std::getenv("XDG_RUNTIME_DIR");
+        if (!laufzeit || !*laufzeit) {
+            const fs::path ordner = fs::temp_directory_path() / ("kolma-xdg-" + std::to_string(::getuid()));
+            fs::create_directories(ordner);
+            fs::permissions(ordner, fs::perms::owner_all);
+            ::setenv("XDG_RUNTIME_DIR", ordner.c_str(), 1);
+        }
+        SchreibeAtomar(k.Kolma() / "KOLMA.EXE", "");
+        fs::copy_file(fs::path(KOLMA_BIN) / "KOLMASHOPAU", Autouploader());
+        if (kEchtesKolmashop) {
+            fs::copy_file(fs::path(KOLMA_BIN) / "KOLMASHOP", k.Osc() / "KOLMASHOP");
+        } else {
+            SchreibeAtomar(k.Osc() / "KOLMASHOP", kStandIn, fs::perms::owner_all);
+        }
+        k.Artikel({
+            {{"NUMMER", "4711"}, {"ARTIKEL", "Tisch"}, {"NETTO", "100"}, {"MWST", "19"}, {"BESTAND", "5"},
+             {"WEBGRUP", "M\xF6" "bel"}, {"LANGTEXT", "Ein Tisch.\r\nAus Holz."}},
+            {{"NUMMER", "4712"}, {"ARTIKEL", "Stuhl \"Wiener\""}, {"NETTO", "45.5"}, {"MWST", "19"}, {"BESTAND", "12"},
+             {"WEBGRUP", "M\xF6" "bel"}},
+            {{"NUMMER", "0815"}, {"ARTIKEL", "nur im Laden"}, {"INTERNET", "F"}},
+        });
+    }
+    fs::path Autouploader() const { return k.Osc() / "KOLMASHOPAU"; }
+    fs::path Fehlerdatei() const { return k.Osc() / "stderr.txt"; }
+    std::string Stderr() const { return LeseDatei(Fehlerdatei()).value_or(""); }
+    std::string Log() const { return LeseDatei(k.Osc() / "Log" / "KOLMASHOPAU.LOG").value_or(""); }
+    std::vector<std::string> Aufrufe() const { return LeseZeilen(k.Osc() / "aufrufe").value_or(std::vector<std::string>{}); }
+    std::vector<fs::path> Exporte() const {
+        std::vector<fs::path> r;
+        for (const auto& e : fs::directory_iterator(k.Webexp())) r.push_back(e.path());
+        return r;
+    }
+    int Starte(const std::vector<std::string>& argumente) {
+        Prozess p(Autouploader(), argumente, Fehlerdatei());
+        return p.Warte();
+    }
+    TestKolma k;
+};
+
+TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
+    std::optional<test::TestDatenbank> db;
+    if (kEchtesKolmashop) {
+        KOLMA_BRAUCHT_DB();
+        db.emplace("osc");
+    }
+    Installation i;
+    const IniDatei shop = i.k.Shop("Standard Webshop", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+    if (db) {
+        shop.SchreibeText("Verbindung", "Server", db->Daten().server);
+        shop.SchreibeText("Verbindung", "Port", std::to_string(db->Daten().port));
+        shop.SchreibeText("Verbindung", "User", db->Daten().benutzer);
+        shop.SchreibeText("Verbindung", "Passwort", db->Daten().passwort);
+        shop.SchreibeText("Verbindung", "Datenbank", db->Name());
+        shop.SchreibeInt("Verbindung", "Webshop", 1);
+    }
+
+    ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
+    EXPECT_EQ(i.Stderr(), "");
+
+    const auto exporte = i.Exporte();
+    ASSERT_EQ(exporte.size(), 1u);
+    const std::string exportname = exporte[0].stem().string();
+    EXPECT_TRUE(std::regex_match(exporte[0].filename().string(), std::regex("AE_[0-9]{8}\\.txt")));
+    const std::string inhalt = *LeseDatei(exporte[0]);
+    EXPECT_EQ(std::count(inhalt.begin(), inhalt.end(), '\n'), 3);  // two rows, one long text with a line break
+    EXPECT_NE(inhalt.find("\"Stuhl \"\"Wiener\"\"\""), std::string::npos);
+    EXPECT_EQ(inhalt.find("0815"), std::string::npos);
+
+    if (!kEchtesKolmashop) {
+        EXPECT_EQ(i.Aufrufe(), std::vector<std::string>{exportname + "|AS|Standard Webshop|"});
+    } else {
+        const Ergebnis artikel = db->Con().Abfrage("SELECT products_model FROM products ORDER BY products_model");
+        ASSERT_EQ(artikel.Anzahl(), 2u);
+        EXPECT_EQ(artikel.Text(0, "products_model"), "4711");
+        EXPECT_EQ(artikel.Text(1, "products_model"), "4712");
+    }
+    const std::string letzter = shop.LeseText("Autoupload", "Letzter Upload");
+    EXPECT_NE(letzter, "01.01.2011 00:00:00");
+    EXPECT_TRUE(LeseDatumZeitDeutsch(letzter).has_value()) << letzter;
+
+    const std::string log = i.Log();
+    EXPECT_NE(log.find(" : F\xE4llig : Standard Webshop (2011-01-01 00:00:00)\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : Export : " + TextAusPfad(exporte[0]) + " : 2 Artikel geschrieben\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : Starte KOLMASHOP : " + exportname + " AS \"Standard Webshop\"\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : KOLMASHOP beendet : \"Standard Webshop\" : Exitcode 0\r\n"), std::string::npos) << log;
+
+    // "Letzter Upload" moved on: the second check finds nothing due.
+    ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
+    EXPECT_EQ(i.Log(), log);
+    EXPECT_EQ(i.Exporte().size(), 1u);
+    if (!kEchtesKolmashop) {
+        EXPECT_EQ(i.Aufrufe().size(), 1u);
+    }
+}
+
+TEST(Kolmashopau, OrdnerAusKolmashopauIni) {
+    Installation i;
+    i.k.Shop("Laden", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+    // The program elsewhere; its settings file names both folders.
+    const fs::path programme = i.k.Kolma().parent_path() / "programme";
+    fs::create_directories(programme);
+    fs::copy_file(i.Autouploader(), programme / "KOLMASHOPAU");
+    const IniDatei ini(programme / "KOLMASHOPAU.INI");
+    ini.SchreibeText("Ordner", "Schnittstelle", TextAusPfad(i.k.Osc()));
+    ini.SchreibeText("Ordner", "KOLMA", "../KOLMA");
+
+    Prozess p(programme / "KOLMASHOPAU", {"--once"}, i.Fehlerdatei());
+    ASSERT_EQ(p.Warte(), 0) << i.Stderr();
+    EXPECT_EQ(i.Exporte().size(), 1u);
+    if (!kEchtesKolmashop) {
+        EXPECT_EQ(i.Aufrufe().size(), 1u);
+    }
+    EXPECT_FALSE(fs::exists(programme / "Webshops"));
+}
+
+TEST(Kolmashopau, EndeWaehrendKolmashopLaeuft) {
+    if (kEchtesKolmashop) GTEST_SKIP() << "needs the stand-in's pause";
+    Installation i;
+    i.k.Shop("A", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+    i.k.Shop("B", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+    ::setenv("KOLMA_TEST_WARTE", "1", 1);
+    Prozess p(i.Autouploader(), {"--once"}, i.Fehlerdatei());
+    const bool gestartet = WarteAuf([&] { return fs::exists(i.k.Osc() / "laeuft"); });
+    ::unsetenv("KOLMA_TEST_WARTE");
+    ASSERT_TRUE(gestartet);
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Warte(), 0);
+    // A ran to its end (it wrote "Letzter Upload"); B was not started.
+    EXPECT_EQ(i.Aufrufe().size(), 1u);
+    EXPECT_NE(IniDatei(i.k.Osc() / "Webshops" / "A.INI").LeseText("Autoupload", "Letzter Upload"), "01.01.2011 00:00:00");
+    EXPECT_NE(i.Log().find("Beenden angefordert : 1 f\xE4llige Shops werden nicht gestartet"), std::string::npos) << i.Log();
+}
+
+TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
+    Installation i;
+    Prozess tray(i.Autouploader(), {}, i.k.Osc() / "tray-stderr.txt");
+    const QString sperre = au::AppInstances(i.k.Osc()).Sperrdatei();
+    ASSERT_TRUE(WarteAuf([&] { return fs::exists(sperre.toStdString()); })) << sperre.toStdString();
+
+    for (const std::vector<std::string>& argumente : {std::vector<std::string>{}, {"--once"}, {"--headless"}}) {
+        EXPECT_EQ(i.Starte(argumente), 0);
+        EXPECT_EQ(i.Stderr(), "Fehler: KOLMASHOP - Autouploader l\xC3\xA4uft bereits.\n");
+    }
+    tray.Signal(SIGTERM);
+    EXPECT_EQ(tray.Warte(std::chrono::seconds(10)), 0);
+
+    // The headless loop ends on a signal as well, and the next start is the only one again.
+    Prozess dienst(i.Autouploader(), {"--headless"}, i.Fehlerdatei());
+    ASSERT_TRUE(WarteAuf([&] { return fs::exists(sperre.toStdString()); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    dienst.Signal(SIGINT);
+    EXPECT_EQ(dienst.Warte(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(i.Stderr(), "");
+}
+
+TEST(Kolmashopau, FalscheArgumente) {
+    Installation i;
+    EXPECT_EQ(i.Starte({"--jetzt"}), 2);
+    EXPECT_NE(i.Stderr().find("Aufruf: KOLMASHOPAU [--once | --headless]"), std::string::npos);
+    EXPECT_EQ(i.Starte({"--once", "--headless"}), 2);
+}
+
+}  // namespace
+}  // namespace kolma
