@@ -152,6 +152,41 @@ std::vector<std::string> LogZeilen(const TransferLog& log) {
     return zeilen;
 }
 
+TestLauf::TestLauf(int shoptyp)
+    : log(ordner.Pfad() / "KOLMA" / "OSC"), env(ordner.Pfad() / "KOLMA" / "OSC", log, person, db) {
+    env.kolmaOrdner = ordner.Pfad() / "KOLMA";
+    fs::create_directories(env.kolmaOrdner / "WEBBILD");
+    fs::create_directories(env.programmOrdner / "Webshops");
+    env.einstellungsPfad = env.programmOrdner / "Webshops" / "Test.INI";
+    env.shoptyp = shoptyp;
+    Ini().SchreibeInt("Verbindung", "Webshop", shoptyp);
+    log.SetzeLaufname("ae_test");
+    env.fortschritt = std::make_unique<kolma::Fortschritt>(env.programmVersion, std::to_string(shoptyp),
+                                                           person.ErzeugeFortschrittAnzeige(), [this] { person.Arbeite(); });
+    env.fortschritt->ZeigeMitModus("A");
+}
+
+void TestLauf::SchreibeFtp(const FtpEinstellungen& e) const {
+    const IniDatei ini = Ini();
+    ini.SchreibeText("FTP", "Server", e.server);
+    ini.SchreibeText("FTP", "Port", std::to_string(e.port));
+    ini.SchreibeText("FTP", "User", e.benutzer);
+    ini.SchreibeText("FTP", "Passwort", e.passwort);
+    ini.SchreibeBool("FTP", "Passiv", e.passiv);
+    ini.SchreibeBool("Proxy", "Aktiv", e.proxy.aktiv);
+    if (e.proxy.aktiv) {
+        ini.SchreibeText("Proxy", "Server", e.proxy.server);
+        ini.SchreibeText("Proxy", "Port", std::to_string(e.proxy.port));
+        ini.SchreibeText("Proxy", "User", e.proxy.benutzer);
+        ini.SchreibeText("Proxy", "Passwort", e.proxy.passwort);
+        ini.SchreibeInt("Proxy", "Proxytyp", e.proxy.typ);
+    }
+}
+
+Zeilenstatus TestLauf::Bilderzeile() const {
+    return env.fortschritt->Stand().zeilen[static_cast<int>(Schritt::UploadArtikelbilder)];
+}
+
 void SchreibeDatei(const fs::path& pfad, std::size_t groesse, char saat) {
     std::string inhalt(groesse, saat);
     for (std::size_t i = 0; i < groesse; ++i) inhalt[i] = static_cast<char>(saat + (i % 7));

@@ -10,7 +10,9 @@
 
 #include "core/Dateien.h"
 #include "core/TransferLog.h"
+#include "core/Umgebung.h"
 #include "images/FtpEinstellungen.h"
+#include "tests/support/GeskriptetePerson.h"
 #include "tests/support/TestUmgebung.h"
 
 namespace kolma::test {
@@ -69,6 +71,27 @@ private:
 
 // The log lines of a run with marker and message, the time left out: ":) Verbunden mit FTP-Server".
 std::vector<std::string> LogZeilen(const TransferLog& log);
+
+// A transfer run on a temporary KOLMA folder: KOLMA/WEBBILD, KOLMA/OSC with the
+// shop settings file Webshops/Test.INI, the run's log, a scripted person and a
+// progress model with the rows of mode "A".
+class TestLauf {
+public:
+    explicit TestLauf(int shoptyp = 1);
+    TempOrdner ordner;
+    TransferLog log;
+    GeskriptetePerson person;
+    MyCon db;
+    Umgebung env;
+
+    IniDatei Ini() const { return env.Einstellungen(); }
+    fs::path Webbild() const { return env.kolmaOrdner / "WEBBILD"; }
+    // The keys of sections "FTP" and "Proxy".
+    void SchreibeFtp(const FtpEinstellungen& e) const;
+    std::vector<std::string> Log() const { return LogZeilen(log); }
+    Zeilenstatus Bilderzeile() const;
+    const FortschrittStand& Fortschritt() const { return env.fortschritt->Stand(); }
+};
 
 // Writes a file of `groesse` bytes (content depends on `saat`).
 void SchreibeDatei(const fs::path& pfad, std::size_t groesse, char saat = 'a');
