@@ -14,6 +14,8 @@
 
 namespace kolma {
 
+class ArtikelListe;  // upload/ArtikelListe.h
+
 enum class Meldungsart { Information, Warnung, Fehler };
 
 // Login data of the database login dialog ("Anmeldung").
@@ -52,6 +54,13 @@ public:
     virtual void Signalton() = 0;
     // Let the window system run once.
     virtual void Arbeite() = 0;
+
+    // The inactive-article dialog over `liste`, modal; true when the person
+    // activated or deleted something. Without windows: closed without action.
+    virtual bool ZeigeArtikelListe(ArtikelListe& liste) {
+        (void)liste;
+        return false;
+    }
 };
 
 }  // namespace kolma

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "core/Text.h"
+#include "upload/ArtikelLoeschen.h"
+#include "upload/Inaktiv.h"
 
 namespace kolma {
 
@@ -32,6 +34,10 @@ bool OhneBildschirm() {
 
 void RegistriereAktionen(TDMod& dmod) {
     (void)dmod;  // the actions of the steps are registered here as they are built
+    dmod.RegistriereSchritt('R', "Datenbank - Reset", ResetDBAction);
+    dmod.RegistriereSchritt('Q', "Artikel - Reset", LoescheArtikelAction);
+    // Must stay the last registration: the inactive articles come after the upload and the pictures of A.
+    dmod.RegistriereSchritt('A', "Inaktive Artikel", BehandleInaktiveArtikelAction);
 }
 
 }  // namespace kolma

@@ -5,6 +5,7 @@
 
 #include "core/ui/QtText.h"
 #include "core/ui/TTransfer.h"
+#include "upload/ui/TArtikelListe.h"
 
 namespace kolma {
 
@@ -76,5 +77,11 @@ void QtPerson::SetzeWarteCursor(bool an) {
 void QtPerson::Signalton() { QApplication::beep(); }
 
 void QtPerson::Arbeite() { QApplication::processEvents(); }
+
+bool QtPerson::ZeigeArtikelListe(ArtikelListe& liste) {
+    TArtikelListe dlg(liste, fenster_);
+    dlg.exec();
+    return dlg.Geaendert();
+}
 
 }  // namespace kolma

@@ -23,6 +23,7 @@ public:
     void SetzeWarteCursor(bool an) override;
     void Signalton() override;
     void Arbeite() override;
+    bool ZeigeArtikelListe(ArtikelListe& liste) override;
 
 private:
     QPointer<QWidget> fenster_;

@@ -51,6 +51,11 @@ std::unique_ptr<FortschrittAnzeige> GeskriptetePerson::ErzeugeFortschrittAnzeige
     return std::make_unique<AufzeichnendeAnzeige>(*this);
 }
 
+bool GeskriptetePerson::ZeigeArtikelListe(ArtikelListe& liste) {
+    protokoll.push_back({"ArtikelListe", ""});
+    return artikelListe ? artikelListe(liste) : false;
+}
+
 void GeskriptetePerson::ZeigeSqlWarten(bool sichtbar) { protokoll.push_back({"SqlWarten", sichtbar ? "an" : "aus"}); }
 
 std::vector<std::string> GeskriptetePerson::Texte(const std::string& art) const {

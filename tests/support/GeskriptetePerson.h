@@ -2,6 +2,7 @@
 // A person for tests: answers come from queues, everything asked is recorded.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     void SetzeWarteCursor(bool) override {}
     void Signalton() override { ++signaltoene; }
     void Arbeite() override { ++arbeitet; }
+    // Recorded as "ArtikelListe"; runs `artikelListe` when set (the test's use of the dialog).
+    bool ZeigeArtikelListe(ArtikelListe& liste) override;
 
     // Texts of the recorded entries of one kind.
     std::vector<std::string> Texte(const std::string& art) const;
@@ -38,6 +41,7 @@ public:
     std::vector<FortschrittStand> fortschritt;  // every state the display was shown
     int signaltoene = 0;
     int arbeitet = 0;
+    std::function<bool(ArtikelListe&)> artikelListe;  // empty: closed without action
 };
 
 }  // namespace kolma::test

@@ -1,0 +1,21 @@
+#pragma once
+// Identifier lists for the IN conditions of the deletions and activations.
+// They are built here from integers only, never from text.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/MyCon.h"
+
+namespace kolma {
+
+using IdListe = std::vector<long long>;
+
+// The identifiers as decimal numbers joined by `trenner` (", " or ",").
+std::string VerbindeIds(const IdListe& ids, std::string_view trenner);
+
+// The integer column `spalte` of every row, in the order of the rows.
+IdListe LeseIds(const Ergebnis& ergebnis, std::string_view spalte);
+
+}  // namespace kolma

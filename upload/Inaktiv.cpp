@@ -1,0 +1,86 @@
+#include "upload/Inaktiv.h"
+
+#include "core/ScriptHooks.h"
+#include "upload/ArtikelListe.h"
+
+namespace kolma {
+
+namespace {
+
+constexpr int kInaktiv = 3;
+
+// The six statements of a deletion; the download records go before the
+// attribute rows through which they are found.
+std::string LoeschScript(const Umgebung& umg, const std::string& ids) {
+    const std::string in = " IN (" + ids + ");\r\n";
+    return "DELETE FROM " + umg.Tabelle("products") + " WHERE products_id" + in +                       //
+           "DELETE FROM " + umg.Tabelle("products_attributes_download") +                              //
+           " WHERE products_attributes_id IN (SELECT products_attributes_id FROM " +                    //
+           umg.Tabelle("products_attributes") + " WHERE products_id IN (" + ids + "));\r\n" +           //
+           "DELETE FROM " + umg.Tabelle("products_attributes") + " WHERE products_id" + in +            //
+           "DELETE FROM " + umg.Tabelle("products_description") + " WHERE products_id" + in +           //
+           "DELETE FROM " + umg.Tabelle("products_notifications") + " WHERE products_id" + in +         //
+           "DELETE FROM " + umg.Tabelle("products_to_categories") + " WHERE products_id" + in;
+}
+
+void ZeigeDialog(Umgebung& umg) {
+    umg.log.Info("Erzeuge Artikellöschdialog");
+    const long long sprache = umg.Einstellungen().LeseInt("Setup", "Sprache1", 1);
+    ArtikelListe liste(umg, sprache);
+    umg.log.Info(std::to_string(liste.Anzahl()) + " Artikel zum Löschen gefunden");
+    if (liste.Anzahl() > 0) umg.person.ZeigeArtikelListe(liste);
+}
+
+}  // namespace
+
+void BehandleInaktiveArtikelAction(Umgebung& umg) {
+    switch (umg.Einstellungen().LeseInt("Setup", "Inaktive Artikel", 3)) {
+        case 0: umg.log.Info("Inaktive Artikel werden Ignoriert"); break;
+        case 1: LoescheInaktiveArtikelAction(umg); break;
+        case 2: AktiviereInaktiveArtikelAction(umg); break;
+        case 3:
+            if (umg.still) {
+                umg.log.Info(
+                    "Artikellöschdialog bei automatischer Übertragung deaktiviert. - Inaktive Artikel werden "
+                    "ignoriert.");
+            } else {
+                ZeigeDialog(umg);
+            }
+            break;
+        default: break;
+    }
+}
+
+void AktiviereInaktiveArtikelAction(Umgebung& umg) {
+    umg.log.Info("Inaktive Artikel werden wieder aktiviert");
+    try {
+        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("products") + " SET products_status=1 WHERE products_status=" +
+                          std::to_string(kInaktiv));
+    } catch (const DatenbankFehler&) {
+        constexpr std::string_view kText = "Fehler beim Aktivieren der Artikel!";
+        umg.person.Meldung(Meldungsart::Fehler, kText);
+        umg.log.Fehler(kText);
+    }
+    umg.log.Info("Reaktivieren der Artikel abgeschlossen.");
+}
+
+void LoescheInaktiveArtikelAction(Umgebung& umg) {
+    umg.log.Info("Lösche inaktive Artikel");
+    const IdListe ids = LeseIds(umg.db.Abfrage("SELECT products_id FROM " + umg.Tabelle("products") +
+                                               " WHERE products_status=" + std::to_string(kInaktiv)),
+                                "products_id");
+    if (!ids.empty()) LoescheArtikelListe(umg, ids);
+    umg.log.Info("Löschen von " + std::to_string(ids.size()) + " inaktiven Artikel beendet");
+}
+
+void LoescheArtikelListe(Umgebung& umg, const IdListe& ids, std::string_view trenner) {
+    if (ids.empty()) return;
+    const long long shoptyp = umg.Einstellungen().LeseInt("Verbindung", "Webshop", 0);
+    const std::string liste = VerbindeIds(ids, trenner);
+    const bool hatTabellen = shoptyp == static_cast<int>(Shoptyp::OsCommerce) ||
+                             shoptyp == static_cast<int>(Shoptyp::XtCommerce);
+    umg.log.Info("Lösche Artikel : " + liste);
+    if (hatTabellen) FuehreScriptMitFehlerlogAus(umg.db, umg.log, LoeschScript(umg, liste));
+}
+
+}  // namespace kolma

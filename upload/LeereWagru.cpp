@@ -1,0 +1,44 @@
+#include "upload/LeereWagru.h"
+
+#include <stdexcept>
+
+#include "core/SQLStrings.h"
+#include "upload/IdListe.h"
+
+namespace kolma {
+
+void LoescheLeereWagruAction(Umgebung& umg) {
+    long long wert = umg.Einstellungen().LeseInt("Setup", "Leere WG löschen", 0);
+    if (wert < 0 || wert > 2) {
+        umg.log.Warnung("Unbekannter Wert " + std::to_string(wert) +
+                        " für \"Leere WG löschen\" - es gilt 0 (Warengruppen bleiben unberührt)");
+        wert = 0;
+    }
+    if (wert == 0) {
+        umg.log.Info("Leere Warengruppen bleiben unberührt");
+        return;
+    }
+    umg.log.Info(wert == 1 ? "Leere Warengruppen werden gelöscht" : "Leere Warengruppen werden deaktiviert");
+
+    const std::string abfrage = SQLStrings::Vorlage("wagrucheck", umg.shoptyp, umg.prefix);
+    if (abfrage.empty()) {
+        throw std::runtime_error("Für den Shoptyp " + std::to_string(umg.shoptyp) +
+                                 " gibt es keine Abfrage der leeren Warengruppen.");
+    }
+    const Ergebnis kandidaten = umg.db.Abfrage(abfrage);
+    IdListe leer;
+    for (std::size_t i = 0; i < kandidaten.Anzahl(); ++i) {
+        if (kandidaten.Zahl(i, "Artikel") == 0) leer.push_back(kandidaten.Zahl(i, "categories_id"));
+    }
+    if (leer.empty()) return;
+
+    const std::string in = " WHERE categories_id IN (" + VerbindeIds(leer, ", ") + ")";
+    if (wert == 1) {
+        umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories") + in);
+        umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories_description") + in);
+    } else {
+        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("categories") + " SET categories_status=0" + in);
+    }
+}
+
+}  // namespace kolma
