@@ -223,7 +223,13 @@ TEST(Kolmashopau, EndeWaehrendKolmashopLaeuft) {
 
 TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
     Installation i;
+    // Without any display the tray program runs on (offscreen) instead of aborting.
+    const std::string plattform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     Prozess tray(i.Autouploader(), {}, i.k.Osc() / "tray-stderr.txt");
+    if (!plattform.empty()) ::setenv("QT_QPA_PLATFORM", plattform.c_str(), 1);
     const QString sperre = au::AppInstances(i.k.Osc()).Sperrdatei();
     ASSERT_TRUE(WarteAuf([&] { return fs::exists(sperre.toStdString()); })) << sperre.toStdString();
 
@@ -233,6 +239,7 @@ TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
     }
     tray.Signal(SIGTERM);
     EXPECT_EQ(tray.Warte(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(LeseDatei(i.k.Osc() / "tray-stderr.txt").value_or("?"), "");
 
     // The headless loop ends on a signal as well, and the next start is the only one again.
     Prozess dienst(i.Autouploader(), {"--headless"}, i.Fehlerdatei());
