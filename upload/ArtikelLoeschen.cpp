@@ -73,12 +73,14 @@ void LoescheArtikelAction(Umgebung& umg) {
 }
 
 void ResetDBAction(Umgebung& umg) {
-    const bool ohnePerson = umg.still || !umg.person.IstInteraktiv();
-    // In silent mode nobody is there to answer: the question is not shown at all.
-    const bool ja = !umg.still && ResetDatenbank(umg.db, ShoptypDerLoeschung(umg), umg.prefix, umg.log, umg.person);
-    if (!ja && ohnePerson) {
+    if (umg.still || !umg.person.IstInteraktiv()) {
+        // Nobody to answer: the question counts as answered No. In silent mode it
+        // is not even shown, a window would wait for nobody.
+        if (!umg.still) umg.person.FrageJaNein(kReset.frage, false);
         umg.log.Warnung("Datenbank-Reset ohne Benutzer nicht ausgeführt: die Rückfrage gilt als mit Nein beantwortet.");
+        return;
     }
+    ResetDatenbank(umg.db, ShoptypDerLoeschung(umg), umg.prefix, umg.log, umg.person);
 }
 
 }  // namespace kolma
