@@ -173,10 +173,6 @@ std::size_t TcpVerbindung::Lese(char* ziel, std::size_t max) {
     }
 }
 
-void TcpVerbindung::SchliesseSchreiben() {
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
-}
-
 void TcpVerbindung::Schliesse() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -54,8 +54,6 @@ public:
     std::optional<std::string> LeseZeile(std::optional<std::chrono::milliseconds> frist = std::nullopt);
     // Raw bytes, the buffered ones first; 0 at the end of the stream.
     std::size_t Lese(char* ziel, std::size_t max);
-    // Tells the other side that nothing more is sent (end of an upload).
-    void SchliesseSchreiben();
     void Schliesse();
 
     SocketAdresse Lokal() const;

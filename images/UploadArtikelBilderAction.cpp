@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Text.h"
@@ -124,7 +125,7 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
     // Exact mode: lower-case name -> size. When the server holds a name in two
     // spellings, the lower-case one is ours (uploads use lower-case names).
     std::unordered_map<std::string, std::uint64_t> groessen;
-    std::unordered_map<std::string, bool> zeilen;
+    std::unordered_set<std::string> zeilen;
     if (genau) {
         for (const auto& e : liste.eintraege) {
             const std::string klein = Klein(e.name);
@@ -137,7 +138,7 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
     } else {
         env.log.Warnung("FTP-Server bietet nicht ausreichend Informationen für einen genauen Datenabgleich");
         env.log.Zeile(std::string(33, ' ') + "Überprüfung erfolgt nur über Namensabgleich");
-        for (const auto& z : liste.zeilen) zeilen.emplace(Klein(z), true);
+        for (const auto& z : liste.zeilen) zeilen.insert(Klein(z));
     }
 
     const std::vector<LokaleDatei> dateien = LokaleListe(lokal, filter);

@@ -255,6 +255,7 @@ struct Rueckfall {
     bool passivEingestellt;
     int wechsel;   // PassivWechsel events expected
     int logins;    // NachLogin events expected
+    int fristMs;   // how long active mode waits
 };
 
 class FtpConRueckfall : public ::testing::TestWithParam<Rueckfall> {};
@@ -267,7 +268,7 @@ TEST_P(FtpConRueckfall, AktivNachPassiv) {
     SchreibeDatei(lokal.Pfad() / "a.jpg", 2000);
     SchreibeDatei(lokal.Pfad() / "b.jpg", 3000);
     FTPCon ftp;
-    ftp.aktivFrist = std::chrono::milliseconds(500);
+    ftp.aktivFrist = std::chrono::milliseconds(f.fristMs);
     Aufzeichner a;
     a.Haenge(ftp);
     ftp.Verbinde(server.Einstellungen(f.passivEingestellt));
@@ -288,9 +289,9 @@ TEST_P(FtpConRueckfall, AktivNachPassiv) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, FtpConRueckfall,
-                         ::testing::Values(Rueckfall{"antwort425", "--port-425", false, 1, 1},
-                                           Rueckfall{"keineAntwort", "--port-stumm", false, 1, 2},
-                                           Rueckfall{"passivEingestellt", "--port-stumm", true, 0, 1}),
+                         ::testing::Values(Rueckfall{"antwort425", "--port-425", false, 1, 1, 5000},
+                                           Rueckfall{"keineAntwort", "--port-stumm", false, 1, 2, 500},
+                                           Rueckfall{"passivEingestellt", "--port-stumm", true, 0, 1, 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FtpCon, FehlgeschlagenesNoopBautDieVerbindungNeuAuf) {
