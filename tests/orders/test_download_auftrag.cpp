@@ -1,0 +1,570 @@
+// The order download against the osCommerce and xt:Commerce fixture shops.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <locale>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "orders/DownloadAuftrag.h"
+#include "tests/orders/DownloadTestHilfe.h"
+
+using namespace kolma;
+using kolma::test::Anschrift;
+using kolma::test::Auftrag;
+using kolma::test::DownloadLauf;
+using kolma::test::kOsc;
+using kolma::test::Kunde;
+using kolma::test::kXtc;
+using kolma::test::Pos;
+using kolma::test::Shop;
+using Zeilen = std::vector<std::string>;
+
+// glibc keeps the LOCPATH of a setlocale() for the life of the process; not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
+namespace {
+
+const std::string A0 = "\xA0";
+
+class DownloadAuftragTest : public ::testing::TestWithParam<Shop> {};
+
+std::string Name(const ::testing::TestParamInfo<Shop>& info) { return info.param.fixture; }
+
+Auftrag Bestellung(int id, int status = 1, Kunde kunde = Kunde{}) {
+    Auftrag a;
+    a.id = id;
+    a.status = status;
+    a.kunde = std::move(kunde);
+    a.positionen = {Pos("1000" + std::to_string(id), 1, 11.9)};
+    return a;
+}
+
+// The main path with every price setting on: both orders of one customer.
+void LadeZweiAuftraege(DownloadLauf& lauf) {
+    lauf.LadeKunde(Kunde{});
+    Auftrag eins = Bestellung(1);
+    eins.positionen = {Pos("10001", 2, 23.8), Pos("", 1, 11.9)};
+    eins.versand = 4.9;
+    Auftrag zwei = Bestellung(2);
+    zwei.positionen = {Pos("10002", 1, 5.95)};
+    lauf.LadeAuftrag(eins);
+    lauf.LadeAuftrag(zwei);
+    lauf.LadeAuftrag(Bestellung(3, 2));  // another state: stays where it is
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeText("Setup", "Kennung", "Webshop");
+    ini.SchreibeBool("Setup", "Shoppreise importieren", true);
+    ini.SchreibeBool("Setup", "Finalpreis inkl Steuer", true);
+    ini.SchreibeBool("Setup", "Versandkosten importieren", true);
+    ini.SchreibeText("Setup", "Versandkosten Artikel", "VERSAND");
+}
+
+// The address line of the default customer (Max Mustermann), with the empty-field rule.
+std::string AdresseMax(const std::string& kennung) {
+    return "1,Herr," + (kennung.empty() ? A0 : kennung) + ",Max,Mustermann," + A0 + "," + A0 +
+           ",Hauptstr. 1,12345,Musterstadt,0123 456789,kunde@example.com," + A0 + "," + A0 + "," + A0 + "," + A0 +
+           ",DE\r\n";
+}
+
+// Runs `f` under a German locale (decimal comma); false when the system cannot provide one.
+template <class F>
+bool UnterDeutschemLocale(F&& f) {
+    kolma::test::TempOrdner t;
+    bool deutsch = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (!deutsch && std::system(("localedef -i de_DE -f UTF-8 '" + (t.Pfad() / "de_DE.UTF-8").string() +
+                                 "' >/dev/null 2>&1")
+                                    .c_str()) == 0) {
+        ::setenv("LOCPATH", t.Pfad().c_str(), 1);
+        deutsch = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    if (deutsch) {
+        std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+        deutsch = std::string(probe) == "1,5";
+        if (deutsch) f();
+    }
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    return deutsch;
+}
+
+}  // namespace
+
+TEST_P(DownloadAuftragTest, SchreibtDateienUndSetztStatus) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    LadeZweiAuftraege(lauf);
+    lauf.umg.fortschritt =
+        std::make_unique<Fortschritt>("2.2.1.0", "1", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax("Webshop"));  // two orders of one customer: one line
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,2,10.0000,19.00\r\n"
+                                  "1,1," + A0 + ",1,10.0000,19.00\r\n"
+                                  "1,1,VERSAND,1,4.90,19.00\r\n"
+                                  "1,2,10002,1,5.0000,19.00\r\n");
+    EXPECT_EQ(lauf.Status(1), 2);
+    EXPECT_EQ(lauf.Status(2), 2);
+    EXPECT_EQ(lauf.Status(3), 2);
+    EXPECT_EQ(lauf.Historie(1), Zeilen{"2/1"});
+    EXPECT_EQ(lauf.Historie(2), Zeilen{"2/1"});
+    EXPECT_TRUE(lauf.Historie(3).empty());
+    EXPECT_TRUE(abw.Leer());
+    EXPECT_FALSE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[static_cast<int>(Schritt::DownloadAuftraege)],
+              Zeilenstatus::Fertig);
+
+    auto meldungen = lauf.Meldungen();
+    ASSERT_EQ(meldungen.size(), 21u);
+    EXPECT_TRUE(std::regex_match(meldungen[16], std::regex("Bestellungsimport abgeschlossen - Zeit : \\d\\d:\\d\\d:\\d\\d")))
+        << meldungen[16];
+    meldungen[16] = "Bestellungsimport abgeschlossen - Zeit : ...";
+    EXPECT_EQ(meldungen, (Zeilen{"Öffne Datenbank...",
+                                 "Stelle Verbindung zu MySQL-Server her...",
+                                 "Verbindung zu MySQL-Server hergestellt.",
+                                 "Keine Script-Datei für vor Import ",
+                                 "Beginne Auftrags-Download",
+                                 "Importiere Aufträge mit Status 1 in Status 2",
+                                 "Öffne Tabellen für Auftragsimport",
+                                 "Tabellen erfolgreich geöffnet",
+                                 "Bestellung Nr.1 wird importiert",
+                                 "1 Versandkosten importiert",
+                                 "Bestellung Nr.2 wird importiert",
+                                 "0 Versandkosten importiert",
+                                 "Speicher POS und ADR - Dateien",
+                                 "Update Bestellstatus",
+                                 "Update Bestellhistorie",
+                                 "Speicher POS und ADR - Dateien",
+                                 "Bestellungsimport abgeschlossen - Zeit : ...",
+                                 "",
+                                 "Keine Script-Datei für nach Import ",
+                                 "Trenne Verbindung zu MySQL-Server...",
+                                 "Verbindung zu MySQL-Server getrennt."}));
+    for (const auto& z : lauf.LogZeilen()) EXPECT_TRUE(z.empty() || BeginntMit(z, ":)  ")) << z;
+    EXPECT_EQ(lauf.log.Fehleranzahl() + lauf.log.Warnungsanzahl(), 0);
+}
+
+TEST_P(DownloadAuftragTest, OhneAuftraegeLeereDateien) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1, 3));
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
+    // stale files of an earlier run are replaced
+    SchreibeAtomar(lauf.umg.importOrdner / "ae_1.ADR", "alt\r\n");
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".ADR"), "");
+    EXPECT_EQ(lauf.Datei(".BES"), "");
+    EXPECT_EQ(lauf.Status(1), 3);
+    const auto m = lauf.Meldungen();
+    EXPECT_NE(std::find(m.begin(), m.end(), "Tabellen erfolgreich geöffnet"), m.end());
+    for (const auto& z : m) EXPECT_FALSE(BeginntMit(z, "Bestellung Nr.")) << z;
+}
+
+// Shipping lines only with "Versandkosten importieren" and an article number;
+// without shop prices every line has four fields.
+TEST_P(DownloadAuftragTest, Versandkosten) {
+    KOLMA_BRAUCHT_DB();
+    const struct {
+        const char* name;
+        bool importieren;
+        const char* artikel;
+        bool shoppreise;
+        std::string bes;
+        Zeilen versandLog;
+    } faelle[] = {
+        {"off", false, "VERSAND", true, "1,1,10001,1,10.0000,19.00\r\n1,2,10002,1,10.0000,19.00\r\n", {}},
+        {"without article", true, "", true, "1,1,10001,1,10.0000,19.00\r\n1,2,10002,1,10.0000,19.00\r\n", {}},
+        {"with article", true, "VK", true,
+         "1,1,10001,1,10.0000,19.00\r\n1,1,VK,1,4.90,7.00\r\n1,2,10002,1,10.0000,19.00\r\n",
+         {"1 Versandkosten importiert", "0 Versandkosten importiert"}},
+        {"without shop prices", true, "VK", false, "1,1,10001,1\r\n1,1,VK,1\r\n1,2,10002,1\r\n",
+         {"1 Versandkosten importiert", "0 Versandkosten importiert"}},
+    };
+    for (const auto& f : faelle) {
+        DownloadLauf lauf(GetParam());
+        lauf.LadeKunde(Kunde{});
+        Auftrag eins = Bestellung(1);
+        eins.versand = 4.9;
+        lauf.LadeAuftrag(eins);
+        lauf.LadeAuftrag(Bestellung(2));
+        const IniDatei ini = lauf.Ini();
+        ini.SchreibeInt("Setup", "Status von", 1);
+        ini.SchreibeBool("Setup", "Shoppreise importieren", f.shoppreise);
+        ini.SchreibeBool("Setup", "Finalpreis inkl Steuer", true);
+        ini.SchreibeBool("Setup", "Versandkosten importieren", f.importieren);
+        ini.SchreibeText("Setup", "Versandkosten Artikel", f.artikel);
+        ini.SchreibeText("Setup", "Versandkosten Steuer", "7");
+        AbwAdrTable abw;
+        DownloadAuftragAction(lauf.umg, abw);
+        EXPECT_EQ(lauf.Datei(".BES"), f.bes) << f.name;
+        Zeilen versandLog;
+        for (const auto& m : lauf.Meldungen()) {
+            if (m.find("Versandkosten") != std::string::npos) versandLog.push_back(m);
+        }
+        EXPECT_EQ(versandLog, f.versandLog) << f.name;
+    }
+}
+
+// Address lines are compared without regard to case; the first one stays.
+TEST_P(DownloadAuftragTest, GleicheAdressenEinmal) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    Kunde max;
+    Kunde gross = max;
+    gross.anschrift.strasse = "HAUPTSTR. 1";
+    Kunde erika;
+    erika.id = 2;
+    erika.geschlecht = "f";
+    erika.anschrift.vorname = "Erika";
+    erika.anschrift.firma = "Holz, Bau & Co";  // the comma must not shift the fields
+    erika.anschrift.vorort = "Vorort";
+    lauf.LadeKunde(max);
+    lauf.LadeKunde(erika);
+    lauf.LadeAuftrag(Bestellung(1, 1, max));
+    lauf.LadeAuftrag(Bestellung(2, 1, gross));
+    lauf.LadeAuftrag(Bestellung(3, 1, erika));
+    lauf.LadeAuftrag(Bestellung(4, 1, max));
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".ADR"),
+              AdresseMax("") +
+                  "2,Firma," + A0 + "," + A0 + ",Holz\x82 Bau & Co,Erika Mustermann," + A0 +
+                  ",Hauptstr. 1,12345,Musterstadt Vorort,0123 456789,kunde@example.com," + A0 + "," + A0 + "," + A0 +
+                  "," + A0 + ",DE\r\n");
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n1,2,10002,1\r\n2,3,10003,1\r\n1,4,10004,1\r\n");
+}
+
+// Pairs 1 -> 2 and 2 -> 3: an order in state 1 is exported by both passes.
+TEST_P(DownloadAuftragTest, VerketteteDurchlaeufe) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1, 1));
+    lauf.LadeAuftrag(Bestellung(2, 2));
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeBool("Setup", "Status 2", true);
+    ini.SchreibeInt("Setup", "Status 2 von", 2);
+    ini.SchreibeInt("Setup", "Status 2 nach", 3);
+    ini.SchreibeInt("Setup", "Status 3 von", 1);  // pair 3 is not in use
+    ini.SchreibeInt("Setup", "Status 3 nach", 9);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax(""));
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n1,1,10001,1\r\n1,2,10002,1\r\n");
+    EXPECT_EQ(lauf.Status(1), 3);
+    EXPECT_EQ(lauf.Status(2), 3);
+    EXPECT_EQ(lauf.Historie(1), (Zeilen{"2/1", "3/1"}));
+    EXPECT_EQ(lauf.Historie(2), Zeilen{"3/1"});
+    const auto m = lauf.Meldungen();
+    EXPECT_NE(std::find(m.begin(), m.end(), "Importiere Aufträge mit Status 2 in Status 3"), m.end());
+    EXPECT_EQ(std::find(m.begin(), m.end(), "Importiere Aufträge mit Status 1 in Status 9"), m.end());
+}
+
+namespace {
+
+// "2L": order number and type of every row of the deviating-address table.
+Zeilen Kurz(const AbwAdrTable& t) {
+    Zeilen z;
+    for (const auto& r : t.Zeilen()) z.push_back(std::to_string(r.orders_id) + r.type);
+    return z;
+}
+
+}  // namespace
+
+// Delivery and billing addresses that differ from the customer's address, pair
+// by pair as database values; the country counts for delivery addresses only
+// with "Adresse Land pruefen".
+TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
+    KOLMA_BRAUCHT_DB();
+    const bool xtc = GetParam().typ == 2;
+    DownloadLauf lauf(GetParam());
+    const Kunde kunde;
+    lauf.LadeKunde(kunde);
+    const auto mit = [&](auto aendern) {
+        Anschrift a = kunde.anschrift;
+        aendern(a);
+        return a;
+    };
+    const struct {
+        int id;
+        std::optional<Anschrift> lieferung;
+        std::optional<Anschrift> rechnung;
+        std::string sql;  // applied to the stored order
+    } auftraege[] = {
+        {1, {}, {}, ""},
+        {2, mit([](Anschrift& a) { a.strasse = "Andere Str. 5"; }), {}, ""},
+        {3, mit([](Anschrift& a) { a.land = "Austria"; }), {}, ""},
+        {4, {}, mit([](Anschrift& a) { a.land = "Austria"; }), ""},
+        {5, {}, mit([](Anschrift& a) { a.vorname = "Erika"; }), ""},
+        {6, {}, {}, "delivery_suburb=NULL"},  // NULL equals only NULL, not ''
+        {7, mit([](Anschrift& a) { a.firma = "Holz GmbH"; }), mit([](Anschrift& a) { a.firma = "Holz GmbH"; }), ""},
+        {8, {}, {}, "delivery_city='MUSTERSTADT'"},  // letter case counts
+        // xt:Commerce compares first and last name, osCommerce the whole name
+        {9, {}, {}, xtc ? "delivery_firstname='Moritz'" : "delivery_name='Moritz Mustermann'"},
+        {10, {}, {}, "delivery_name='Herr Max Mustermann'"},
+    };
+    for (const auto& f : auftraege) {
+        Auftrag a = Bestellung(f.id, 1, kunde);
+        a.lieferung = f.lieferung;
+        a.rechnung = f.rechnung;
+        lauf.LadeAuftrag(a);
+        if (!f.sql.empty()) lauf.Lade("UPDATE orders SET " + f.sql + " WHERE orders_id=" + std::to_string(f.id));
+    }
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+
+    Zeilen mitLand = {"2L", "3L", "4R", "5R", "6L", "7L", "7R", "8L", "9L"};
+    if (!xtc) mitLand.push_back("10L");
+    EXPECT_EQ(Kurz(abw), mitLand);
+    const auto& z = abw.Zeilen();
+    ASSERT_GE(z.size(), 5u);
+    EXPECT_EQ(z[0].name, "Max Mustermann");
+    EXPECT_EQ(z[0].street_address, "Andere Str. 5");
+    EXPECT_EQ(z[0].city, "Musterstadt");
+    EXPECT_EQ(z[0].postcode, "12345");
+    EXPECT_EQ(z[0].country, "Germany");
+    EXPECT_EQ(z[2].country, "Austria");
+    EXPECT_EQ(z[3].name, "Erika Mustermann");
+    EXPECT_EQ(z[4].suburb, "");
+    // the delivery address is the customer's: nothing about it reaches the import files
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax(""));
+
+    // Again without the country check, into the same table: the rows add up, sorted by order.
+    lauf.Lade("UPDATE orders SET orders_status=1");
+    lauf.Ini().SchreibeBool("Setup", "Adresse Land pruefen", false);
+    DownloadAuftragAction(lauf.umg, abw);
+    Zeilen ohneLand = mitLand;
+    std::erase(ohneLand, "3L");
+    Zeilen beide = mitLand;
+    beide.insert(beide.end(), ohneLand.begin(), ohneLand.end());
+    std::stable_sort(beide.begin(), beide.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a) < std::stoi(b);
+    });
+    EXPECT_EQ(Kurz(abw), beide);
+}
+
+// No order is lost: when a statement fails after orders have left their state,
+// every one of them is in the import files on disk; the rest stay in their
+// state and are exported by the next download.
+TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
+    KOLMA_BRAUCHT_DB();
+    const struct {
+        const char* name;
+        const char* trigger;
+        std::map<int, long long> status;  // after the failed download
+    } faelle[] = {
+        {"status update of the second order",
+         "CREATE TRIGGER halt BEFORE UPDATE ON orders FOR EACH ROW "
+         "IF NEW.orders_id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Abbruch'; END IF",
+         {{1, 2}, {2, 1}, {3, 1}, {4, 5}}},
+        {"history row of the second pass",
+         "CREATE TRIGGER halt BEFORE INSERT ON orders_status_history FOR EACH ROW "
+         "IF NEW.orders_status_id = 6 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Abbruch'; END IF",
+         {{1, 2}, {2, 2}, {3, 2}, {4, 6}}},
+    };
+    for (const auto& f : faelle) {
+        DownloadLauf lauf(GetParam());
+        lauf.LadeKunde(Kunde{});
+        for (int id = 1; id <= 3; ++id) lauf.LadeAuftrag(Bestellung(id, 1));
+        lauf.LadeAuftrag(Bestellung(4, 5));
+        const IniDatei ini = lauf.Ini();
+        ini.SchreibeInt("Setup", "Status von", 1);
+        ini.SchreibeInt("Setup", "Status nach", 2);
+        ini.SchreibeBool("Setup", "Status 2", true);
+        ini.SchreibeInt("Setup", "Status 2 von", 5);
+        ini.SchreibeInt("Setup", "Status 2 nach", 6);
+        lauf.Lade(f.trigger);
+        lauf.umg.fortschritt =
+            std::make_unique<Fortschritt>("2.2.1.0", "1", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
+        AbwAdrTable abw;
+        EXPECT_THROW(DownloadAuftragAction(lauf.umg, abw), DatenbankFehler) << f.name;
+        EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[static_cast<int>(Schritt::DownloadAuftraege)],
+                  Zeilenstatus::Fehler);
+
+        const std::string bes = lauf.Datei(".BES");
+        std::map<int, long long> status;
+        for (int id = 1; id <= 4; ++id) {
+            status[id] = lauf.Status(id);
+            const std::string zeile = "1," + std::to_string(id) + ",1000" + std::to_string(id) + ",1\r\n";
+            const long long von = id == 4 ? 5 : 1;
+            // an order that left its state has its line on disk
+            if (status[id] != von) {
+                EXPECT_NE(bes.find(zeile), std::string::npos) << f.name << " " << id;
+            }
+        }
+        EXPECT_EQ(status, f.status) << f.name;
+
+        // The next download takes what stayed behind.
+        lauf.Lade("DROP TRIGGER halt");
+        AbwAdrTable abw2;
+        DownloadAuftragAction(lauf.umg, abw2);
+        for (int id = 1; id <= 4; ++id) {
+            EXPECT_EQ(lauf.Status(id), id == 4 ? 6 : 2) << f.name << " " << id;
+            const bool nochmal = status[id] == (id == 4 ? 5 : 1);
+            EXPECT_EQ(lauf.Datei(".BES").find("1," + std::to_string(id) + ",") != std::string::npos, nochmal)
+                << f.name << " " << id;
+        }
+    }
+}
+
+// Without "Finalpreis inkl Steuer" each shop gets the price it stores: osCommerce
+// the net price of one piece, xt:Commerce the gross price of all pieces.
+TEST_P(DownloadAuftragTest, FinalpreisOhneEintragNachShoptyp) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    Auftrag a = Bestellung(1);
+    a.positionen = {Pos("10001", 2, GetParam().typ == 2 ? 23.8 : 10.0)};
+    lauf.LadeAuftrag(a);
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    lauf.Ini().SchreibeBool("Setup", "Shoppreise importieren", true);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,2,10.0000,19.00\r\n");
+}
+
+// A position with quantity 0 cannot be divided: price 0 and a warning naming the order.
+TEST_P(DownloadAuftragTest, MengeNull) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    Auftrag a = Bestellung(7);
+    a.positionen = {Pos("10001", 0, 5.0), Pos("10002", 1, 11.9)};
+    lauf.LadeAuftrag(a);
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    lauf.Ini().SchreibeBool("Setup", "Shoppreise importieren", true);
+    lauf.Ini().SchreibeBool("Setup", "Finalpreis inkl Steuer", true);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".BES"), "1,7,10001,0,0.0000,19.00\r\n1,7,10002,1,10.0000,19.00\r\n");
+    EXPECT_EQ(lauf.log.Warnungsanzahl(), 1);
+    const auto z = lauf.LogZeilen();
+    EXPECT_NE(std::find(z.begin(), z.end(),
+                        ":|  11.12.2026  -  17:05:33 : Bestellung Nr.7 : Position 10001 mit Menge 0 - Einzelpreis "
+                        "0.0000 übernommen"),
+              z.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shops, DownloadAuftragTest, ::testing::Values(kOsc, kXtc), Name);
+
+// VirtueMart has no templates: every pass ends at the opening, the files are written empty.
+TEST(DownloadAuftrag, VirtueMart) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kOsc);
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1));
+    lauf.umg.shoptyp = 3;
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeBool("Setup", "Status 2", true);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".ADR"), "");
+    EXPECT_EQ(lauf.Datei(".BES"), "");
+    EXPECT_EQ(lauf.Status(1), 1);
+    const auto m = lauf.Meldungen();
+    const auto ab = std::find(m.begin(), m.end(), "Beginne Auftrags-Download");
+    ASSERT_NE(ab, m.end());
+    EXPECT_EQ(Zeilen(ab, ab + 8), (Zeilen{"Beginne Auftrags-Download", "Importiere Aufträge mit Status 1 in Status 2",
+                                          "Öffne Tabellen für Auftragsimport", "Fehler beim öffnen der Datenbank",
+                                          "Importiere Aufträge mit Status 0 in Status 0",
+                                          "Öffne Tabellen für Auftragsimport", "Fehler beim öffnen der Datenbank",
+                                          "Speicher POS und ADR - Dateien"}));
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+}
+
+// A state outside 0..255 never reaches the shop.
+TEST(DownloadAuftrag, UngueltigerStatus) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kOsc);
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1));
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    lauf.Ini().SchreibeInt("Setup", "Status nach", 300);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Status(1), 1);
+    EXPECT_EQ(lauf.Datei(".BES"), "");
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
+}
+
+// Prices and tax rates keep "." when the process runs under a German locale.
+TEST(DownloadAuftrag, PunktUnterDeutschemLocale) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kOsc);
+    LadeZweiAuftraege(lauf);
+    AbwAdrTable abw;
+    if (!UnterDeutschemLocale([&] { DownloadAuftragAction(lauf.umg, abw); })) GTEST_SKIP() << "no de_DE locale";
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,2,10.0000,19.00\r\n"
+                                  "1,1," + A0 + ",1,10.0000,19.00\r\n"
+                                  "1,1,VERSAND,1,4.90,19.00\r\n"
+                                  "1,2,10002,1,5.0000,19.00\r\n");
+}
+
+// Every table name carries the shop's prefix.
+TEST(DownloadAuftrag, MitPrefix) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kXtc, "xt_");
+    lauf.Lade(kolma::test::MitPrefix(kolma::test::KundeSql(kolma::test::Shopart::Xtc, Kunde{}), "xt_"));
+    Auftrag a = Bestellung(1);
+    a.versand = 4.9;
+    a.lieferung = Kunde{}.anschrift;
+    a.lieferung->strasse = "Lieferweg 2";
+    lauf.Lade(kolma::test::MitPrefix(kolma::test::AuftragSql(kolma::test::Shopart::Xtc, a), "xt_"));
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 3);
+    ini.SchreibeBool("Setup", "Versandkosten importieren", true);
+    ini.SchreibeText("Setup", "Versandkosten Artikel", "VK");
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n1,1,VK,1\r\n");
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax(""));
+    EXPECT_EQ(Kurz(abw), Zeilen{"1L"});
+    EXPECT_EQ(lauf.tdb.Con().Abfrage("SELECT orders_status FROM xt_orders").Text(0, "orders_status"), "3");
+    EXPECT_EQ(lauf.tdb.Con().Abfrage("SELECT COUNT(*) AS n FROM xt_orders_status_history").Text(0, "n"), "1");
+}
+
+// "Vor Import" runs before the orders are read, "Nach Import" after they are moved.
+TEST(DownloadAuftrag, ScriptsVorUndNach) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kOsc);
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1));
+    lauf.LadeAuftrag(Bestellung(2, 7));
+    const fs::path vor = lauf.ordner.Pfad() / "vor.SQL";
+    const fs::path nach = lauf.ordner.Pfad() / "nach.SQL";
+    SchreibeAtomar(vor, "CREATE TABLE nachher (n INT);\r\nUPDATE orders SET orders_status=1 WHERE orders_id=2;\r\n");
+    SchreibeAtomar(nach, "INSERT INTO nachher SELECT COUNT(*) FROM orders WHERE orders_status=2;\r\n");
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeText("SQL", "Vor Import", TextAusPfad(vor));
+    ini.SchreibeText("SQL", "Nach Import", TextAusPfad(nach));
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n1,2,10002,1\r\n");
+    EXPECT_EQ(lauf.tdb.Con().Abfrage("SELECT n FROM nachher").Text(0, "n"), "2");
+    const auto m = lauf.Meldungen();
+    const auto stelle = [&](const std::string& text) { return std::find(m.begin(), m.end(), text) - m.begin(); };
+    EXPECT_LT(stelle("Führe Script vor Import \"" + TextAusPfad(vor) + "\" aus."), stelle("Beginne Auftrags-Download"));
+    EXPECT_LT(stelle(""), stelle("Führe Script nach Import \"" + TextAusPfad(nach) + "\" aus."));
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+}
