@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,8 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     // Without a screen the program runs on the offscreen platform instead of aborting.
     if (OhneBildschirm()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Qt takes the user's locale; numbers in the transfer file always use our own forms.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("KOLMASHOPAU"));
     QApplication::setApplicationDisplayName(kolma::QText("KOLMASHOP Autoupload"));
     QApplication::setQuitOnLastWindowClosed(false);
