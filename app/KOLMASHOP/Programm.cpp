@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "core/Text.h"
+#include "orders/DownloadAuftrag.h"
+#include "orders/DownloadKundenliste.h"
 #include "upload/ArtikelLoeschen.h"
 #include "upload/Inaktiv.h"
 
@@ -36,6 +38,9 @@ void RegistriereAktionen(TDMod& dmod) {
     (void)dmod;  // the actions of the steps are registered here as they are built
     dmod.RegistriereSchritt('R', "Datenbank - Reset", ResetDBAction);
     dmod.RegistriereSchritt('Q', "Artikel - Reset", LoescheArtikelAction);
+    dmod.RegistriereSchritt('B', "Download Aufträge",
+                            [&dmod](Umgebung& umg) { DownloadAuftragAction(umg, dmod.abwAdrTable); });
+    dmod.RegistriereSchritt('K', "Download Vollständige Kundenliste", DownloadKundenlisteAction);
     // Must stay the last registration: the inactive articles come after the upload and the pictures of A.
     dmod.RegistriereSchritt('A', "Inaktive Artikel", BehandleInaktiveArtikelAction);
 }

@@ -11,6 +11,7 @@
 #include "core/MyCon.h"
 #include "core/TransferLog.h"
 #include "core/Umgebung.h"
+#include "orders/AbwAdrTable.h"
 
 namespace kolma {
 
@@ -36,6 +37,7 @@ public:
     TransferLog log;
     kolma::MyCon MyCon;  // the shop database connection of the run
     Umgebung umg;
+    AbwAdrTable abwAdrTable;  // deviating addresses of the order downloads, for the address labels
 
 private:
     std::map<char, std::vector<Teilschritt>> schritte_;
