@@ -1,0 +1,91 @@
+#include "upload/HerstellerVpe.h"
+
+#include "core/Datenbankhilfen.h"
+#include "core/SqlText.h"
+#include "core/Text.h"
+
+namespace kolma {
+
+void Namensindex::Lade(const Liste& liste) {
+    index_.clear();
+    for (const auto& e : liste) Fuege(e.name, e.id);
+}
+
+std::optional<long long> Namensindex::Suche(std::string_view name) const {
+    const auto it = index_.find(Klein(name));
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+}
+
+void Namensindex::Fuege(std::string_view name, long long id) { index_.emplace(Klein(name), id); }
+
+void GetVPEAction(Umgebung& umg) {
+    umg.vpe = LeseListe(umg.db, umg.Tabelle("products_vpe"), "products_vpe_id", "products_vpe_name");
+}
+
+void HerstellerListe::Lade(Umgebung& umg) {
+    index.Lade(LeseListe(umg.db, umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name"));
+}
+
+namespace {
+
+// The manufacturer row; -1 when it cannot be written.
+long long LegeHerstellerAn(Umgebung& umg, const std::string& name, const Uhr& uhr) {
+    const std::string jetzt = "\"" + SqlZeit(uhr()) + "\"";
+    const std::string n = ZitiereSql(name, umg.shoptyp);
+    long long id = -1;
+    try {
+        umg.db.Ausfuehren("insert into " + umg.Tabelle("manufacturers") +
+                          " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n +
+                          ", NULL, " + jetzt + ",\t" + jetzt + ")");
+        id = static_cast<long long>(umg.db.LetzteId());
+    } catch (const DatenbankFehler&) {
+        return -1;
+    }
+    for (const auto& sprache : umg.sprachen) {
+        const std::string ids = std::to_string(id) + ", " + std::to_string(sprache.id);
+        umg.db.Ausfuehren(umg.IstXtc() ? "insert into " + umg.Tabelle("manufacturers_info") +
+                                             " (manufacturers_id, languages_id, manufacturers_meta_title, "
+                                             "manufacturers_meta_description, manufacturers_meta_keywords, "
+                                             "manufacturers_url, url_clicked, date_last_click) values (" +
+                                             ids + ", " + n + ", " + n + ", " + n + ", \"\", 0, NULL)"
+                                       : "insert into " + umg.Tabelle("manufacturers_info") +
+                                             " (manufacturers_id, languages_id, manufacturers_url, url_clicked, "
+                                             "date_last_click) values (" +
+                                             ids + ", \"\", 0, NULL)");
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string HoleHersteller(Umgebung& umg, HerstellerListe& liste, const std::string& hersteller, const Uhr& uhr) {
+    if (hersteller.empty()) return "NULL";
+    // Names are stored with the quote replacement; names written earlier without it are found too.
+    const std::string name = Maskiere(hersteller, false, umg.shoptyp);
+    if (const auto id = liste.index.Suche(name)) return std::to_string(*id);
+    if (const auto id = liste.index.Suche(hersteller)) return std::to_string(*id);
+    const long long id = LegeHerstellerAn(umg, hersteller, uhr);
+    if (id < 0) return "NULL";
+    liste.index.Fuege(name, id);
+    return std::to_string(id);
+}
+
+long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit) {
+    const std::string name = Maskiere(einheit, false, umg.shoptyp);
+    if (const auto id = vpe.Suche(name)) return *id;
+    const Ergebnis max = umg.db.Abfrage("SELECT Max(products_vpe_id) AS ID FROM " + umg.Tabelle("products_vpe"));
+    const long long id = (max.Leer() ? 0 : max.Zahl(0, "ID")) + 1;
+    std::string sql = "INSERT INTO " + umg.Tabelle("products_vpe") + " (products_vpe_id, language_id, products_vpe_name) VALUES ";
+    const std::string n = ZitiereSql(einheit, umg.shoptyp);
+    for (std::size_t i = 0; i < umg.sprachen.size(); ++i) {
+        if (i > 0) sql += ", ";
+        sql += "(" + std::to_string(id) + ", " + std::to_string(umg.sprachen[i].id) + ", " + n + ")";
+    }
+    umg.db.Ausfuehren(sql);
+    vpe.Fuege(name, id);
+    umg.vpe.push_back(NameId{name, id});
+    return id;
+}
+
+}  // namespace kolma

@@ -1,0 +1,130 @@
+#include "upload/Preise.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Datenbankhilfen.h"
+#include "core/SqlText.h"
+#include "core/Text.h"
+#include "upload/Artikelwerte.h"
+#include "upload/Transferdatei.h"
+#include "upload/UploadScript.h"
+
+namespace kolma {
+
+Spalte WaehlePreisspalte(long long stufe, bool staffelpreise, int spalten, TransferLog& log) {
+    if (stufe < 1 || stufe > 5) {
+        log.Warnung("Ungültige Standardpreisstufe " + std::to_string(stufe) + ". Es wird Preisstufe 1 verwendet");
+        stufe = 1;
+    }
+    if (stufe == 1 || staffelpreise) return Spalte::Netto;
+    if (spalten > 15) return static_cast<Spalte>(static_cast<int>(Spalte::Netto2) + static_cast<int>(stufe) - 2);
+    log.Fehler("Diese KOLMA-Version unterstützt nicht den Export von mehreren Preisstufen !");
+    log.Zeile("Es wird Preisstufe 1 verwendet");
+    return Spalte::Netto;
+}
+
+long long PreisWert(std::string_view text) {
+    const double wert = LeseZahl(text);
+    if (!std::isfinite(wert) || std::fabs(wert) > 9e14) throw ArtikelFehler("Ungültiger Preis " + std::string(text));
+    return std::llround(wert * 10000.0);
+}
+
+std::string PreisText(long long z) {
+    const long long betrag = std::llabs(z);
+    std::string nachkomma = std::to_string(betrag % 10000);
+    nachkomma.insert(0, 4 - nachkomma.size(), '0');
+    return (z < 0 ? "-" : "") + std::to_string(betrag / 10000) + "." + nachkomma;
+}
+
+std::vector<Kundenpreis> LeseKundenpreise(const IniDatei& ini, TransferLog& log) {
+    std::vector<Kundenpreis> tabelle;
+    for (const auto& [schluessel, wert] : ini.LeseSektion("Kundenpreise")) {
+        const auto gruppe = LeseGanzzahl(schluessel);
+        if (!gruppe) throw ZahlFehler("'" + schluessel + "' ist kein gültiger Integerwert");
+        const long long stufe = LeseGanzzahl(wert).value_or(0);
+        if (stufe < 0 || stufe > 5) {
+            log.Warnung("Kundengruppe " + std::to_string(*gruppe) + " : Preisgruppe " + Trimme(wert) +
+                        " ist ungültig. Für diese Kundengruppe werden keine Preise übertragen");
+        }
+        tabelle.push_back(Kundenpreis{*gruppe, stufe});
+    }
+    return tabelle;
+}
+
+std::vector<long long> LeseKundengruppen(Umgebung& umg) {
+    const std::string sprache = umg.sprachen.empty() ? std::string() : std::to_string(umg.sprachen.front().id);
+    std::vector<long long> gruppen;
+    for (const auto& e : LeseListe(umg.db, umg.Tabelle("customers_status"), "customers_status_id",
+                                   "customers_status_id", "language_id=" + sprache)) {
+        gruppen.push_back(e.id);
+    }
+    return gruppen;
+}
+
+namespace {
+
+long long LeseStufe(std::string_view text) {
+    const auto v = LeseGanzzahl(text);
+    if (!v) throw ZahlFehler("'" + std::string(text) + "' ist kein gültiger Integerwert");
+    return *v;
+}
+
+double LeseMenge(std::string_view text) {
+    if (Trimme(text).empty()) throw ZahlFehler("'' ist kein gültiger Gleitkommawert");
+    return LeseZahl(text);
+}
+
+std::string Tabelle(const Umgebung& umg, long long gruppe) {
+    return umg.Tabelle("personal_offers_by_customers_status_") + std::to_string(gruppe);
+}
+
+}  // namespace
+
+void SchreibePreise(Umgebung& umg, UploadScript& script, const Transferdatei& datei, const Preisvorgaben& v,
+                    long long id, const std::string& nummer) {
+    if (!v.staffelpreise && !(v.kundenpreise && !v.kundenpreisTabelle.empty())) return;
+    std::array<long long, 5> preis{};
+    const Spalte stufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4, Spalte::Netto5};
+    for (std::size_t i = 0; i < 5; ++i) preis[i] = PreisWert(datei.Wert(stufen[i]));
+    const std::string ids = std::to_string(id);
+
+    if (v.staffelpreise) {
+        const Spalte mengen[4] = {Spalte::Menge1, Spalte::Menge2, Spalte::Menge3, Spalte::Menge4};
+        const Spalte klassen[4] = {Spalte::Pklasse1, Spalte::Pklasse2, Spalte::Pklasse3, Spalte::Pklasse4};
+        std::string gruppen = "(" + ids + ", 1, " + PreisText(preis[0]) + ")";
+        int gezaehlt = 1;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double menge = LeseMenge(datei.Wert(mengen[i]));
+            const long long stufe = LeseStufe(datei.Wert(klassen[i]));
+            if (!(menge > 0) || stufe == 0) continue;
+            if (stufe < 1 || stufe > 5) {
+                // a price of 0 from an unknown level would sell the article for nothing
+                umg.log.Warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) + " Stück mit ungültiger Preisstufe " +
+                                std::to_string(stufe) + " wird für Artikel [" + nummer + "] nicht übertragen");
+                continue;
+            }
+            const double gerundet = std::nearbyint(menge);
+            if (std::fabs(gerundet) > 2e9) throw ArtikelFehler("Ungültige Staffelmenge " + datei.Wert(mengen[i]));
+            gruppen += ", (" + ids + ", " + std::to_string(static_cast<long long>(gerundet)) + ", " +
+                       PreisText(preis[static_cast<std::size_t>(stufe - 1)]) + ")";
+            ++gezaehlt;
+        }
+        for (const long long g : v.kundengruppen) {
+            script.Zeile("DELETE FROM " + Tabelle(umg, g) + " WHERE products_id=" + ids + ";");
+            if (gezaehlt > 1) {
+                script.Zeile("INSERT INTO " + Tabelle(umg, g) + " (products_id, quantity, personal_offer) VALUES " +
+                             gruppen + ";");
+            }
+        }
+        return;
+    }
+    for (const auto& k : v.kundenpreisTabelle) {
+        if (k.stufe < 1 || k.stufe > 5) continue;  // 0: the group keeps its prices; others were warned about
+        script.Zeile("DELETE FROM " + Tabelle(umg, k.gruppe) + " WHERE products_id=" + ids + ";");
+        script.Zeile("INSERT INTO " + Tabelle(umg, k.gruppe) + " (products_id, quantity, personal_offer) VALUES (" +
+                     ids + ", 1, " + PreisText(preis[static_cast<std::size_t>(k.stufe - 1)]) + ");");
+    }
+}
+
+}  // namespace kolma

@@ -1,0 +1,58 @@
+#pragma once
+// Prices: the price level that becomes products_price, and for xt:Commerce the
+// staggered prices or the fixed prices per customer group in the tables
+// personal_offers_by_customers_status_<group>.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Einstellungen.h"
+#include "core/TransferLog.h"
+#include "core/Umgebung.h"
+#include "upload/Spaltenlayout.h"
+
+namespace kolma {
+
+class Transferdatei;
+class UploadScript;
+
+// The column read as products_price. Level 1 or staggered prices: NETTO; files
+// of more than 15 columns: NETTO2 to NETTO5 for levels 2 to 5; files of 13 and
+// 15 columns: NETTO with an error line and the hint that level 1 is used. A
+// level outside 1 to 5 is taken as 1 with a warning.
+Spalte WaehlePreisspalte(long long stufe, bool staffelpreise, int spalten, TransferLog& log);
+
+// A price held with four decimals (the number times 10000) and its SQL text ("12.5000").
+long long PreisWert(std::string_view text);
+std::string PreisText(long long zehntausendstel);
+
+// One entry of the section "Kundenpreise": customer group and price level (0 none).
+struct Kundenpreis {
+    long long gruppe = 0;
+    long long stufe = 0;
+};
+// The section in its order. A key that is no decimal integer throws ZahlFehler;
+// a level outside 0 to 5 is logged as a warning and the group gets no prices.
+std::vector<Kundenpreis> LeseKundenpreise(const IniDatei& ini, TransferLog& log);
+
+// The customer groups of the shop (customers_status_id in the language of the
+// first entry of the languages list), ascending.
+std::vector<long long> LeseKundengruppen(Umgebung& umg);
+
+struct Preisvorgaben {
+    bool staffelpreise = false;
+    bool kundenpreise = false;
+    std::vector<long long> kundengruppen;
+    std::vector<Kundenpreis> kundenpreisTabelle;
+};
+
+// The price statements of one article (xt:Commerce, files of 28 columns and
+// more), written into the script. Reads all five levels first; non-numeric
+// values make the article fail. A staggered break whose level is outside 1 to 5
+// is left out with a warning.
+void SchreibePreise(Umgebung& umg, UploadScript& script, const Transferdatei& datei, const Preisvorgaben& v,
+                    long long id, const std::string& nummer);
+
+}  // namespace kolma

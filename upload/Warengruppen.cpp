@@ -1,0 +1,120 @@
+#include "upload/Warengruppen.h"
+
+#include "core/SqlText.h"
+#include "core/Text.h"
+#include "upload/UploadScript.h"
+
+namespace kolma {
+
+namespace {
+
+void HaengeEbenenAn(std::vector<std::string>& ebenen, std::string_view wert) {
+    for (const std::string& teil : Teile(wert, '\\')) {
+        if (!Trimme(teil).empty()) ebenen.push_back(teil);
+    }
+}
+
+std::string Verbinde(const std::vector<std::string>& ebenen) {
+    std::string r;
+    for (const auto& e : ebenen) {
+        if (!r.empty()) r += '\\';
+        r += e;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
+                        const std::vector<std::string_view>& webgruppen, int shoptyp) {
+    std::vector<std::string> eigene;
+    for (std::size_t i = 0; i < webgruppen.size(); ++i) {
+        const std::string wert = Trimme(webgruppen[i]);
+        HaengeEbenenAn(eigene, i == 0 && wert.empty() ? std::string(leere) : wert);
+    }
+    if (eigene.empty()) return {};
+    std::vector<std::string> ebenen;
+    HaengeEbenenAn(ebenen, uebergeordnete);
+    ebenen.insert(ebenen.end(), eigene.begin(), eigene.end());
+    return Maskiere(Verbinde(ebenen), true, shoptyp);
+}
+
+void Warengruppen::Lade(MyCon& con, std::string_view prefix, long long sprache) {
+    const std::string p(prefix);
+    const Ergebnis e = con.Abfrage("SELECT " + p + "categories.categories_id, parent_id, categories_name\r\nFROM " + p +
+                                   "categories\r\nLEFT JOIN " + p + "categories_description ON " + p +
+                                   "categories.categories_id=" + p +
+                                   "categories_description.categories_id\r\nWHERE " + p +
+                                   "categories_description.language_id=" + std::to_string(sprache) +
+                                   "\r\nORDER BY parent_id");
+    struct Zeile {
+        long long id;
+        std::string name;
+    };
+    std::unordered_map<long long, std::vector<Zeile>> kinder;  // parent_id -> rows in result order
+    for (const auto& z : e.zeilen) {
+        const auto id = z[0] ? LeseGanzzahl(*z[0]) : std::nullopt;
+        const auto eltern = z[1] ? LeseGanzzahl(*z[1]) : std::optional<long long>(0);
+        if (!id || !eltern) continue;
+        kinder[*eltern].push_back(Zeile{*id, z[2] ? *z[2] : std::string()});
+    }
+    liste_.clear();
+    index_.clear();
+    // Level by level from the top: a category whose parent is not in the list stays out.
+    const auto oben = kinder.find(0);
+    if (oben != kinder.end()) {
+        for (const auto& z : oben->second) Fuege(z.name, z.id);
+    }
+    for (std::size_t i = 0; i < liste_.size(); ++i) {
+        const auto it = kinder.find(liste_[i].id);
+        if (it == kinder.end()) continue;
+        const std::vector<Zeile> unten = std::move(it->second);
+        kinder.erase(it);  // a category visited twice (two parents of one id) adds its children once
+        const std::string eltern = liste_[i].name;
+        for (const auto& z : unten) Fuege(eltern + "\\" + z.name, z.id);
+    }
+}
+
+std::optional<long long> Warengruppen::Suche(std::string_view pfad) const {
+    const auto it = index_.find(Klein(pfad));
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+}
+
+void Warengruppen::Fuege(const std::string& pfad, long long id) {
+    liste_.push_back(NameId{pfad, id});
+    index_.emplace(Klein(pfad), id);
+}
+
+long long Warengruppen::Hole(Umgebung& umg, UploadScript& script, const std::string& pfad) {
+    if (const auto id = Suche(pfad)) return *id;
+    const std::size_t trenner = pfad.rfind('\\');
+    const std::string name = trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
+    if (Trimme(name).empty()) throw std::invalid_argument("Eine Warengruppe ohne Namen wird nicht angelegt");
+    const long long eltern = trenner == std::string::npos ? 0 : Hole(umg, script, pfad.substr(0, trenner));
+
+    const bool xtc = umg.IstXtc();
+    const std::string sql = "INSERT INTO " + umg.Tabelle("categories") +
+                            " (categories_image, parent_id, sort_order,date_added, last_modified" +
+                            (xtc ? ", categories_status" : "") + ") VALUES (\"kolma/neu.gif\", " +
+                            std::to_string(eltern) + ", 1, now(), now()" + (xtc ? ", 1" : "") + ")";
+    script.Kommentar(sql);
+    umg.log.Info("Lege Warengruppe \"" + pfad + "\" an.");
+    umg.db.Ausfuehren(sql);
+    const long long id = static_cast<long long>(umg.db.LetzteId());
+
+    const std::string n = "\"" + EscapeSql(name) + "\"";
+    for (const auto& sprache : umg.sprachen) {
+        const std::string kopf = "INSERT INTO " + umg.Tabelle("categories_description") + " (categories_id, language_id, categories_name";
+        const std::string werte = std::to_string(id) + ", " + std::to_string(sprache.id) + ", " + n;
+        script.Zeile(xtc ? kopf +
+                               ", categories_heading_title, categories_description, categories_meta_title, "
+                               "categories_meta_description, categories_meta_keywords) VALUES (" +
+                               werte + ", " + n + ", " + n + ", " + n + ", " + n + ", " + n + ");"
+                         : kopf + ") VALUES (" + werte + ");");
+    }
+    Fuege(pfad, id);
+    return id;
+}
+
+}  // namespace kolma
