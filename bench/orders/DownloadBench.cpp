@@ -1,0 +1,175 @@
+// Driver of bench/orders/run.sh: fills a shop database shaped like osCommerce
+// with orders of three positions each, then times the order download twice on
+// the same data: the download as built (one positions query and one shipping
+// query per pass, states and history rows in groups) and, as the reference,
+// the same work done order by order (two detail queries, one UPDATE and one
+// INSERT per order), as a download without grouping would do it.
+//
+// bench_auftragsdownload <work folder> <fixture osc.sql> [orders]
+// Connection from KOLMA_TEST_DB_HOST/PORT/USER/PASSWORD.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/KOLMASHOP/HeadlessPerson.h"
+#include "core/Datenbank.h"
+#include "core/DatenbankLog.h"
+#include "core/SQLStrings.h"
+#include "core/Text.h"
+#include "core/Umgebung.h"
+#include "orders/DownloadAuftrag.h"
+#include "tests/fixtures/Testdaten.h"
+
+using namespace kolma;
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+constexpr const char* kDatenbank = "kolma_bench_orders";
+
+void FuelleShop(MyCon& con, const fs::path& schema, int auftraege) {
+    con.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
+    con.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
+    con.Ausfuehren(std::string("USE ") + kDatenbank);
+    con.Ausfuehren(*LeseDatei(schema));
+    const int kunden = auftraege / 5;
+    std::string sql;
+    for (int k = 1; k <= kunden; ++k) {
+        test::Kunde kunde;
+        kunde.id = k;
+        kunde.anschrift.nachname = "Kunde" + std::to_string(k);
+        sql += test::KundeSql(test::Shopart::Osc, kunde);
+    }
+    con.Ausfuehren(sql);
+    sql.clear();
+    for (int a = 1; a <= auftraege; ++a) {
+        test::Auftrag auftrag;
+        auftrag.id = a;
+        auftrag.kunde.id = (a - 1) % kunden + 1;
+        auftrag.kunde.anschrift.nachname = "Kunde" + std::to_string(auftrag.kunde.id);
+        if (a % 3 == 0) {
+            auftrag.lieferung = auftrag.kunde.anschrift;
+            auftrag.lieferung->strasse = "Lieferweg " + std::to_string(a);
+        }
+        for (int p = 0; p < 3; ++p) {
+            test::Position pos;
+            pos.artikelId = (a + p) % 100 + 1;
+            pos.artikelnummer = std::to_string(10000 + pos.artikelId);
+            pos.menge = p + 1;
+            pos.preis = 10 + p;
+            pos.endpreis = (10 + p) * (p + 1);
+            auftrag.positionen.push_back(pos);
+        }
+        if (a % 2 == 1) auftrag.versand = 4.9;
+        sql += test::AuftragSql(test::Shopart::Osc, auftrag);
+        if (a % 500 == 0 || a == auftraege) {
+            con.Ausfuehren(sql);
+            sql.clear();
+        }
+    }
+}
+
+// The reference: every detail query and every statement per order.
+void EinzelnJeAuftrag(Umgebung& umg) {
+    const std::string pos = SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix);
+    const std::string versand = SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix);
+    const Ergebnis auftraege =
+        umg.db.Abfrage(ErsetzeAlle(SQLStrings::Vorlage("orders", umg.shoptyp, umg.prefix), ":status", "1"));
+    Auftragsimport import;
+    const Preiseinstellungen preise{true, false};
+    const Versandeinstellungen versandEinst{true, "VK", 19};
+    for (std::size_t a = 0; a < auftraege.Anzahl(); ++a) {
+        const std::string id = auftraege.Text(a, "orders_id");
+        import.NimmAdresse(KundendatenAus(auftraege, a), "Webshop");
+        const Ergebnis p = umg.db.Abfrage(pos + " WHERE orders_id=" + id);
+        for (std::size_t i = 0; i < p.Anzahl(); ++i) import.NimmPosition(PositionAus(auftraege, a, p, i), preise);
+        const Ergebnis v = umg.db.Abfrage(versand + " AND orders_id=" + id);
+        for (std::size_t i = 0; i < v.Anzahl(); ++i) {
+            import.NimmVersandkosten(auftraege.Text(a, "customers_id"), id, v.Text(i, "value"), versandEinst);
+        }
+        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("orders") + " SET orders_status=2 WHERE orders_id=" + id);
+        umg.db.Ausfuehren("INSERT INTO " + umg.Tabelle("orders_status_history") +
+                          " (orders_id, orders_status_id, date_added, customer_notified) VALUES (" + id +
+                          ", 2, now(), 1)");
+    }
+    import.Schreibe(umg.importOrdner, "referenz");
+}
+
+template <class F>
+double Sekunden(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "bench_auftragsdownload <Arbeitsordner> <osc.sql> [Auftraege]\n");
+        return 2;
+    }
+    const fs::path ordner = argv[1];
+    const int anzahl = argc > 3 ? std::atoi(argv[3]) : 5000;
+    Verbindungsdaten daten;
+    daten.server = Env("KOLMA_TEST_DB_HOST");
+    daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
+    daten.benutzer = Env("KOLMA_TEST_DB_USER");
+    daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+
+    MyCon vorbereitung;
+    vorbereitung.SetzeDaten(daten);
+    vorbereitung.Verbinde();
+    FuelleShop(vorbereitung, argv[2], anzahl);
+
+    const fs::path programm = ordner / "OSC";
+    fs::create_directories(programm / "Webshops");
+    fs::create_directories(ordner / "WEBIMP");
+    const IniDatei ini(programm / "Webshops" / "Bench.INI");
+    ini.SchreibeText("Verbindung", "Server", daten.server);
+    ini.SchreibeInt("Verbindung", "Port", daten.port);
+    ini.SchreibeText("Verbindung", "User", daten.benutzer);
+    ini.SchreibeText("Verbindung", "Passwort", daten.passwort);
+    ini.SchreibeText("Verbindung", "Datenbank", kDatenbank);
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeText("Setup", "Kennung", "Webshop");
+    ini.SchreibeBool("Setup", "Shoppreise importieren", true);
+    ini.SchreibeBool("Setup", "Versandkosten importieren", true);
+    ini.SchreibeText("Setup", "Versandkosten Artikel", "VK");
+    ini.SchreibeBool("Sicherung", "Auftrag", false);
+
+    TransferLog log(programm);
+    log.SetzeLaufname("bench");
+    HeadlessPerson person;
+    MyCon db;
+    VerknuepfeLog(db, log);
+    Umgebung umg(programm, log, person, db);
+    umg.einstellungsPfad = ini.Pfad();
+    umg.importOrdner = ordner / "WEBIMP";
+    umg.shoptyp = 1;
+
+    AbwAdrTable abw;
+    const double gruppiert = Sekunden([&] { DownloadAuftragAction(umg, abw); });
+    const auto moved = vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Text(0, "n");
+
+    vorbereitung.Ausfuehren("UPDATE orders SET orders_status=1");
+    vorbereitung.Ausfuehren("TRUNCATE orders_status_history");
+    OeffneDBAction(umg);
+    const double einzeln = Sekunden([&] { EinzelnJeAuftrag(umg); });
+    SchliesseDBAction(umg);
+    vorbereitung.Ausfuehren(std::string("DROP DATABASE ") + kDatenbank);
+
+    std::printf("orders: %d with 3 positions each (moved: %s, deviating addresses: %zu)\n", anzahl, moved.c_str(),
+                abw.Anzahl());
+    std::printf("download as built:        %8.3f s\n", gruppiert);
+    std::printf("order by order reference: %8.3f s\n", einzeln);
+    std::printf("ratio built / reference:  %8.2f\n", gruppiert / einzeln);
+    return 0;
+}
