@@ -1,0 +1,121 @@
+// The inactive-article step and the empty categories after a real article
+// upload that no longer delivers two of the shop's four articles.
+
+#include <gtest/gtest.h>
+
+#include "tests/upload/PflegeShop.h"
+#include "upload/ArtikelListe.h"
+#include "upload/Inaktiv.h"
+#include "upload/LeereWagru.h"
+#include "upload/UploadArtikel.h"
+
+using namespace kolma;
+using namespace kolma::test;
+using Ids = std::vector<long long>;
+
+namespace {
+
+// The sample shop's articles 10001 (Möbel\Tische) and 10002 (Möbel\Stühle),
+// as a 13-column transfer file; 10003 and 10004 are not delivered any more.
+constexpr std::string_view kTransferdatei =
+    "\"Esstisch Eiche 1\";\"10001\";12,500;14,875;19,000;\"Stk\";\"C:\\KOLMA\\WEBBILD\\\";\"Möbel\";\"Tische\";\"\";"
+    "\"\";3,000;\"\"\r\n"
+    "\"Gartenstuhl 2\";\"10002\";15,000;17,850;19,000;\"Stk\";\"C:\\KOLMA\\WEBBILD\\\";\"Möbel\";\"Stühle\";\"\";"
+    "\"\";6,000;\"\"\r\n";
+
+// Uploads into the sample shop with four articles and an extra empty category 5,
+// "Leere WG löschen" 1, then runs the inactive-article step.
+struct UploadLauf {
+    UploadLauf(Shopart art, const std::string& inaktiveArtikel, bool still) : shop(art) {
+        Umfang u;
+        u.artikel = 4;
+        shop.Lade(BeispielShopSql(art, u));
+        shop.Lade(KategorieSql(art, Kategorie{5, 0, "Alt"}));
+        const IniDatei ini = shop.lauf.Ini();
+        ini.SchreibeBool("Sicherung", "Artikel", false);
+        ini.SchreibeBool("Setup", "HTML Langtexte", false);
+        ini.SchreibeInt("Setup", "Leere WG löschen", 1);
+        if (!inaktiveArtikel.empty()) ini.SchreibeText("Setup", "Inaktive Artikel", inaktiveArtikel);
+        Umgebung& umg = shop.lauf.umg;
+        umg.kolmaOrdner = shop.lauf.ordner.Pfad();
+        umg.exportOrdner = umg.kolmaOrdner / "WEBEXP";
+        fs::create_directories(umg.exportOrdner);
+        SchreibeAtomar(umg.exportOrdner / "AE_1.TXT", kTransferdatei);
+        shop.lauf.log.SetzeLaufname("ae_1");
+        umg.still = still;
+
+        UploadOptionen optionen;
+        optionen.leereWarengruppen = LoescheLeereWagruAction;
+        UploadArtikelAction(umg, optionen);
+        nachUpload = Mit(3);
+        kategorienNachUpload = shop.Ids("SELECT categories_id FROM categories");
+        BehandleInaktiveArtikelAction(umg);
+    }
+    Ids Mit(int status) {
+        return shop.Ids("SELECT products_id FROM products WHERE products_status=" + std::to_string(status));
+    }
+    bool LogHat(const std::string& text) {
+        for (const auto& z : shop.lauf.LogZeilen()) {
+            if (z.find(" : " + text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    PflegeShop shop;
+    Ids nachUpload;
+    Ids kategorienNachUpload;
+};
+
+class NachUpload : public ::testing::TestWithParam<Shopart> {};
+
+}  // namespace
+
+TEST_P(NachUpload, JederWertVonInaktiveArtikel) {
+    KOLMA_BRAUCHT_DB();
+    struct Fall {
+        std::string wert;
+        bool still;
+        Ids inaktiv;  // status 3 at the end
+        Ids alle;     // articles at the end
+        std::string logzeile;
+    };
+    const std::vector<Fall> faelle = {
+        {"0", true, {3, 4}, {1, 2, 3, 4}, "Inaktive Artikel werden Ignoriert"},
+        {"1", true, {}, {1, 2}, "Löschen von 2 inaktiven Artikel beendet"},
+        {"2", true, {}, {1, 2, 3, 4}, "Reaktivieren der Artikel abgeschlossen."},
+        {"3", true, {3, 4}, {1, 2, 3, 4}, "Artikellöschdialog bei automatischer Übertragung deaktiviert."},
+        {"3", false, {3, 4}, {1, 2, 3, 4}, "2 Artikel zum Löschen gefunden"},
+    };
+    for (const auto& f : faelle) {
+        UploadLauf lauf(GetParam(), f.wert, f.still);
+        const std::string fall = "Inaktive Artikel=" + f.wert + (f.still ? " still" : "");
+        ASSERT_EQ(lauf.nachUpload, (Ids{3, 4})) << fall;
+        // the upload's call of the empty-category step removed the empty category only
+        EXPECT_EQ(lauf.kategorienNachUpload, (Ids{1, 2, 3, 4})) << fall;
+        EXPECT_TRUE(lauf.LogHat("Leere Warengruppen werden gelöscht")) << fall;
+        EXPECT_EQ(lauf.Mit(3), f.inaktiv) << fall;
+        EXPECT_EQ(lauf.shop.Ids("SELECT products_id FROM products"), f.alle) << fall;
+        EXPECT_TRUE(lauf.LogHat(f.logzeile)) << fall;
+        EXPECT_EQ(lauf.shop.lauf.log.Fehleranzahl(), 0) << fall;
+        EXPECT_EQ(lauf.shop.lauf.person.Texte("ArtikelListe").size(), f.still ? 0u : 1u) << fall;
+    }
+}
+
+// The articles the dialog lists after the upload are those the file dropped.
+TEST_P(NachUpload, DialogListetDieNichtGeliefertenArtikel) {
+    KOLMA_BRAUCHT_DB();
+    UploadLauf lauf(GetParam(), "0", false);  // the upload, its inactive articles ignored
+    std::vector<std::string> nummern;
+    lauf.shop.lauf.person.artikelListe = [&](ArtikelListe& liste) {
+        for (const auto& a : liste.Zeilen()) nummern.push_back(a.nummer);
+        liste.Loesche({liste.Zeilen().back().id});
+        return true;
+    };
+    lauf.shop.lauf.Ini().SchreibeInt("Setup", "Inaktive Artikel", 3);
+    BehandleInaktiveArtikelAction(lauf.shop.lauf.umg);
+    EXPECT_EQ(nummern, (std::vector<std::string>{"10003", "10004"}));
+    EXPECT_EQ(lauf.shop.Ids("SELECT products_id FROM products"), (Ids{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shops, NachUpload, ::testing::Values(Shopart::Osc, Shopart::Xtc),
+                         [](const ::testing::TestParamInfo<Shopart>& i) { return ShopName(i.param); });
