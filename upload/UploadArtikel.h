@@ -10,6 +10,7 @@
 
 #include "core/Umgebung.h"
 #include "core/Zeit.h"
+#include "upload/LeereWagru.h"
 
 namespace kolma {
 
@@ -17,9 +18,8 @@ namespace kolma {
 inline constexpr std::string_view kUpdateAdresse = "www.kolma.de";
 
 struct UploadOptionen {
-    // LoescheLeereWagruAction (categories without articles), run right after the
-    // upload script; the program fills it in. Unset: the step is left out.
-    std::function<void(Umgebung&)> leereWarengruppen;
+    // Categories without articles, handled right after the upload script.
+    std::function<void(Umgebung&)> leereWarengruppen = LoescheLeereWagruAction;
     // The clock of the modification times, the backup's file name and "Letzter Upload".
     Uhr uhr = JetztLokal;
 };
