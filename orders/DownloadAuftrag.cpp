@@ -10,6 +10,7 @@
 #include "core/ScriptHooks.h"
 #include "core/Text.h"
 #include "orders/Adressvergleich.h"
+#include "setup/Sicherung.h"
 
 namespace kolma {
 
@@ -108,13 +109,6 @@ std::string Dauer(std::chrono::steady_clock::duration d) {
     char text[32];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     return text;
-}
-
-void SichereVorDownload(Umgebung& umg, const IniDatei& ini) {
-    if (!ini.LeseBool("Sicherung", "Auftrag", true)) return;
-    // Backup before the download (progress row "Datenbank sichern", file "AExp_...SQL",
-    // tables "Sicherung"/"AuftragTabellen"): SichereDatenbank of setup/Sicherung.h goes here.
-    (void)umg;
 }
 
 }  // namespace
@@ -220,7 +214,9 @@ void DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
         OeffneDBAction(umg);
         if (!umg.db.Verbunden()) umg.db.Verbinde();
         const IniDatei ini = umg.Einstellungen();
-        SichereVorDownload(umg, ini);
+        if (ini.LeseBool("Sicherung", "Auftrag", true)) {
+            SichereDatenbank(umg, "AExp", ini.LeseText("Sicherung", "AuftragTabellen"));
+        }
         FuehreScriptAus(umg, ini.LeseText("SQL", "Vor Import"), "vor Import ");
         umg.log.Info("Beginne Auftrags-Download");
         const auto start = std::chrono::steady_clock::now();

@@ -568,3 +568,41 @@ TEST(DownloadAuftrag, ScriptsVorUndNach) {
     EXPECT_LT(stelle(""), stelle("Führe Script nach Import \"" + TextAusPfad(nach) + "\" aus."));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
 }
+
+// With "Sicherung"/"Auftrag" (on when absent) the listed tables are backed up
+// into Sicherungen/AExp_<time>.SQL before the hook script and the download.
+TEST(DownloadAuftrag, SicherungVorDemDownload) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kOsc);
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1));
+    const IniDatei ini = lauf.Ini();
+    ini.LoescheSchluessel("Sicherung", "Auftrag");
+    ini.SchreibeText("Sicherung", "AuftragTabellen", "orders,orders_products");
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    lauf.umg.fortschritt =
+        std::make_unique<Fortschritt>("2.2.1.0", "1", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
+    AbwAdrTable abw;
+    DownloadAuftragAction(lauf.umg, abw);
+
+    std::vector<fs::path> dateien;
+    for (const auto& e : fs::directory_iterator(lauf.ordner.Pfad() / "Sicherungen")) dateien.push_back(e.path());
+    ASSERT_EQ(dateien.size(), 1u);
+    EXPECT_TRUE(std::regex_match(dateien[0].filename().string(),
+                                 std::regex("AExp_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d\\.SQL")));
+    const std::string dump = LeseDatei(dateien[0]).value_or("");
+    EXPECT_NE(dump.find("orders_products"), std::string::npos);
+    EXPECT_EQ(dump.find("customers`"), std::string::npos);
+    // the backup holds the orders as they were before the download
+    EXPECT_NE(dump.find("',1,NULL,'EUR',"), std::string::npos);
+    EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[static_cast<int>(Schritt::DatenbankSichern)],
+              Zeilenstatus::Fertig);
+
+    const auto m = lauf.Meldungen();
+    const auto stelle = [&](const std::string& text) { return std::find(m.begin(), m.end(), text) - m.begin(); };
+    EXPECT_LT(stelle("Verbindung zu MySQL-Server hergestellt."), stelle("Beginne DB Sicherung..."));
+    EXPECT_EQ(stelle("Beginne DB Sicherung...") + 1, stelle("DB-Sicherung abgeschlossen"));
+    EXPECT_EQ(stelle("DB-Sicherung abgeschlossen") + 1, stelle("Keine Script-Datei für vor Import "));
+    EXPECT_EQ(lauf.Status(1), 2);
+}
