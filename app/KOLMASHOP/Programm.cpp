@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "core/Text.h"
+#include "images/UploadArtikelBilderAction.h"
 #include "orders/DownloadAuftrag.h"
 #include "orders/DownloadKundenliste.h"
 #include "upload/ArtikelLoeschen.h"
 #include "upload/Inaktiv.h"
+#include "upload/UploadArtikel.h"
 
 namespace kolma {
 
@@ -35,12 +37,15 @@ bool OhneBildschirm() {
 }
 
 void RegistriereAktionen(TDMod& dmod) {
-    (void)dmod;  // the actions of the steps are registered here as they are built
     dmod.RegistriereSchritt('R', "Datenbank - Reset", ResetDBAction);
     dmod.RegistriereSchritt('Q', "Artikel - Reset", LoescheArtikelAction);
     dmod.RegistriereSchritt('B', "Download Aufträge",
                             [&dmod](Umgebung& umg) { DownloadAuftragAction(umg, dmod.abwAdrTable); });
     dmod.RegistriereSchritt('K', "Download Vollständige Kundenliste", DownloadKundenlisteAction);
+    // Step A in its order: the upload, the pictures, then the articles the upload left inactive.
+    dmod.RegistriereSchritt('A', "Upload Artikel", [](Umgebung& umg) { UploadArtikelAction(umg); });
+    dmod.RegistriereSchritt('A', "Upload Artikelbilder",
+                            [&dmod](Umgebung& umg) { UploadArtikelBilderAction(umg, dmod.FTPCon); });
     // Must stay the last registration: the inactive articles come after the upload and the pictures of A.
     dmod.RegistriereSchritt('A', "Inaktive Artikel", BehandleInaktiveArtikelAction);
 }

@@ -11,6 +11,7 @@
 #include "core/MyCon.h"
 #include "core/TransferLog.h"
 #include "core/Umgebung.h"
+#include "images/FTPCon.h"
 #include "orders/AbwAdrTable.h"
 
 namespace kolma {
@@ -37,6 +38,7 @@ public:
     TransferLog log;
     kolma::MyCon MyCon;  // the shop database connection of the run
     Umgebung umg;
+    kolma::FTPCon FTPCon;  // the FTP client of the picture transfer
     AbwAdrTable abwAdrTable;  // deviating addresses of the order downloads, for the address labels
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QTimer>
 #include <QUrl>
 #include <clocale>
 #include <cstdio>
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
             QApplication::quit();
         }
     };
+    // FTP keep-alive while the program waits: NOOP after 15 idle seconds.
+    QTimer ftpLeerlauf;
+    QObject::connect(&ftpLeerlauf, &QTimer::timeout, [&] { dmod.FTPCon.Leerlauf(); });
+    ftpLeerlauf.start(1000);
     fenster.show();
     app.exec();
     return exitCode;
