@@ -15,6 +15,7 @@
 namespace kolma {
 
 class ArtikelListe;  // upload/ArtikelListe.h
+class AdrDruck;      // orders/AdrDruck.h
 
 enum class Meldungsart { Information, Warnung, Fehler };
 
@@ -59,6 +60,14 @@ public:
     // activated or deleted something. Without windows: closed without action.
     virtual bool ZeigeArtikelListe(ArtikelListe& liste) {
         (void)liste;
+        return false;
+    }
+
+    // The address label dialog over `druck`, modal, and on "Drucken" the
+    // preview of the labels; true when the person chose "Drucken". Without
+    // windows it is answered with "Schließen".
+    virtual bool ZeigeAdrDruck(AdrDruck& druck) {
+        (void)druck;
         return false;
     }
 };

@@ -56,6 +56,11 @@ bool GeskriptetePerson::ZeigeArtikelListe(ArtikelListe& liste) {
     return artikelListe ? artikelListe(liste) : false;
 }
 
+bool GeskriptetePerson::ZeigeAdrDruck(AdrDruck& druck) {
+    protokoll.push_back({"AdrDruck", ""});
+    return adrDruck ? adrDruck(druck) : false;
+}
+
 void GeskriptetePerson::ZeigeSqlWarten(bool sichtbar) { protokoll.push_back({"SqlWarten", sichtbar ? "an" : "aus"}); }
 
 std::vector<std::string> GeskriptetePerson::Texte(const std::string& art) const {

@@ -29,6 +29,8 @@ public:
     void Arbeite() override { ++arbeitet; }
     // Recorded as "ArtikelListe"; runs `artikelListe` when set (the test's use of the dialog).
     bool ZeigeArtikelListe(ArtikelListe& liste) override;
+    // Recorded as "AdrDruck"; runs `adrDruck` when set, else closed with "Schließen".
+    bool ZeigeAdrDruck(AdrDruck& druck) override;
 
     // Texts of the recorded entries of one kind.
     std::vector<std::string> Texte(const std::string& art) const;
@@ -42,6 +44,7 @@ public:
     int signaltoene = 0;
     int arbeitet = 0;
     std::function<bool(ArtikelListe&)> artikelListe;  // empty: closed without action
+    std::function<bool(AdrDruck&)> adrDruck;          // empty: closed with "Schließen"
 };
 
 }  // namespace kolma::test
