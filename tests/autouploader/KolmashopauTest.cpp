@@ -22,7 +22,7 @@ using test::TestKolma;
 // The shop interface that the autouploader starts. Until KOLMASHOP can upload
 // articles, a stand-in records its call and writes "Letzter Upload" as the
 // article upload does; with true the real program runs against a test shop.
-constexpr bool kEchtesKolmashop = false;
+constexpr bool kEchtesKolmashop = true;
 
 constexpr const char* kStandIn =
     "#!/bin/sh\n"
@@ -131,6 +131,7 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     std::optional<test::TestDatenbank> db;
     if (kEchtesKolmashop) {
         KOLMA_BRAUCHT_DB();
+        KOLMA_BRAUCHT_FTP();
         db.emplace("osc");
     }
     Installation i;
@@ -142,10 +143,23 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
         shop.SchreibeText("Verbindung", "Passwort", db->Daten().passwort);
         shop.SchreibeText("Verbindung", "Datenbank", db->Name());
         shop.SchreibeInt("Verbindung", "Webshop", 1);
+        // Step A ends with the picture synchronisation: KOLMA's picture folder and the FTP server.
+        const auto ftp = test::TestFtp();
+        fs::create_directories(i.k.Kolma() / "WEBBILD");
+        shop.SchreibeText("FTP", "Server", ftp->host);
+        shop.SchreibeText("FTP", "Port", std::to_string(ftp->port));
+        shop.SchreibeText("FTP", "User", ftp->benutzer);
+        shop.SchreibeText("FTP", "Passwort", ftp->passwort);
+        shop.SchreibeText("FTP", "Startpfad", "/" + i.k.Kolma().parent_path().filename().string() + "/");
     }
 
     ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
-    EXPECT_EQ(i.Stderr(), "");
+    if (!kEchtesKolmashop) {
+        EXPECT_EQ(i.Stderr(), "");
+    } else {
+        // Without a person KOLMASHOP reports on standard error; no error box among its lines.
+        EXPECT_EQ(("\n" + i.Stderr()).find("\nFehler: "), std::string::npos) << i.Stderr();
+    }
 
     const auto exporte = i.Exporte();
     ASSERT_EQ(exporte.size(), 1u);
