@@ -13,7 +13,7 @@ constexpr std::string_view kAdressEtiketten = "AdressEtiketten";
 std::string AdrDruck::Infotext() const {
     return "Es wurden insgesamt " + std::to_string(Adressen()) +
            " abweichende Versand- und Rechnungsadressen gefunden.\n\r"
-           "Diese k\xF6nnen nicht in die KOLMA importiert werden.\n\r"
+           "Diese können nicht in die KOLMA importiert werden.\n\r"
            "Sollen diese Adressen ausgedruckt werden ?";
 }
 

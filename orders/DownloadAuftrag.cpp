@@ -9,6 +9,7 @@
 #include "core/SQLStrings.h"
 #include "core/ScriptHooks.h"
 #include "core/Text.h"
+#include "orders/AdrDruck.h"
 #include "orders/Adressvergleich.h"
 #include "setup/Sicherung.h"
 
@@ -225,9 +226,9 @@ void DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
         for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
 
         if (!abwAdrTable.Leer()) {
-            // DruckeAdrAction: the label dialog, shown modally (in silent runs too), is reached
-            // through the person once the address labels are built; until then the rows wait in
-            // abwAdrTable for the main window's "Adressen".
+            // The label dialog, shown modally (in silent runs too); without a person it is closed
+            // and the rows wait in abwAdrTable for the main window's "Adressen".
+            DruckeAdrAction(umg, abwAdrTable);
         }
 
         umg.log.Info("Speicher POS und ADR - Dateien");

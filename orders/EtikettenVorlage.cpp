@@ -75,7 +75,7 @@ private:
 
 [[noreturn]] void Ungueltig(std::string_view abschnitt, std::string_view schluessel, std::string_view wert,
                             std::string_view erlaubt) {
-    throw VorlagenFehler("Ung\xFCltiger Wert in [" + std::string(abschnitt) + "] " + std::string(schluessel) +
+    throw VorlagenFehler("Ungültiger Wert in [" + std::string(abschnitt) + "] " + std::string(schluessel) +
                          ": \"" + Trimme(wert) + "\" (erlaubt " + std::string(erlaubt) + ").");
 }
 
@@ -191,22 +191,22 @@ std::vector<std::string> PruefeVorlage(const EtikettenVorlage& v) {
     const double rechts = v.randLinks + (v.spalten - 1) * v.abstandWaagerecht + v.breite;
     const double unten = v.randOben + (v.reihen - 1) * v.abstandSenkrecht + v.hoehe;
     if (rechts > v.SeitenBreite() + kToleranz) {
-        hinweise.push_back("Die Etiketten reichen \xFC" "ber den rechten Papierrand hinaus (" + Zahl(rechts) + " von " +
+        hinweise.push_back("Die Etiketten reichen über den rechten Papierrand hinaus (" + Zahl(rechts) + " von " +
                            Zahl(v.SeitenBreite()) + " mm).");
     } else if (rechts > v.SeitenBreite() - v.randRechts + kToleranz) {
         hinweise.push_back("Die Etiketten reichen in den rechten Rand.");
     }
     if (unten > v.SeitenHoehe() + kToleranz) {
-        hinweise.push_back("Die Etiketten reichen \xFC" "ber den unteren Papierrand hinaus (" + Zahl(unten) + " von " +
+        hinweise.push_back("Die Etiketten reichen über den unteren Papierrand hinaus (" + Zahl(unten) + " von " +
                            Zahl(v.SeitenHoehe()) + " mm).");
     } else if (unten > v.SeitenHoehe() - v.randUnten + kToleranz) {
         hinweise.push_back("Die Etiketten reichen in den unteren Rand.");
     }
     if (v.spalten > 1 && v.abstandWaagerecht + kToleranz < v.breite) {
-        hinweise.push_back("Nebeneinander liegende Etiketten \xFC" "berlappen sich (Abstand kleiner als die Breite).");
+        hinweise.push_back("Nebeneinander liegende Etiketten überlappen sich (Abstand kleiner als die Breite).");
     }
     if (v.reihen > 1 && v.abstandSenkrecht + kToleranz < v.hoehe) {
-        hinweise.push_back("\xDC" "bereinander liegende Etiketten \xFC" "berlappen sich (Abstand kleiner als die H\xF6he).");
+        hinweise.push_back("Übereinander liegende Etiketten überlappen sich (Abstand kleiner als die Höhe).");
     }
     return hinweise;
 }
@@ -218,7 +218,7 @@ std::string VorlageAlsText(const EtikettenVorlage& v) {
         t += "\r\n";
     };
     const auto wert = [&](std::string_view k, const std::string& w) { zeile(std::string(k) + "=" + w); };
-    zeile("; Etikettenvorlage von KOLMASHOP (Ma\xDF" "e in Millimeter)");
+    zeile("; Etikettenvorlage von KOLMASHOP (Maße in Millimeter)");
     zeile("[" + std::string(kKopf) + "]");
     wert("Format", std::to_string(kFormat));
     zeile("");
@@ -258,7 +258,7 @@ std::string VorlageAlsText(const EtikettenVorlage& v) {
 EtikettenVorlage VorlageAusText(std::string_view text) {
     if (Trimme(text).starts_with("<")) {
         throw VorlagenFehler(
-            "Die Datei ist keine Etikettenvorlage dieses Programms; Vorlagen von FastReport k\xF6nnen nicht gelesen "
+            "Die Datei ist keine Etikettenvorlage dieses Programms; Vorlagen von FastReport können nicht gelesen "
             "werden.");
     }
     const Abschnitte a(text);

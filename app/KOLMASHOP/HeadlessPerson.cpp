@@ -1,6 +1,7 @@
 #include "app/KOLMASHOP/HeadlessPerson.h"
 
 #include "core/Text.h"
+#include "orders/AdrDruck.h"
 
 namespace kolma {
 
@@ -73,6 +74,13 @@ std::optional<std::string> HeadlessPerson::WaehleShop(const std::vector<std::str
     Zeile("Shopauswahl", "Mehrere Webshops (" + liste +
                              "); ohne Bildschirm wird keiner gewählt. Geben Sie den Shop als dritten Parameter an.");
     return std::nullopt;
+}
+
+bool HeadlessPerson::ZeigeAdrDruck(AdrDruck& druck) {
+    Zeile("Adressen", std::to_string(druck.Adressen()) +
+                          " abweichende Versand- und Rechnungsadressen warten auf den Druck; ohne Bildschirm wird "
+                          "\"Abweichende Adressen drucken\" mit \"Schließen\" beantwortet.");
+    return false;
 }
 
 std::unique_ptr<FortschrittAnzeige> HeadlessPerson::ErzeugeFortschrittAnzeige() {

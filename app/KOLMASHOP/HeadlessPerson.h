@@ -24,6 +24,8 @@ public:
     void SetzeWarteCursor(bool) override {}
     void Signalton() override {}
     void Arbeite() override {}
+    // The label dialog is answered with "Schließen"; one line tells how many addresses wait.
+    bool ZeigeAdrDruck(AdrDruck& druck) override;
 
     // One line "<Art>: <text>" (text cp1252, written as UTF-8).
     void Zeile(std::string_view art, std::string_view text);

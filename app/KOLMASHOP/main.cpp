@@ -15,6 +15,7 @@
 #include "core/ui/QtPerson.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
+#include "orders/AdrDruck.h"
 #include "setup/ui/ShowLogAction.h"
 
 using namespace kolma;
@@ -68,11 +69,18 @@ int main(int argc, char** argv) {
     fenster.beiLog = [&] { ShowLogAction(dmod.log.LogPfad(), dmod.umg.shoptyp, person, &fenster); };
     fenster.beiHomepage = [&] { OeffneAdresse(dmod.umg, "Webshop URL"); };
     fenster.beiHomepageAdmin = [&] { OeffneAdresse(dmod.umg, "Webshop Admin URL"); };
-    fenster.AdressenBtn->setEnabled(false);
+    // "Adressen" follows DruckeAdrAction: enabled while the deviating-address table holds rows.
+    const auto folgeAdressen = [&] { fenster.AdressenBtn->setEnabled(DruckeAdrAktiv(dmod.abwAdrTable)); };
+    folgeAdressen();
+    fenster.beiAdressen = [&] {
+        DruckeAdrAction(dmod.umg, dmod.abwAdrTable);
+        folgeAdressen();
+    };
     fenster.beiErsterAnzeige = [&] {
         const LaufErgebnis r =
             FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kKeinSetup); });
         exitCode = r.exitCode;
+        folgeAdressen();
         if (r.ergebnisGesetzt) fenster.ZeigeErgebnis(r.fehlerSichtbar, r.ergebnisText);
         if (r.schliessen) {
             if (r.still && r.fehlerSichtbar) person.Signalton();

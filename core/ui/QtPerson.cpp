@@ -84,4 +84,9 @@ bool QtPerson::ZeigeArtikelListe(ArtikelListe& liste) {
     return dlg.Geaendert();
 }
 
+bool QtPerson::ZeigeAdrDruck(AdrDruck& druck) {
+    if (!adrDruck_) adrDruck_ = std::make_unique<TAdrDruckDlg>();
+    return DruckeAdressen(*adrDruck_, druck, fenster_);
+}
+
 }  // namespace kolma

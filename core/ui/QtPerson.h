@@ -5,6 +5,7 @@
 
 #include "core/Rueckfrage.h"
 #include "core/ui/Dialoge.h"
+#include "orders/ui/TAdrDruckDlg.h"
 
 namespace kolma {
 
@@ -24,11 +25,13 @@ public:
     void Signalton() override;
     void Arbeite() override;
     bool ZeigeArtikelListe(ArtikelListe& liste) override;
+    bool ZeigeAdrDruck(AdrDruck& druck) override;
 
 private:
     QPointer<QWidget> fenster_;
     std::unique_ptr<TSQLWait> warten_;
     bool cursor_ = false;
+    std::unique_ptr<TAdrDruckDlg> adrDruck_;  // made once; keeps "Beginnen bei Etikett :" between showings
 };
 
 }  // namespace kolma

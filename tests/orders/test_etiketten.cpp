@@ -75,10 +75,10 @@ TEST(EtikettenVorlage, TextUndZurueckErgibtDieselbeVorlage) {
     v.schrift = "DejaVu Sans";
     v.schriftgroesse = 9.5;
     v.fett = true;
-    v.zeilen = {{"An: " + Platzhalter("name"), false}, {"Gr\xFC\xDF" "e = [kein Feld]  ", true}, {"", false}};
+    v.zeilen = {{"An: " + Platzhalter("name"), false}, {"Grüße = [kein Feld]  ", true}, {"", false}};
     const std::string text = VorlageAlsText(v);
     EXPECT_EQ(VorlageAusText(text), v) << text;
-    EXPECT_NE(text.find("\r\nZeile2=Gr\xFC\xDF" "e = [kein Feld]  \r\nWeglassen2=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nZeile2=Grüße = [kein Feld]  \r\nWeglassen2=1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nAbstandWaagerecht=50.8\r\n"), std::string::npos) << text;
 
     TempOrdner t;
@@ -246,12 +246,12 @@ TEST(Etikettenvorlagen, ListeSortiertOhneGrossKleinschreibung) {
     fs::create_directories(o);
     EXPECT_TRUE(ListeVorlagen(t.Pfad()).empty());
     for (const char* n : {"paket.fr3", "Brief.FR3", ".versteckt.fr3", "Alt.fr3.bak", "notiz.txt", ".fr3",
-                          "\xC4nderung.fr3"}) {
+                          "Änderung.fr3"}) {
         Lege(PfadAus(TextAusPfad(o) + "/" + n));
     }
     fs::create_directories(o / "Ordner.fr3");
     fs::permissions(o / "paket.fr3", fs::perms::owner_read);
-    EXPECT_EQ(ListeVorlagen(t.Pfad()), (Texte{".versteckt", "Brief", "paket", "\xC4nderung"}));
+    EXPECT_EQ(ListeVorlagen(t.Pfad()), (Texte{".versteckt", "Brief", "paket", "Änderung"}));
     EXPECT_EQ(VorlagenDatei(t.Pfad(), "PAKET"), o / "paket.fr3");
     EXPECT_EQ(VorlagenDatei(t.Pfad(), "brief"), o / "Brief.FR3");
 }
@@ -285,7 +285,7 @@ TEST(Etikettenvorlagen, LoeschenNurNachJa) {
     EXPECT_FALSE(LoescheVorlage(t.Pfad(), "paket", person, wegwerfen));
     EXPECT_TRUE(fs::exists(datei));
     EXPECT_EQ(person.Texte("Frage"),
-              Texte{"Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich l\xF6schen ?\r\nDie Daten k\xF6nnen nicht wieder "
+              Texte{"Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich löschen ?\r\nDie Daten können nicht wieder "
                     "hergestellt werden !"});
 
     person.interaktiv = false;  // without a person: the safe answer No
@@ -335,7 +335,7 @@ TEST(AdrDruck, InfotextZaehltDieAdressen) {
     AdrDruck d(l.umg, l.tabelle);
     EXPECT_EQ(d.Infotext(),
               "Es wurden insgesamt 2 abweichende Versand- und Rechnungsadressen gefunden.\n\r"
-              "Diese k\xF6nnen nicht in die KOLMA importiert werden.\n\rSollen diese Adressen ausgedruckt werden ?");
+              "Diese können nicht in die KOLMA importiert werden.\n\rSollen diese Adressen ausgedruckt werden ?");
     d.SetzeLeere(4);  // blank labels are no addresses found
     EXPECT_EQ(l.tabelle.Anzahl(), 5u);
     EXPECT_TRUE(d.Infotext().starts_with("Es wurden insgesamt 2 abweichende"));
