@@ -53,11 +53,12 @@ void ZeichneSeite(QPainter& maler, const EtikettenVorlage& v, const SeitenBild& 
         const QRectF text = etikett.adjusted(v.innenrand * proMm, v.innenrand * proMm, -v.innenrand * proMm,
                                              -v.innenrand * proMm);
         if (e.zeilen.empty() || text.width() <= 0 || text.height() <= 0) continue;
-        // Text stays on its label: what does not fit is cut at the label's edge.
+        // Text stays on its label: a line that does not fit below is left out,
+        // one that is too long is cut at the label's edge.
         maler.setClipRect(text);
         double y = text.top();
         for (const std::string& zeile : e.zeilen) {
-            if (y >= text.bottom()) break;
+            if (y + masse.height() > text.bottom()) break;
             maler.drawText(QRectF(text.left(), y, text.width(), zeilenhoehe),
                            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QText(zeile));
             y += zeilenhoehe;
