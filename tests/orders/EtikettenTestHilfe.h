@@ -24,8 +24,9 @@ inline QApplication& App() {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 inline AbwAdresse Anschrift(long long id, const std::string& name, const std::string& ort = "Musterstadt") {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <fstream>
@@ -139,7 +139,11 @@ TEST_F(AdrDruckDialog, JedesSchliessenMerktDieVorlage) {
         {"Drucken", [&] { dlg.DruckenBtn->click(); }},
         {"Schliessen", [&] { dlg.SchliessenBtn->click(); }},
         {"Fenster", [&] { dlg.close(); }},
-        {"Escape", [&] { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"Escape",
+         [&] {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&dlg, &escape);
+         }},
     };
     int wahl = 0;
     for (const auto& [name, weg] : wege) {
@@ -399,4 +403,24 @@ TEST_F(Designer, SchliessenMitAenderungenFragt) {
     d.SchliessenBtn->click();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(person.Texte("Fehler").size(), 1u);
+}
+
+// The preview of the designer and the setup dialog's "Druck" page: pages, zoom, empty.
+TEST_F(Designer, AnsichtMitZoom) {
+    TEtikettenAnsicht a;
+    a.resize(400, 600);
+    a.show();
+    EtikettenVorlage v = StandardVorlage();
+    v.spalten = 1;
+    v.reihen = 1;
+    std::vector<AbwAdresse> zeilen;
+    for (int i = 1; i <= 3; ++i) zeilen.push_back(Anschrift(i, "N"));
+    a.Zeige(v, zeilen);
+    EXPECT_EQ(a.Seiten(), 3);
+    a.SetzeZoom(2.5);
+    EXPECT_DOUBLE_EQ(a.Zoom(), 2.5);
+    a.SetzeZoom(0.2);
+    EXPECT_DOUBLE_EQ(a.Zoom(), 0.2);
+    a.Leere();
+    EXPECT_EQ(a.Seiten(), 1);
 }
