@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace kolma::test {
 inline QApplication& App() {
     // A runtime folder of our own keeps Qt quiet about a missing one.
     if (!std::getenv("XDG_RUNTIME_DIR")) {
-        static std::string laufzeit = (fs::temp_directory_path() / "kolma-etiketten-XXXXXX").string();
-        if (mkdtemp(laufzeit.data())) setenv("XDG_RUNTIME_DIR", laufzeit.c_str(), 1);
+        const fs::path laufzeit = fs::temp_directory_path() / ("kolma-laufzeit-" + std::to_string(getuid()));
+        std::error_code ec;
+        fs::create_directories(laufzeit, ec);
+        fs::permissions(laufzeit, fs::perms::owner_all, ec);
+        setenv("XDG_RUNTIME_DIR", laufzeit.c_str(), 1);
     }
     static int argc = 1;
     static char name[] = "test";
