@@ -1,5 +1,6 @@
 #include "upload/Preise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,24 +76,22 @@ double LeseMenge(std::string_view text) {
     return LeseZahl(text);
 }
 
-std::string Tabelle(const Umgebung& umg, long long gruppe) {
-    return umg.Tabelle("personal_offers_by_customers_status_") + std::to_string(gruppe);
-}
-
 }  // namespace
 
-void SchreibePreise(Umgebung& umg, UploadScript& script, const Transferdatei& datei, const Preisvorgaben& v,
-                    long long id, const std::string& nummer) {
-    if (!v.staffelpreise && !(v.kundenpreise && !v.kundenpreisTabelle.empty())) return;
+std::optional<Artikelpreise> BaueArtikelpreise(const Transferdatei& datei, const Preisvorgaben& v, long long id,
+                                               const std::string& nummer, TransferLog& log) {
+    if (!v.staffelpreise && !(v.kundenpreise && !v.kundenpreisTabelle.empty())) return std::nullopt;
     std::array<long long, 5> preis{};
     const Spalte stufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4, Spalte::Netto5};
     for (std::size_t i = 0; i < 5; ++i) preis[i] = PreisWert(datei.Wert(stufen[i]));
     const std::string ids = std::to_string(id);
+    Artikelpreise p;
+    p.id = id;
 
     if (v.staffelpreise) {
         const Spalte mengen[4] = {Spalte::Menge1, Spalte::Menge2, Spalte::Menge3, Spalte::Menge4};
         const Spalte klassen[4] = {Spalte::Pklasse1, Spalte::Pklasse2, Spalte::Pklasse3, Spalte::Pklasse4};
-        std::string gruppen = "(" + ids + ", 1, " + PreisText(preis[0]) + ")";
+        std::string werte = "(" + ids + ", 1, " + PreisText(preis[0]) + ")";
         int gezaehlt = 1;
         for (std::size_t i = 0; i < 4; ++i) {
             const double menge = LeseMenge(datei.Wert(mengen[i]));
@@ -100,31 +99,60 @@ void SchreibePreise(Umgebung& umg, UploadScript& script, const Transferdatei& da
             if (!(menge > 0) || stufe == 0) continue;
             if (stufe < 1 || stufe > 5) {
                 // a price of 0 from an unknown level would sell the article for nothing
-                umg.log.Warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) + " Stück mit ungültiger Preisstufe " +
-                                std::to_string(stufe) + " wird für Artikel [" + nummer + "] nicht übertragen");
+                log.Warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) + " Stück mit ungültiger Preisstufe " +
+                            std::to_string(stufe) + " wird für Artikel [" + nummer + "] nicht übertragen");
                 continue;
             }
             const double gerundet = std::nearbyint(menge);
             if (std::fabs(gerundet) > 2e9) throw ArtikelFehler("Ungültige Staffelmenge " + datei.Wert(mengen[i]));
-            gruppen += ", (" + ids + ", " + std::to_string(static_cast<long long>(gerundet)) + ", " +
-                       PreisText(preis[static_cast<std::size_t>(stufe - 1)]) + ")";
+            werte += ", (" + ids + ", " + std::to_string(static_cast<long long>(gerundet)) + ", " +
+                     PreisText(preis[static_cast<std::size_t>(stufe - 1)]) + ")";
             ++gezaehlt;
         }
-        for (const long long g : v.kundengruppen) {
-            script.Zeile("DELETE FROM " + Tabelle(umg, g) + " WHERE products_id=" + ids + ";");
-            if (gezaehlt > 1) {
-                script.Zeile("INSERT INTO " + Tabelle(umg, g) + " (products_id, quantity, personal_offer) VALUES " +
-                             gruppen + ";");
-            }
-        }
-        return;
+        // Only the first row (no quantity breaks): the groups keep no staggered prices.
+        for (const long long g : v.kundengruppen) p.gruppen.emplace_back(g, gezaehlt > 1 ? werte : std::string());
+        return p;
     }
     for (const auto& k : v.kundenpreisTabelle) {
         if (k.stufe < 1 || k.stufe > 5) continue;  // 0: the group keeps its prices; others were warned about
-        script.Zeile("DELETE FROM " + Tabelle(umg, k.gruppe) + " WHERE products_id=" + ids + ";");
-        script.Zeile("INSERT INTO " + Tabelle(umg, k.gruppe) + " (products_id, quantity, personal_offer) VALUES (" +
-                     ids + ", 1, " + PreisText(preis[static_cast<std::size_t>(k.stufe - 1)]) + ");");
+        p.gruppen.emplace_back(k.gruppe, "(" + ids + ", 1, " + PreisText(preis[static_cast<std::size_t>(k.stufe - 1)]) + ")");
     }
+    return p;
+}
+
+void Preisbloecke::Fuege(Artikelpreise preise, UploadScript& script) {
+    // An article that comes twice replaces its prices again, after the first ones are written.
+    const bool schonDa = std::any_of(block_.begin(), block_.end(), [&](const Artikelpreise& a) { return a.id == preise.id; });
+    if (schonDa || block_.size() >= artikelJeBlock_) Schreibe(script);
+    block_.push_back(std::move(preise));
+}
+
+void Preisbloecke::Schreibe(UploadScript& script) {
+    if (block_.empty()) return;
+    std::vector<long long> gruppen;
+    for (const auto& a : block_) {
+        for (const auto& [g, werte] : a.gruppen) {
+            if (std::find(gruppen.begin(), gruppen.end(), g) == gruppen.end()) gruppen.push_back(g);
+        }
+    }
+    for (const long long g : gruppen) {
+        const std::string tabelle = prefix_ + "personal_offers_by_customers_status_" + std::to_string(g);
+        std::vector<const std::string*> einfuegen;
+        std::string ids;
+        for (const auto& a : block_) {
+            for (const auto& [gruppe, werte] : a.gruppen) {
+                if (gruppe != g) continue;
+                ids += (ids.empty() ? "" : ",") + std::to_string(a.id);
+                if (!werte.empty()) einfuegen.push_back(&werte);
+            }
+        }
+        script.Zeile("DELETE FROM " + tabelle + " WHERE products_id" +
+                     (ids.find(',') == std::string::npos ? "=" + ids : " IN (" + ids + ")") + ";");
+        for (const std::string* werte : einfuegen) {
+            script.Zeile("INSERT INTO " + tabelle + " (products_id, quantity, personal_offer) VALUES " + *werte + ";");
+        }
+    }
+    block_.clear();
 }
 
 }  // namespace kolma

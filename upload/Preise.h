@@ -4,6 +4,7 @@
 // personal_offers_by_customers_status_<group>.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,11 +49,37 @@ struct Preisvorgaben {
     std::vector<Kundenpreis> kundenpreisTabelle;
 };
 
-// The price statements of one article (xt:Commerce, files of 28 columns and
-// more), written into the script. Reads all five levels first; non-numeric
-// values make the article fail. A staggered break whose level is outside 1 to 5
-// is left out with a warning.
-void SchreibePreise(Umgebung& umg, UploadScript& script, const Transferdatei& datei, const Preisvorgaben& v,
-                    long long id, const std::string& nummer);
+// The prices of one article for the customer groups whose prices it replaces:
+// per group the value groups of its INSERT ("" when the group keeps no price).
+struct Artikelpreise {
+    long long id = 0;
+    std::vector<std::pair<long long, std::string>> gruppen;
+};
+
+// The prices of one article (xt:Commerce, files of 28 columns and more); empty
+// when neither staggered nor customer-group prices are written. Reads all five
+// levels first; non-numeric values make the article fail. A staggered break
+// whose level is outside 1 to 5 is left out with a warning.
+std::optional<Artikelpreise> BaueArtikelpreise(const Transferdatei& datei, const Preisvorgaben& v, long long id,
+                                               const std::string& nummer, TransferLog& log);
+
+// The price statements of the articles, written in blocks: per customer group
+// one DELETE for the articles of the block, then their INSERTs. The price
+// tables have no index on products_id, so a DELETE per article would read the
+// whole table every time and the upload would slow down with the square of
+// the articles.
+class Preisbloecke {
+public:
+    explicit Preisbloecke(std::string prefix, std::size_t artikelJeBlock = 1000)
+        : prefix_(std::move(prefix)), artikelJeBlock_(artikelJeBlock) {}
+    void Fuege(Artikelpreise preise, UploadScript& script);
+    // Writes the open block.
+    void Schreibe(UploadScript& script);
+
+private:
+    std::string prefix_;
+    std::size_t artikelJeBlock_;
+    std::vector<Artikelpreise> block_;
+};
 
 }  // namespace kolma

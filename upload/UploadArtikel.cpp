@@ -83,6 +83,7 @@ private:
     HerstellerListe hersteller_;
     Namensindex vpe_;
     Preisvorgaben preise_;
+    std::optional<Preisbloecke> preisbloecke_;
     Spalte preisspalte_ = Spalte::Netto;
     int spalten_ = 0;
     bool mitStueckpreis_ = false;
@@ -174,6 +175,7 @@ void Upload::Vorbereiten() {
     umg_.SetzeZeile(Schritt::UploadArtikel, Zeilenstatus::Laeuft);
     zeit_ = SqlZeit(opt_.uhr());
 
+    preisbloecke_.emplace(umg_.prefix);
     if (umg_.IstXtc()) {
         preise_.kundengruppen = LeseKundengruppen(umg_);
         preise_.staffelpreise = e_.staffelpreise;
@@ -238,6 +240,7 @@ void Upload::Lauf() {
         if (umg_.fortschritt) umg_.fortschritt->ZeigeMySQL4(mysql4_);
         umg_.log.Info("Beginne Artikel-Export");
         while (datei_->Naechste()) Artikel();
+        preisbloecke_->Schreibe(*script_);
 
         if (IstDatei(e_.nachScript)) {
             script_->Zeile("");
@@ -386,7 +389,9 @@ void Upload::SchreibeArtikel(const std::string& nummer, const std::string& name,
         script_->Zeile(BeschreibungSql(b, mysql4_, vorhanden));
     }
 
-    if (xtc && spalten_ >= 28) SchreibePreise(umg_, *script_, d, preise_, id, nummer);
+    if (xtc && spalten_ >= 28) {
+        if (auto preise = BaueArtikelpreise(d, preise_, id, nummer, umg_.log)) preisbloecke_->Fuege(std::move(*preise), *script_);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "upload/Artikelwerte.h"
 #include "upload/Beschreibung.h"
 #include "upload/Preise.h"
+#include "upload/UploadScript.h"
 #include "upload/Warengruppen.h"
 
 namespace kolma {
@@ -234,6 +235,33 @@ TEST(Preise, CustomerGroupSectionWithInvalidLevels) {
     EXPECT_EQ(log.Warnungsanzahl(), 1);
     ini.SchreibeText("Kundenpreise", "Gast", "1");
     EXPECT_THROW(LeseKundenpreise(ini, log), ZahlFehler);
+}
+
+// The price tables have no index on products_id: the DELETEs go out for many
+// articles at once, and an article that comes twice starts a new block.
+TEST(Preise, BlocksOfPriceStatements) {
+    test::TempOrdner ordner;
+    UploadScript script(ordner.Pfad() / "KOLMASHOP.SQL");
+    Preisbloecke bloecke("xt_", 2);
+    bloecke.Fuege({1, {{0, "(1, 1, 1.0000)"}, {2, "(1, 1, 2.0000)"}}}, script);
+    bloecke.Fuege({2, {{0, ""}, {2, "(2, 1, 3.0000)"}}}, script);
+    bloecke.Fuege({3, {{0, "(3, 1, 4.0000)"}}}, script);
+    bloecke.Fuege({3, {{0, "(3, 1, 5.0000)"}}}, script);
+    bloecke.Schreibe(script);
+    bloecke.Schreibe(script);  // nothing open any more
+    script.Schliesse();
+    EXPECT_EQ(*LeseZeilen(script.Pfad()),
+              (std::vector<std::string>{
+                  "DELETE FROM xt_personal_offers_by_customers_status_0 WHERE products_id IN (1,2);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, personal_offer) VALUES (1, 1, 1.0000);",
+                  "DELETE FROM xt_personal_offers_by_customers_status_2 WHERE products_id IN (1,2);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_2 (products_id, quantity, personal_offer) VALUES (1, 1, 2.0000);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_2 (products_id, quantity, personal_offer) VALUES (2, 1, 3.0000);",
+                  "DELETE FROM xt_personal_offers_by_customers_status_0 WHERE products_id=3;",
+                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, personal_offer) VALUES (3, 1, 4.0000);",
+                  "DELETE FROM xt_personal_offers_by_customers_status_0 WHERE products_id=3;",
+                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, personal_offer) VALUES (3, 1, 5.0000);",
+              }));
 }
 
 Textquellen Quellen(int shoptyp, int spalten) {

@@ -129,16 +129,14 @@ TEST_F(UploadGruppenTest, StaggeredPricesForEveryCustomerGroup) {
                                              {Spalte::Pklasse4, "5"}}),
                          Artikelzeile("P2"), Artikelzeile("P3", {{Spalte::Menge1, ""}, {Spalte::Pklasse1, "2"}})});
     const auto log = u.LadeUndLies();
+    // One DELETE per group for the articles together, then the INSERTs; P2 has no breaks, P3 failed.
     std::vector<std::string> erwartet;
     for (int g = 0; g <= 3; ++g) {
         const std::string t = "personal_offers_by_customers_status_" + std::to_string(g);
-        erwartet.push_back("DELETE FROM " + t + " WHERE products_id=1;");
+        erwartet.push_back("DELETE FROM " + t + " WHERE products_id IN (1,2);");
         erwartet.push_back("INSERT INTO " + t +
                            " (products_id, quantity, personal_offer) VALUES (1, 1, 10.0000), (1, 10, 9.0000), "
                            "(1, 50, 6.0000);");
-    }
-    for (int g = 0; g <= 3; ++g) {
-        erwartet.push_back("DELETE FROM personal_offers_by_customers_status_" + std::to_string(g) + " WHERE products_id=2;");
     }
     EXPECT_EQ(u.ScriptMit("personal_offers"), erwartet);
     EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_price ORDER BY products_id) FROM products"), "10.0000,10.0000,10.0000");

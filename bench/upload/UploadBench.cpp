@@ -1,0 +1,260 @@
+// Driver of bench/upload/run.sh: generates a 33-column transfer file, uploads
+// it into an empty xt:Commerce shop and then once more into the now filled
+// shop, and for each upload script compares our script runner with the
+// mariadb command-line client on the same file against the same server.
+//
+// bench_artikelupload <work folder> <fixture xtc.sql> [articles] [mariadb client]
+// Connection from KOLMA_TEST_DB_HOST/PORT/USER/PASSWORD.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/KOLMASHOP/HeadlessPerson.h"
+#include "core/DatenbankLog.h"
+#include "core/ScriptHooks.h"
+#include "core/Text.h"
+#include "upload/Spaltenlayout.h"
+#include "upload/UploadArtikel.h"
+
+using namespace kolma;
+using Uhrzeit = std::chrono::steady_clock;
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+double Sekunden(Uhrzeit::duration d) { return std::chrono::duration<double>(d).count(); }
+
+constexpr const char* kDatenbank = "kolma_bench_upload";
+
+// Deterministic pseudo-random numbers, so every run uploads the same file.
+struct Zufall {
+    unsigned long long s = 20111215;
+    unsigned Zahl(unsigned bis) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>((s >> 33) % bis);
+    }
+    template <class T>
+    const T& Aus(const std::vector<T>& v) { return v[Zahl(static_cast<unsigned>(v.size()))]; }
+};
+
+std::string Dezimal(double v, int stellen = 3) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", stellen, v);
+    return ErsetzeAlle(b, ".", ",");  // KOLMA on a German system
+}
+
+// One article as the autouploader writes it: texts in double quotes, numbers
+// with three decimals and a decimal comma.
+std::string Artikelzeile(Zufall& z, int i) {
+    static const std::vector<std::string> gruppe1 = {"Möbel", "Leuchten", "Garten", "Küche", "Bad", "Büro",
+                                                     "Textilien", "Werkzeug", "Spielwaren", "Dekoration"};
+    static const std::vector<std::string> gruppe2 = {"Tische", "Stühle", "Schränke", "Regale", "Betten",
+                                                     "Zubehör", "Sonderposten", "Neuheiten"};
+    static const std::vector<std::string> gruppe3 = {"", "", "Eiche", "Buche", "Kiefer", "Metall", "Glas"};
+    static const std::vector<std::string> einheiten = {"Stück", "Stück", "Stück", "kg", "m", "Paar", "Set"};
+    static const std::vector<std::string> hersteller = [] {
+        std::vector<std::string> h;
+        for (int k = 1; k <= 60; ++k) h.push_back("Hersteller " + std::to_string(k) + " GmbH");
+        h.push_back("");
+        return h;
+    }();
+    const double netto = 1 + z.Zahl(50000) / 100.0;
+    const bool staffel = z.Zahl(4) == 0;
+    const double mwst = z.Zahl(5) == 0 ? 7 : 19;
+    std::string lang = "Der Artikel " + std::to_string(i) + " \"Modell " + std::to_string(z.Zahl(1000)) +
+                       "\" ist ein Qualitätsprodukt aus unserem Sortiment.";
+    if (z.Zahl(3) == 0) lang += "<WEITER>";
+    const unsigned saetze = 2 + z.Zahl(12);
+    for (unsigned k = 0; k < saetze; ++k) {
+        lang += " Satz " + std::to_string(k) + ": robust; pflegeleicht & langlebig, 100% zufrieden.";
+        if (k % 4 == 3) lang += "\r\n";
+    }
+    const auto t = [](const std::string& s) { return "\"" + ErsetzeAlle(s, "\"", "\"\"") + "\""; };
+    char nummer[32];
+    std::snprintf(nummer, sizeof nummer, "B%06d", i);
+    char ean[32];
+    std::snprintf(ean, sizeof ean, "400%010d", i);
+    std::vector<std::string> f = {
+        t("Artikel " + std::to_string(i) + " " + gruppe2[i % gruppe2.size()]),
+        t(nummer),
+        Dezimal(netto), Dezimal(netto * 0.95), Dezimal(netto * 0.9), Dezimal(netto * 0.85), Dezimal(netto * 0.8),
+        Dezimal(netto * (1 + mwst / 100)), Dezimal(mwst),
+        Dezimal(staffel ? 10 : 0), Dezimal(staffel ? 50 : 0), Dezimal(0), Dezimal(0),
+        staffel ? "2" : "0", staffel ? "3" : "0", "0", "0",
+        t(z.Aus(einheiten)), Dezimal(1 + z.Zahl(4)),
+        t("C:\\KOLMA\\WEBBILD\\" + std::string(z.Zahl(10) == 0 ? "" : std::string(nummer) + ".jpg")),
+        t(gruppe1[i % gruppe1.size()]), t(z.Aus(gruppe2)), t(z.Aus(gruppe3)), t(""),
+        t("Zusatz " + std::to_string(z.Zahl(100))), t(z.Zahl(2) ? "" : "mit Garantie"),
+        Dezimal(z.Zahl(500)), Dezimal(z.Zahl(3000) / 100.0), std::to_string(1 + z.Zahl(10)),
+        t(ean), t(z.Aus(hersteller)), t(""), t(lang)};
+    std::string zeile;
+    for (const auto& feld : f) {
+        if (!zeile.empty()) zeile += ';';
+        zeile += feld;
+    }
+    return zeile + "\r\n";
+}
+
+// The person without a display, who notes when the SQL wait window opens: the
+// upload script starts right after it.
+class BenchPerson : public HeadlessPerson {
+public:
+    explicit BenchPerson(std::FILE* aus) : HeadlessPerson(aus) {}
+    void ZeigeSqlWarten(bool an) override {
+        if (an) scriptStart = Uhrzeit::now();
+    }
+    Uhrzeit::time_point scriptStart;
+};
+
+struct Lauf {
+    double gesamt = 0;
+    double script = 0;
+    std::size_t zeilen = 0;
+};
+
+Lauf Upload(Umgebung& umg, BenchPerson& person) {
+    UploadOptionen optionen;
+    Uhrzeit::time_point scriptEnde;
+    optionen.leereWarengruppen = [&](Umgebung& u) {
+        scriptEnde = Uhrzeit::now();
+        LoescheLeereWagruAction(u);
+    };
+    const auto start = Uhrzeit::now();
+    UploadArtikelAction(umg, optionen);
+    Lauf l;
+    l.gesamt = Sekunden(Uhrzeit::now() - start);
+    l.script = Sekunden(scriptEnde - person.scriptStart);
+    l.zeilen = LeseZeilen(umg.programmOrdner / "KOLMASHOP.SQL")->size();
+    return l;
+}
+
+// Runs the script with our runner and with the client, twice each, and keeps the better time of each.
+void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std::string& client, const char* titel) {
+    double unser = 1e9;
+    double fremd = 1e9;
+    const std::string befehl = "MYSQL_PWD='" + Env("KOLMA_TEST_DB_PASSWORD") + "' " + client +
+                               " --no-defaults --force --default-character-set=latin1 -h " + Env("KOLMA_TEST_DB_HOST") +
+                               " -P " + Env("KOLMA_TEST_DB_PORT") + " -u " + Env("KOLMA_TEST_DB_USER") + " " +
+                               kDatenbank + " < '" + script.string() + "' > /dev/null 2>&1";
+    for (int runde = 0; runde < 2; ++runde) {
+        auto start = Uhrzeit::now();
+        FuehreScriptdateiMitFehlerlogAus(con, log, script);
+        unser = std::min(unser, Sekunden(Uhrzeit::now() - start));
+        start = Uhrzeit::now();
+        if (std::system(befehl.c_str()) == -1) std::fprintf(stderr, "mariadb client not started\n");
+        fremd = std::min(fremd, Sekunden(Uhrzeit::now() - start));
+    }
+    std::printf("%s: script runner %.2f s, mariadb client %.2f s, client/runner %.2f\n", titel, unser, fremd,
+                fremd / unser);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "bench_artikelupload <work folder> <xtc.sql> [articles] [mariadb client]\n");
+        return 2;
+    }
+    const fs::path ordner = argv[1];
+    const fs::path schema = argv[2];
+    const int anzahl = argc > 3 ? std::atoi(argv[3]) : 20000;
+    const std::string client = argc > 4 ? argv[4] : "mariadb";
+
+    const fs::path kolma = ordner / "KOLMA";
+    const fs::path osc = kolma / "OSC";
+    fs::create_directories(osc / "Webshops");
+    fs::create_directories(kolma / "WEBEXP");
+    fs::create_directories(kolma / "HTML");
+
+    Verbindungsdaten server;
+    server.server = Env("KOLMA_TEST_DB_HOST");
+    server.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
+    server.benutzer = Env("KOLMA_TEST_DB_USER");
+    server.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    {
+        MyCon admin;
+        admin.SetzeDaten(server);
+        admin.Verbinde();
+        admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
+        admin.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
+        admin.Ausfuehren(std::string("USE ") + kDatenbank);
+        admin.Ausfuehren(*LeseDatei(schema));
+    }
+
+    const IniDatei ini(osc / "Webshops" / "Bench.INI");
+    ini.SchreibeText("Verbindung", "Server", server.server);
+    ini.SchreibeInt("Verbindung", "Port", server.port);
+    ini.SchreibeText("Verbindung", "User", server.benutzer);
+    ini.SchreibeText("Verbindung", "Passwort", server.passwort);
+    ini.SchreibeText("Verbindung", "Datenbank", kDatenbank);
+    ini.SchreibeInt("Verbindung", "Webshop", 2);
+    ini.SchreibeBool("Sicherung", "Artikel", false);
+    ini.SchreibeInt("Setup", "Steuer1", 1);
+    ini.SchreibeInt("Setup", "Steuer2", 2);
+    ini.SchreibeBool("Setup", "Staffelpreise", true);
+    ini.SchreibeText("Setup", "Artikelbilder", "keinbild.gif");
+
+    const auto erzeugen = Uhrzeit::now();
+    {
+        Zufall z;
+        std::string text;
+        text.reserve(static_cast<std::size_t>(anzahl) * 1200);
+        for (int i = 1; i <= anzahl; ++i) text += Artikelzeile(z, i);
+        SchreibeAtomar(kolma / "WEBEXP" / "AE_BENCH.txt", text);
+    }
+    std::printf("transfer file: %d articles, 33 columns, %.1f MB (generated in %.1f s)\n", anzahl,
+                static_cast<double>(fs::file_size(kolma / "WEBEXP" / "AE_BENCH.txt")) / 1e6,
+                Sekunden(Uhrzeit::now() - erzeugen));
+
+    std::FILE* meldungen = std::fopen((ordner / "meldungen.txt").c_str(), "w");
+    BenchPerson person(meldungen ? meldungen : stderr);
+    TransferLog log(osc);
+    MyCon db;
+    VerknuepfeLog(db, log);
+    Umgebung umg(osc, log, person, db);
+    umg.kolmaOrdner = kolma;
+    umg.exportOrdner = kolma / "WEBEXP";
+    umg.einstellungsPfad = ini.Pfad();
+    umg.shoptyp = 2;
+    log.SetzeLaufname("ae_bench");
+
+    const Lauf leer = Upload(umg, person);
+    fs::copy_file(osc / "KOLMASHOP.SQL", ordner / "leer.SQL", fs::copy_options::overwrite_existing);
+    std::printf("upload into the empty shop:  %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
+                leer.gesamt, anzahl / leer.gesamt, leer.zeilen, leer.script);
+    const int fehlerLeer = log.Fehleranzahl();
+
+    const Lauf voll = Upload(umg, person);
+    fs::copy_file(osc / "KOLMASHOP.SQL", ordner / "voll.SQL", fs::copy_options::overwrite_existing);
+    std::printf("upload into the filled shop: %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
+                voll.gesamt, anzahl / voll.gesamt, voll.zeilen, voll.script);
+    std::printf("errors logged: %d in the first upload, %d in the second\n", fehlerLeer,
+                log.Fehleranzahl() - fehlerLeer);
+
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    std::printf("peak memory of the uploads: %.1f MB\n", static_cast<double>(r.ru_maxrss) / 1024.0);
+
+    // The same script against the same server; the shop's state is the same
+    // before every execution (the statements of the filled-shop script are
+    // repeatable; the empty-shop script's category names then fail alike in both).
+    Vergleiche(db, log, ordner / "voll.SQL", client, "filled-shop script");
+    Vergleiche(db, log, ordner / "leer.SQL", client, "empty-shop script ");
+
+    MyCon admin;
+    admin.SetzeDaten(server);
+    admin.Verbinde();
+    admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
+    if (meldungen) std::fclose(meldungen);
+    return 0;
+}

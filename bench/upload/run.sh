@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Benchmark of the article upload: generates a realistic 33-column transfer file
+# (default 20,000 articles, staggered prices for every fourth), uploads it into
+# an empty xt:Commerce shop and then into the filled shop on the local MariaDB
+# server (scripts/services.sh), and runs each generated upload script once more
+# with our script runner and with the mariadb command-line client against the
+# same server. Prints the times and the ratio client/runner (above 1: our
+# runner is faster). Work files under bench/out/upload.
+# Environment: BUILD_DIR (default build), BUILD_TYPE (default Release),
+# ARTIKEL (article count, default 20000).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-deps.sh >/dev/null
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
+cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" --target bench_artikelupload >/dev/null
+bash scripts/services.sh start 2>/dev/null
+eval "$(bash scripts/services.sh env)"
+
+OUT=bench/out/upload
+rm -rf "$OUT"
+mkdir -p "$OUT"
+"$BUILD_DIR/bin/bench_artikelupload" "$OUT" tests/fixtures/xtc.sql "${ARTIKEL:-20000}" mariadb | tee "$OUT/ergebnis.txt"
