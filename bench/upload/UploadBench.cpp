@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,11 @@ Lauf Upload(Umgebung& umg, BenchPerson& person) {
     Lauf l;
     l.gesamt = Sekunden(Uhrzeit::now() - start);
     l.script = Sekunden(scriptEnde - person.scriptStart);
-    l.zeilen = LeseZeilen(umg.programmOrdner / "KOLMASHOP.SQL")->size();
+    std::ifstream script(umg.programmOrdner / "KOLMASHOP.SQL", std::ios::binary);
+    char puffer[65536];
+    while (script.read(puffer, sizeof puffer) || script.gcount() > 0) {
+        l.zeilen += static_cast<std::size_t>(std::count(puffer, puffer + script.gcount(), '\n'));
+    }
     return l;
 }
 
@@ -207,10 +212,17 @@ int main(int argc, char** argv) {
     const auto erzeugen = Uhrzeit::now();
     {
         Zufall z;
+        AtomareDatei datei(kolma / "WEBEXP" / "AE_BENCH.txt");
         std::string text;
-        text.reserve(static_cast<std::size_t>(anzahl) * 1200);
-        for (int i = 1; i <= anzahl; ++i) text += Artikelzeile(z, i);
-        SchreibeAtomar(kolma / "WEBEXP" / "AE_BENCH.txt", text);
+        for (int i = 1; i <= anzahl; ++i) {
+            text += Artikelzeile(z, i);
+            if (text.size() > (1 << 20)) {
+                datei.Schreibe(text);
+                text.clear();
+            }
+        }
+        datei.Schreibe(text);
+        datei.Abschliessen();
     }
     std::printf("transfer file: %d articles, 33 columns, %.1f MB (generated in %.1f s)\n", anzahl,
                 static_cast<double>(fs::file_size(kolma / "WEBEXP" / "AE_BENCH.txt")) / 1e6,
