@@ -5,8 +5,9 @@
 # folder, lets the autouploader export the article table and upload it with
 # the pictures (KOLMASHOPAU --once, which starts KOLMASHOP <AE_...> AS), then
 # downloads orders and customers (KOLMASHOP <BK_...> BK "Demo Shop") and prints
-# a summary. With a display the windows show (the result window of the order
-# download stays open until it is closed); without one everything runs headless.
+# a summary. With a display the windows show (the address label dialog of the
+# order download and the result window stay open until they are closed);
+# without one everything runs headless.
 # A second run uploads the same data again and reports an unchanged shop.
 #
 #   DEMO_SHOP=osc|xtc   shop type of the demo shop (default osc)
@@ -151,7 +152,7 @@ LOG_A=$OSC/Log/${LAUF_A,,}.LOG
 LAUF_B=BK_$(date +%d%m%H%M)
 LOG_B=$OSC/Log/${LAUF_B,,}.LOG
 schritt "KOLMASHOP $LAUF_B BK \"$SHOP\": orders and customers"
-[ -z "${KOLMASHOP_HEADLESS:-}" ] && echo "   (close the result window with \"Beenden\" to see the summary)"
+[ -z "${KOLMASHOP_HEADLESS:-}" ] && echo "   (close the address label dialog, then the result window with \"Beenden\", to see the summary)"
 starte "$DEMO/kolmashop-bk.err" "$OSC/KOLMASHOP" "$LAUF_B" BK "$SHOP"
 RC_B=$RC
 [ -f "$LOG_B" ] || fehler "KOLMASHOP wrote no log $LOG_B (exit code $RC_B); see $DEMO/kolmashop-bk.err"
