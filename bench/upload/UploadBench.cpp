@@ -143,7 +143,8 @@ Lauf Upload(Umgebung& umg, BenchPerson& person) {
     return l;
 }
 
-// Runs the script with our runner and with the client, twice each, and keeps the better time of each.
+// Runs the script with our runner and with the client, three times each in
+// turn, and keeps the best time of each (the machine may be busy with other work).
 void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std::string& client, const char* titel) {
     double unser = 1e9;
     double fremd = 1e9;
@@ -151,7 +152,7 @@ void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std:
                                " --no-defaults --force --default-character-set=latin1 -h " + Env("KOLMA_TEST_DB_HOST") +
                                " -P " + Env("KOLMA_TEST_DB_PORT") + " -u " + Env("KOLMA_TEST_DB_USER") + " " +
                                kDatenbank + " < '" + script.string() + "' > /dev/null 2>&1";
-    for (int runde = 0; runde < 2; ++runde) {
+    for (int runde = 0; runde < 3; ++runde) {
         auto start = Uhrzeit::now();
         FuehreScriptdateiMitFehlerlogAus(con, log, script);
         unser = std::min(unser, Sekunden(Uhrzeit::now() - start));
