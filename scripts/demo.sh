@@ -36,7 +36,6 @@ FTPORDNER=kolma_demo_$SHOPART
 SHOP="Demo Shop"
 export BUILD_DIR=${BUILD_DIR:-build}
 case "$BUILD_DIR" in /*) BAU=$BUILD_DIR ;; *) BAU=$ROOT/$BUILD_DIR ;; esac
-export LC_ALL=C.UTF-8
 
 schritt() { echo "== $*"; }
 fehler() { echo "demo: $*" >&2; exit 1; }
@@ -131,7 +130,8 @@ starte() {
     set -e -o pipefail
 }
 
-zaehle() { grep -ac "^$1" "$2" || true; }  # lines of a log with a marker
+# Logs are cp1252: byte-wise matching.
+zaehle() { LC_ALL=C grep -ac "^$1" "$2" || true; }  # lines of a log with a marker
 
 VORHER=$(pruefsumme)
 ARTIKEL_VORHER=$(sql -N -e "SELECT COUNT(*) FROM products" "$DBNAME")
@@ -144,8 +144,8 @@ starte "$DEMO/kolmashopau.err" "$OSC/KOLMASHOPAU" --once
 RC_AU=$RC
 AU_NEU=$DEMO/kolmashopau.lauf.log
 tail -n +$((AU_ZEILEN + 1)) "$AULOG" 2>/dev/null | tr -d '\r' >"$AU_NEU" || true
-LAUF_A=$(sed -n 's/.* : Starte KOLMASHOP : \(AE_[0-9]*\) AS .*/\1/p' "$AU_NEU" | tail -1)
-RC_A=$(sed -n 's/.* : KOLMASHOP beendet : .* : Exitcode \([0-9]*\)$/\1/p' "$AU_NEU" | tail -1)
+LAUF_A=$(LC_ALL=C sed -n 's/.* : Starte KOLMASHOP : \(AE_[0-9]*\) AS .*/\1/p' "$AU_NEU" | tail -1)
+RC_A=$(LC_ALL=C sed -n 's/.* : KOLMASHOP beendet : .* : Exitcode \([0-9]*\)$/\1/p' "$AU_NEU" | tail -1)
 [ -n "$LAUF_A" ] || { cat "$AU_NEU" >&2; fehler "KOLMASHOPAU started no upload; see $AULOG"; }
 LOG_A=$OSC/Log/${LAUF_A,,}.LOG
 

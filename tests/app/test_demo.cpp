@@ -98,7 +98,9 @@ protected:
 
     // Builds the demo: KOLMA folder, shop data, settings file due now.
     void RichteEin() {
-        const auto r = StarteProgramm(KOLMA_DEMODATEN_PROGRAMM, {"kolma", kolma_->Kolma().string(), std::to_string(kArtikel)});
+        // The generator draws with Qt and fontconfig, whose caches a sanitizer build would report as leaks.
+        const auto r = StarteProgramm(KOLMA_DEMODATEN_PROGRAMM, {"kolma", kolma_->Kolma().string(), std::to_string(kArtikel)},
+                                      {{"ASAN_OPTIONS", "detect_leaks=0"}});
         ASSERT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
         artikel_ = DemoArtikelListe(kArtikel);
         db_->Con().Ausfuehren(DemoShopSql(shop_, artikel_, DemoKunden{}));
