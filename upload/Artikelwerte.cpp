@@ -3,10 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Datenbankhilfen.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
 
 namespace kolma {
+
+bool MySQL4Modus(std::string_view serverVersion) { return ServerHauptversion(serverVersion) < 5; }
 
 std::size_t Modelllaenge(int shoptyp) { return shoptyp == 2 ? 64 : 12; }
 

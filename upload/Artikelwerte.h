@@ -17,6 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// MySQL 4 compatibility (descriptions without ON DUPLICATE KEY UPDATE): the
+// server's major version is below 5. "10.11.6-MariaDB" is version 10, not 1.
+// Throws ZahlFehler for a version text that does not begin with a number.
+bool MySQL4Modus(std::string_view serverVersion);
+
 // Length of the shop's article number column: 64 for xt:Commerce, 12 otherwise.
 std::size_t Modelllaenge(int shoptyp);
 

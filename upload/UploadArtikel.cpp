@@ -226,7 +226,7 @@ void Upload::Lauf() {
 
     // Decided before any article changes: an unreadable server version ends the upload here.
     modelllaenge_ = Modelllaenge(umg_.shoptyp);
-    mysql4_ = ServerHauptversion(ServerVersion(umg_.db)) < 5;
+    mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
     LiesVorherigenStatus();
 
     umg_.log.Info("Setze alle Artikel auf Status 3");

@@ -153,6 +153,23 @@ TEST_F(UploadAblaufTest, RunThatBreaksOffAfterTheStatusResetPutsTheStatusBack) {
     EXPECT_TRUE(u.Ini().LeseText("Autoupload", "Letzter Upload").empty());
 }
 
+// "Trennen": the connection is closed and opened again before and after the
+// upload script and before "Nach Export"; the upload goes on over the new one.
+TEST_F(UploadAblaufTest, ReconnectPausesAroundTheScript) {
+    UploadLauf u("osc");
+    u.Ini().SchreibeBool("Verbindung", "Trennen", true);
+    u.Ini().SchreibeText("Verbindung", "Wiederverbinden", "0,01");
+    u.SchreibeDatei(33, {Artikelzeile("A")});
+    const auto log = u.LadeUndLies();
+    EXPECT_EQ(std::count(log.begin(), log.end(), Info("Warte 10 ms...")), 3);
+    const auto warte = std::find(log.begin(), log.end(), Info("Warte 10 ms..."));
+    ASSERT_GT(warte - log.begin(), 2);
+    EXPECT_EQ(*(warte - 1), Info("Verbindung zu MySQL-Server getrennt."));
+    EXPECT_EQ(*(warte + 1), Info("Stelle Verbindung zu MySQL-Server her..."));
+    EXPECT_EQ(u.lauf.log.Fehleranzahl(), 0);
+    EXPECT_EQ(Status(u), "1:1");
+}
+
 TEST_F(UploadAblaufTest, ShopWithTablePrefix) {
     UploadLauf u("xtc", "xt_");
     u.Ini().SchreibeBool("Setup", "Kundenpreise", true);

@@ -78,6 +78,12 @@ TEST(Artikelwerte, StockPackagingValueAndPieces) {
     EXPECT_EQ(Stueckzahl(""), 0);
     EXPECT_THROW(Stueckzahl("4,5"), ZahlFehler);
     EXPECT_EQ(Modelllaenge(kOsc), 12u);
+    EXPECT_TRUE(MySQL4Modus("4.1.22-community"));
+    EXPECT_TRUE(MySQL4Modus("3.23.58"));
+    EXPECT_FALSE(MySQL4Modus("5.0.51a-community"));
+    EXPECT_FALSE(MySQL4Modus("10.11.19-MariaDB-0+deb12u1"));
+    EXPECT_FALSE(MySQL4Modus("8.0.36"));
+    EXPECT_THROW(MySQL4Modus("unbekannt"), ZahlFehler);
     EXPECT_EQ(Modelllaenge(kXtc), 64u);
 }
 
