@@ -76,6 +76,28 @@ TEST_F(UploadGruppenTest, CategoriesFoundByPathOrCreatedTopDown) {
     EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM categories_description WHERE categories_name=''"), 0);
 }
 
+TEST_F(UploadGruppenTest, XtCommerceCategoryStatements) {
+    UploadLauf u("xtc");
+    u.SchreibeDatei(33, {Artikelzeile("A", {{Spalte::Webgruppe1, "Möbel"}, {Spalte::Webgruppe2, ""}, {Spalte::Webgruppe3, ""}})});
+    u.Upload();
+    EXPECT_EQ(u.ScriptMit("categories"),
+              (std::vector<std::string>{
+                  "DELETE FROM products_to_categories WHERE products_id=1;",
+                  "# INSERT INTO categories (categories_image, parent_id, sort_order,date_added, last_modified, "
+                  "categories_status) VALUES (\"kolma/neu.gif\", 0, 1, now(), now(), 1)",
+                  "INSERT INTO categories_description (categories_id, language_id, categories_name, "
+                  "categories_heading_title, categories_description, categories_meta_title, categories_meta_description, "
+                  "categories_meta_keywords) VALUES (1, 1, \"Möbel\", \"Möbel\", \"Möbel\", \"Möbel\", \"Möbel\", "
+                  "\"Möbel\");",
+                  "INSERT INTO categories_description (categories_id, language_id, categories_name, "
+                  "categories_heading_title, categories_description, categories_meta_title, categories_meta_description, "
+                  "categories_meta_keywords) VALUES (1, 2, \"Möbel\", \"Möbel\", \"Möbel\", \"Möbel\", \"Möbel\", "
+                  "\"Möbel\");",
+                  "INSERT INTO products_to_categories (products_id, categories_id) VALUES (1, 1);"}));
+    EXPECT_EQ(u.Wert("SELECT CONCAT(categories_status, ':', categories_image, ':', sort_order) FROM categories"),
+              "1:kolma/neu.gif:1");
+}
+
 TEST_F(UploadGruppenTest, ManufacturersFoundWithoutRegardToCaseOrCreatedOnce) {
     for (const std::string shop : {"osc", "xtc"}) {
         SCOPED_TRACE(shop);
