@@ -11,7 +11,7 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev
   # services for tests, demo and benchmarks
-  mariadb-server mariadb-client python3-pyftpdlib vsftpd tinyproxy
+  mariadb-server mariadb-client python3-pyftpdlib tinyproxy
   # windows without a screen, screenshots, PDF checks
   xvfb xauth poppler-utils
   # benchmark references
