@@ -7,7 +7,11 @@
 # same server. Prints the times and the ratio client/runner (above 1: our
 # runner is faster). Work files under bench/out/upload.
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Release),
-# ARTIKEL (article count, default 20000).
+# ARTIKEL (article count, default 20000). The client sends one statement per
+# round trip and so suffers most when other work shares the server: for
+# figures of its own give the run a private server, e.g.
+# KOLMA_SERVICES_DIR=/tmp/kolma-bench KOLMA_DB_PORT=33406 KOLMA_FTP_PORT=2131
+# (scripts/services.sh stop with the same variables afterwards).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh >/dev/null
