@@ -71,7 +71,6 @@ AtomareDatei::AtomareDatei(fs::path ziel, fs::perms rechte) : ziel_(std::move(zi
     ::close(fd);
     aus_.open(temp_, std::ios::binary | std::ios::trunc);
     if (!aus_) throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht geschrieben werden");
-    aus_.rdbuf()->pubsetbuf(nullptr, 0);
 }
 
 AtomareDatei::~AtomareDatei() {

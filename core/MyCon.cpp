@@ -192,7 +192,14 @@ Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
 }
 
 void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(const Zeilenansicht&)>& zeile) {
+    bool geliefert = false;
     MitWiederholung(Verlustursache::Open, [&] {
+        // Rows already handed out must not come a second time: after a loss in
+        // the middle of the result the query is not repeated but fails.
+        if (geliefert) {
+            throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.", CR_SERVER_LOST,
+                                  false);
+        }
         if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
         MYSQL_RES* res = mysql_use_result(mysql_);
         if (!res) {
@@ -217,6 +224,7 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
                     ansicht.felder.emplace_back(std::nullopt);
                 }
             }
+            geliefert = true;
             weiter = zeile(ansicht);
         }
         const unsigned code = mysql_errno(mysql_);

@@ -33,11 +33,19 @@ void LoescheLeereWagruAction(Umgebung& umg) {
     if (leer.empty()) return;
 
     const std::string in = " WHERE categories_id IN (" + VerbindeIds(leer, ", ") + ")";
-    if (wert == 1) {
-        umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories") + in);
-        umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories_description") + in);
-    } else {
-        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("categories") + " SET categories_status=0" + in);
+    // A refused statement (osCommerce has no categories_status to deactivate) is
+    // logged here: the upload around it must still reach its end and "Letzter Upload".
+    try {
+        if (wert == 1) {
+            umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories") + in);
+            umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories_description") + in);
+        } else {
+            umg.db.Ausfuehren("UPDATE " + umg.Tabelle("categories") + " SET categories_status=0" + in);
+        }
+    } catch (const DatenbankFehler& e) {
+        umg.log.Fehler(wert == 1 ? "Leere Warengruppen konnten nicht gelöscht werden"
+                                 : "Leere Warengruppen konnten nicht deaktiviert werden");
+        umg.log.Zeile(std::string("    Meldung : ") + e.what());
     }
 }
 

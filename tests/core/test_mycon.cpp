@@ -96,3 +96,26 @@ TEST(MyCon, VerlorenerVerbindungWirdNachModusBehandelt) {
     EXPECT_FALSE(c.Verbunden());
     EXPECT_EQ(ursachen.size(), 3u);
 }
+
+TEST(MyCon, ZeilenweiseAbfrageLiefertNachVerlustKeineZeileDoppelt) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& admin = db.Con();
+    admin.Ausfuehren("CREATE TABLE z (id INT AUTO_INCREMENT PRIMARY KEY, t VARCHAR(250))");
+    admin.Ausfuehren("INSERT INTO z (t) VALUES (REPEAT('x', 250))");
+    for (int i = 0; i < 16; ++i) admin.Ausfuehren("INSERT INTO z (t) SELECT t FROM z");  // 65,536 rows, 16 MB
+    MyCon c;
+    c.SetzeDaten(db.Daten());
+    c.beiVerlust = [](Verlustursache) { return Wiederholmodus::VerbindenUndWiederholen; };
+    c.Verbinde();
+    const auto id = c.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
+    long long zeilen = 0;
+    EXPECT_THROW(c.AbfrageZeilenweise("SELECT id, t FROM z",
+                                      [&](const Zeilenansicht&) {
+                                          if (++zeilen == 1) admin.Ausfuehren("KILL " + std::to_string(id));
+                                          return true;
+                                      }),
+                 DatenbankFehler);
+    EXPECT_LT(zeilen, 65536);
+    EXPECT_TRUE(c.Verbunden());  // reconnected for the next statement, but not repeated
+}

@@ -272,6 +272,9 @@ TEST(LeereWagruOsc, DeaktivierenScheitertAmSchema) {
     PflegeShop s(Shopart::Osc);
     s.Lade(Baum(Shopart::Osc));
     s.lauf.Ini().SchreibeInt("Setup", "Leere WG löschen", 2);
-    EXPECT_THROW(LoescheLeereWagruAction(s.lauf.umg), DatenbankFehler);
+    // the refused statement is logged as an error; the caller (the upload) goes on
+    const int fehlerVorher = s.lauf.umg.log.Fehleranzahl();
+    EXPECT_NO_THROW(LoescheLeereWagruAction(s.lauf.umg));
+    EXPECT_EQ(s.lauf.umg.log.Fehleranzahl(), fehlerVorher + 1);
     EXPECT_EQ(s.Anzahl("categories"), 5);
 }
