@@ -7,11 +7,19 @@
 //
 // bench_auftragsdownload <work folder> <fixture osc.sql> [orders]
 // Connection from KOLMA_TEST_DB_HOST/PORT/USER/PASSWORD.
+//
+// Over a slow link (bench/langsam/run.sh), KOLMA_BENCH_DB_PORT names a second
+// port of the same server (the delaying proxy): the driver then times
+// KOLMA_BENCH_RUNDEN rounds (default 3) of the download over the direct port
+// and over that port, on the same orders, and prints the medians and their
+// ratio instead of the order-by-order reference.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
 #include "core/Datenbank.h"
@@ -154,6 +162,34 @@ int main(int argc, char** argv) {
     umg.einstellungsPfad = ini.Pfad();
     umg.importOrdner = ordner / "WEBIMP";
     umg.shoptyp = 1;
+
+    if (const std::string langsam = Env("KOLMA_BENCH_DB_PORT"); !langsam.empty()) {
+        const int runden = std::max(1, std::atoi(Env("KOLMA_BENCH_RUNDEN").empty() ? "3" : Env("KOLMA_BENCH_RUNDEN").c_str()));
+        std::vector<double> direkt;
+        std::vector<double> verzoegert;
+        for (int r = 0; r < runden; ++r) {
+            for (const std::string& port : {std::to_string(daten.port), langsam}) {
+                ini.SchreibeText("Verbindung", "Port", port);
+                AbwAdrTable abw;
+                const double t = Sekunden([&] { DownloadAuftragAction(umg, abw); });
+                const auto moved = vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Text(0, "n");
+                (port == langsam ? verzoegert : direkt).push_back(t);
+                std::printf("round %d %-7s: %7.3f s (moved: %s, deviating addresses: %zu)\n", r + 1,
+                            port == langsam ? "langsam" : "direkt", t, moved.c_str(), abw.Anzahl());
+                std::fflush(stdout);
+                vorbereitung.Ausfuehren("UPDATE orders SET orders_status=1");
+                vorbereitung.Ausfuehren("TRUNCATE orders_status_history");
+            }
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        vorbereitung.Ausfuehren(std::string("DROP DATABASE ") + kDatenbank);
+        std::printf("order download of %d orders: direct %.3f s, 20 ms link %.3f s, ratio %.2f (medians of %d)\n",
+                    anzahl, median(direkt), median(verzoegert), median(verzoegert) / median(direkt), runden);
+        return 0;
+    }
 
     AbwAdrTable abw;
     const double gruppiert = Sekunden([&] { DownloadAuftragAction(umg, abw); });

@@ -1,10 +1,20 @@
-// Driver of bench/upload/run.sh: generates a 33-column transfer file, uploads
-// it into an empty xt:Commerce shop and then once more into the now filled
-// shop, and for each upload script compares our script runner with the
-// mariadb command-line client on the same file against the same server.
+// Driver of bench/upload/run.sh and bench/langsam/run.sh: generates a
+// 33-column transfer file, uploads it into an empty xt:Commerce shop and then
+// once more into the now filled shop, and for each upload script compares our
+// script runner with the mariadb command-line client on the same file against
+// the same server.
 //
 // bench_artikelupload <work folder> <fixture xtc.sql> [articles] [mariadb client]
 // Connection from KOLMA_TEST_DB_HOST/PORT/USER/PASSWORD.
+//
+// Over a slow link (bench/langsam/run.sh), KOLMA_BENCH_DB_PORT names a second
+// port of the same server (the delaying proxy): the driver then runs
+// KOLMA_BENCH_RUNDEN rounds (default 3), each round both uploads over the
+// direct port and over that port, and prints the medians and their ratios.
+// The script comparison then runs over the delayed port; KOLMA_BENCH_ZEILEN
+// (default 2000) lines of each script are run by the client and by our runner
+// (the client sends one statement per round trip, so the whole file would take
+// most of an hour), our runner also runs the whole file.
 
 #include <sys/resource.h>
 
@@ -13,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -143,25 +154,154 @@ Lauf Upload(Umgebung& umg, BenchPerson& person) {
     return l;
 }
 
+std::string ClientBefehl(const std::string& client, const std::string& port, const fs::path& script) {
+    return "MYSQL_PWD='" + Env("KOLMA_TEST_DB_PASSWORD") + "' " + client +
+           " --no-defaults --force --default-character-set=latin1 -h " + Env("KOLMA_TEST_DB_HOST") + " -P " + port +
+           " -u " + Env("KOLMA_TEST_DB_USER") + " " + kDatenbank + " < '" + script.string() + "' > /dev/null 2>&1";
+}
+
+double Client(const std::string& befehl) {
+    const auto start = Uhrzeit::now();
+    if (std::system(befehl.c_str()) == -1) std::fprintf(stderr, "mariadb client not started\n");
+    return Sekunden(Uhrzeit::now() - start);
+}
+
+double Runner(MyCon& con, TransferLog& log, const fs::path& script) {
+    const auto start = Uhrzeit::now();
+    FuehreScriptdateiMitFehlerlogAus(con, log, script);
+    return Sekunden(Uhrzeit::now() - start);
+}
+
 // Runs the script with our runner and with the client, three times each in
 // turn, and keeps the best time of each (the machine may be busy with other work).
 void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std::string& client, const char* titel) {
     double unser = 1e9;
     double fremd = 1e9;
-    const std::string befehl = "MYSQL_PWD='" + Env("KOLMA_TEST_DB_PASSWORD") + "' " + client +
-                               " --no-defaults --force --default-character-set=latin1 -h " + Env("KOLMA_TEST_DB_HOST") +
-                               " -P " + Env("KOLMA_TEST_DB_PORT") + " -u " + Env("KOLMA_TEST_DB_USER") + " " +
-                               kDatenbank + " < '" + script.string() + "' > /dev/null 2>&1";
+    const std::string befehl = ClientBefehl(client, Env("KOLMA_TEST_DB_PORT"), script);
     for (int runde = 0; runde < 3; ++runde) {
-        auto start = Uhrzeit::now();
-        FuehreScriptdateiMitFehlerlogAus(con, log, script);
-        unser = std::min(unser, Sekunden(Uhrzeit::now() - start));
-        start = Uhrzeit::now();
-        if (std::system(befehl.c_str()) == -1) std::fprintf(stderr, "mariadb client not started\n");
-        fremd = std::min(fremd, Sekunden(Uhrzeit::now() - start));
+        unser = std::min(unser, Runner(con, log, script));
+        fremd = std::min(fremd, Client(befehl));
     }
     std::printf("%s: script runner %.2f s, mariadb client %.2f s, client/runner %.2f\n", titel, unser, fremd,
                 fremd / unser);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Statements of a script file: lines that are neither empty nor comments.
+std::size_t Statements(const fs::path& script) {
+    std::size_t n = 0;
+    const auto zeilen = LeseZeilen(script);
+    for (const auto& z : zeilen.value()) {
+        if (!z.empty() && z[0] != '#') ++n;
+    }
+    return n;
+}
+
+// The first `zeilen` lines of a script.
+fs::path Anfang(const fs::path& script, std::size_t zeilen, const fs::path& ziel) {
+    std::string text;
+    const std::vector<std::string> alle = LeseZeilen(script).value();
+    for (std::size_t i = 0; i < std::min(zeilen, alle.size()); ++i) text += alle[i] + "\r\n";
+    SchreibeAtomar(ziel, text);
+    return ziel;
+}
+
+struct Server {
+    Verbindungsdaten daten;
+    fs::path schema;
+    void NeuerShop() const {
+        MyCon admin;
+        admin.SetzeDaten(daten);
+        admin.Verbinde();
+        admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
+        admin.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
+        admin.Ausfuehren(std::string("USE ") + kDatenbank);
+        admin.Ausfuehren(*LeseDatei(schema));
+    }
+    void Weg() const {
+        MyCon admin;
+        admin.SetzeDaten(daten);
+        admin.Verbinde();
+        admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
+    }
+};
+
+// Rounds of both uploads over the direct port and over the delayed one, then
+// the script comparison over the delayed port.
+void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, const IniDatei& ini,
+                          const Server& server, const std::string& langsam, const std::string& client,
+                          const fs::path& ordner, int anzahl) {
+    const int runden = std::max(1, std::atoi(Env("KOLMA_BENCH_RUNDEN").empty() ? "3" : Env("KOLMA_BENCH_RUNDEN").c_str()));
+    const std::size_t zeilen = Env("KOLMA_BENCH_ZEILEN").empty() ? 2000 : std::stoul(Env("KOLMA_BENCH_ZEILEN"));
+    const std::string direkt = std::to_string(server.daten.port);
+    std::map<std::string, std::vector<double>> t;
+    for (int r = 0; r < runden; ++r) {
+        for (const std::string& port : {direkt, langsam}) {
+            const std::string art = port == direkt ? "direkt" : "langsam";
+            server.NeuerShop();
+            ini.SchreibeText("Verbindung", "Port", port);
+            const int fehler = log.Fehleranzahl();
+            const Lauf leer = Upload(umg, person);
+            fs::copy_file(umg.programmOrdner / "KOLMASHOP.SQL", ordner / ("leer_" + art + ".SQL"),
+                          fs::copy_options::overwrite_existing);
+            const Lauf voll = Upload(umg, person);
+            fs::copy_file(umg.programmOrdner / "KOLMASHOP.SQL", ordner / ("voll_" + art + ".SQL"),
+                          fs::copy_options::overwrite_existing);
+            t["leer " + art].push_back(leer.gesamt);
+            t["voll " + art].push_back(voll.gesamt);
+            t["leer script " + art].push_back(leer.script);
+            t["voll script " + art].push_back(voll.script);
+            std::printf("round %d %-7s: empty shop %7.2f s (script %6.2f s), filled shop %7.2f s (script %6.2f s), "
+                        "errors %d\n",
+                        r + 1, art.c_str(), leer.gesamt, leer.script, voll.gesamt, voll.script,
+                        log.Fehleranzahl() - fehler);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("articles: %d, rounds: %d (medians below)\n", anzahl, runden);
+    for (const char* welche : {"leer", "voll"}) {
+        const double d = Median(t[std::string(welche) + " direkt"]);
+        const double l = Median(t[std::string(welche) + " langsam"]);
+        const double ds = Median(t[std::string(welche) + " script direkt"]);
+        const double ls = Median(t[std::string(welche) + " script langsam"]);
+        std::printf("upload into the %s shop: direct %.2f s, 20 ms link %.2f s, ratio %.2f (script: %.2f s / %.2f s)\n",
+                    std::string(welche) == "leer" ? "empty " : "filled", d, l, l / d, ds, ls);
+    }
+
+    // The shop is filled; the filled-shop script is repeatable, the empty-shop
+    // script's category names then fail alike for both.
+    MyCon con;
+    Verbindungsdaten daten = server.daten;
+    daten.port = static_cast<unsigned>(std::stoul(langsam));
+    daten.datenbank = kDatenbank;
+    con.SetzeDaten(daten);
+    con.Verbinde();
+    for (const char* welche : {"voll", "leer"}) {
+        const fs::path ganz = ordner / (std::string(welche) + "_langsam.SQL");
+        const fs::path teil = Anfang(ganz, zeilen, ordner / (std::string(welche) + "_anfang.SQL"));
+        std::vector<double> runnerGanz;
+        std::vector<double> runnerTeil;
+        for (int r = 0; r < runden; ++r) {
+            runnerGanz.push_back(Runner(con, log, ganz));
+            runnerTeil.push_back(Runner(con, log, teil));
+        }
+        const double clientTeil = Client(ClientBefehl(client, langsam, teil));
+        const std::size_t nGanz = Statements(ganz);
+        const std::size_t nTeil = Statements(teil);
+        const double clientGanz = clientTeil * static_cast<double>(nGanz) / static_cast<double>(std::max<std::size_t>(nTeil, 1));
+        std::printf("%s-shop script over the 20 ms link: first %zu lines (%zu statements): runner %.2f s, mariadb "
+                    "client %.2f s, client/runner %.1f; whole file (%zu statements): runner %.2f s, client about "
+                    "%.0f s (from the first lines), client/runner %.0f\n",
+                    std::string(welche) == "leer" ? "empty " : "filled", zeilen, nTeil, Median(runnerTeil), clientTeil,
+                    clientTeil / Median(runnerTeil), nGanz, Median(runnerGanz), clientGanz,
+                    clientGanz / Median(runnerGanz));
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -182,26 +322,19 @@ int main(int argc, char** argv) {
     fs::create_directories(kolma / "WEBEXP");
     fs::create_directories(kolma / "HTML");
 
-    Verbindungsdaten server;
-    server.server = Env("KOLMA_TEST_DB_HOST");
-    server.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
-    server.benutzer = Env("KOLMA_TEST_DB_USER");
-    server.passwort = Env("KOLMA_TEST_DB_PASSWORD");
-    {
-        MyCon admin;
-        admin.SetzeDaten(server);
-        admin.Verbinde();
-        admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
-        admin.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
-        admin.Ausfuehren(std::string("USE ") + kDatenbank);
-        admin.Ausfuehren(*LeseDatei(schema));
-    }
+    Server server;
+    server.schema = schema;
+    server.daten.server = Env("KOLMA_TEST_DB_HOST");
+    server.daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
+    server.daten.benutzer = Env("KOLMA_TEST_DB_USER");
+    server.daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    server.NeuerShop();
 
     const IniDatei ini(osc / "Webshops" / "Bench.INI");
-    ini.SchreibeText("Verbindung", "Server", server.server);
-    ini.SchreibeInt("Verbindung", "Port", server.port);
-    ini.SchreibeText("Verbindung", "User", server.benutzer);
-    ini.SchreibeText("Verbindung", "Passwort", server.passwort);
+    ini.SchreibeText("Verbindung", "Server", server.daten.server);
+    ini.SchreibeInt("Verbindung", "Port", server.daten.port);
+    ini.SchreibeText("Verbindung", "User", server.daten.benutzer);
+    ini.SchreibeText("Verbindung", "Passwort", server.daten.passwort);
     ini.SchreibeText("Verbindung", "Datenbank", kDatenbank);
     ini.SchreibeInt("Verbindung", "Webshop", 2);
     ini.SchreibeBool("Sicherung", "Artikel", false);
@@ -241,6 +374,13 @@ int main(int argc, char** argv) {
     umg.shoptyp = 2;
     log.SetzeLaufname("ae_bench");
 
+    if (const std::string langsam = Env("KOLMA_BENCH_DB_PORT"); !langsam.empty()) {
+        UeberLangsameLeitung(umg, person, log, ini, server, langsam, client, ordner, anzahl);
+        server.Weg();
+        if (meldungen) std::fclose(meldungen);
+        return 0;
+    }
+
     const Lauf leer = Upload(umg, person);
     fs::copy_file(osc / "KOLMASHOP.SQL", ordner / "leer.SQL", fs::copy_options::overwrite_existing);
     std::printf("upload into the empty shop:  %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
@@ -264,10 +404,7 @@ int main(int argc, char** argv) {
     Vergleiche(db, log, ordner / "voll.SQL", client, "filled-shop script");
     Vergleiche(db, log, ordner / "leer.SQL", client, "empty-shop script ");
 
-    MyCon admin;
-    admin.SetzeDaten(server);
-    admin.Verbinde();
-    admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
+    server.Weg();
     if (meldungen) std::fclose(meldungen);
     return 0;
 }
