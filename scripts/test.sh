@@ -4,7 +4,11 @@
 # KOLMA_SANITIZE=1 builds and tests with AddressSanitizer and UBSan (in build-asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "${KOLMA_SANITIZE:-0}" = 1 ]; then export BUILD_DIR=${BUILD_DIR:-build-asan}; fi
+if [ "${KOLMA_SANITIZE:-0}" = 1 ]; then
+    export BUILD_DIR=${BUILD_DIR:-build-asan}
+    export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 export BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/build.sh
 
