@@ -4,6 +4,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <cstdlib>
+
 #include "core/Text.h"
 
 namespace kolma {
@@ -91,12 +93,22 @@ void MyCon::VerbindeIntern() {
     }
     // The shop schemas are older than today's strict defaults: NOT NULL columns
     // without defaults that INSERTs leave out, and loosely grouped queries.
-    static constexpr std::string_view kModus = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+    // In the same round trip: the largest statement batch the server takes.
+    static constexpr std::string_view kModus =
+        "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet";
     if (mysql_real_query(m, kModus.data(), kModus.size()) != 0) {
         const unsigned code = mysql_errno(m);
         const std::string text = mysql_error(m);
         mysql_close(m);
         throw DatenbankFehler(text, code, false);
+    }
+    paketgrenze_ = 0;
+    while (mysql_next_result(m) == 0) {
+        if (MYSQL_RES* r = mysql_store_result(m)) {
+            MYSQL_ROW row = mysql_fetch_row(r);
+            if (row && row[0]) paketgrenze_ = std::strtoull(row[0], nullptr, 10);
+            mysql_free_result(r);
+        }
     }
     mysql_ = m;
 }
@@ -158,33 +170,40 @@ void MyCon::Ausfuehren(std::string_view sql, Verlustursache ursache) {
     });
 }
 
+namespace {
+Ergebnis ErgebnisAus(MYSQL_RES* res) {
+    Ergebnis e;
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* felder = mysql_fetch_fields(res);
+    e.spalten.reserve(n);
+    for (unsigned i = 0; i < n; ++i) e.spalten.emplace_back(felder[i].name, felder[i].name_length);
+    e.zeilen.reserve(mysql_num_rows(res));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* laengen = mysql_fetch_lengths(res);
+        auto& z = e.zeilen.emplace_back();
+        z.reserve(n);
+        for (unsigned i = 0; i < n; ++i) {
+            if (row[i]) {
+                z.emplace_back(std::string(row[i], laengen[i]));
+            } else {
+                z.emplace_back(std::nullopt);
+            }
+        }
+    }
+    return e;
+}
+}  // namespace
+
 Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
     return MitWiederholung(ursache, [&] {
         if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
         MYSQL_RES* res = mysql_store_result(mysql_);
-        Ergebnis e;
         if (!res) {
             if (mysql_field_count(mysql_) != 0) WirfFehler();
             Leere();
-            return e;
+            return Ergebnis{};
         }
-        const unsigned n = mysql_num_fields(res);
-        MYSQL_FIELD* felder = mysql_fetch_fields(res);
-        e.spalten.reserve(n);
-        for (unsigned i = 0; i < n; ++i) e.spalten.emplace_back(felder[i].name, felder[i].name_length);
-        e.zeilen.reserve(mysql_num_rows(res));
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            const unsigned long* laengen = mysql_fetch_lengths(res);
-            auto& z = e.zeilen.emplace_back();
-            z.reserve(n);
-            for (unsigned i = 0; i < n; ++i) {
-                if (row[i]) {
-                    z.emplace_back(std::string(row[i], laengen[i]));
-                } else {
-                    z.emplace_back(std::nullopt);
-                }
-            }
-        }
+        Ergebnis e = ErgebnisAus(res);
         mysql_free_result(res);
         Leere();
         return e;
@@ -235,12 +254,18 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
 }
 
 std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler) {
+    std::vector<Stapelergebnis> ergebnisse;
+    return AusfuehrenStapel(sql, fehler, ergebnisse);
+}
+
+std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler,
+                                    std::vector<Stapelergebnis>& ergebnisse) {
     fehler.reset();
+    ergebnisse.clear();
     if (!mysql_) {
         fehler.emplace("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true);
         return 0;
     }
-    std::size_t erfolgreich = 0;
     auto merkeFehler = [&] {
         const unsigned code = mysql_errno(mysql_);
         fehler.emplace(mysql_error(mysql_), code, IstVerlust(code));
@@ -250,10 +275,18 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
         return 0;
     }
     while (true) {
-        MYSQL_RES* r = mysql_store_result(mysql_);
-        if (r) mysql_free_result(r);
-        letzteId_ = mysql_insert_id(mysql_);
-        ++erfolgreich;
+        Stapelergebnis& e = ergebnisse.emplace_back();
+        e.id = mysql_insert_id(mysql_);
+        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+            e.zeilen = ErgebnisAus(r);
+            mysql_free_result(r);
+        } else if (mysql_field_count(mysql_) != 0) {
+            // a query whose rows could not be read: the connection is in doubt
+            ergebnisse.pop_back();
+            merkeFehler();
+            break;
+        }
+        letzteId_ = e.id;
         const int naechstes = mysql_next_result(mysql_);
         if (naechstes < 0) break;
         if (naechstes > 0) {
@@ -261,7 +294,7 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
             break;
         }
     }
-    return erfolgreich;
+    return ergebnisse.size();
 }
 
 std::string MyCon::ServerVersionText() {

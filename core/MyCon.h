@@ -57,6 +57,13 @@ public:
     long long Zahl(std::size_t zeile, std::string_view spalte) const;
 };
 
+// What one statement of a batch left: the identifier an INSERT generated and,
+// for a query, its rows.
+struct Stapelergebnis {
+    unsigned long long id = 0;
+    std::optional<Ergebnis> zeilen;
+};
+
 // One row as handed to a row-by-row reader.
 struct Zeilenansicht {
     const std::vector<std::string>* spalten;
@@ -97,6 +104,10 @@ public:
     // A batch of statements in one round trip. Returns the number of statements
     // that ran before the first failing one; `fehler` receives that failure (if any).
     std::size_t AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler);
+    // The same, with what every statement that ran left, in order (one entry
+    // per successful statement).
+    std::size_t AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler,
+                                 std::vector<Stapelergebnis>& ergebnisse);
 
     // The handling of a lost connection for callers that found the loss
     // themselves (the script runner's batches): asks the handler, drops the
@@ -105,6 +116,10 @@ public:
     Wiederholmodus BehandleVerlust(Verlustursache ursache);
 
     std::string ServerVersionText();
+
+    // The server's max_allowed_packet as read when connecting; 0 when unknown.
+    // A statement batch must stay below it.
+    unsigned long long Paketgrenze() const { return paketgrenze_; }
 
 private:
     void VerbindeIntern();
@@ -118,6 +133,7 @@ private:
     Verbindungsdaten daten_;
     unsigned long long letzteId_ = 0;
     unsigned long long betroffen_ = 0;
+    unsigned long long paketgrenze_ = 0;
 };
 
 // MySQL escaping of a text for a literal in single or double quotes (backslash,

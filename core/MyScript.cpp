@@ -55,9 +55,7 @@ private:
     }
 
     std::string_view Statement(std::size_t k) const {
-        const std::size_t a = anfaenge_[k];
-        const std::size_t e = k + 1 < anfaenge_.size() ? anfaenge_[k + 1] - 1 : stapel_.size();
-        return std::string_view(stapel_).substr(a, e - a);
+        return std::string_view(stapel_).substr(anfaenge_[k], Ende(k) - anfaenge_[k]);
     }
 
     void Melde(std::size_t k, const DatenbankFehler& f) {
@@ -73,23 +71,33 @@ private:
         if (modus_ == Modus::Weiter) throw f;
     }
 
+    // Sends the batch. After a failure the rest goes in smaller pieces that
+    // grow again, so a script with many failing statements does not send the
+    // same large rest again and again.
     void Sende() {
         if (anfaenge_.empty()) return;
         std::size_t ab = 0;
+        std::size_t stueck = stapel_.size();
         std::optional<std::size_t> wiederholt;
         while (ab < anfaenge_.size() && !ergebnis_.abgebrochen) {
             if (!script_.con_.Verbunden()) {
                 OhneVerbindung(ab, DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true));
                 break;
             }
+            std::size_t bis = ab + 1;
+            while (bis < anfaenge_.size() && Ende(bis) - anfaenge_[ab] <= stueck) ++bis;
             std::optional<DatenbankFehler> fehler;
-            const std::size_t ok = script_.con_.AusfuehrenStapel(std::string_view(stapel_).substr(anfaenge_[ab]), fehler);
+            const std::size_t ok = script_.con_.AusfuehrenStapel(
+                std::string_view(stapel_).substr(anfaenge_[ab], Ende(bis - 1) - anfaenge_[ab]), fehler);
             if (!fehler) {
-                ergebnis_.ausgefuehrt += anfaenge_.size() - ab;
-                break;
+                ergebnis_.ausgefuehrt += bis - ab;
+                ab = bis;
+                stueck = std::min(stapel_.size(), stueck * 2);
+                continue;
             }
-            const std::size_t k = std::min(ab + ok, anfaenge_.size() - 1);
+            const std::size_t k = std::min(ab + ok, bis - 1);
             ergebnis_.ausgefuehrt += k - ab;
+            stueck = std::min(stueck, script_.nachFehlerBytes);
             if (fehler->VerbindungVerloren()) {
                 Wiederholmodus modus;
                 try {
@@ -112,6 +120,9 @@ private:
         anfaenge_.clear();
         if (script_.zwischendurch) script_.zwischendurch();
     }
+
+    // Where statement k ends in stapel_.
+    std::size_t Ende(std::size_t k) const { return k + 1 < anfaenge_.size() ? anfaenge_[k + 1] - 1 : stapel_.size(); }
 
     MyScript& script_;
     const Modus modus_;

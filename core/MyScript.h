@@ -41,6 +41,9 @@ public:
 
     std::size_t stapelStatements = 500;
     std::size_t stapelBytes = 256 * 1024;
+    // After a failing statement the rest of a batch is sent in pieces of this
+    // size, doubling with every piece that runs through.
+    std::size_t nachFehlerBytes = 64 * 1024;
 
     // Runs the statements of a text or a file (the file is read in pieces).
     // A connection that is gone and cannot be had again ends a run in mode

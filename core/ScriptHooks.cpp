@@ -1,5 +1,7 @@
 #include "core/ScriptHooks.h"
 
+#include <algorithm>
+
 namespace kolma {
 
 namespace {
@@ -35,8 +37,8 @@ void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view labe
         return;
     }
     umg.log.Fehler("Fehler im Script. Ausführung abgebrochen.");
-    umg.person.Meldung(Meldungsart::Fehler,
-                       "Fehler im Script !\r\n\r\nDie Ausführung des Scriptes \r\n" + zitat + "\r\nwar nicht möglich. ");
+    umg.person.Meldung(Meldungsart::Fehler, "Fehler im Script !\r\n\r\nDie Ausführung des Scriptes \r\n" +
+                                                zitat + "\r\nwar nicht möglich. ");
 }
 
 void MyScriptError(TransferLog& log, const ScriptFehler& fehler) {
@@ -44,8 +46,22 @@ void MyScriptError(TransferLog& log, const ScriptFehler& fehler) {
     log.SchreibeLog("    Meldung : " + fehler.meldung, false, false, "");
 }
 
+namespace {
+// The generated scripts hold tens of thousands of statements: batches of some
+// megabytes keep the round trips few on a far-away server, below the server's
+// packet limit.
+void GrosseStapel(MyScript& script, const MyCon& con) {
+    const unsigned long long grenze = con.Paketgrenze();
+    if (grenze == 0) return;
+    script.stapelStatements = 100000;
+    script.stapelBytes =
+        static_cast<std::size_t>(std::clamp<unsigned long long>(grenze / 2, 32 * 1024, 4 << 20));
+}
+}  // namespace
+
 MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql) {
     MyScript script(con);
+    GrosseStapel(script, con);
     script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
     return script.FuehreAus(sql, MyScript::Modus::Weiter);
 }
@@ -53,6 +69,7 @@ MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
                                                     std::function<void()> zwischendurch) {
     MyScript script(con);
+    GrosseStapel(script, con);
     script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
     script.zwischendurch = std::move(zwischendurch);
     return script.FuehreDateiAus(datei, MyScript::Modus::Weiter);

@@ -77,11 +77,15 @@ std::string BeschreibungSql(const Beschreibungsdaten& d, bool mysql4, bool vorha
     return insert + ";";
 }
 
+std::string BeschreibungAnzahlSql(const Beschreibungsdaten& d) {
+    return "SELECT COUNT(*) AS Anzahl FROM " + d.prefix + "products_description  WHERE products_id=" +
+           std::to_string(d.id) + " AND language_id=" + std::to_string(d.sprache);
+}
+
+bool BeschreibungVorhanden(const Ergebnis& anzahl) { return !anzahl.Leer() && anzahl.Zahl(0, "Anzahl") > 0; }
+
 bool BeschreibungVorhanden(MyCon& con, const Beschreibungsdaten& d) {
-    const Ergebnis e = con.Abfrage("SELECT COUNT(*) AS Anzahl FROM " + d.prefix +
-                                   "products_description  WHERE products_id=" + std::to_string(d.id) +
-                                   " AND language_id=" + std::to_string(d.sprache));
-    return !e.Leer() && e.Zahl(0, "Anzahl") > 0;
+    return BeschreibungVorhanden(con.Abfrage(BeschreibungAnzahlSql(d)));
 }
 
 }  // namespace kolma

@@ -49,5 +49,8 @@ struct Beschreibungsdaten {
 std::string BeschreibungSql(const Beschreibungsdaten& d, bool mysql4, bool vorhanden);
 // MySQL 4 mode asks the server whether the row exists (one query per article and language).
 bool BeschreibungVorhanden(MyCon& con, const Beschreibungsdaten& d);
+// The same query as text, and the answer read from its result.
+std::string BeschreibungAnzahlSql(const Beschreibungsdaten& d);
+bool BeschreibungVorhanden(const Ergebnis& anzahl);
 
 }  // namespace kolma

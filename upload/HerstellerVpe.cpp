@@ -27,48 +27,34 @@ void HerstellerListe::Lade(Umgebung& umg) {
     index.Lade(LeseListe(umg.db, umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name"));
 }
 
-namespace {
-
-// The manufacturer row; -1 when it cannot be written.
-long long LegeHerstellerAn(Umgebung& umg, const std::string& name, const Uhr& uhr) {
-    const std::string jetzt = "\"" + SqlZeit(uhr()) + "\"";
-    const std::string n = ZitiereSql(name, umg.shoptyp);
-    long long id = -1;
-    try {
-        umg.db.Ausfuehren("insert into " + umg.Tabelle("manufacturers") +
-                          " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n +
-                          ", NULL, " + jetzt + ",\t" + jetzt + ")");
-        id = static_cast<long long>(umg.db.LetzteId());
-    } catch (const DatenbankFehler&) {
-        return -1;
-    }
-    for (const auto& sprache : umg.sprachen) {
-        const std::string ids = std::to_string(id) + ", " + std::to_string(sprache.id);
-        umg.db.Ausfuehren(umg.IstXtc() ? "insert into " + umg.Tabelle("manufacturers_info") +
-                                             " (manufacturers_id, languages_id, manufacturers_meta_title, "
-                                             "manufacturers_meta_description, manufacturers_meta_keywords, "
-                                             "manufacturers_url, url_clicked, date_last_click) values (" +
-                                             ids + ", " + n + ", " + n + ", " + n + ", \"\", 0, NULL)"
-                                       : "insert into " + umg.Tabelle("manufacturers_info") +
-                                             " (manufacturers_id, languages_id, manufacturers_url, url_clicked, "
-                                             "date_last_click) values (" +
-                                             ids + ", \"\", 0, NULL)");
-    }
-    return id;
+std::string HerstellerSchluessel(const std::string& hersteller, int shoptyp) {
+    return Maskiere(hersteller, false, shoptyp);
 }
 
-}  // namespace
+std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller, int shoptyp) {
+    if (const auto id = liste.index.Suche(HerstellerSchluessel(hersteller, shoptyp))) return id;
+    return liste.index.Suche(hersteller);
+}
 
-std::string HoleHersteller(Umgebung& umg, HerstellerListe& liste, const std::string& hersteller, const Uhr& uhr) {
-    if (hersteller.empty()) return "NULL";
-    // Names are stored with the quote replacement; names written earlier without it are found too.
-    const std::string name = Maskiere(hersteller, false, umg.shoptyp);
-    if (const auto id = liste.index.Suche(name)) return std::to_string(*id);
-    if (const auto id = liste.index.Suche(hersteller)) return std::to_string(*id);
-    const long long id = LegeHerstellerAn(umg, hersteller, uhr);
-    if (id < 0) return "NULL";
-    liste.index.Fuege(name, id);
-    return std::to_string(id);
+std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller, const std::string& zeit) {
+    const std::string jetzt = "\"" + zeit + "\"";
+    const std::string n = ZitiereSql(hersteller, umg.shoptyp);
+    std::vector<std::string> sql = {"insert into " + umg.Tabelle("manufacturers") +
+                                    " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" +
+                                    n + ", NULL, " + jetzt + ",\t" + jetzt + ")"};
+    for (const auto& sprache : umg.sprachen) {
+        const std::string ids = "LAST_INSERT_ID(), " + std::to_string(sprache.id);
+        sql.push_back(umg.IstXtc() ? "insert into " + umg.Tabelle("manufacturers_info") +
+                                         " (manufacturers_id, languages_id, manufacturers_meta_title, "
+                                         "manufacturers_meta_description, manufacturers_meta_keywords, "
+                                         "manufacturers_url, url_clicked, date_last_click) values (" +
+                                         ids + ", " + n + ", " + n + ", " + n + ", \"\", 0, NULL)"
+                                   : "insert into " + umg.Tabelle("manufacturers_info") +
+                                         " (manufacturers_id, languages_id, manufacturers_url, url_clicked, "
+                                         "date_last_click) values (" +
+                                         ids + ", \"\", 0, NULL)");
+    }
+    return sql;
 }
 
 long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit) {

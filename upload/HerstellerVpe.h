@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Umgebung.h"
 #include "core/Zeit.h"
@@ -33,11 +34,18 @@ struct HerstellerListe {
     void Lade(Umgebung& umg);
 };
 
-// HoleHersteller: "NULL" for an empty HERSTELLER, otherwise the identifier of
-// the manufacturer as text; a manufacturer the shop lacks is created with one
-// manufacturers_info row per language. A failing manufacturers row gives "NULL";
-// a failing info row throws (the article fails).
-std::string HoleHersteller(Umgebung& umg, HerstellerListe& liste, const std::string& hersteller, const Uhr& uhr);
+// The name under which a manufacturer is looked up and listed (quote replacement
+// without single quotes); "" for no manufacturer. Names written earlier without
+// the replacement are found under HERSTELLER itself.
+std::string HerstellerSchluessel(const std::string& hersteller, int shoptyp);
+std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller, int shoptyp);
+
+// The statements that create a manufacturer: its row (created at `zeit`,
+// "yyyy-mm-dd hh:nn:ss"), then one manufacturers_info row per language, which
+// take the row's identifier through LAST_INSERT_ID(), so all of them can go
+// to the server in one round trip. A failing row means "no manufacturer"
+// (NULL); a failing info row makes the article fail.
+std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller, const std::string& zeit);
 
 // HoleVPE: the products_vpe_id of EINHEIT; a new unit gets max + 1 and one row per language.
 long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit);

@@ -78,8 +78,9 @@ double LeseMenge(std::string_view text) {
 
 }  // namespace
 
-std::optional<Artikelpreise> BaueArtikelpreise(const Transferdatei& datei, const Preisvorgaben& v, long long id,
-                                               const std::string& nummer, TransferLog& log) {
+std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& datei, const Preisvorgaben& v, long long id,
+                                               const std::string& nummer,
+                                               const std::function<void(const std::string&)>& warnung) {
     if (!v.staffelpreise && !(v.kundenpreise && !v.kundenpreisTabelle.empty())) return std::nullopt;
     std::array<long long, 5> preis{};
     const Spalte stufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4, Spalte::Netto5};
@@ -99,7 +100,7 @@ std::optional<Artikelpreise> BaueArtikelpreise(const Transferdatei& datei, const
             if (!(menge > 0) || stufe == 0) continue;
             if (stufe < 1 || stufe > 5) {
                 // a price of 0 from an unknown level would sell the article for nothing
-                log.Warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) + " Stück mit ungültiger Preisstufe " +
+                warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) + " Stück mit ungültiger Preisstufe " +
                             std::to_string(stufe) + " wird für Artikel [" + nummer + "] nicht übertragen");
                 continue;
             }

@@ -4,6 +4,7 @@
 // personal_offers_by_customers_status_<group>.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@
 
 namespace kolma {
 
-class Transferdatei;
+class Artikelsatz;
 class UploadScript;
 
 // The column read as products_price. Level 1 or staggered prices: NETTO; files
@@ -60,8 +61,10 @@ struct Artikelpreise {
 // when neither staggered nor customer-group prices are written. Reads all five
 // levels first; non-numeric values make the article fail. A staggered break
 // whose level is outside 1 to 5 is left out with a warning.
-std::optional<Artikelpreise> BaueArtikelpreise(const Transferdatei& datei, const Preisvorgaben& v, long long id,
-                                               const std::string& nummer, TransferLog& log);
+// Warnings go to `warnung`.
+std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& satz, const Preisvorgaben& v, long long id,
+                                               const std::string& nummer,
+                                               const std::function<void(const std::string&)>& warnung);
 
 // The price statements of the articles, written in blocks: per customer group
 // one DELETE for the articles of the block, then their INSERTs. The price

@@ -54,6 +54,20 @@ std::string SpaltenanzahlMeldung(std::string_view webadresse);
 
 class Zeilenleser;
 
+// The values of one article, kept when the reader has moved on (the upload
+// prepares a group of articles before it writes them).
+class Artikelsatz {
+public:
+    Artikelsatz(const Spaltenlayout& layout, const std::array<std::string, kSpaltenGesamt>& werte)
+        : layout_(layout), werte_(werte) {}
+    const std::string& Wert(Spalte s) const { return werte_[static_cast<std::size_t>(s)]; }
+    bool HatSpalte(Spalte s) const { return layout_.HatSpalte(s); }
+
+private:
+    Spaltenlayout layout_;
+    std::array<std::string, kSpaltenGesamt> werte_;
+};
+
 class Transferdatei {
 public:
     // Opens the file and checks all rows. Throws TransferdateiFehler with
@@ -81,6 +95,8 @@ public:
     const std::string& Wert(std::string_view name) const;
     bool HatSpalte(Spalte s) const { return layout_.HatSpalte(s); }
     bool HatSpalte(std::string_view name) const { return layout_.HatSpalte(name); }
+    // A copy of the current article's values.
+    Artikelsatz Satz() const { return Artikelsatz(layout_, werte_); }
 
 private:
     Spaltenlayout layout_;

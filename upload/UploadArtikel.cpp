@@ -12,6 +12,7 @@
 #include "core/SqlText.h"
 #include "core/Text.h"
 #include "setup/Sicherung.h"
+#include "upload/Artikelgruppe.h"
 #include "upload/ArtikelSql.h"
 #include "upload/Artikelsuche.h"
 #include "upload/Artikelwerte.h"
@@ -65,9 +66,6 @@ public:
 private:
     bool OeffneDatenbank();
     void Vorbereiten();
-    void Artikel();
-    void SchreibeArtikel(const std::string& nummer, const std::string& name, const std::string& modell,
-                         std::optional<Shopartikel> bestehend);
     void LiesVorherigenStatus();
     void StelleStatusWiederHer();
 
@@ -239,7 +237,27 @@ void Upload::Lauf() {
     try {
         if (umg_.fortschritt) umg_.fortschritt->ZeigeMySQL4(mysql4_);
         umg_.log.Info("Beginne Artikel-Export");
-        while (datei_->Naechste()) Artikel();
+        Artikelkontext kontext{.umg = umg_,
+                               .e = e_,
+                               .uhr = opt_.uhr,
+                               .zeit = zeit_,
+                               .abziehen = abziehen_,
+                               .spalten = spalten_,
+                               .mitStueckpreis = mitStueckpreis_,
+                               .modelllaenge = modelllaenge_,
+                               .mysql4 = mysql4_,
+                               .preisspalte = preisspalte_,
+                               .suche = suche_,
+                               .warengruppen = warengruppen_,
+                               .hersteller = hersteller_,
+                               .vpe = vpe_,
+                               .preise = preise_,
+                               .preisbloecke = *preisbloecke_,
+                               .script = *script_,
+                               .vorherigerStatus = vorherigerStatus_};
+        Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
+        while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
+        gruppe.Ende();
         preisbloecke_->Schreibe(*script_);
 
         if (IstDatei(e_.nachScript)) {
@@ -268,130 +286,6 @@ void Upload::Lauf() {
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
     FuehreScriptAus(umg_, e_.nachExport, "nach Export ");
     umg_.Einstellungen().SchreibeDatumZeit("Autoupload", "Letzter Upload", opt_.uhr());
-}
-
-void Upload::Artikel() {
-    const std::string nummer = Trimme(datei_->Wert(Spalte::Nummer));
-    const std::string name = Trimme(Maskiere(datei_->Wert(Spalte::Artikel), true, umg_.shoptyp));
-    if (nummer.empty()) {
-        umg_.log.Warnung("Artikel ohne Artikelnummer (" + name + ") wurde nicht übertragen !");
-    } else {
-        // The number is stored with the quote replacement; the column keeps the first characters.
-        const std::string modell = Maskiere(nummer, false, umg_.shoptyp).substr(0, modelllaenge_);
-        const Shopartikel* gefunden = suche_.Finde(modell);
-        const std::optional<Shopartikel> bestehend = gefunden ? std::optional<Shopartikel>(*gefunden) : std::nullopt;
-        try {
-            SchreibeArtikel(nummer, name, modell, bestehend);
-        } catch (const LogFehler&) {
-            throw;
-        } catch (const std::exception& f) {
-            umg_.log.Fehler("Fehler beim Export des Artikels [" + nummer + "]");
-            umg_.log.Zeile("    Meldung : " + std::string(f.what()));
-            // KOLMA still delivers the article: it keeps the status it had, not the 3 of the articles gone.
-            if (bestehend) {
-                const auto it = vorherigerStatus_.find(bestehend->id);
-                if (it != vorherigerStatus_.end()) {
-                    script_->Zeile("UPDATE " + umg_.Tabelle("products") + " SET products_status=" +
-                                   std::to_string(it->second) + " WHERE products_id=" + std::to_string(bestehend->id) + ";");
-                }
-            }
-        }
-    }
-    umg_.ZaehleEins(name);
-}
-
-void Upload::SchreibeArtikel(const std::string& nummer, const std::string& name, const std::string& modell,
-                             std::optional<Shopartikel> bestehend) {
-    const Transferdatei& d = *datei_;
-    const bool xtc = umg_.IstXtc();
-    umg_.log.Info("Exportiere Artikel [" + nummer + "] " + name + "...");
-
-    ArtikelDaten a;
-    a.prefix = umg_.prefix;
-    a.shoptyp = umg_.shoptyp;
-    a.spalten = spalten_;
-    a.mitStueckpreis = mitStueckpreis_;
-    a.zeit = zeit_;
-    a.nummer = nummer;
-    if (spalten_ == 33) a.hersteller = HoleHersteller(umg_, hersteller_, d.Wert(Spalte::Hersteller), opt_.uhr);
-    a.bild = Bildname(d.Wert(Spalte::Webbild), umg_.shoptyp, e_.standardBild);
-    a.bestand = e_.fix ? e_.fixAnzahl : Bestand(d.Wert(Spalte::Bestand));
-    a.preis = PunktZahl(d.Wert(preisspalte_), "0");
-    const long long steuersatz = Steuersatz(d.Wert(Spalte::Mwst));
-    a.ean = spalten_ < 31 ? std::string("NULL") : d.Wert(Spalte::Ean);
-    a.gewicht = spalten_ == 13 ? std::string("0") : PunktZahl(d.Wert(Spalte::Gewicht), "0");
-    if (nummer.size() > modelllaenge_) {
-        umg_.log.Fehler("ACHTUNG : Artikelnummer ist länger als die Feldlänge in der SQL-Datenbank");
-        umg_.log.Zeile("     Die max. Feldlänge bei diesem Webshop beträgt " + std::to_string(modelllaenge_) + " Zeichen.");
-    }
-    a.vpeWert = VpeWertText(d.Wert(Spalte::Vpe), spalten_);
-    a.stueck = mitStueckpreis_ ? Stueckzahl(d.Wert(Spalte::Ppe)) : 0;
-    a.steuerklasse = Steuerklasse(steuersatz, e_);
-    if (xtc && spalten_ >= 29) a.vpe = HoleVPE(umg_, vpe_, d.Wert(Spalte::Einheit));
-
-    long long id = 0;
-    if (bestehend) {
-        if (abziehen_ && !e_.fix) {
-            const double bestellt = LeseZahl(Trimme(bestehend->bestellt));
-            a.bestand = std::max(0LL, a.bestand - static_cast<long long>(std::trunc(bestellt)));
-        }
-        id = bestehend->id;
-        a.id = id;
-        script_->Zeile(UpdateArtikelSql(a));
-    } else {
-        const std::string sql = InsertArtikelSql(a);
-        script_->Kommentar(sql);
-        umg_.log.Info("Lege Artikel \"" + nummer + "\" an.");
-        umg_.db.Ausfuehren(sql);
-        id = static_cast<long long>(umg_.db.LetzteId());
-        suche_.Fuege(modell, id);  // a second row with this number updates the article instead of adding another
-    }
-    const std::string ids = std::to_string(id);
-
-    std::vector<std::string_view> gruppen = {d.Wert(Spalte::Webgruppe1), d.Wert(Spalte::Webgruppe2)};
-    if (d.HatSpalte(Spalte::Webgruppe3)) {
-        gruppen.push_back(d.Wert(Spalte::Webgruppe3));
-        gruppen.push_back(d.Wert(Spalte::Webgruppe4));
-    }
-    const std::string pfad = ArtikelPfad(e_.uebergeordneteWG, e_.leereWG, gruppen, umg_.shoptyp);
-    if (pfad.empty()) {
-        umg_.log.Warnung("Artikel [" + nummer + "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
-    } else {
-        script_->Zeile("DELETE FROM " + umg_.Tabelle("products_to_categories") + " WHERE products_id=" + ids + ";");
-        const long long kategorie = warengruppen_.Hole(umg_, *script_, pfad);
-        script_->Zeile("INSERT INTO " + umg_.Tabelle("products_to_categories") + " (products_id, categories_id) VALUES (" +
-                       ids + ", " + std::to_string(kategorie) + ");");
-    }
-
-    const Textquellen q{umg_.shoptyp, spalten_, name, d.Wert(Spalte::Einheit), d.Wert(Spalte::Zusatz),
-                        d.Wert(Spalte::Zusatz1), d.Wert(Spalte::Langtext)};
-    std::string html;
-    bool mitHtml = false;
-    if (e_.htmlLangtexte) {
-        const fs::path htmlDatei = HtmlDatei(umg_.kolmaOrdner, nummer);
-        std::error_code ec;
-        if (fs::is_regular_file(htmlDatei, ec)) {
-            html = LeseHtmlText(htmlDatei);
-            mitHtml = true;
-        }
-    }
-    Beschreibungsdaten b;
-    b.prefix = umg_.prefix;
-    b.shoptyp = umg_.shoptyp;
-    b.id = id;
-    b.name = name;
-    b.lang = Langtext(q, mitHtml ? &html : nullptr);
-    b.kurz = Kurztext(q, e_.kurzbeschreibung);
-    b.aktualisieren = e_.langtexteAktualisieren;
-    for (const auto& sprache : umg_.sprachen) {
-        b.sprache = sprache.id;
-        const bool vorhanden = mysql4_ && BeschreibungVorhanden(umg_.db, b);
-        script_->Zeile(BeschreibungSql(b, mysql4_, vorhanden));
-    }
-
-    if (xtc && spalten_ >= 28) {
-        if (auto preise = BaueArtikelpreise(d, preise_, id, nummer, umg_.log)) preisbloecke_->Fuege(std::move(*preise), *script_);
-    }
 }
 
 }  // namespace

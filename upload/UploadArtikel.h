@@ -5,6 +5,7 @@
 // language and, for xt:Commerce, staggered or customer-group prices. Articles
 // the file does not deliver are left with the status 3.
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -22,6 +23,8 @@ struct UploadOptionen {
     std::function<void(Umgebung&)> leereWarengruppen = LoescheLeereWagruAction;
     // The clock of the modification times, the backup's file name and "Letzter Upload".
     Uhr uhr = JetztLokal;
+    // Articles prepared together; their new rows go to the server in few round trips.
+    std::size_t artikelJeGruppe = 1000;
 };
 
 // UploadArtikelAction. Failures of single articles are logged and the next

@@ -2,7 +2,6 @@
 
 #include "core/SqlText.h"
 #include "core/Text.h"
-#include "upload/UploadScript.h"
 
 namespace kolma {
 
@@ -86,35 +85,26 @@ void Warengruppen::Fuege(const std::string& pfad, long long id) {
     index_.emplace(Klein(pfad), id);
 }
 
-long long Warengruppen::Hole(Umgebung& umg, UploadScript& script, const std::string& pfad) {
-    if (const auto id = Suche(pfad)) return *id;
-    const std::size_t trenner = pfad.rfind('\\');
-    const std::string name = trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
-    if (Trimme(name).empty()) throw std::invalid_argument("Eine Warengruppe ohne Namen wird nicht angelegt");
-    const long long eltern = trenner == std::string::npos ? 0 : Hole(umg, script, pfad.substr(0, trenner));
-
+std::string KategorieSql(const Umgebung& umg, std::string_view eltern) {
     const bool xtc = umg.IstXtc();
-    const std::string sql = "INSERT INTO " + umg.Tabelle("categories") +
-                            " (categories_image, parent_id, sort_order,date_added, last_modified" +
-                            (xtc ? ", categories_status" : "") + ") VALUES (\"kolma/neu.gif\", " +
-                            std::to_string(eltern) + ", 1, now(), now()" + (xtc ? ", 1" : "") + ")";
-    script.Kommentar(sql);
-    umg.log.Info("Lege Warengruppe \"" + pfad + "\" an.");
-    umg.db.Ausfuehren(sql);
-    const long long id = static_cast<long long>(umg.db.LetzteId());
+    return "INSERT INTO " + umg.Tabelle("categories") + " (categories_image, parent_id, sort_order,date_added, last_modified" +
+           (xtc ? ", categories_status" : "") + ") VALUES (\"kolma/neu.gif\", " + std::string(eltern) +
+           ", 1, now(), now()" + (xtc ? ", 1" : "") + ")";
+}
 
+std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, std::string_view name) {
     const std::string n = "\"" + EscapeSql(name) + "\"";
+    std::vector<std::string> sql;
     for (const auto& sprache : umg.sprachen) {
         const std::string kopf = "INSERT INTO " + umg.Tabelle("categories_description") + " (categories_id, language_id, categories_name";
         const std::string werte = std::to_string(id) + ", " + std::to_string(sprache.id) + ", " + n;
-        script.Zeile(xtc ? kopf +
-                               ", categories_heading_title, categories_description, categories_meta_title, "
-                               "categories_meta_description, categories_meta_keywords) VALUES (" +
-                               werte + ", " + n + ", " + n + ", " + n + ", " + n + ", " + n + ");"
-                         : kopf + ") VALUES (" + werte + ");");
+        sql.push_back(umg.IstXtc() ? kopf +
+                                         ", categories_heading_title, categories_description, categories_meta_title, "
+                                         "categories_meta_description, categories_meta_keywords) VALUES (" +
+                                         werte + ", " + n + ", " + n + ", " + n + ", " + n + ", " + n + ");"
+                                   : kopf + ") VALUES (" + werte + ");");
     }
-    Fuege(pfad, id);
-    return id;
+    return sql;
 }
 
 }  // namespace kolma

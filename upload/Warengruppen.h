@@ -15,8 +15,6 @@
 
 namespace kolma {
 
-class UploadScript;
-
 // The category path of an article, names in their escaped form (quote
 // replacement with single quotes), levels joined by "\": "Uebergeordnete WG",
 // WEBGRUPPE1 (or "Leere WG" when it is empty), WEBGRUPPE2 to 4, each trimmed;
@@ -25,6 +23,12 @@ class UploadScript;
 // of its own (WEBGRUPPE1 to 4 and "Leere WG" all empty).
 std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
                         const std::vector<std::string_view>& webgruppen, int shoptyp);
+
+// The category row of a new category below `eltern` (an identifier, or a
+// session variable holding one), and its names in every language of
+// umg.sprachen for the upload script.
+std::string KategorieSql(const Umgebung& umg, std::string_view eltern);
+std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, std::string_view name);
 
 class Warengruppen {
 public:
@@ -36,11 +40,6 @@ public:
     void Fuege(const std::string& pfad, long long id);
     std::size_t Anzahl() const { return liste_.size(); }
     const Liste& Eintraege() const { return liste_; }
-
-    // HoleWarengruppe: the identifier of the path; missing categories are
-    // created (top down) at once, their names in every language of
-    // umg.sprachen go into the upload script.
-    long long Hole(Umgebung& umg, UploadScript& script, const std::string& pfad);
 
 private:
     Liste liste_;

@@ -1,0 +1,438 @@
+#include "upload/Artikelgruppe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "core/SqlText.h"
+#include "core/Text.h"
+#include "core/TransferLog.h"
+#include "upload/ArtikelSql.h"
+#include "upload/Artikelwerte.h"
+#include "upload/Beschreibung.h"
+
+namespace kolma {
+
+namespace {
+
+enum class Art { Info, Warnung, Fehler, Zeile, Script, Preise };
+
+struct Eintrag {
+    Art art;
+    std::string text;
+    std::optional<Artikelpreise> preise;
+};
+
+// A statement of the batch that did not run although it should have: the
+// batch stopped at a failure that is not this article's.
+[[noreturn]] void NichtGelaufen() { throw std::logic_error("Anweisung wurde nicht ausgeführt"); }
+
+}  // namespace
+
+struct Artikelgruppe::Artikel {
+    explicit Artikel(Artikelsatz s) : satz(std::move(s)) {}
+
+    Artikelsatz satz;
+    std::string nummer;
+    std::string name;
+    std::string modell;
+    bool aktiv = true;  // not skipped, not failed
+    std::optional<Shopartikel> bestehend;  // as the lookup had it when the group began
+    ArtikelDaten a;
+    std::string insertSql;
+
+    // The plan of the current step: own statements of the batch, or waiting
+    // for a row another article of the batch is creating.
+    std::vector<std::size_t> eigene;
+    bool wartet = false;
+    struct NeueWarengruppe {
+        std::string pfad;
+        std::size_t anweisung;
+    };
+    std::vector<NeueWarengruppe> warengruppen;
+    std::string pfad;
+    Beschreibungsdaten b;
+
+    std::vector<Eintrag> ausgabe;
+    void Info(std::string t) { ausgabe.push_back({Art::Info, std::move(t), {}}); }
+    void Warnung(std::string t) { ausgabe.push_back({Art::Warnung, std::move(t), {}}); }
+    void Fehler(std::string t) { ausgabe.push_back({Art::Fehler, std::move(t), {}}); }
+    void Zeile(std::string t) { ausgabe.push_back({Art::Zeile, std::move(t), {}}); }
+    void Script(std::string t) { ausgabe.push_back({Art::Script, std::move(t), {}}); }
+    void Kommentar(const std::string& t) { Script("# " + t); }
+};
+
+Artikelgruppe::Artikelgruppe(Artikelkontext& k, std::size_t groesse)
+    : k_(k), groesse_(std::max<std::size_t>(groesse, 1)), stapel_(k.umg.db) {}
+
+Artikelgruppe::~Artikelgruppe() = default;
+
+void Artikelgruppe::Nimm(Artikelsatz satz) {
+    artikel_.push_back(std::make_unique<Artikel>(std::move(satz)));
+    if (artikel_.size() >= groesse_) Bearbeite();
+}
+
+void Artikelgruppe::Ende() { Bearbeite(); }
+
+void Artikelgruppe::Bearbeite() {
+    const int shoptyp = k_.umg.shoptyp;
+    for (auto& p : artikel_) {
+        Artikel& a = *p;
+        a.nummer = Trimme(a.satz.Wert(Spalte::Nummer));
+        a.name = Trimme(Maskiere(a.satz.Wert(Spalte::Artikel), true, shoptyp));
+        if (a.nummer.empty()) {
+            a.Warnung("Artikel ohne Artikelnummer (" + a.name + ") wurde nicht übertragen !");
+            a.aktiv = false;
+            continue;
+        }
+        // The number is stored with the quote replacement; the column keeps the first characters.
+        a.modell = Maskiere(a.nummer, false, shoptyp).substr(0, k_.modelllaenge);
+        if (const Shopartikel* s = k_.suche.Finde(a.modell)) a.bestehend = *s;
+        a.Info("Exportiere Artikel [" + a.nummer + "] " + a.name + "...");
+    }
+    Schritt(&Artikelgruppe::PlaneHersteller, &Artikelgruppe::LoeseHersteller);
+    Schritt(&Artikelgruppe::Werte, &Artikelgruppe::Werte);
+    Schritt(&Artikelgruppe::PlaneArtikel, &Artikelgruppe::LoeseArtikel);
+    Schritt(&Artikelgruppe::PlaneWarengruppe, &Artikelgruppe::LoeseWarengruppe);
+    Schritt(&Artikelgruppe::PlaneTexte, &Artikelgruppe::LoeseTexte);
+    for (auto& p : artikel_) Schreibe(*p);
+    artikel_.clear();
+}
+
+// One step for every active article: plan (an article that needs nothing of
+// the server is done at once), run the batch, take the outcomes in article
+// order; what could not be settled is planned again with the new knowledge.
+void Artikelgruppe::Schritt(Plan plane, Plan loese) {
+    std::vector<Artikel*> offen;
+    for (auto& p : artikel_) {
+        if (p->aktiv) offen.push_back(p.get());
+    }
+    while (!offen.empty()) {
+        stapel_.Leere();
+        neueHersteller_.clear();
+        neueArtikel_.clear();
+        neueWarengruppen_.clear();
+        std::vector<Artikel*> warten;
+        for (Artikel* a : offen) {
+            a->eigene.clear();
+            a->warengruppen.clear();
+            a->wartet = false;
+            if (!Versuche(*a, plane)) warten.push_back(a);
+        }
+        if (warten.empty()) return;
+        // Whoever waits, waits for a statement of an earlier article: the first one has its own.
+        if (stapel_.Leer()) throw std::logic_error("Artikelgruppe: Warten ohne Anweisung");
+        stapel_.Ausfuehren();
+        offen.clear();
+        for (Artikel* a : warten) {
+            if (!Versuche(*a, loese)) offen.push_back(a);
+        }
+    }
+}
+
+// The guard of one article: any error fails it (a log line that cannot be
+// written is not the article's fault and ends the upload).
+bool Artikelgruppe::Versuche(Artikel& a, Plan schritt) {
+    try {
+        return (this->*schritt)(a);
+    } catch (const LogFehler&) {
+        throw;
+    } catch (const std::exception& f) {
+        Scheitere(a, f.what());
+        return true;
+    }
+}
+
+void Artikelgruppe::Scheitere(Artikel& a, const std::string& meldung) {
+    a.Fehler("Fehler beim Export des Artikels [" + a.nummer + "]");
+    a.Zeile("    Meldung : " + meldung);
+    // KOLMA still delivers the article: it keeps the status it had, not the 3 of the articles gone.
+    if (a.bestehend) {
+        const auto it = k_.vorherigerStatus.find(a.bestehend->id);
+        if (it != k_.vorherigerStatus.end()) {
+            a.Script("UPDATE " + k_.umg.Tabelle("products") + " SET products_status=" + std::to_string(it->second) +
+                     " WHERE products_id=" + std::to_string(a.bestehend->id) + ";");
+        }
+    }
+    a.aktiv = false;
+}
+
+void Artikelgruppe::Schreibe(Artikel& a) {
+    for (Eintrag& e : a.ausgabe) {
+        switch (e.art) {
+            case Art::Info: k_.umg.log.Info(e.text); break;
+            case Art::Warnung: k_.umg.log.Warnung(e.text); break;
+            case Art::Fehler: k_.umg.log.Fehler(e.text); break;
+            case Art::Zeile: k_.umg.log.Zeile(e.text); break;
+            case Art::Script: k_.script.Zeile(e.text); break;
+            case Art::Preise: k_.preisbloecke.Fuege(std::move(*e.preise), k_.script); break;
+        }
+    }
+    k_.umg.ZaehleEins(a.name);
+}
+
+// Manufacturer (files of 33 columns): found in the list, or created.
+bool Artikelgruppe::PlaneHersteller(Artikel& a) {
+    a.a.prefix = k_.umg.prefix;
+    a.a.shoptyp = k_.umg.shoptyp;
+    a.a.spalten = k_.spalten;
+    a.a.mitStueckpreis = k_.mitStueckpreis;
+    a.a.zeit = k_.zeit;
+    a.a.nummer = a.nummer;
+    if (k_.spalten != 33) return true;
+    const std::string& roh = a.satz.Wert(Spalte::Hersteller);
+    if (roh.empty()) return true;
+    if (const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shoptyp)) {
+        a.a.hersteller = std::to_string(*id);
+        return true;
+    }
+    const std::string schluessel = Klein(HerstellerSchluessel(roh, k_.umg.shoptyp));
+    if (neueHersteller_.count(schluessel)) {
+        a.wartet = true;
+        return false;
+    }
+    for (const std::string& sql : HerstellerSql(k_.umg, roh, SqlZeit(k_.uhr()))) a.eigene.push_back(stapel_.Fuege(sql));
+    neueHersteller_.emplace(schluessel, a.eigene.front());
+    return false;
+}
+
+bool Artikelgruppe::LoeseHersteller(Artikel& a) {
+    const std::string& roh = a.satz.Wert(Spalte::Hersteller);
+    if (a.wartet) {
+        // created by the article before, or that one failed and this one tries again
+        const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shoptyp);
+        if (id) a.a.hersteller = std::to_string(*id);
+        return id.has_value();
+    }
+    const auto zeile = stapel_.Zustand(a.eigene.front());
+    if (zeile == Sofortstapel::Stand::NichtGelaufen) return false;
+    // The row cannot be written: the article is uploaded without a manufacturer.
+    if (zeile == Sofortstapel::Stand::Fehlgeschlagen) return true;
+    for (std::size_t i = 1; i < a.eigene.size(); ++i) {
+        if (stapel_.Zustand(a.eigene[i]) == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(a.eigene[i]);
+        if (stapel_.Zustand(a.eigene[i]) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
+    }
+    const long long id = stapel_.Id(a.eigene.front());
+    k_.hersteller.index.Fuege(HerstellerSchluessel(roh, k_.umg.shoptyp), id);
+    a.a.hersteller = std::to_string(id);
+    return true;
+}
+
+// The values of the article, checked; a new packaging unit is created at once
+// (rare: its identifier is the table's maximum + 1, which takes a query first).
+bool Artikelgruppe::Werte(Artikel& a) {
+    const Artikelsatz& d = a.satz;
+    const UploadEinstellungen& e = k_.e;
+    a.a.bild = Bildname(d.Wert(Spalte::Webbild), k_.umg.shoptyp, e.standardBild);
+    a.a.bestand = e.fix ? e.fixAnzahl : Bestand(d.Wert(Spalte::Bestand));
+    a.a.preis = PunktZahl(d.Wert(k_.preisspalte), "0");
+    const long long steuersatz = Steuersatz(d.Wert(Spalte::Mwst));
+    a.a.ean = k_.spalten < 31 ? std::string("NULL") : d.Wert(Spalte::Ean);
+    a.a.gewicht = k_.spalten == 13 ? std::string("0") : PunktZahl(d.Wert(Spalte::Gewicht), "0");
+    if (a.nummer.size() > k_.modelllaenge) {
+        a.Fehler("ACHTUNG : Artikelnummer ist länger als die Feldlänge in der SQL-Datenbank");
+        a.Zeile("     Die max. Feldlänge bei diesem Webshop beträgt " + std::to_string(k_.modelllaenge) + " Zeichen.");
+    }
+    a.a.vpeWert = VpeWertText(d.Wert(Spalte::Vpe), k_.spalten);
+    a.a.stueck = k_.mitStueckpreis ? Stueckzahl(d.Wert(Spalte::Ppe)) : 0;
+    a.a.steuerklasse = Steuerklasse(steuersatz, e);
+    if (k_.umg.IstXtc() && k_.spalten >= 29) a.a.vpe = HoleVPE(k_.umg, k_.vpe, d.Wert(Spalte::Einheit));
+    return true;
+}
+
+void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {
+    if (k_.abziehen && !k_.e.fix) {
+        const double bestellt = LeseZahl(Trimme(gefunden.bestellt));
+        a.a.bestand = std::max(0LL, a.a.bestand - static_cast<long long>(std::trunc(bestellt)));
+    }
+    a.a.id = gefunden.id;
+    a.Script(UpdateArtikelSql(a.a));
+}
+
+// The article's own row: an UPDATE into the script, or a new row at once.
+bool Artikelgruppe::PlaneArtikel(Artikel& a) {
+    if (const Shopartikel* gefunden = k_.suche.Finde(a.modell)) {
+        Aktualisiere(a, *gefunden);
+        return true;
+    }
+    // a second row with this number in the batch updates the article the first one adds
+    if (neueArtikel_.count(a.modell)) {
+        a.wartet = true;
+        return false;
+    }
+    a.insertSql = InsertArtikelSql(a.a);
+    a.eigene.push_back(stapel_.Fuege(a.insertSql));
+    neueArtikel_.emplace(a.modell, a.eigene.front());
+    return false;
+}
+
+bool Artikelgruppe::LoeseArtikel(Artikel& a) {
+    if (a.wartet) {
+        const Shopartikel* gefunden = k_.suche.Finde(a.modell);
+        if (gefunden) Aktualisiere(a, *gefunden);
+        return gefunden != nullptr;
+    }
+    const std::size_t n = a.eigene.front();
+    if (stapel_.Zustand(n) == Sofortstapel::Stand::NichtGelaufen) return false;
+    a.Kommentar(a.insertSql);
+    a.Info("Lege Artikel \"" + a.nummer + "\" an.");
+    if (stapel_.Zustand(n) == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(n);
+    a.a.id = stapel_.Id(n);
+    k_.suche.Fuege(a.modell, a.a.id);
+    return true;
+}
+
+// The category assignment; missing categories are created top down.
+bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
+    const Artikelsatz& d = a.satz;
+    std::vector<std::string_view> gruppen = {d.Wert(Spalte::Webgruppe1), d.Wert(Spalte::Webgruppe2)};
+    if (d.HatSpalte(Spalte::Webgruppe3)) {
+        gruppen.push_back(d.Wert(Spalte::Webgruppe3));
+        gruppen.push_back(d.Wert(Spalte::Webgruppe4));
+    }
+    a.pfad = ArtikelPfad(k_.e.uebergeordneteWG, k_.e.leereWG, gruppen, k_.umg.shoptyp);
+    if (a.pfad.empty()) {
+        a.Warnung("Artikel [" + a.nummer + "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
+        return true;
+    }
+    // The levels missing from the list, the deepest first, up to one that the
+    // shop has or that an earlier article of the batch is creating.
+    std::vector<std::string> fehlend;
+    std::string pfad = a.pfad;
+    for (;;) {
+        if (k_.warengruppen.Suche(pfad)) break;
+        if (neueWarengruppen_.count(Klein(pfad))) {
+            a.wartet = true;
+            break;
+        }
+        const std::size_t trenner = pfad.rfind('\\');
+        const std::string name = trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
+        if (Trimme(name).empty()) throw std::invalid_argument("Eine Warengruppe ohne Namen wird nicht angelegt");
+        fehlend.push_back(pfad);
+        if (trenner == std::string::npos) break;
+        pfad.resize(trenner);
+    }
+    if (fehlend.empty() && !a.wartet) {
+        Zuordnung(a);
+        return true;
+    }
+    for (auto it = fehlend.rbegin(); it != fehlend.rend(); ++it) {
+        const std::size_t trenner = it->rfind('\\');
+        std::string eltern = "0";
+        if (trenner != std::string::npos) {
+            const std::string oben = it->substr(0, trenner);
+            if (const auto id = k_.warengruppen.Suche(oben)) {
+                eltern = std::to_string(*id);
+            } else {
+                eltern = Sofortstapel::Variable(neueWarengruppen_.at(Klein(oben)));
+            }
+        }
+        const std::size_t n = stapel_.Fuege(KategorieSql(k_.umg, eltern), true);
+        neueWarengruppen_.emplace(Klein(*it), n);
+        a.eigene.push_back(n);
+        a.warengruppen.push_back({*it, n});
+    }
+    return false;
+}
+
+bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
+    if (a.eigene.empty()) {
+        // waiting for a category of an earlier article: there now, or planned again
+        if (!k_.warengruppen.Suche(a.pfad)) return false;
+        Zuordnung(a);
+        return true;
+    }
+    // The first new level did not run: an earlier article's statement failed.
+    if (stapel_.Zustand(a.eigene.front()) == Sofortstapel::Stand::NichtGelaufen) return false;
+    const std::string ids = std::to_string(a.a.id);
+    a.Script("DELETE FROM " + k_.umg.Tabelle("products_to_categories") + " WHERE products_id=" + ids + ";");
+    for (const auto& w : a.warengruppen) {
+        const std::size_t trenner = w.pfad.rfind('\\');
+        const long long eltern = trenner == std::string::npos ? 0 : k_.warengruppen.Suche(w.pfad.substr(0, trenner)).value();
+        // the statement as it would have run alone, with the parent's identifier
+        a.Kommentar(KategorieSql(k_.umg, std::to_string(eltern)));
+        a.Info("Lege Warengruppe \"" + w.pfad + "\" an.");
+        const auto stand = stapel_.Zustand(w.anweisung);
+        if (stand == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(w.anweisung);
+        if (stand != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
+        const long long id = stapel_.Id(w.anweisung);
+        const std::size_t name = w.pfad.rfind('\\');
+        for (std::string& sql : KategorieNamenSql(k_.umg, id, name == std::string::npos ? w.pfad : w.pfad.substr(name + 1))) {
+            a.Script(std::move(sql));
+        }
+        k_.warengruppen.Fuege(w.pfad, id);
+    }
+    a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") + " (products_id, categories_id) VALUES (" + ids +
+             ", " + std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
+    return true;
+}
+
+void Artikelgruppe::Zuordnung(Artikel& a) {
+    const std::string ids = std::to_string(a.a.id);
+    a.Script("DELETE FROM " + k_.umg.Tabelle("products_to_categories") + " WHERE products_id=" + ids + ";");
+    a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") + " (products_id, categories_id) VALUES (" + ids +
+             ", " + std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
+}
+
+// Names and texts in every language; in MySQL 4 mode the server is asked per
+// language whether the description exists (all count queries of the group in one batch).
+bool Artikelgruppe::PlaneTexte(Artikel& a) {
+    const Artikelsatz& d = a.satz;
+    const Textquellen q{k_.umg.shoptyp, k_.spalten, a.name, d.Wert(Spalte::Einheit), d.Wert(Spalte::Zusatz),
+                        d.Wert(Spalte::Zusatz1), d.Wert(Spalte::Langtext)};
+    std::string html;
+    bool mitHtml = false;
+    if (k_.e.htmlLangtexte) {
+        const fs::path htmlDatei = HtmlDatei(k_.umg.kolmaOrdner, a.nummer);
+        std::error_code ec;
+        if (fs::is_regular_file(htmlDatei, ec)) {
+            html = LeseHtmlText(htmlDatei);
+            mitHtml = true;
+        }
+    }
+    Beschreibungsdaten& b = a.b;
+    b.prefix = k_.umg.prefix;
+    b.shoptyp = k_.umg.shoptyp;
+    b.id = a.a.id;
+    b.name = a.name;
+    b.lang = Langtext(q, mitHtml ? &html : nullptr);
+    b.kurz = Kurztext(q, k_.e.kurzbeschreibung);
+    b.aktualisieren = k_.e.langtexteAktualisieren;
+    if (!k_.mysql4) {
+        for (const auto& sprache : k_.umg.sprachen) {
+            b.sprache = sprache.id;
+            a.Script(BeschreibungSql(b, false, false));
+        }
+        Preise(a);
+        return true;
+    }
+    for (const auto& sprache : k_.umg.sprachen) {
+        b.sprache = sprache.id;
+        a.eigene.push_back(stapel_.Fuege(BeschreibungAnzahlSql(b)));
+    }
+    if (!a.eigene.empty()) return false;
+    Preise(a);
+    return true;
+}
+
+bool Artikelgruppe::LoeseTexte(Artikel& a) {
+    if (stapel_.Zustand(a.eigene.front()) == Sofortstapel::Stand::NichtGelaufen) return false;
+    for (std::size_t i = 0; i < a.eigene.size(); ++i) {
+        const std::size_t n = a.eigene[i];
+        if (stapel_.Zustand(n) == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(n);
+        if (stapel_.Zustand(n) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
+        a.b.sprache = k_.umg.sprachen[i].id;
+        a.Script(BeschreibungSql(a.b, true, BeschreibungVorhanden(stapel_.Zeilen(n))));
+    }
+    Preise(a);
+    return true;
+}
+
+void Artikelgruppe::Preise(Artikel& a) {
+    if (!k_.umg.IstXtc() || k_.spalten < 28) return;
+    auto preise = BaueArtikelpreise(a.satz, k_.preise, a.a.id, a.nummer, [&a](const std::string& w) { a.Warnung(w); });
+    if (preise) a.ausgabe.push_back({Art::Preise, {}, std::move(*preise)});
+}
+
+}  // namespace kolma

@@ -1,0 +1,115 @@
+#pragma once
+// The articles of an upload, prepared in groups so that a far-away shop server
+// costs a few round trips per group instead of one per new article.
+//
+// A group goes through the steps of an article one step at a time: its
+// manufacturer, its values and packaging unit, its own row, its category, its
+// texts and prices. Within a step, every article of the group that needs a new
+// row (a manufacturer, an article, a category; in MySQL 4 mode the count
+// queries) puts its statement into one batch (Sofortstapel), in article order,
+// so every table receives its rows in the order of the articles and the
+// identifiers come out as they would one article at a time. The batch runs,
+// each statement with its own outcome; an article whose statement failed fails
+// exactly as it would alone (error lines, its status put back, next article),
+// and the articles behind it whose statements did not run are planned again
+// with what is now known. An article that needs a row another article of the
+// batch is creating waits for that outcome (a category below a new one refers
+// to it through a session variable instead).
+//
+// Log lines, upload script lines and price blocks of each article are kept
+// until the group is done and then written in article order, so the log and
+// the script read as if the articles had been handled one after the other.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Umgebung.h"
+#include "core/Zeit.h"
+#include "upload/Artikelsuche.h"
+#include "upload/HerstellerVpe.h"
+#include "upload/Preise.h"
+#include "upload/Sofortstapel.h"
+#include "upload/Spaltenlayout.h"
+#include "upload/Transferdatei.h"
+#include "upload/UploadEinstellungen.h"
+#include "upload/UploadScript.h"
+#include "upload/Warengruppen.h"
+
+namespace kolma {
+
+// What the articles of one upload share.
+struct Artikelkontext {
+    Umgebung& umg;
+    const UploadEinstellungen& e;
+    Uhr uhr;
+    std::string zeit;  // modification time of the run
+    bool abziehen = false;
+    int spalten = 0;
+    bool mitStueckpreis = false;
+    std::size_t modelllaenge = 12;
+    bool mysql4 = false;
+    Spalte preisspalte = Spalte::Netto;
+    Artikelsuche& suche;
+    Warengruppen& warengruppen;
+    HerstellerListe& hersteller;
+    Namensindex& vpe;
+    const Preisvorgaben& preise;
+    Preisbloecke& preisbloecke;
+    UploadScript& script;
+    // products_status of the shop's articles before the upload, where it was not 3
+    const std::unordered_map<long long, long long>& vorherigerStatus;
+};
+
+class Artikelgruppe {
+public:
+    explicit Artikelgruppe(Artikelkontext& k, std::size_t groesse = 1000);
+    ~Artikelgruppe();
+    Artikelgruppe(const Artikelgruppe&) = delete;
+    Artikelgruppe& operator=(const Artikelgruppe&) = delete;
+
+    // Takes the next article of the file; a full group is handled at once.
+    void Nimm(Artikelsatz satz);
+    // Handles the articles taken and not yet handled.
+    void Ende();
+
+    // Round trips of the batches so far.
+    std::size_t Rundreisen() const { return stapel_.Rundreisen(); }
+
+private:
+    struct Artikel;
+    using Plan = bool (Artikelgruppe::*)(Artikel&);
+
+    void Bearbeite();
+    void Schritt(Plan plane, Plan loese);
+    bool Versuche(Artikel& a, Plan schritt);
+    void Scheitere(Artikel& a, const std::string& meldung);
+    void Schreibe(Artikel& a);
+
+    bool PlaneHersteller(Artikel& a);
+    bool LoeseHersteller(Artikel& a);
+    bool Werte(Artikel& a);
+    bool PlaneArtikel(Artikel& a);
+    bool LoeseArtikel(Artikel& a);
+    bool PlaneWarengruppe(Artikel& a);
+    bool LoeseWarengruppe(Artikel& a);
+    bool PlaneTexte(Artikel& a);
+    bool LoeseTexte(Artikel& a);
+    void Aktualisiere(Artikel& a, const Shopartikel& gefunden);
+    void Zuordnung(Artikel& a);
+    void Preise(Artikel& a);
+
+    Artikelkontext& k_;
+    std::size_t groesse_;
+    std::vector<std::unique_ptr<Artikel>> artikel_;
+    Sofortstapel stapel_;
+    // rows the current batch is creating: name, number or path (lower case
+    // where the lookup ignores case) -> number of the creating statement
+    std::unordered_map<std::string, std::size_t> neueHersteller_;
+    std::unordered_map<std::string, std::size_t> neueArtikel_;
+    std::unordered_map<std::string, std::size_t> neueWarengruppen_;
+};
+
+}  // namespace kolma
