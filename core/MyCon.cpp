@@ -162,6 +162,7 @@ void MyCon::Leere() {
 
 void MyCon::Ausfuehren(std::string_view sql, Verlustursache ursache) {
     MitWiederholung(ursache, [&] {
+        ++rundreisen_;
         if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
         letzteId_ = mysql_insert_id(mysql_);
         betroffen_ = mysql_affected_rows(mysql_);
@@ -196,6 +197,7 @@ Ergebnis ErgebnisAus(MYSQL_RES* res) {
 
 Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
     return MitWiederholung(ursache, [&] {
+        ++rundreisen_;
         if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
         MYSQL_RES* res = mysql_store_result(mysql_);
         if (!res) {
@@ -219,6 +221,7 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
             throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.", CR_SERVER_LOST,
                                   false);
         }
+        ++rundreisen_;
         if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
         MYSQL_RES* res = mysql_use_result(mysql_);
         if (!res) {
@@ -270,6 +273,7 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
         const unsigned code = mysql_errno(mysql_);
         fehler.emplace(mysql_error(mysql_), code, IstVerlust(code));
     };
+    ++rundreisen_;
     if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
         merkeFehler();
         return 0;

@@ -120,6 +120,8 @@ public:
     // The server's max_allowed_packet as read when connecting; 0 when unknown.
     // A statement batch must stay below it.
     unsigned long long Paketgrenze() const { return paketgrenze_; }
+    // Statements or statement batches sent so far: the round trips a slow link charges for.
+    std::size_t Rundreisen() const { return rundreisen_; }
 
 private:
     void VerbindeIntern();
@@ -134,6 +136,7 @@ private:
     unsigned long long letzteId_ = 0;
     unsigned long long betroffen_ = 0;
     unsigned long long paketgrenze_ = 0;
+    std::size_t rundreisen_ = 0;
 };
 
 // MySQL escaping of a text for a literal in single or double quotes (backslash,

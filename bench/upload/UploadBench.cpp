@@ -297,7 +297,7 @@ void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, 
         std::printf("%s-shop script over the 20 ms link: first %zu lines (%zu statements): runner %.2f s, mariadb "
                     "client %.2f s, client/runner %.1f; whole file (%zu statements): runner %.2f s, client about "
                     "%.0f s (from the first lines), client/runner %.0f\n",
-                    std::string(welche) == "leer" ? "empty " : "filled", zeilen, nTeil, Median(runnerTeil), clientTeil,
+                    std::string(welche) == "leer" ? "empty" : "filled", zeilen, nTeil, Median(runnerTeil), clientTeil,
                     clientTeil / Median(runnerTeil), nGanz, Median(runnerGanz), clientGanz,
                     clientGanz / Median(runnerGanz));
         std::fflush(stdout);
