@@ -17,22 +17,28 @@ enum class Form { Text, Zahl, Ganzzahl, Webbild, Leer, Memo };
 struct Spalte {
     std::string_view feld;  // field of artikel.dbf
     Form form;
-    int stellen = 0;        // significant digits of a number
+    int stellen = 0;  // significant digits of a number
 };
 
 // The 33 columns of the transfer file in their order.
 constexpr std::array<Spalte, 33> kSpalten = {{
-    {"ARTIKEL", Form::Text},      {"NUMMER", Form::Text},        {"NETTO", Form::Zahl, 15},
-    {"NETTO2", Form::Zahl, 15},   {"NETTO3", Form::Zahl, 15},    {"NETTO4", Form::Zahl, 15},
-    {"NETTO5", Form::Zahl, 15},   {"BRUTTO", Form::Zahl, 15},    {"MWST", Form::Zahl, 15},
-    {"MENGE1", Form::Zahl, 12},   {"MENGE2", Form::Zahl, 12},    {"MENGE3", Form::Zahl, 12},
-    {"MENGE4", Form::Zahl, 12},   {"PKLASSE1", Form::Ganzzahl},  {"PKLASSE2", Form::Ganzzahl},
-    {"PKLASSE3", Form::Ganzzahl}, {"PKLASSE4", Form::Ganzzahl},  {"EINHEIT", Form::Text},
-    {"VE", Form::Zahl, 9},        {"WEBBILD", Form::Webbild},    {"WEBGRUP", Form::Text},
-    {"WAGRU2", Form::Text},       {"WAGRU3", Form::Text},        {"WAGRU4", Form::Text},
-    {"ZUSATZ", Form::Text},       {"ZUSATZ1", Form::Text},       {"BESTAND", Form::Zahl, 12},
-    {"GEWICHT", Form::Zahl, 8},   {"SCHLUESSEL", Form::Ganzzahl}, {"EAN", Form::Text},
-    {"HERSTELLER", Form::Text},   {"", Form::Leer},              {"LANGTEXT", Form::Memo},
+    {"ARTIKEL", Form::Text},        {"NUMMER", Form::Text},
+    {"NETTO", Form::Zahl, 15},      {"NETTO2", Form::Zahl, 15},
+    {"NETTO3", Form::Zahl, 15},     {"NETTO4", Form::Zahl, 15},
+    {"NETTO5", Form::Zahl, 15},     {"BRUTTO", Form::Zahl, 15},
+    {"MWST", Form::Zahl, 15},       {"MENGE1", Form::Zahl, 12},
+    {"MENGE2", Form::Zahl, 12},     {"MENGE3", Form::Zahl, 12},
+    {"MENGE4", Form::Zahl, 12},     {"PKLASSE1", Form::Ganzzahl},
+    {"PKLASSE2", Form::Ganzzahl},   {"PKLASSE3", Form::Ganzzahl},
+    {"PKLASSE4", Form::Ganzzahl},   {"EINHEIT", Form::Text},
+    {"VE", Form::Zahl, 9},          {"WEBBILD", Form::Webbild},
+    {"WEBGRUP", Form::Text},        {"WAGRU2", Form::Text},
+    {"WAGRU3", Form::Text},         {"WAGRU4", Form::Text},
+    {"ZUSATZ", Form::Text},         {"ZUSATZ1", Form::Text},
+    {"BESTAND", Form::Zahl, 12},    {"GEWICHT", Form::Zahl, 8},
+    {"SCHLUESSEL", Form::Ganzzahl}, {"EAN", Form::Text},
+    {"HERSTELLER", Form::Text},     {"", Form::Leer},
+    {"LANGTEXT", Form::Memo},
 }};
 
 std::string Zwei(int v) {
@@ -43,13 +49,16 @@ std::string Zwei(int v) {
 
 }  // namespace
 
-long long FortschrittsIntervall(long long satzanzahl) { return std::max<long long>(1, satzanzahl / 100); }
+long long FortschrittsIntervall(long long satzanzahl) {
+    return std::max<long long>(1, satzanzahl / 100);
+}
 
 std::string Exportname(const Zeitpunkt& zeit) {
     return "AE_" + Zwei(zeit.tag) + Zwei(zeit.monat) + Zwei(zeit.stunde) + Zwei(zeit.minute);
 }
 
-ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr, const ExportFortschritt& fortschritt) {
+ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
+                                 const ExportFortschritt& fortschritt) {
     DbfTabelle dbf(kolmaOrdner, "artikel.dbf");
 
     // Every field is looked up before the pass: a missing one stops the export at once.
@@ -77,12 +86,24 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr, co
             for (std::size_t i = 0; i < kSpalten.size(); ++i) {
                 const Spalte& s = kSpalten[i];
                 switch (s.form) {
-                    case Form::Text: felder[i] = TextFeld(dbf.Text(index[i])); break;
-                    case Form::Zahl: felder[i] = ZahlText(dbf.Zahl(index[i]), s.stellen); break;
-                    case Form::Ganzzahl: felder[i] = GanzzahlText(dbf.Ganzzahl(index[i])); break;
-                    case Form::Webbild: felder[i] = TextFeld(bildordner + dbf.Text(index[i])); break;
-                    case Form::Leer: felder[i] = "\"\""; break;
-                    case Form::Memo: felder[i] = TextFeld(dbf.Memo(index[i])); break;
+                    case Form::Text:
+                        felder[i] = TextFeld(dbf.Text(index[i]));
+                        break;
+                    case Form::Zahl:
+                        felder[i] = ZahlText(dbf.Zahl(index[i]), s.stellen);
+                        break;
+                    case Form::Ganzzahl:
+                        felder[i] = GanzzahlText(dbf.Ganzzahl(index[i]));
+                        break;
+                    case Form::Webbild:
+                        felder[i] = TextFeld(bildordner + dbf.Text(index[i]));
+                        break;
+                    case Form::Leer:
+                        felder[i] = "\"\"";
+                        break;
+                    case Form::Memo:
+                        felder[i] = TextFeld(dbf.Memo(index[i]));
+                        break;
                 }
             }
             HaengeZeileAn(inhalt, felder);

@@ -31,6 +31,7 @@ std::string Exportname(const Zeitpunkt& zeit);
 // export folder (found without regard to case; it must exist). The name is
 // taken from the clock after the pass. Throws DbfFehler or std::runtime_error;
 // a failed export leaves no file behind.
-ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr, const ExportFortschritt& fortschritt);
+ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
+                                 const ExportFortschritt& fortschritt);
 
 }  // namespace kolma

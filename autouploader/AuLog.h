@@ -10,7 +10,7 @@
 namespace kolma {
 
 class AuLog {
-public:
+  public:
     AuLog(const fs::path& schnittstellenOrdner, Uhr uhr);
 
     void Info(std::string_view text) { Schreibe(text, kInfo); }
@@ -18,7 +18,7 @@ public:
     void Fehler(std::string_view text) { Schreibe(text, kFehler); }
     fs::path Pfad() const { return log_.LogPfad(); }
 
-private:
+  private:
     void Schreibe(std::string_view text, std::string_view marker);
     TransferLog log_;
 };

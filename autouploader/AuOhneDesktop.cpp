@@ -17,7 +17,9 @@ void MeldeAufStderr(std::string_view art, std::string_view text) {
     std::fflush(stderr);
 }
 
-void StderrAnzeige::Fehlermeldung(std::string_view text) { MeldeAufStderr("Fehler", text); }
+void StderrAnzeige::Fehlermeldung(std::string_view text) {
+    MeldeAufStderr("Fehler", text);
+}
 
 namespace {
 
@@ -69,10 +71,13 @@ int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
             const auto rest = faellig - Takt::now();
             if (rest <= Takt::duration::zero()) break;
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count();
-            const timespec warte{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            const timespec warte{static_cast<time_t>(ns / 1'000'000'000),
+                                 static_cast<long>(ns % 1'000'000'000)};
             const int signal = sigtimedwait(&ende, nullptr, &warte);
-            if (signal > 0) beenden = true;
-            else if (errno != EINTR && errno != EAGAIN) beenden = true;
+            if (signal > 0)
+                beenden = true;
+            else if (errno != EINTR && errno != EAGAIN)
+                beenden = true;
         }
         if (beenden) break;
         action.Ausfuehren();

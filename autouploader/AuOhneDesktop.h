@@ -12,7 +12,7 @@ namespace kolma {
 
 // Shows nothing; the general error message goes to standard error.
 class StderrAnzeige : public AuAnzeige {
-public:
+  public:
     void SetzeTimer(bool) override {}
     void SetzeTrayBild(int) override {}
     bool DialogBeiUebertragung() const override { return false; }

@@ -28,10 +28,12 @@ AuOrdner LeseAuOrdner(const fs::path& programmOrdner) {
     const IniDatei ini(FindeOhneGross(o.programmOrdner, kAuEinstellungsdatei));
 
     const std::string schnittstelle = Trimme(ini.LeseText("Ordner", "Schnittstelle", ""));
-    o.schnittstellenOrdner = schnittstelle.empty() ? o.programmOrdner : Normal(o.programmOrdner / PfadAus(schnittstelle));
+    o.schnittstellenOrdner =
+        schnittstelle.empty() ? o.programmOrdner : Normal(o.programmOrdner / PfadAus(schnittstelle));
 
     const std::string kolma = Trimme(ini.LeseText("Ordner", "KOLMA", ""));
-    o.kolmaOrdner = kolma.empty() ? Normal(o.schnittstellenOrdner.parent_path()) : Normal(o.programmOrdner / PfadAus(kolma));
+    o.kolmaOrdner = kolma.empty() ? Normal(o.schnittstellenOrdner.parent_path())
+                                  : Normal(o.programmOrdner / PfadAus(kolma));
     return o;
 }
 

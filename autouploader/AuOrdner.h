@@ -15,9 +15,9 @@
 namespace kolma {
 
 struct AuOrdner {
-    fs::path programmOrdner;       // where KOLMASHOPAU lies
-    fs::path schnittstellenOrdner; // KOLMASHOP, Webshops/, Log/
-    fs::path kolmaOrdner;          // artikel.dbf, WEBEXP/
+    fs::path programmOrdner;        // where KOLMASHOPAU lies
+    fs::path schnittstellenOrdner;  // KOLMASHOP, Webshops/, Log/
+    fs::path kolmaOrdner;           // artikel.dbf, WEBEXP/
 
     fs::path Kolmashop() const { return schnittstellenOrdner / "KOLMASHOP"; }
 };

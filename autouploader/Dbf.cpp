@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kPufferBytes = 256 * 1024;
 
-std::uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t Le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
 std::uint32_t Le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -28,7 +30,8 @@ std::uint32_t Le32(const unsigned char* p) {
 std::size_t LeseAn(int fd, char* ziel, std::size_t laenge, long long versatz) {
     std::size_t gelesen = 0;
     while (gelesen < laenge) {
-        const ssize_t n = ::pread(fd, ziel + gelesen, laenge - gelesen, static_cast<off_t>(versatz + gelesen));
+        const ssize_t n =
+            ::pread(fd, ziel + gelesen, laenge - gelesen, static_cast<off_t>(versatz + gelesen));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         gelesen += static_cast<std::size_t>(n);
@@ -50,7 +53,9 @@ DateiHandle OeffneLesend(const fs::path& pfad) {
     return DateiHandle(fd);
 }
 
-[[noreturn]] void Ungueltig() { throw DbfFehler("Invalid DBF file."); }
+[[noreturn]] void Ungueltig() {
+    throw DbfFehler("Invalid DBF file.");
+}
 
 }  // namespace
 
@@ -89,7 +94,9 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
 
     // Field descriptors: 32 bytes each from offset 32, ended by 0x0D (or by the header's end).
     const long long deskriptorEnde = kopflaenge_ > 32 ? std::min<long long>(kopflaenge_, groesse) : groesse;
-    std::string deskriptoren(static_cast<std::size_t>(std::max<long long>(0, std::min<long long>(deskriptorEnde, 32 + 32 * 1024) - 32)), '\0');
+    std::string deskriptoren(static_cast<std::size_t>(std::max<long long>(
+                                 0, std::min<long long>(deskriptorEnde, 32 + 32 * 1024) - 32)),
+                             '\0');
     deskriptoren.resize(LeseAn(tabelle_.fd(), deskriptoren.data(), deskriptoren.size(), 32));
     std::size_t versatz = 1;
     for (std::size_t p = 0; p + 32 <= deskriptoren.size() && deskriptoren[p] != '\x0D'; p += 32) {
@@ -115,15 +122,17 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
     // The memo file: same folder and base name, extension ".dbt"; without it every memo is empty.
     const std::string tabellenname = TextAusPfad(pfad_.filename());
     const std::size_t punkt = tabellenname.rfind('.');
-    const fs::path memoPfad =
-        FindeOhneGross(pfad_.parent_path(), tabellenname.substr(0, punkt == std::string::npos ? tabellenname.size() : punkt) + ".dbt");
+    const fs::path memoPfad = FindeOhneGross(
+        pfad_.parent_path(),
+        tabellenname.substr(0, punkt == std::string::npos ? tabellenname.size() : punkt) + ".dbt");
     if (fs::is_regular_file(memoPfad, ec)) memo_ = OeffneLesend(memoPfad);
 }
 
 bool DbfTabelle::LadeSatz(long long position) {
     if (position >= satzanzahl_) return false;
     if (position < pufferAnfang_ || position >= pufferAnfang_ + pufferSaetze_) {
-        const long long proPuffer = std::max<long long>(1, static_cast<long long>(kPufferBytes / satzlaenge_));
+        const long long proPuffer =
+            std::max<long long>(1, static_cast<long long>(kPufferBytes / satzlaenge_));
         const long long anzahl = std::min(proPuffer, satzanzahl_ - position);
         puffer_.resize(static_cast<std::size_t>(anzahl) * satzlaenge_);
         const std::size_t gelesen = LeseAn(tabelle_.fd(), puffer_.data(), puffer_.size(),
@@ -132,7 +141,8 @@ bool DbfTabelle::LadeSatz(long long position) {
         pufferSaetze_ = static_cast<long long>(gelesen / satzlaenge_);  // the file may have shrunk meanwhile
         if (pufferSaetze_ == 0) return false;
     }
-    satz_ = std::string_view(puffer_).substr(static_cast<std::size_t>(position - pufferAnfang_) * satzlaenge_, satzlaenge_);
+    satz_ = std::string_view(puffer_).substr(static_cast<std::size_t>(position - pufferAnfang_) * satzlaenge_,
+                                             satzlaenge_);
     return true;
 }
 

@@ -16,7 +16,7 @@ namespace kolma {
 
 // A table that cannot be opened or a field it does not have; the text is the message shown.
 class DbfFehler : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ struct DbfFeld {
 
 // A file descriptor that is closed with the object.
 class DateiHandle {
-public:
+  public:
     DateiHandle() = default;
     explicit DateiHandle(int fd) : fd_(fd) {}
     ~DateiHandle();
@@ -41,12 +41,12 @@ public:
     int fd() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
 class DbfTabelle {
-public:
+  public:
     // Opens <ordner>/<name> (the name found without regard to case) and its memo
     // file. Throws DbfFehler "Open: file not found: "<path>"." or "Invalid DBF file.".
     DbfTabelle(const fs::path& ordner, std::string_view name);
@@ -70,12 +70,12 @@ public:
     std::size_t FeldIndex(std::string_view name) const;
 
     // Values of the current record.
-    std::string Text(std::size_t feld) const;         // trailing blanks removed, in cp1252
-    double Zahl(std::size_t feld) const;              // blank or not a number: 0
-    long long Ganzzahl(std::size_t feld) const;       // rounded, a half to the even neighbour
-    bool Wahrheitswert(std::size_t feld) const;       // "T" or "t"
-    std::string Memo(std::size_t feld) const;         // the memo's bytes, untranslated
-    std::string_view Roh(std::size_t feld) const;     // the field's bytes as stored
+    std::string Text(std::size_t feld) const;      // trailing blanks removed, in cp1252
+    double Zahl(std::size_t feld) const;           // blank or not a number: 0
+    long long Ganzzahl(std::size_t feld) const;    // rounded, a half to the even neighbour
+    bool Wahrheitswert(std::size_t feld) const;    // "T" or "t"
+    std::string Memo(std::size_t feld) const;      // the memo's bytes, untranslated
+    std::string_view Roh(std::size_t feld) const;  // the field's bytes as stored
 
     std::string Text(std::string_view name) const { return Text(FeldIndex(name)); }
     double Zahl(std::string_view name) const { return Zahl(FeldIndex(name)); }
@@ -85,7 +85,7 @@ public:
 
     static constexpr std::size_t kMemoBlock = 512;
 
-private:
+  private:
     bool LadeSatz(long long position);  // false at the end of the file
     void SucheGueltigen();
     std::string LeseMemo(long long block) const;

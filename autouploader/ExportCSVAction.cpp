@@ -7,7 +7,8 @@
 
 namespace kolma {
 
-ExportCSVAction::ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log, Uhr uhr)
+ExportCSVAction::ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log,
+                                 Uhr uhr)
     : ordner_(std::move(ordner)), starter_(starter), anzeige_(anzeige), log_(log), uhr_(std::move(uhr)) {}
 
 void ExportCSVAction::Ausfuehren() {
@@ -53,8 +54,8 @@ void ExportCSVAction::Pruefe() {
         anzeige_.ZeigeFortschritt();
         anzeige_.Arbeite();
     }
-    const ExportErgebnis ergebnis =
-        ExportiereArtikel(ordner_.kolmaOrdner, uhr_, [this](long long position, long long maximum, std::string_view text) {
+    const ExportErgebnis ergebnis = ExportiereArtikel(
+        ordner_.kolmaOrdner, uhr_, [this](long long position, long long maximum, std::string_view text) {
             anzeige_.SetzeFortschritt(position, maximum, text);
             if (position > 0) anzeige_.Arbeite();
         });
@@ -78,10 +79,12 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
         const Programmende ende = starter_.StarteUndWarte(programm, {exportname, "AS", shop});
         if (!ende.gestartet) {
             // The shop stays due; the next check exports and tries again.
-            log_.Fehler("KOLMASHOP konnte nicht gestartet werden : " + TextAusPfad(programm) + " : " + ende.fehler);
+            log_.Fehler("KOLMASHOP konnte nicht gestartet werden : " + TextAusPfad(programm) + " : " +
+                        ende.fehler);
             continue;
         }
-        const std::string zeile = "KOLMASHOP beendet : \"" + shop + "\" : Exitcode " + std::to_string(ende.exitcode);
+        const std::string zeile =
+            "KOLMASHOP beendet : \"" + shop + "\" : Exitcode " + std::to_string(ende.exitcode);
         if (ende.exitcode == 0) {
             log_.Info(zeile);
         } else {

@@ -16,7 +16,7 @@ namespace kolma {
 // What the action shows: the tray program's icon, progress window and timer,
 // or nothing at all without a desktop.
 class AuAnzeige {
-public:
+  public:
     virtual ~AuAnzeige() = default;
     virtual void SetzeTimer(bool an) = 0;
     // 0 idle, 1 checking and exporting, 2 KOLMASHOP running.
@@ -33,8 +33,9 @@ public:
 };
 
 class ExportCSVAction {
-public:
-    ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log, Uhr uhr = JetztLokal);
+  public:
+    ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log,
+                    Uhr uhr = JetztLokal);
 
     // One timer tick. Never throws; whatever happens, the timer is switched on
     // again, the icon goes back to idle and the progress window is hidden.
@@ -49,7 +50,7 @@ public:
 
     const AuOrdner& Ordner() const { return ordner_; }
 
-private:
+  private:
     void Pruefe();
     void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname);
 

@@ -81,13 +81,16 @@ std::string ZahlText(double wert, int stellen) {
         ganz.push_back(i < static_cast<int>(d.ziffern.size()) ? d.ziffern[static_cast<std::size_t>(i)] : '0');
     }
     for (int i = d.exponent; i < d.exponent + kDezimalen; ++i) {
-        bruch.push_back(i >= 0 && i < static_cast<int>(d.ziffern.size()) ? d.ziffern[static_cast<std::size_t>(i)] : '0');
+        bruch.push_back(
+            i >= 0 && i < static_cast<int>(d.ziffern.size()) ? d.ziffern[static_cast<std::size_t>(i)] : '0');
     }
     if (ganz.empty()) ganz = "0";
     return (d.negativ ? "-" : "") + ganz + "," + bruch;
 }
 
-std::string GanzzahlText(long long wert) { return std::to_string(wert); }
+std::string GanzzahlText(long long wert) {
+    return std::to_string(wert);
+}
 
 std::string TextFeld(std::string_view wert) {
     std::string r;

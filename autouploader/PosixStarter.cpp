@@ -17,20 +17,21 @@ namespace {
 
 // posix_spawn attributes, destroyed with the object.
 class SpawnAttribute {
-public:
+  public:
     SpawnAttribute() { posix_spawnattr_init(&attr_); }
     ~SpawnAttribute() { posix_spawnattr_destroy(&attr_); }
     SpawnAttribute(const SpawnAttribute&) = delete;
     SpawnAttribute& operator=(const SpawnAttribute&) = delete;
     posix_spawnattr_t* get() { return &attr_; }
 
-private:
+  private:
     posix_spawnattr_t attr_;
 };
 
 }  // namespace
 
-Programmende PosixStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) {
+Programmende PosixStarter::StarteUndWarte(const fs::path& programm,
+                                          const std::vector<std::string>& argumente) {
     std::vector<std::string> texte;
     texte.reserve(argumente.size() + 1);
     texte.push_back(programm.string());

@@ -13,21 +13,22 @@ namespace kolma {
 
 struct Programmende {
     bool gestartet = false;
-    int exitcode = 0;     // the exit code; 128 + signal number when a signal ended it
-    std::string fehler;   // why it could not be started
+    int exitcode = 0;    // the exit code; 128 + signal number when a signal ended it
+    std::string fehler;  // why it could not be started
 };
 
 class ProgrammStarter {
-public:
+  public:
     virtual ~ProgrammStarter() = default;
     // Arguments are cp1252 texts; they reach the program as UTF-8, the encoding
     // of command lines here.
-    virtual Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) = 0;
+    virtual Programmende StarteUndWarte(const fs::path& programm,
+                                        const std::vector<std::string>& argumente) = 0;
 };
 
 // posix_spawn with an argument vector and a blocking wait (for --once and --headless).
 class PosixStarter : public ProgrammStarter {
-public:
+  public:
     Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) override;
 };
 

@@ -18,14 +18,14 @@ int CodepageAusSprachtreiber(std::uint8_t sprachtreiber);
 // pages that iconv does not know, leave the bytes unchanged. Characters without
 // a cp1252 form become "?".
 class Zeichensatz {
-public:
+  public:
     explicit Zeichensatz(int codepage);
 
     bool Unveraendert() const { return art_ == Art::Unveraendert; }
     int Codepage() const { return codepage_; }
     std::string NachAnsi(std::string_view text) const;
 
-private:
+  private:
     enum class Art { Unveraendert, Tabelle, Mehrbyte };
     int codepage_;
     Art art_ = Art::Unveraendert;

@@ -35,7 +35,8 @@ Zeitpunkt AmTag(const Zeitpunkt& tag, const Zeitpunkt& uhrzeit) {
 
 std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop) {
     const long long zeiten = shop.LeseInt("Autoupload", "Zeiten", 0);
-    const Zeitpunkt letzter = LeseDatumZeitStreng(shop.LeseText("Autoupload", "Letzter Upload", kStandardLetzterUpload));
+    const Zeitpunkt letzter =
+        LeseDatumZeitStreng(shop.LeseText("Autoupload", "Letzter Upload", kStandardLetzterUpload));
     if (!shop.LeseBool("Autoupload", "Aktiv", false) || zeiten <= 0) return std::nullopt;
 
     std::optional<Zeitpunkt> naechster;
@@ -46,7 +47,8 @@ std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop) {
         const Zeitpunkt t = LeseZeitStreng(shop.LeseText(sektion, "Zeit", "00:00"));
         // Times of day compared as "hh:nn:ss" texts: a time earlier than the last
         // upload's counts on the next day.
-        const Zeitpunkt kandidat = ZeitDeutsch(t) < letzteUhrzeit ? AmTag(NaechsterTag(letzter), t) : AmTag(letzter, t);
+        const Zeitpunkt kandidat =
+            ZeitDeutsch(t) < letzteUhrzeit ? AmTag(NaechsterTag(letzter), t) : AmTag(letzter, t);
         if (!naechster || kandidat < *naechster) naechster = kandidat;
     }
     return naechster;

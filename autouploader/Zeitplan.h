@@ -16,7 +16,7 @@ namespace kolma {
 
 // A "Letzter Upload" or "Zeit" that cannot be read: the whole check stops.
 class ZeitplanFehler : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -81,7 +81,9 @@ AtomareDatei::~AtomareDatei() {
     }
 }
 
-void AtomareDatei::Schreibe(std::string_view daten) { aus_.write(daten.data(), static_cast<std::streamsize>(daten.size())); }
+void AtomareDatei::Schreibe(std::string_view daten) {
+    aus_.write(daten.data(), static_cast<std::streamsize>(daten.size()));
+}
 
 void AtomareDatei::SchreibeZeile(std::string_view zeile) {
     Schreibe(zeile);
@@ -101,7 +103,9 @@ void AtomareDatei::Abschliessen() {
     }
     std::error_code ec;
     fs::rename(temp_, ziel_, ec);
-    if (ec) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " konnte nicht ersetzt werden: " + ec.message());
+    if (ec)
+        throw std::runtime_error("Datei " + TextAusPfad(ziel_) +
+                                 " konnte nicht ersetzt werden: " + ec.message());
     fertig_ = true;
 }
 

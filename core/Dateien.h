@@ -29,7 +29,7 @@ std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad);
 // folder and renamed into place by Abschliessen(), so no reader sees half of it.
 // Without Abschliessen() the temporary file is removed and the old file stays.
 class AtomareDatei {
-public:
+  public:
     explicit AtomareDatei(fs::path ziel, fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write |
                                                             fs::perms::group_read | fs::perms::others_read);
     ~AtomareDatei();
@@ -41,7 +41,7 @@ public:
     void Abschliessen();                         // throws std::runtime_error on failure
     const fs::path& Ziel() const { return ziel_; }
 
-private:
+  private:
     fs::path ziel_;
     fs::path temp_;
     std::ofstream aus_;
@@ -49,19 +49,19 @@ private:
 };
 
 void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt,
-                    fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::others_read);
+                    fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
 
 // Exclusive lock held for the life of the object (a lock file beside `datei`);
 // serialises read-modify-write cycles of several processes on one file.
 class DateiSperre {
-public:
+  public:
     explicit DateiSperre(const fs::path& datei);
     ~DateiSperre();
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 

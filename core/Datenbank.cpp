@@ -82,7 +82,8 @@ Trennpausendaten LeseTrennpause(const IniDatei& ini) {
     Trennpausendaten d;
     d.trennen = ini.LeseBool(kVerbindung, "Trennen", false);
     const double sekunden = ini.LeseDezimal(kVerbindung, "Wiederverbinden", 0.5);
-    d.millisekunden = std::isfinite(sekunden) && sekunden > 0 ? std::llround(std::min(sekunden, 86400.0) * 1000) : 0;
+    d.millisekunden =
+        std::isfinite(sekunden) && sekunden > 0 ? std::llround(std::min(sekunden, 86400.0) * 1000) : 0;
     return d;
 }
 
@@ -90,7 +91,8 @@ void WarteMillisekunden(long long ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void Trennpause(Umgebung& umg, bool trennen, long long millisekunden, const std::function<void(long long)>& warte) {
+void Trennpause(Umgebung& umg, bool trennen, long long millisekunden,
+                const std::function<void(long long)>& warte) {
     if (!trennen) return;
     umg.db.Trenne();
     warte(millisekunden);
@@ -105,9 +107,10 @@ void Trennpause(Umgebung& umg) {
 
 bool PruefeShoptyp(Umgebung& umg) {
     if (umg.shoptyp == 1 || umg.shoptyp == 2) return true;
-    const std::string text = umg.shoptyp == 3
-                                 ? std::string("Der Shoptyp VirtueMart wird nicht unterstützt. Übertragung nicht möglich.")
-                                 : "Unbekannter Shoptyp " + std::to_string(umg.shoptyp) + ". Übertragung nicht möglich.";
+    const std::string text =
+        umg.shoptyp == 3
+            ? std::string("Der Shoptyp VirtueMart wird nicht unterstützt. Übertragung nicht möglich.")
+            : "Unbekannter Shoptyp " + std::to_string(umg.shoptyp) + ". Übertragung nicht möglich.";
     umg.log.Fehler(text);
     umg.person.Meldung(Meldungsart::Fehler, text);
     return false;

@@ -4,10 +4,14 @@ namespace kolma {
 
 std::string_view EreignisMeldung(Verbindungsereignis ereignis) {
     switch (ereignis) {
-        case Verbindungsereignis::VorVerbinden: return "Stelle Verbindung zu MySQL-Server her...";
-        case Verbindungsereignis::NachVerbinden: return "Verbindung zu MySQL-Server hergestellt.";
-        case Verbindungsereignis::VorTrennen: return "Trenne Verbindung zu MySQL-Server...";
-        case Verbindungsereignis::NachTrennen: return "Verbindung zu MySQL-Server getrennt.";
+        case Verbindungsereignis::VorVerbinden:
+            return "Stelle Verbindung zu MySQL-Server her...";
+        case Verbindungsereignis::NachVerbinden:
+            return "Verbindung zu MySQL-Server hergestellt.";
+        case Verbindungsereignis::VorTrennen:
+            return "Trenne Verbindung zu MySQL-Server...";
+        case Verbindungsereignis::NachTrennen:
+            return "Verbindung zu MySQL-Server getrennt.";
     }
     return "";
 }
@@ -30,14 +34,17 @@ Verlustbehandlung BehandlungFuer(Verlustursache ursache) {
             return {"[Apply] Die Verbindung wurde während des Aktualisierung eines Datensatzes getrennt.",
                     W::VerbindenUndWiederholen};
         case Verlustursache::ServiceQuery:
-            return {"[Service Query] Die Verbindung wurde während der Abfrage der Service-Informationen getrennt.",
-                    W::VerbindenUndWiederholen};
+            return {
+                "[Service Query] Die Verbindung wurde während der Abfrage der Service-Informationen "
+                "getrennt.",
+                W::VerbindenUndWiederholen};
         case Verlustursache::TransStart:
             return {"[Trans Start] Die Verbindung wurde während des Starts einer Transaktion getrennt.",
                     W::VerbindenUndWiederholen};
         case Verlustursache::ConnectionApply:
-            return {"[Connection Apply] Die Verbindung wurde während des Abschlusses einer Transaktion getrennt.",
-                    W::VerbindenUndWiederholen};
+            return {
+                "[Connection Apply] Die Verbindung wurde während des Abschlusses einer Transaktion getrennt.",
+                W::VerbindenUndWiederholen};
         case Verlustursache::Connect:
             return {"[Connect] Die Verbindung wurde während des Verbindungsaufbaus getrennt.",
                     W::VerbindenDannAusloesen};

@@ -30,8 +30,8 @@ int ServerHauptversion(std::string_view version) {
 
 Liste LeseListe(MyCon& con, std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
                 std::string_view bedingung) {
-    std::string sql = "SELECT " + std::string(idSpalte) + ", " + std::string(nameSpalte) + " FROM " +
-                      std::string(tabelle);
+    std::string sql =
+        "SELECT " + std::string(idSpalte) + ", " + std::string(nameSpalte) + " FROM " + std::string(tabelle);
     if (!bedingung.empty()) sql += " WHERE " + std::string(bedingung);
     sql += " ORDER BY " + std::string(idSpalte);
     const Ergebnis e = con.Abfrage(sql);

@@ -54,7 +54,9 @@ std::vector<Zeile> LeseIni(const fs::path& pfad) {
     return zeilen;
 }
 
-std::string Ganzzahltext(long long v) { return std::to_string(v); }
+std::string Ganzzahltext(long long v) {
+    return std::to_string(v);
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ std::optional<std::string> IniDatei::Rohwert(std::string_view sektion, std::stri
     return std::nullopt;
 }
 
-std::string IniDatei::LeseText(std::string_view sektion, std::string_view schluessel, std::string_view vorgabe) const {
+std::string IniDatei::LeseText(std::string_view sektion, std::string_view schluessel,
+                               std::string_view vorgabe) const {
     const auto w = Rohwert(sektion, schluessel);
     return w ? *w : std::string(vorgabe);
 }
@@ -97,7 +100,8 @@ double IniDatei::LeseDezimal(std::string_view sektion, std::string_view schluess
     return v ? *v : vorgabe;
 }
 
-std::optional<Zeitpunkt> IniDatei::LeseDatumZeit(std::string_view sektion, std::string_view schluessel) const {
+std::optional<Zeitpunkt> IniDatei::LeseDatumZeit(std::string_view sektion,
+                                                 std::string_view schluessel) const {
     const auto w = Rohwert(sektion, schluessel);
     if (!w) return std::nullopt;
     return LeseDatumZeitDeutsch(*w);
@@ -139,7 +143,8 @@ bool IniDatei::HatSchluessel(std::string_view sektion, std::string_view schluess
     return Rohwert(sektion, schluessel).has_value();
 }
 
-void IniDatei::Aendere(std::string_view sektion, const std::string* schluessel, const std::string* wert) const {
+void IniDatei::Aendere(std::string_view sektion, const std::string* schluessel,
+                       const std::string* wert) const {
     const DateiSperre sperre(pfad_);
     std::error_code ec;
     const bool neu = !fs::exists(pfad_, ec);
@@ -209,7 +214,8 @@ void IniDatei::Aendere(std::string_view sektion, const std::string* schluessel, 
     SchreibeAtomar(pfad_, inhalt, rechte);
 }
 
-void IniDatei::SchreibeText(std::string_view sektion, std::string_view schluessel, std::string_view wert) const {
+void IniDatei::SchreibeText(std::string_view sektion, std::string_view schluessel,
+                            std::string_view wert) const {
     const std::string s(schluessel);
     // A line break would end the value and start a line of its own.
     const std::string w = ErsetzeAlle(ErsetzeAlle(wert, "\r", " "), "\n", " ");
@@ -228,11 +234,13 @@ void IniDatei::SchreibeDezimal(std::string_view sektion, std::string_view schlue
     SchreibeText(sektion, schluessel, DezimalText(wert));
 }
 
-void IniDatei::SchreibeDatumZeit(std::string_view sektion, std::string_view schluessel, const Zeitpunkt& wert) const {
+void IniDatei::SchreibeDatumZeit(std::string_view sektion, std::string_view schluessel,
+                                 const Zeitpunkt& wert) const {
     SchreibeText(sektion, schluessel, DatumZeitDeutsch(wert));
 }
 
-void IniDatei::SchreibeZeit(std::string_view sektion, std::string_view schluessel, const Zeitpunkt& wert) const {
+void IniDatei::SchreibeZeit(std::string_view sektion, std::string_view schluessel,
+                            const Zeitpunkt& wert) const {
     SchreibeText(sektion, schluessel, ZeitDeutsch(wert));
 }
 
@@ -241,7 +249,9 @@ void IniDatei::LoescheSchluessel(std::string_view sektion, std::string_view schl
     Aendere(sektion, &s, nullptr);
 }
 
-void IniDatei::LoescheSektion(std::string_view sektion) const { Aendere(sektion, nullptr, nullptr); }
+void IniDatei::LoescheSektion(std::string_view sektion) const {
+    Aendere(sektion, nullptr, nullptr);
+}
 
 std::string DezimalText(double wert) {
     char b[64];

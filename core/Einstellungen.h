@@ -16,12 +16,13 @@
 namespace kolma {
 
 class IniDatei {
-public:
+  public:
     explicit IniDatei(fs::path pfad) : pfad_(std::move(pfad)) {}
     const fs::path& Pfad() const { return pfad_; }
 
     // Readers: an absent key or an unreadable value yields the default.
-    std::string LeseText(std::string_view sektion, std::string_view schluessel, std::string_view vorgabe = "") const;
+    std::string LeseText(std::string_view sektion, std::string_view schluessel,
+                         std::string_view vorgabe = "") const;
     long long LeseInt(std::string_view sektion, std::string_view schluessel, long long vorgabe) const;
     bool LeseBool(std::string_view sektion, std::string_view schluessel, bool vorgabe) const;
     // Decimal numbers are read with "," or "." as separator.
@@ -41,14 +42,15 @@ public:
     void SchreibeInt(std::string_view sektion, std::string_view schluessel, long long wert) const;
     void SchreibeBool(std::string_view sektion, std::string_view schluessel, bool wert) const;
     void SchreibeDezimal(std::string_view sektion, std::string_view schluessel, double wert) const;
-    void SchreibeDatumZeit(std::string_view sektion, std::string_view schluessel, const Zeitpunkt& wert) const;
+    void SchreibeDatumZeit(std::string_view sektion, std::string_view schluessel,
+                           const Zeitpunkt& wert) const;
     void SchreibeZeit(std::string_view sektion, std::string_view schluessel, const Zeitpunkt& wert) const;
     void LoescheSchluessel(std::string_view sektion, std::string_view schluessel) const;
     void LoescheSektion(std::string_view sektion) const;
 
     static constexpr std::size_t kMaxWertLaenge = 2047;
 
-private:
+  private:
     std::optional<std::string> Rohwert(std::string_view sektion, std::string_view schluessel) const;
     void Aendere(std::string_view sektion, const std::string* schluessel, const std::string* wert) const;
 

@@ -22,7 +22,8 @@ Fortschritt::Fortschritt(std::string programmVersion, std::string_view shoptypTe
 void Fortschritt::MarkiereModus(std::string_view modus) {
     const std::string m = Gross(modus);
     auto markiere = [&](char buchstabe, Schritt s) {
-        if (m.find(buchstabe) != std::string::npos) stand_.zeilen[static_cast<int>(s)] = Zeilenstatus::Ausstehend;
+        if (m.find(buchstabe) != std::string::npos)
+            stand_.zeilen[static_cast<int>(s)] = Zeilenstatus::Ausstehend;
     };
     markiere('R', Schritt::DatenbankReset);
     markiere('Q', Schritt::ArtikelReset);

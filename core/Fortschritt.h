@@ -24,9 +24,8 @@ enum class Schritt {
 };
 
 inline constexpr std::array<std::string_view, 7> kSchrittTexte = {
-    "Datenbank - Reset",        "Artikel - Reset",
-    "Upload Artikel",           "Upload Artikelbilder",
-    "Download Aufträge",        "Download Vollständige Kundenliste",
+    "Datenbank - Reset",    "Artikel - Reset",   "Upload Artikel",
+    "Upload Artikelbilder", "Download Aufträge", "Download Vollständige Kundenliste",
     "Datenbank sichern"};
 
 struct FortschrittStand {
@@ -42,7 +41,7 @@ struct FortschrittStand {
 
 // What shows the progress; implemented by the window and by the headless writer.
 class FortschrittAnzeige {
-public:
+  public:
     virtual ~FortschrittAnzeige() = default;
     virtual void Zeige(const FortschrittStand& stand) = 0;
     // Only the row, the labels or the bar changed; the default shows everything again.
@@ -54,9 +53,9 @@ public:
 std::string FortschrittTitel(std::string_view shoptypText);
 
 class Fortschritt {
-public:
-    Fortschritt(std::string programmVersion, std::string_view shoptypText, std::unique_ptr<FortschrittAnzeige> anzeige,
-                std::function<void()> arbeite);
+  public:
+    Fortschritt(std::string programmVersion, std::string_view shoptypText,
+                std::unique_ptr<FortschrittAnzeige> anzeige, std::function<void()> arbeite);
 
     void ZeigeMitModus(std::string_view modus);
     void MarkiereModus(std::string_view modus);
@@ -69,7 +68,7 @@ public:
     const FortschrittStand& Stand() const { return stand_; }
     long long Intervall() const { return intervall_; }
 
-private:
+  private:
     FortschrittStand stand_;
     long long intervall_ = 1;
     std::unique_ptr<FortschrittAnzeige> anzeige_;

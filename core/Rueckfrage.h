@@ -29,7 +29,7 @@ struct Anmeldedaten {
 };
 
 class Rueckfrage {
-public:
+  public:
     virtual ~Rueckfrage() = default;
 
     // Whether a person answers (false: headless, answers are the safe defaults).

@@ -90,14 +90,16 @@ const std::string& Kunden() {
         "  <PREFIX>customers",
         "INNER JOIN <PREFIX>address_book ON <PREFIX>address_book.address_book_id = "
         "<PREFIX>customers.customers_default_address_id",
-        "LEFT OUTER JOIN <PREFIX>countries ON <PREFIX>countries.countries_id = <PREFIX>address_book.entry_country_id",
+        "LEFT OUTER JOIN <PREFIX>countries ON <PREFIX>countries.countries_id = "
+        "<PREFIX>address_book.entry_country_id",
     });
     return t;
 }
 
 const std::string& Wagrucheck() {
     static const std::string t = Zeilen({
-        "SELECT <PREFIX>categories.categories_id, Count(<PREFIX>products_to_categories.products_id) AS Artikel "
+        "SELECT <PREFIX>categories.categories_id, Count(<PREFIX>products_to_categories.products_id) AS "
+        "Artikel "
         "FROM <PREFIX>categories",
         " LEFT JOIN <PREFIX>categories cat1 ON <PREFIX>categories.categories_id=cat1.parent_id",
         " LEFT JOIN <PREFIX>products_to_categories ON "
@@ -149,7 +151,8 @@ const std::string& DelProductsXtc() {
 std::string Grundeinstellung(bool xtc) {
     const std::string_view zeichensatz = xtc ? ",'iso-8859-15'" : "";
     auto sprache = [&](std::string_view werte) {
-        return "INSERT INTO <PREFIX>languages VALUES (" + std::string(werte) + std::string(zeichensatz) + ");";
+        return "INSERT INTO <PREFIX>languages VALUES (" + std::string(werte) + std::string(zeichensatz) +
+               ");";
     };
     const std::string englisch = sprache("1,'English','en','icon.gif','english',1");
     const std::string deutsch = sprache("2,'Deutsch','de','icon.gif','german',2");
@@ -169,9 +172,11 @@ std::string Grundeinstellung(bool xtc) {
         "TRUNCATE table <PREFIX>manufacturers_info;",
         "",
         "TRUNCATE table <PREFIX>tax_class;",
-        "INSERT INTO <PREFIX>tax_class VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren etc.)', "
+        "INSERT INTO <PREFIX>tax_class VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren "
+        "etc.)', "
         "now(), now());",
-        "INSERT INTO <PREFIX>tax_class VALUES (2, 'Steuerklasse 2', '7 % MwSt (Lebensmittel, Druckerzeugnisse, "
+        "INSERT INTO <PREFIX>tax_class VALUES (2, 'Steuerklasse 2', '7 % MwSt (Lebensmittel, "
+        "Druckerzeugnisse, "
         "etc.)', now(), now());",
         "INSERT INTO <PREFIX>tax_class VALUES (3, 'Steuerklasse 0', 'Steuerfrei', now(), now());",
         "",
@@ -184,11 +189,14 @@ std::string Grundeinstellung(bool xtc) {
         "TRUNCATE table <PREFIX>zones_to_geo_zones;",
         "INSERT INTO <PREFIX>geo_zones (geo_zone_id,geo_zone_name,geo_zone_description,date_added) VALUES "
         "(1,\"Deutschland\",\"Bundesweit gültige MwSt\",now());",
-        "INSERT INTO <PREFIX>zones_to_geo_zones (association_id,zone_country_id,zone_id,geo_zone_id,date_added) "
+        "INSERT INTO <PREFIX>zones_to_geo_zones "
+        "(association_id,zone_country_id,zone_id,geo_zone_id,date_added) "
         "VALUES (1,81,null,1,now());",
         "",
-        "UPDATE <PREFIX>configuration SET configuration_value='EUR' WHERE configuration_key='DEFAULT_CURRENCY';",
-        "UPDATE <PREFIX>configuration SET configuration_value='de'  WHERE configuration_key='DEFAULT_LANGUAGE';",
+        "UPDATE <PREFIX>configuration SET configuration_value='EUR' WHERE "
+        "configuration_key='DEFAULT_CURRENCY';",
+        "UPDATE <PREFIX>configuration SET configuration_value='de'  WHERE "
+        "configuration_key='DEFAULT_LANGUAGE';",
         "UPDATE <PREFIX>configuration SET configuration_value='false' WHERE configuration_key='STOCK_CHECK';",
     });
 }
@@ -252,10 +260,14 @@ std::string ErsetzePrefix(std::string_view text, std::string_view prefix) {
 
 std::string_view ShoptypSuffix(int shoptyp) {
     switch (shoptyp) {
-        case 1: return "osc";
-        case 2: return "xtc";
-        case 3: return "vim";
-        default: return "";
+        case 1:
+            return "osc";
+        case 2:
+            return "xtc";
+        case 3:
+            return "vim";
+        default:
+            return "";
     }
 }
 
@@ -266,7 +278,9 @@ const std::string& SQLStrings::Text(std::string_view name) {
     return it->second;
 }
 
-bool SQLStrings::Hat(std::string_view name) { return Katalog().contains(name); }
+bool SQLStrings::Hat(std::string_view name) {
+    return Katalog().contains(name);
+}
 
 std::vector<std::string> SQLStrings::Namen() {
     std::vector<std::string> n;

@@ -16,7 +16,7 @@ std::string ErsetzePrefix(std::string_view text, std::string_view prefix);
 std::string_view ShoptypSuffix(int shoptyp);
 
 class SQLStrings {
-public:
+  public:
     // The raw text of an entry (lines each ending in CR LF; VirtueMart entries
     // are empty). Throws std::out_of_range for a name the catalogue does not hold.
     static const std::string& Text(std::string_view name);

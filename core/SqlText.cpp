@@ -9,7 +9,9 @@ namespace {
 constexpr char kGravis = '\x60';
 constexpr char kAkut = '\xB4';
 
-bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
+bool IstZiffer(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // [+-] digits [. digits] [e [+-] digits], at least one digit before the exponent.
 bool IstDezimalLiteral(std::string_view s) {
@@ -55,7 +57,8 @@ std::string PunktZahl(std::string_view text, std::string_view vorgabe) {
     const std::string t = Trimme(text.empty() ? vorgabe : text);
     const std::string zahl = ErsetzeAlle(t, ",", ".");
     if (!IstDezimalLiteral(zahl)) {
-        throw ZahlFehler("'" + std::string(text.empty() ? vorgabe : text) + "' ist kein gültiger Gleitkommawert");
+        throw ZahlFehler("'" + std::string(text.empty() ? vorgabe : text) +
+                         "' ist kein gültiger Gleitkommawert");
     }
     return zahl;
 }

@@ -11,7 +11,7 @@ namespace kolma {
 
 // A text that should be a number and is not; the message is the one the person sees.
 class ZahlFehler : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 

@@ -1,8 +1,8 @@
 #include "core/Text.h"
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
@@ -134,7 +134,9 @@ std::vector<std::string> Teile(std::string_view s, char trenner) {
     return teile;
 }
 
-bool BeginntMit(std::string_view s, std::string_view anfang) { return s.substr(0, anfang.size()) == anfang; }
+bool BeginntMit(std::string_view s, std::string_view anfang) {
+    return s.substr(0, anfang.size()) == anfang;
+}
 
 bool EndetMit(std::string_view s, std::string_view ende) {
     return s.size() >= ende.size() && s.substr(s.size() - ende.size()) == ende;

@@ -10,7 +10,9 @@ namespace kolma {
 TransferLog::TransferLog(fs::path programmOrdner, Uhr uhr)
     : programmOrdner_(std::move(programmOrdner)), uhr_(std::move(uhr)) {}
 
-fs::path TransferLog::LogPfad() const { return programmOrdner_ / "Log" / PfadAus(laufname_ + ".LOG"); }
+fs::path TransferLog::LogPfad() const {
+    return programmOrdner_ / "Log" / PfadAus(laufname_ + ".LOG");
+}
 
 std::string TransferLog::Zeilentext(std::string_view meldung, bool mitZeit, std::string_view marker,
                                     const Zeitpunkt& zeit) {
@@ -25,28 +27,35 @@ std::string TransferLog::Zeilentext(std::string_view meldung, bool mitZeit, std:
     return zeile;
 }
 
-void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueDatei, std::string_view marker) {
+void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueDatei,
+                              std::string_view marker) {
     if (marker == kFehler) ++fehler_;
     if (marker == kWarnung) ++warnungen_;
 
     const fs::path pfad = LogPfad();
     std::error_code ec;
     fs::create_directories(pfad.parent_path(), ec);
-    if (ec) throw LogFehler("Log-Ordner " + TextAusPfad(pfad.parent_path()) + " kann nicht angelegt werden: " + ec.message());
+    if (ec)
+        throw LogFehler("Log-Ordner " + TextAusPfad(pfad.parent_path()) +
+                        " kann nicht angelegt werden: " + ec.message());
 
     const std::string zeile = Zeilentext(meldung, mitZeit, marker, mitZeit ? uhr_() : Zeitpunkt{}) + "\r\n";
-    std::unique_ptr<FILE, int (*)(FILE*)> datei(std::fopen(pfad.c_str(), neueDatei ? "wb" : "ab"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> datei(std::fopen(pfad.c_str(), neueDatei ? "wb" : "ab"),
+                                                &std::fclose);
     if (!datei) {
-        throw LogFehler("Log-Datei " + TextAusPfad(pfad) + " kann nicht geöffnet werden: " + std::strerror(errno));
+        throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
+                        " kann nicht geöffnet werden: " + std::strerror(errno));
     }
     const bool geschrieben = std::fwrite(zeile.data(), 1, zeile.size(), datei.get()) == zeile.size();
     const bool geschlossen = std::fclose(datei.release()) == 0;
     if (!geschrieben || !geschlossen) {
-        throw LogFehler("Log-Datei " + TextAusPfad(pfad) + " kann nicht geschrieben werden: " + std::strerror(errno));
+        throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
+                        " kann nicht geschrieben werden: " + std::strerror(errno));
     }
 }
 
-void TransferLog::SchreibeLogKopf(std::string_view programmVersion, const std::vector<std::string>& argumente) {
+void TransferLog::SchreibeLogKopf(std::string_view programmVersion,
+                                  const std::vector<std::string>& argumente) {
     SchreibeLog("KOLMASHOP II V." + std::string(programmVersion), false, true, "");
     SchreibeLog("Programmpfad : " + TextAusPfad(programmOrdner_), false, false, "");
     for (std::size_t i = 0; i < argumente.size(); ++i) {

@@ -18,12 +18,12 @@ inline constexpr std::string_view kFehler = ":@";
 
 // A log line that could not be written; it reaches the step that wanted to log.
 class LogFehler : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TransferLog {
-public:
+  public:
     explicit TransferLog(fs::path programmOrdner, Uhr uhr = JetztLokal);
 
     // The run name decides the file: <programmOrdner>/Log/<laufname>.LOG
@@ -51,7 +51,7 @@ public:
     static std::string Zeilentext(std::string_view meldung, bool mitZeit, std::string_view marker,
                                   const Zeitpunkt& zeit);
 
-private:
+  private:
     fs::path programmOrdner_;
     Uhr uhr_;
     std::string laufname_ = "KOLMASHOP";

@@ -67,7 +67,9 @@ std::string SqlZeit(const Zeitpunkt& z) {
     return Vier(z.jahr) + "-" + Zwei(z.monat) + "-" + Zwei(z.tag) + " " + ZeitDeutsch(z);
 }
 
-std::string ZeitDeutsch(const Zeitpunkt& z) { return Zwei(z.stunde) + ":" + Zwei(z.minute) + ":" + Zwei(z.sekunde); }
+std::string ZeitDeutsch(const Zeitpunkt& z) {
+    return Zwei(z.stunde) + ":" + Zwei(z.minute) + ":" + Zwei(z.sekunde);
+}
 
 std::optional<Zeitpunkt> LeseDatumZeitDeutsch(std::string_view s) {
     const std::string t = Trimme(s);

@@ -48,6 +48,8 @@ std::size_t AbwAdrTable::EntferneLeere() {
     return std::erase_if(zeilen_, [](const AbwAdresse& z) { return z.orders_id == 0; });
 }
 
-void AbwAdrTable::FuegeLeereEin(std::size_t anzahl) { zeilen_.insert(zeilen_.begin(), anzahl, AbwAdresse{}); }
+void AbwAdrTable::FuegeLeereEin(std::size_t anzahl) {
+    zeilen_.insert(zeilen_.begin(), anzahl, AbwAdresse{});
+}
 
 }  // namespace kolma

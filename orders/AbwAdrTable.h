@@ -34,7 +34,7 @@ struct AbwAdrFeld {
 };
 
 class AbwAdrTable {
-public:
+  public:
     // The ten fields in their order.
     static const std::array<AbwAdrFeld, 10>& Felder();
 
@@ -51,7 +51,7 @@ public:
     std::size_t Anzahl() const { return zeilen_.size(); }
     bool Leer() const { return zeilen_.empty(); }
 
-private:
+  private:
     std::vector<AbwAdresse> zeilen_;  // sorted by orders_id
 };
 

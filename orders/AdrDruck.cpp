@@ -17,7 +17,9 @@ std::string AdrDruck::Infotext() const {
            "Sollen diese Adressen ausgedruckt werden ?";
 }
 
-std::vector<std::string> AdrDruck::Vorlagen() const { return ListeVorlagen(umg_.programmOrdner); }
+std::vector<std::string> AdrDruck::Vorlagen() const {
+    return ListeVorlagen(umg_.programmOrdner);
+}
 
 std::string AdrDruck::GemerkteVorlage() const {
     if (umg_.einstellungsPfad.empty()) return "";

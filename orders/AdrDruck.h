@@ -18,7 +18,7 @@
 namespace kolma {
 
 class AdrDruck {
-public:
+  public:
     AdrDruck(Umgebung& umg, AbwAdrTable& tabelle) : umg_(umg), tabelle_(tabelle) {}
 
     Umgebung& Umg() const { return umg_; }
@@ -51,13 +51,15 @@ public:
     // The template file of a name (it may not exist).
     fs::path VorlagenDatei(std::string_view vorlage) const;
 
-private:
+  private:
     Umgebung& umg_;
     AbwAdrTable& tabelle_;
 };
 
 // Labels can be printed exactly while the table holds rows.
-inline bool DruckeAdrAktiv(const AbwAdrTable& tabelle) { return !tabelle.Leer(); }
+inline bool DruckeAdrAktiv(const AbwAdrTable& tabelle) {
+    return !tabelle.Leer();
+}
 
 // The label dialog and, on "Drucken", the preview; true when the person printed.
 // Without a person the dialog is answered with "Schließen".

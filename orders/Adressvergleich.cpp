@@ -8,7 +8,9 @@ namespace kolma {
 
 namespace {
 
-std::string_view Vorsilbe(Adressart art) { return art == Adressart::Lieferung ? "delivery_" : "billing_"; }
+std::string_view Vorsilbe(Adressart art) {
+    return art == Adressart::Lieferung ? "delivery_" : "billing_";
+}
 
 bool Gleich(const Ergebnis& e, std::size_t zeile, std::string_view teil, std::string_view vorsilbe) {
     const std::string t(teil);

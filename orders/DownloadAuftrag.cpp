@@ -1,6 +1,8 @@
 #include "orders/DownloadAuftrag.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <unordered_map>
 #include <utility>
@@ -83,15 +85,35 @@ const std::vector<std::size_t>& Zeilen(const std::unordered_map<long long, std::
     return it == gruppen.end() ? keine : it->second;
 }
 
-// Every order of the pass leaves its "from" state for the "to" state and gets one history row.
+// Statements in one round trip. A lost connection is handled as for a single
+// statement of that cause (the handler logs it and reconnects), and the batch
+// goes once more when the handler says so. `fehler`: the failure of the first
+// statement that did not run through; the results are those before it.
+std::vector<Stapelergebnis> Stapel(MyCon& db, const std::string& sql, Verlustursache ursache,
+                                   std::optional<DatenbankFehler>& fehler) {
+    std::vector<Stapelergebnis> ergebnisse;
+    if (!db.Verbunden()) {
+        fehler.emplace("Keine Verbindung zum MySQL-Server", 0, true);
+        return ergebnisse;
+    }
+    db.AusfuehrenStapel(sql, fehler, ergebnisse);
+    if (fehler && fehler->VerbindungVerloren() &&
+        db.BehandleVerlust(ursache) == Wiederholmodus::VerbindenUndWiederholen) {
+        db.AusfuehrenStapel(sql, fehler, ergebnisse);
+    }
+    return ergebnisse;
+}
+
+// Every order of the pass leaves its "from" state for the "to" state and gets
+// one history row; all statements in one round trip.
 void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nach) {
     const std::string status = std::to_string(nach);
-    umg.log.Info("Update Bestellstatus");
+    std::string sql;
+    std::size_t updates = 0;
     for (const std::string& liste : IdListen(ids)) {
-        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status +
-                          " WHERE orders_id IN (" + liste + ")");
+        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" + liste + ");";
+        ++updates;
     }
-    umg.log.Info("Update Bestellhistorie");
     const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
                              " (orders_id, orders_status_id, date_added, customer_notified) VALUES ";
     std::string werte;
@@ -99,10 +121,34 @@ void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nac
         if (!werte.empty()) werte += ", ";
         werte += "(" + std::to_string(ids[i]) + ", " + status + ", now(), 1)";
         if ((i + 1) % kIdsProAnweisung == 0 || i + 1 == ids.size()) {
-            umg.db.Ausfuehren(kopf + werte);
+            sql += kopf + werte + ";";
             werte.clear();
         }
     }
+    sql.pop_back();
+    umg.log.Info("Update Bestellstatus");
+    std::optional<DatenbankFehler> fehler;
+    const auto gelaufen = Stapel(umg.db, sql, Verlustursache::Execute, fehler);
+    if (fehler && gelaufen.size() < updates) throw *fehler;
+    umg.log.Info("Update Bestellhistorie");
+    if (fehler) throw *fehler;
+}
+
+
+// Orders, positions and shipping rows of a pass go in one round trip: the
+// detail queries take the orders of the state by a subquery, and a last query
+// reads the orders of the state again. When that set differs from the orders
+// read (an order changed its state meanwhile), the details are read once more
+// for exactly the orders read.
+std::string Details(const std::string& vorlage, const std::string& auswahl) {
+    if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
+    return "SELECT * FROM (\r\n" + vorlage + ") AS d WHERE d.orders_id IN (" + auswahl + ")";
+}
+
+std::vector<long long> Sortiert(std::vector<long long> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 std::string Dauer(std::chrono::steady_clock::duration d) {
@@ -154,21 +200,60 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     umg.log.Info("Öffne Tabellen für Auftragsimport");
     Ergebnis auftraege;
     Ergebnis positionen;
+    Ergebnis versand;
     std::vector<long long> ids;
+    bool versandGelesen = false;
+    std::optional<DatenbankFehler> versandFehler;
     try {
         const std::string vorlage = SQLStrings::Vorlage("orders", umg.shoptyp, umg.prefix);
         if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
-        auftraege = umg.db.Abfrage(ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)));
+        const std::string auswahl =
+            "SELECT orders_id FROM " + umg.Tabelle("orders") + " WHERE orders_status=" + std::to_string(paar.von);
+        std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
+                          Details(SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), auswahl);
+        bool versandImStapel = false;
+        if (mitVersand) {
+            try {
+                sql += ";\r\n" + Details(SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), auswahl);
+                versandImStapel = true;
+            } catch (const DatenbankFehler& f) {
+                versandFehler = f;
+            }
+        }
+        sql += ";\r\n" + auswahl;
+        std::optional<DatenbankFehler> fehler;
+        auto ergebnisse = Stapel(umg.db, sql, Verlustursache::Open, fehler);
+        if (ergebnisse.size() < 2) throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
+        auftraege = std::move(ergebnisse[0].zeilen).value_or(Ergebnis{});
         ids = Bestellnummern(auftraege);
-        positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), ids);
+        positionen = std::move(ergebnisse[1].zeilen).value_or(Ergebnis{});
+        std::size_t pruefung = 2;
+        if (versandImStapel) {
+            if (ergebnisse.size() > pruefung) {
+                versand = std::move(ergebnisse[pruefung].zeilen).value_or(Ergebnis{});
+                versandGelesen = true;
+            } else {
+                versandFehler = fehler;
+            }
+            ++pruefung;
+        }
+        const bool gleich = ergebnisse.size() > pruefung && ergebnisse[pruefung].zeilen &&
+                            Sortiert(Bestellnummern(*ergebnisse[pruefung].zeilen)) == Sortiert(ids);
+        if (!gleich) {
+            // an order changed its state between the queries: details of exactly the orders read
+            positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), ids);
+            versandGelesen = false;
+        }
     } catch (const DatenbankFehler&) {
         umg.log.Info("Fehler beim öffnen der Datenbank");
         return;
     }
     umg.log.Info("Tabellen erfolgreich geöffnet");
 
-    Ergebnis versand;
-    if (mitVersand) versand = LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), ids);
+    if (mitVersand && !versandGelesen) {
+        if (versandFehler) throw *versandFehler;
+        versand = LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), ids);
+    }
     const auto positionenJe = NachBestellung(positionen);
     const auto versandJe = mitVersand ? NachBestellung(versand) : decltype(positionenJe){};
 

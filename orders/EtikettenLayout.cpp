@@ -15,7 +15,8 @@ std::optional<std::string_view> FeldAn(std::string_view text, std::size_t anfang
     ende = text.find(']', anfang);
     if (ende == std::string_view::npos) return std::nullopt;
     const std::string inhalt = Trimme(text.substr(anfang + 1, ende - anfang - 1));
-    if (inhalt.size() <= kDatensatz.size() || !GleichOhneGross(inhalt.substr(0, kDatensatz.size()), kDatensatz)) {
+    if (inhalt.size() <= kDatensatz.size() ||
+        !GleichOhneGross(inhalt.substr(0, kDatensatz.size()), kDatensatz)) {
         return std::nullopt;
     }
     std::string feld = Trimme(std::string_view(inhalt).substr(kDatensatz.size()));

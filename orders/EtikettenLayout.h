@@ -34,6 +34,7 @@ struct SeitenBild {
 };
 
 // The pages of a printing; at least one page, so an empty table shows an empty sheet.
-std::vector<SeitenBild> LegeEtikettenAus(const EtikettenVorlage& vorlage, const std::vector<AbwAdresse>& zeilen);
+std::vector<SeitenBild> LegeEtikettenAus(const EtikettenVorlage& vorlage,
+                                         const std::vector<AbwAdresse>& zeilen);
 
 }  // namespace kolma

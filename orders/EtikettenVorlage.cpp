@@ -17,7 +17,7 @@ constexpr std::string_view kKopf = "Etikettenvorlage";
 
 // Sections and keys without regard to case; the first entry of a key counts.
 class Abschnitte {
-public:
+  public:
     explicit Abschnitte(std::string_view text) {
         std::string aktuell;
         for (const std::string& roh : ZeilenVon(text)) {
@@ -52,7 +52,7 @@ public:
         return a == abschnitte_.end() ? nullptr : &a->second;
     }
 
-private:
+  private:
     static std::vector<std::string> ZeilenVon(std::string_view text) {
         std::vector<std::string> zeilen;
         std::string zeile;
@@ -88,22 +88,26 @@ std::string Zahl(double wert) {
     return text == "-0" ? "0" : text;
 }
 
-void LeseMass(const Abschnitte& a, std::string_view abschnitt, std::string_view schluessel, double& ziel, double min,
-              double max, bool minErlaubt = true) {
+void LeseMass(const Abschnitte& a, std::string_view abschnitt, std::string_view schluessel, double& ziel,
+              double min, double max, bool minErlaubt = true) {
     const auto wert = a.Wert(abschnitt, schluessel);
     if (!wert) return;
     const auto zahl = LeseDezimal(*wert);
-    const bool passt = zahl && std::isfinite(*zahl) && (minErlaubt ? *zahl >= min : *zahl > min) && *zahl <= max;
-    if (!passt) Ungueltig(abschnitt, schluessel, *wert, (minErlaubt ? "" : "mehr als ") + Zahl(min) + " bis " + Zahl(max));
+    const bool passt =
+        zahl && std::isfinite(*zahl) && (minErlaubt ? *zahl >= min : *zahl > min) && *zahl <= max;
+    if (!passt)
+        Ungueltig(abschnitt, schluessel, *wert,
+                  (minErlaubt ? "" : "mehr als ") + Zahl(min) + " bis " + Zahl(max));
     ziel = *zahl;
 }
 
-void LeseAnzahl(const Abschnitte& a, std::string_view abschnitt, std::string_view schluessel, int& ziel, int min,
-                int max) {
+void LeseAnzahl(const Abschnitte& a, std::string_view abschnitt, std::string_view schluessel, int& ziel,
+                int min, int max) {
     const auto wert = a.Wert(abschnitt, schluessel);
     if (!wert) return;
     const auto zahl = LeseGanzzahl(*wert);
-    if (!zahl || *zahl < min || *zahl > max) Ungueltig(abschnitt, schluessel, *wert, std::to_string(min) + " bis " + std::to_string(max));
+    if (!zahl || *zahl < min || *zahl > max)
+        Ungueltig(abschnitt, schluessel, *wert, std::to_string(min) + " bis " + std::to_string(max));
     ziel = static_cast<int>(*zahl);
 }
 
@@ -145,10 +149,14 @@ std::vector<EtikettenZeile> LeseZeilen(const Abschnitte& a) {
     return zeilen;
 }
 
-std::string Schalter(bool b) { return b ? "1" : "0"; }
+std::string Schalter(bool b) {
+    return b ? "1" : "0";
+}
 
 // A text line stays one line in the file.
-std::string Einzeilig(std::string_view text) { return ErsetzeAlle(ErsetzeAlle(text, "\r", " "), "\n", " "); }
+std::string Einzeilig(std::string_view text) {
+    return ErsetzeAlle(ErsetzeAlle(text, "\r", " "), "\n", " ");
+}
 
 }  // namespace
 
@@ -170,7 +178,9 @@ const Papierformat* SuchePapier(int nummer) {
     return nullptr;
 }
 
-std::string Platzhalter(std::string_view feld) { return "[Abw. Adressen.\"" + std::string(feld) + "\"]"; }
+std::string Platzhalter(std::string_view feld) {
+    return "[Abw. Adressen.\"" + std::string(feld) + "\"]";
+}
 
 EtikettenVorlage StandardVorlage() {
     EtikettenVorlage v;
@@ -191,19 +201,20 @@ std::vector<std::string> PruefeVorlage(const EtikettenVorlage& v) {
     const double rechts = v.randLinks + (v.spalten - 1) * v.abstandWaagerecht + v.breite;
     const double unten = v.randOben + (v.reihen - 1) * v.abstandSenkrecht + v.hoehe;
     if (rechts > v.SeitenBreite() + kToleranz) {
-        hinweise.push_back("Die Etiketten reichen über den rechten Papierrand hinaus (" + Zahl(rechts) + " von " +
-                           Zahl(v.SeitenBreite()) + " mm).");
+        hinweise.push_back("Die Etiketten reichen über den rechten Papierrand hinaus (" + Zahl(rechts) +
+                           " von " + Zahl(v.SeitenBreite()) + " mm).");
     } else if (rechts > v.SeitenBreite() - v.randRechts + kToleranz) {
         hinweise.push_back("Die Etiketten reichen in den rechten Rand.");
     }
     if (unten > v.SeitenHoehe() + kToleranz) {
-        hinweise.push_back("Die Etiketten reichen über den unteren Papierrand hinaus (" + Zahl(unten) + " von " +
-                           Zahl(v.SeitenHoehe()) + " mm).");
+        hinweise.push_back("Die Etiketten reichen über den unteren Papierrand hinaus (" + Zahl(unten) +
+                           " von " + Zahl(v.SeitenHoehe()) + " mm).");
     } else if (unten > v.SeitenHoehe() - v.randUnten + kToleranz) {
         hinweise.push_back("Die Etiketten reichen in den unteren Rand.");
     }
     if (v.spalten > 1 && v.abstandWaagerecht + kToleranz < v.breite) {
-        hinweise.push_back("Nebeneinander liegende Etiketten überlappen sich (Abstand kleiner als die Breite).");
+        hinweise.push_back(
+            "Nebeneinander liegende Etiketten überlappen sich (Abstand kleiner als die Breite).");
     }
     if (v.reihen > 1 && v.abstandSenkrecht + kToleranz < v.hoehe) {
         hinweise.push_back("Übereinander liegende Etiketten überlappen sich (Abstand kleiner als die Höhe).");
@@ -258,11 +269,14 @@ std::string VorlageAlsText(const EtikettenVorlage& v) {
 EtikettenVorlage VorlageAusText(std::string_view text) {
     if (Trimme(text).starts_with("<")) {
         throw VorlagenFehler(
-            "Die Datei ist keine Etikettenvorlage dieses Programms; Vorlagen von FastReport können nicht gelesen "
+            "Die Datei ist keine Etikettenvorlage dieses Programms; Vorlagen von FastReport können nicht "
+            "gelesen "
             "werden.");
     }
     const Abschnitte a(text);
-    if (!a.Hat(kKopf)) throw VorlagenFehler("Die Datei ist keine Etikettenvorlage (der Abschnitt [Etikettenvorlage] fehlt).");
+    if (!a.Hat(kKopf))
+        throw VorlagenFehler(
+            "Die Datei ist keine Etikettenvorlage (der Abschnitt [Etikettenvorlage] fehlt).");
     int format = kFormat;
     LeseAnzahl(a, kKopf, "Format", format, 1, 1000000);
     if (format > kFormat) {
@@ -294,7 +308,8 @@ EtikettenVorlage VorlageAusText(std::string_view text) {
     LeseMass(a, "Etiketten", "AbstandSenkrecht", v.abstandSenkrecht, 0, 2000, false);
     LeseMass(a, "Etiketten", "Innenrand", v.innenrand, 0, 100);
 
-    if (const auto name = a.Wert("Schrift", "Name"); name && !Trimme(*name).empty()) v.schrift = Trimme(*name);
+    if (const auto name = a.Wert("Schrift", "Name"); name && !Trimme(*name).empty())
+        v.schrift = Trimme(*name);
     LeseMass(a, "Schrift", "Groesse", v.schriftgroesse, 1, 400);
     LeseSchalter(a, "Schrift", "Fett", v.fett);
 
@@ -304,7 +319,8 @@ EtikettenVorlage VorlageAusText(std::string_view text) {
 
 EtikettenVorlage LeseVorlage(const fs::path& datei) {
     const auto inhalt = LeseDatei(datei);
-    if (!inhalt) throw VorlagenFehler("Die Etikettenvorlage " + TextAusPfad(datei) + " kann nicht gelesen werden.");
+    if (!inhalt)
+        throw VorlagenFehler("Die Etikettenvorlage " + TextAusPfad(datei) + " kann nicht gelesen werden.");
     try {
         return VorlageAusText(*inhalt);
     } catch (const VorlagenFehler& e) {

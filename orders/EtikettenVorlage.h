@@ -15,7 +15,7 @@ namespace kolma {
 
 // A template file that cannot be read or holds values no sheet can have.
 class VorlagenFehler : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -19,14 +19,18 @@ bool IstDatei(const fs::path& p) {
 
 }  // namespace
 
-fs::path VorlagenOrdner(const fs::path& programmOrdner) { return FindeOhneGross(programmOrdner, "Etiketten"); }
+fs::path VorlagenOrdner(const fs::path& programmOrdner) {
+    return FindeOhneGross(programmOrdner, "Etiketten");
+}
 
 std::vector<std::string> ListeVorlagen(const fs::path& programmOrdner) {
     std::vector<std::string> namen;
     std::error_code ec;
-    for (fs::directory_iterator it(VorlagenOrdner(programmOrdner), ec), ende; !ec && it != ende; it.increment(ec)) {
+    for (fs::directory_iterator it(VorlagenOrdner(programmOrdner), ec), ende; !ec && it != ende;
+         it.increment(ec)) {
         const std::string datei = TextAusPfad(it->path().filename());
-        if (datei.size() <= kEndung.size() || !GleichOhneGross(datei.substr(datei.size() - kEndung.size()), kEndung)) {
+        if (datei.size() <= kEndung.size() ||
+            !GleichOhneGross(datei.substr(datei.size() - kEndung.size()), kEndung)) {
             continue;
         }
         if (!IstDatei(it->path())) continue;

@@ -30,7 +30,8 @@ fs::path NeueVorlagenDatei(const fs::path& programmOrdner);
 
 // The question before a template goes to the trash.
 inline constexpr std::string_view kLoeschFrage =
-    "Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich löschen ?\r\nDie Daten können nicht wieder hergestellt werden !";
+    "Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich löschen ?\r\nDie Daten können nicht wieder hergestellt "
+    "werden !";
 
 // Moves a file to the system's trash; false when that failed.
 using Papierkorb = std::function<bool(const fs::path&)>;

@@ -7,7 +7,7 @@ namespace kolma {
 
 namespace {
 
-constexpr char kLeerfeld = '\xA0';    // no-break space
+constexpr char kLeerfeld = '\xA0';     // no-break space
 constexpr char kErsatzKomma = '\x82';  // single low quotation mark, looks like a comma
 
 // Joins the fields with ",", each made safe by Feldtext.
@@ -22,7 +22,9 @@ std::string Verbinde(std::initializer_list<std::string_view> felder) {
     return zeile;
 }
 
-std::string Text(const Ergebnis& e, std::size_t zeile, std::string_view spalte) { return e.Text(zeile, spalte); }
+std::string Text(const Ergebnis& e, std::size_t zeile, std::string_view spalte) {
+    return e.Text(zeile, spalte);
+}
 
 }  // namespace
 
@@ -65,12 +67,14 @@ std::string Kundenadresse(const Kundendaten& k, std::string_view kennung) {
     const std::string ort = Trimme(k.ort + " " + k.vorort);
     const std::string kontakt = istFirma ? k.vorname + " " + k.nachname : std::string();
     const std::string& land = k.laenderkuerzel ? *k.laenderkuerzel : k.land;
-    return Verbinde({k.kundennummer, anrede, kennung, istFirma ? std::string_view() : std::string_view(k.vorname),
-                     istFirma ? std::string_view(k.firma) : std::string_view(k.nachname), kontakt, "", k.strasse,
-                     k.plz, ort, k.telefon, k.email, "", "", "", "", land});
+    return Verbinde({k.kundennummer, anrede, kennung,
+                     istFirma ? std::string_view() : std::string_view(k.vorname),
+                     istFirma ? std::string_view(k.firma) : std::string_view(k.nachname), kontakt, "",
+                     k.strasse, k.plz, ort, k.telefon, k.email, "", "", "", "", land});
 }
 
-Position PositionAus(const Ergebnis& auftraege, std::size_t auftrag, const Ergebnis& positionen, std::size_t position) {
+Position PositionAus(const Ergebnis& auftraege, std::size_t auftrag, const Ergebnis& positionen,
+                     std::size_t position) {
     Position p;
     p.kundennummer = Text(auftraege, auftrag, "customers_id");
     p.bestellnummer = Text(auftraege, auftrag, "orders_id");
@@ -100,11 +104,12 @@ std::string Positionszeile(const Position& p, const Preiseinstellungen& e) {
                      FestkommaText(steuer, 2, Rundung::HalbWegVonNull)});
 }
 
-std::string Versandkostenzeile(std::string_view kundennummer, std::string_view bestellnummer, std::string_view wert,
-                               const Versandeinstellungen& e) {
+std::string Versandkostenzeile(std::string_view kundennummer, std::string_view bestellnummer,
+                               std::string_view wert, const Versandeinstellungen& e) {
     if (!e.shoppreise) return Verbinde({kundennummer, bestellnummer, e.artikel, "1"});
     const std::string viertel = FestkommaText(LeseDbZahl(wert).value_or(0), 4, Rundung::HalbZurGeraden);
-    return Verbinde({kundennummer, bestellnummer, e.artikel, "1", FestkommaText(viertel, 2, Rundung::HalbWegVonNull),
+    return Verbinde({kundennummer, bestellnummer, e.artikel, "1",
+                     FestkommaText(viertel, 2, Rundung::HalbWegVonNull),
                      FestkommaText(e.steuer, 2, Rundung::HalbWegVonNull)});
 }
 

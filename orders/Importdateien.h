@@ -31,8 +31,9 @@ struct Kundendaten {
     std::string vorort;        // customers_suburb
     std::string telefon;       // customers_telephone
     std::string email;         // customers_email_address
-    std::optional<std::string> laenderkuerzel;  // countries_iso_code_2; NULL when the shop does not know the country
-    std::string land;                           // customers_country (the country's name)
+    std::optional<std::string>
+        laenderkuerzel;  // countries_iso_code_2; NULL when the shop does not know the country
+    std::string land;    // customers_country (the country's name)
 };
 
 // Reads the columns above by name, without regard to case, from row `zeile`;
@@ -52,7 +53,8 @@ struct Position {
     std::string endpreis;       // final_price
     std::string steuer;         // products_tax (percent)
 };
-Position PositionAus(const Ergebnis& auftraege, std::size_t auftrag, const Ergebnis& positionen, std::size_t position);
+Position PositionAus(const Ergebnis& auftraege, std::size_t auftrag, const Ergebnis& positionen,
+                     std::size_t position);
 
 // "Setup"/"Shoppreise importieren" and "Setup"/"Finalpreis inkl Steuer".
 struct Preiseinstellungen {
@@ -77,8 +79,8 @@ struct Versandeinstellungen {
 
 // Shipping-cost line: customer, order, the shipping article, 1 [, the shipping
 // row's value with 2 decimals, the shipping tax rate with 2 decimals].
-std::string Versandkostenzeile(std::string_view kundennummer, std::string_view bestellnummer, std::string_view wert,
-                               const Versandeinstellungen& einstellungen);
+std::string Versandkostenzeile(std::string_view kundennummer, std::string_view bestellnummer,
+                               std::string_view wert, const Versandeinstellungen& einstellungen);
 
 // Empty-field rule: every empty field between two separators becomes 0xA0; an
 // empty first or last field stays empty.
@@ -95,7 +97,7 @@ void SchreibeImportdatei(const fs::path& importOrdner, std::string_view laufname
 
 // What an order download collects over all its passes, written at its end.
 class Auftragsimport {
-public:
+  public:
     // The address record of an order, with the empty-field rule; dropped when an
     // equal line (letters compared without regard to case) was collected before.
     // Returns whether the line was added.
@@ -103,8 +105,8 @@ public:
     // A position line, with the empty-field rule.
     void NimmPosition(const Position& position, const Preiseinstellungen& einstellungen);
     // A shipping-cost line (no empty-field rule).
-    void NimmVersandkosten(std::string_view kundennummer, std::string_view bestellnummer, std::string_view wert,
-                           const Versandeinstellungen& einstellungen);
+    void NimmVersandkosten(std::string_view kundennummer, std::string_view bestellnummer,
+                           std::string_view wert, const Versandeinstellungen& einstellungen);
 
     const std::vector<std::string>& Adresszeilen() const { return adressen_; }
     const std::vector<std::string>& Bestellzeilen() const { return bestellungen_; }
@@ -114,7 +116,7 @@ public:
     // a failure throws std::runtime_error.
     void Schreibe(const fs::path& importOrdner, std::string_view laufname) const;
 
-private:
+  private:
     std::vector<std::string> adressen_;
     std::unordered_set<std::string> adressenKlein_;
     std::vector<std::string> bestellungen_;

@@ -84,9 +84,11 @@ std::string FestkommaText(double wert, int stellen, Rundung rundung) {
     // The shortest text that reads back as the same double: 0.285 stays 0.285
     // instead of 0.28499999999999998, so halves are recognised as halves.
     std::array<char, 400> puffer{};
-    const auto [ende, fehler] = std::to_chars(puffer.data(), puffer.data() + puffer.size(), wert, std::chars_format::fixed);
+    const auto [ende, fehler] =
+        std::to_chars(puffer.data(), puffer.data() + puffer.size(), wert, std::chars_format::fixed);
     if (fehler != std::errc()) return FestkommaText(std::string_view("0"), stellen, rundung);
-    return FestkommaText(std::string_view(puffer.data(), static_cast<std::size_t>(ende - puffer.data())), stellen, rundung);
+    return FestkommaText(std::string_view(puffer.data(), static_cast<std::size_t>(ende - puffer.data())),
+                         stellen, rundung);
 }
 
 std::string FestkommaText(std::string_view dezimal, int stellen, Rundung rundung) {

@@ -9,8 +9,8 @@
 namespace kolma {
 
 enum class Rundung {
-    HalbZurGeraden,   // 0.00125 -> 0.0012 (banker's rounding)
-    HalbWegVonNull,   // 19.125 -> 19.13
+    HalbZurGeraden,  // 0.00125 -> 0.0012 (banker's rounding)
+    HalbWegVonNull,  // 19.125 -> 19.13
 };
 
 // Exactly `stellen` decimals, no thousands separators, "-" only for values that

@@ -14,12 +14,16 @@ namespace {
 constexpr std::size_t kStatementBytes = 256 * 1024;
 constexpr std::size_t kPufferBytes = 1 << 20;
 
-std::string Bezeichner(std::string_view name) { return "`" + ErsetzeAlle(name, "`", "``") + "`"; }
+std::string Bezeichner(std::string_view name) {
+    return "`" + ErsetzeAlle(name, "`", "``") + "`";
+}
 
 // Collects the text of the dump and hands it to the file in large pieces.
 class Dumpausgabe {
-public:
-    explicit Dumpausgabe(AtomareDatei& datei) : datei_(datei) { puffer_.reserve(kPufferBytes + kStatementBytes); }
+  public:
+    explicit Dumpausgabe(AtomareDatei& datei) : datei_(datei) {
+        puffer_.reserve(kPufferBytes + kStatementBytes);
+    }
     void Schreibe(std::string_view s) {
         puffer_.append(s);
         if (puffer_.size() >= kPufferBytes) Leere();
@@ -33,7 +37,7 @@ public:
         puffer_.clear();
     }
 
-private:
+  private:
     AtomareDatei& datei_;
     std::string puffer_;
 };
@@ -59,11 +63,11 @@ std::string TypName(std::string_view typ) {
 }
 
 Wertart ArtDesTyps(std::string_view typ) {
-    static const std::unordered_set<std::string> kZahlen = {"tinyint", "smallint", "mediumint", "int",    "integer",
-                                                            "bigint",  "decimal",  "dec",       "numeric", "fixed",
-                                                            "float",   "double",   "real"};
-    static const std::unordered_set<std::string> kBinaer = {
-        "binary", "varbinary", "tinyblob", "blob", "mediumblob", "longblob", "bit"};
+    static const std::unordered_set<std::string> kZahlen = {
+        "tinyint", "smallint", "mediumint", "int",   "integer", "bigint", "decimal",
+        "dec",     "numeric",  "fixed",     "float", "double",  "real"};
+    static const std::unordered_set<std::string> kBinaer = {"binary",     "varbinary", "tinyblob", "blob",
+                                                            "mediumblob", "longblob",  "bit"};
     const std::string t = TypName(typ);
     if (kZahlen.count(t)) return Wertart::Zahl;
     if (kBinaer.count(t)) return Wertart::Hex;
@@ -95,7 +99,8 @@ std::vector<Dumpspalte> LeseDumpspalten(MyCon& con, const std::string& tabelle) 
 bool IstZahlText(std::string_view v) {
     if (v.empty()) return false;
     for (const char c : v) {
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+            return false;
     }
     return true;
 }
@@ -185,7 +190,7 @@ void DumpeTabelle(MyCon& con, const std::string& tabelle, Dumpausgabe& aus) {
 // A dump is read in one pass: a lost connection must end it rather than read a
 // table again from its start (the rows already written would come twice).
 class OhneWiederholung {
-public:
+  public:
     explicit OhneWiederholung(MyCon& con) : con_(con), alt_(con.beiVerlust) {
         con_.beiVerlust = [this](Verlustursache u) {
             if (alt_) alt_(u);  // the log line of the loss
@@ -196,7 +201,7 @@ public:
     OhneWiederholung(const OhneWiederholung&) = delete;
     OhneWiederholung& operator=(const OhneWiederholung&) = delete;
 
-private:
+  private:
     MyCon& con_;
     std::function<Wiederholmodus(Verlustursache)> alt_;
 };
@@ -204,11 +209,12 @@ private:
 // Read locks on the dumped tables, so the backup is one consistent state. A
 // user without the LOCK TABLES privilege still gets the backup.
 class Lesesperre {
-public:
+  public:
     Lesesperre(MyCon& con, const std::vector<std::string>& tabellen) : con_(con) {
         if (tabellen.empty()) return;
         std::string sql = "LOCK TABLES ";
-        for (std::size_t i = 0; i < tabellen.size(); ++i) sql += (i ? ", " : "") + Bezeichner(tabellen[i]) + " READ";
+        for (std::size_t i = 0; i < tabellen.size(); ++i)
+            sql += (i ? ", " : "") + Bezeichner(tabellen[i]) + " READ";
         try {
             con_.Ausfuehren(sql);
             gesperrt_ = true;
@@ -227,7 +233,7 @@ public:
     Lesesperre(const Lesesperre&) = delete;
     Lesesperre& operator=(const Lesesperre&) = delete;
 
-private:
+  private:
     MyCon& con_;
     bool gesperrt_ = false;
 };
@@ -256,7 +262,9 @@ std::vector<std::string> AlleTabellen(MyCon& con) {
 
 }  // namespace
 
-fs::path SicherungsOrdner(const fs::path& programmOrdner) { return programmOrdner / "Sicherungen"; }
+fs::path SicherungsOrdner(const fs::path& programmOrdner) {
+    return programmOrdner / "Sicherungen";
+}
 
 std::string SicherungsDateiname(std::string_view name, const Zeitpunkt& z) {
     char zeit[40];
@@ -316,7 +324,8 @@ void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs
     ziel.Abschliessen();
 }
 
-fs::path SichereDatenbank(Umgebung& umg, std::string_view name, std::string_view tabellenListe, const Uhr& uhr) {
+fs::path SichereDatenbank(Umgebung& umg, std::string_view name, std::string_view tabellenListe,
+                          const Uhr& uhr) {
     umg.SetzeZeile(Schritt::DatenbankSichern, Zeilenstatus::Laeuft);
     try {
         const fs::path ordner = SicherungsOrdner(umg.programmOrdner);
@@ -324,7 +333,8 @@ fs::path SichereDatenbank(Umgebung& umg, std::string_view name, std::string_view
         umg.log.Info("Beginne DB Sicherung...");
         const Tabellenauswahl auswahl = WaehleTabellen(umg.db, tabellenListe);
         for (const auto& t : auswahl.unbekannt) {
-            umg.log.Warnung("Die Tabelle \"" + t + "\" existiert nicht in der Datenbank und wird nicht gesichert.");
+            umg.log.Warnung("Die Tabelle \"" + t +
+                            "\" existiert nicht in der Datenbank und wird nicht gesichert.");
         }
         const fs::path datei = ordner / PfadAus(SicherungsDateiname(name, uhr()));
         SchreibeDump(umg.db, auswahl.tabellen, datei);

@@ -8,7 +8,7 @@ namespace kolma {
 namespace {
 
 class HeadlessFortschritt : public FortschrittAnzeige {
-public:
+  public:
     explicit HeadlessFortschritt(HeadlessPerson& person) : person_(person) {}
 
     void Zeige(const FortschrittStand& stand) override {
@@ -23,8 +23,10 @@ public:
         const auto i = static_cast<std::size_t>(s);
         if (zeilen_[i] == stand.zeilen[i]) return;
         zeilen_[i] = stand.zeilen[i];
-        static constexpr const char* kStatus[] = {"nicht angefordert", "ausstehend", "läuft", "fertig", "Fehler"};
-        person_.Zeile("Schritt", std::string(kSchrittTexte[i]) + ": " + kStatus[static_cast<int>(stand.zeilen[i])]);
+        static constexpr const char* kStatus[] = {"nicht angefordert", "ausstehend", "läuft", "fertig",
+                                                  "Fehler"};
+        person_.Zeile("Schritt",
+                      std::string(kSchrittTexte[i]) + ": " + kStatus[static_cast<int>(stand.zeilen[i])]);
     }
 
     void ZaehlerGeaendert(const FortschrittStand& stand) override {
@@ -36,7 +38,7 @@ public:
         person_.Zeile("Fortschritt", stand.zaehlerText + " " + stand.posText);
     }
 
-private:
+  private:
     HeadlessPerson& person_;
     bool gezeigt_ = false;
     std::array<Zeilenstatus, 7> zeilen_{};
@@ -54,7 +56,10 @@ void HeadlessPerson::Zeile(std::string_view art, std::string_view text) {
 }
 
 void HeadlessPerson::Meldung(Meldungsart art, std::string_view text) {
-    Zeile(art == Meldungsart::Information ? "Information" : art == Meldungsart::Warnung ? "Warnung" : "Fehler", text);
+    Zeile(art == Meldungsart::Information ? "Information"
+          : art == Meldungsart::Warnung   ? "Warnung"
+                                          : "Fehler",
+          text);
 }
 
 bool HeadlessPerson::FrageJaNein(std::string_view text, bool sichereAntwort) {
@@ -71,15 +76,17 @@ bool HeadlessPerson::Anmeldung(Anmeldedaten& daten) {
 std::optional<std::string> HeadlessPerson::WaehleShop(const std::vector<std::string>& shops) {
     std::string liste;
     for (const auto& s : shops) liste += (liste.empty() ? "" : ", ") + s;
-    Zeile("Shopauswahl", "Mehrere Webshops (" + liste +
-                             "); ohne Bildschirm wird keiner gewählt. Geben Sie den Shop als dritten Parameter an.");
+    Zeile("Shopauswahl",
+          "Mehrere Webshops (" + liste +
+              "); ohne Bildschirm wird keiner gewählt. Geben Sie den Shop als dritten Parameter an.");
     return std::nullopt;
 }
 
 bool HeadlessPerson::ZeigeAdrDruck(AdrDruck& druck) {
-    Zeile("Adressen", std::to_string(druck.Adressen()) +
-                          " abweichende Versand- und Rechnungsadressen warten auf den Druck; ohne Bildschirm wird "
-                          "\"Abweichende Adressen drucken\" mit \"Schließen\" beantwortet.");
+    Zeile("Adressen",
+          std::to_string(druck.Adressen()) +
+              " abweichende Versand- und Rechnungsadressen warten auf den Druck; ohne Bildschirm wird "
+              "\"Abweichende Adressen drucken\" mit \"Schließen\" beantwortet.");
     return false;
 }
 

@@ -11,7 +11,7 @@
 namespace kolma {
 
 class HeadlessPerson : public Rueckfrage {
-public:
+  public:
     explicit HeadlessPerson(std::FILE* aus = stderr) : aus_(aus) {}
 
     bool IstInteraktiv() const override { return false; }
@@ -30,7 +30,7 @@ public:
     // One line "<Art>: <text>" (text cp1252, written as UTF-8).
     void Zeile(std::string_view art, std::string_view text);
 
-private:
+  private:
     std::FILE* aus_;
 };
 

@@ -108,8 +108,9 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     OeffneDBAction(umg);
     if (!umg.db.Verbunden()) {
         r.art = LaufArt::DatenbankFehler;
-        LogeSicher(dmod, "Die Datenbank des Webshops " + shop +
-                             " konnte nicht geöffnet werden. Es wird kein Datentransfer ausgeführt.",
+        LogeSicher(dmod,
+                   "Die Datenbank des Webshops " + shop +
+                       " konnte nicht geöffnet werden. Es wird kein Datentransfer ausgeführt.",
                    kFehler);
         SetzeErgebnis(dmod, r);
         r.schliessen = r.still || !umg.person.IstInteraktiv();
@@ -150,8 +151,9 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
         if (modus.find(s.buchstabe) == std::string::npos) continue;
         const auto* teile = dmod.Schritte(s.buchstabe);
         if (!teile || teile->empty()) {
-            LogeSicher(dmod, "Der Schritt \"" + std::string(s.text) + "\" (" + s.buchstabe +
-                                 ") ist in dieser Programmversion nicht enthalten und wird übersprungen.",
+            LogeSicher(dmod,
+                       "Der Schritt \"" + std::string(s.text) + "\" (" + s.buchstabe +
+                           ") ist in dieser Programmversion nicht enthalten und wird übersprungen.",
                        kInfo);
             continue;
         }

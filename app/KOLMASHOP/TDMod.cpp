@@ -14,7 +14,9 @@ TDMod::TDMod(fs::path programmOrdner, Rueckfrage& person, Uhr uhr)
     VerknuepfeLog(MyCon, log);
 }
 
-IniDatei TDMod::ProgrammEinstellungen() const { return IniDatei(umg.programmOrdner / "KOLMASHOP.INI"); }
+IniDatei TDMod::ProgrammEinstellungen() const {
+    return IniDatei(umg.programmOrdner / "KOLMASHOP.INI");
+}
 
 void TDMod::DataModuleCreate() {
     umg.shoptyp = 1;
@@ -27,9 +29,11 @@ void TDMod::DataModuleCreate() {
         if (!eingestellt.empty()) {
             kolma = PfadAus(ErsetzeAlle(eingestellt, "\\", "/"));
         } else {
-            log.Warnung("KOLMA.EXE wurde in " + TextAusPfad(eltern) +
-                        " nicht gefunden und in KOLMASHOP.INI ist unter [Verbindung] kein Eintrag KOLMA gesetzt. "
-                        "Es wird " + TextAusPfad(eltern) + " als KOLMA-Ordner verwendet.");
+            log.Warnung(
+                "KOLMA.EXE wurde in " + TextAusPfad(eltern) +
+                " nicht gefunden und in KOLMASHOP.INI ist unter [Verbindung] kein Eintrag KOLMA gesetzt. "
+                "Es wird " +
+                TextAusPfad(eltern) + " als KOLMA-Ordner verwendet.");
         }
     }
     umg.kolmaOrdner = kolma;

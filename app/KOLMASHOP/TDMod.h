@@ -17,7 +17,7 @@
 namespace kolma {
 
 class TDMod {
-public:
+  public:
     TDMod(fs::path programmOrdner, Rueckfrage& person, Uhr uhr = JetztLokal);
 
     // Folders and version at creation: the KOLMA folder is the parent of the
@@ -38,10 +38,10 @@ public:
     TransferLog log;
     kolma::MyCon MyCon;  // the shop database connection of the run
     Umgebung umg;
-    kolma::FTPCon FTPCon;  // the FTP client of the picture transfer
+    kolma::FTPCon FTPCon;     // the FTP client of the picture transfer
     AbwAdrTable abwAdrTable;  // deviating addresses of the order downloads, for the address labels
 
-private:
+  private:
     std::map<char, std::vector<Teilschritt>> schritte_;
 };
 

@@ -55,7 +55,8 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner);
     if (!instanzen.Erste(QApplication::arguments())) {
         if (kolma::au::HatBildschirm()) {
-            QMessageBox::critical(nullptr, kolma::QText("KOLMASHOP Autoupload"), kolma::QText(kolma::au::kMeldungLaeuftBereits));
+            QMessageBox::critical(nullptr, kolma::QText("KOLMASHOP Autoupload"),
+                                  kolma::QText(kolma::au::kMeldungLaeuftBereits));
         } else {
             kolma::MeldeAufStderr("Fehler", kolma::au::kMeldungLaeuftBereits);
         }
@@ -64,7 +65,8 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     instanzen.StarteServer();  // later starts hand over their command line, which is ignored
 
     kolma::au::TDMod dmod(ordner, main);
-    QObject::connect(&dmod, &kolma::au::TDMod::ProgrammEnde, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&dmod, &kolma::au::TDMod::ProgrammEnde, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     // SIGTERM and SIGINT act like "KOLMASHOP Autoupload beenden".
     if (::pipe2(gSignalRohr, O_CLOEXEC | O_NONBLOCK) == 0) {

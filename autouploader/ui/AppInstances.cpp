@@ -12,7 +12,9 @@ AppInstances::AppInstances(const fs::path& schnittstellenOrdner, QObject* parent
     fs::path normal = fs::weakly_canonical(schnittstellenOrdner, ec);
     if (ec) normal = schnittstellenOrdner.lexically_normal();
     const QByteArray pruefsumme =
-        QCryptographicHash::hash(QByteArray::fromStdString(normal.string()), QCryptographicHash::Sha1).toHex().left(16);
+        QCryptographicHash::hash(QByteArray::fromStdString(normal.string()), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     schluessel_ = QStringLiteral("KOLMASHOPAU-") + QString::fromLatin1(pruefsumme);
     // The user's runtime folder, else the temp folder (a service without a session has none).
     ordner_ = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
@@ -23,8 +25,12 @@ AppInstances::~AppInstances() {
     if (server_) server_->close();
 }
 
-QString AppInstances::Sperrdatei() const { return ordner_ + QLatin1Char('/') + schluessel_ + QStringLiteral(".lock"); }
-QString AppInstances::Servername() const { return ordner_ + QLatin1Char('/') + schluessel_ + QStringLiteral(".sock"); }
+QString AppInstances::Sperrdatei() const {
+    return ordner_ + QLatin1Char('/') + schluessel_ + QStringLiteral(".lock");
+}
+QString AppInstances::Servername() const {
+    return ordner_ + QLatin1Char('/') + schluessel_ + QStringLiteral(".sock");
+}
 
 bool AppInstances::Erste(const QStringList& kommandozeile) {
     sperre_ = std::make_unique<QLockFile>(Sperrdatei());

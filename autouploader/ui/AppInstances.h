@@ -16,7 +16,7 @@ inline constexpr std::string_view kMeldungLaeuftBereits = "KOLMASHOP - Autouploa
 
 class AppInstances : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit AppInstances(const fs::path& schnittstellenOrdner, QObject* parent = nullptr);
     ~AppInstances() override;
 
@@ -29,10 +29,10 @@ public:
     QString Sperrdatei() const;
     QString Servername() const;
 
-signals:
+  signals:
     void Abgewiesen(const QStringList& kommandozeile);
 
-private:
+  private:
     QString schluessel_;
     QString ordner_;
     std::unique_ptr<QLockFile> sperre_;

@@ -7,7 +7,7 @@
 namespace kolma::au {
 
 class QtStarter : public ProgrammStarter {
-public:
+  public:
     Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) override;
 };
 

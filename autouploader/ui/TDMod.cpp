@@ -21,7 +21,8 @@ TDMod::TDMod(AuOrdner ordner, TMain& main, std::unique_ptr<ProgrammStarter> star
       main_(main),
       starter_(starter ? std::move(starter) : std::make_unique<QtStarter>()),
       log_(ordner.schnittstellenOrdner, uhr) {
-    aktion_ = std::make_unique<kolma::ExportCSVAction>(std::move(ordner), *starter_, *this, log_, std::move(uhr));
+    aktion_ =
+        std::make_unique<kolma::ExportCSVAction>(std::move(ordner), *starter_, *this, log_, std::move(uhr));
     meldung_ = [](std::string_view text) {
         if (HatBildschirm()) {
             QMessageBox::critical(nullptr, QText("KOLMASHOP Autoupload"), QText(text));
@@ -63,7 +64,9 @@ TDMod::TDMod(AuOrdner ordner, TMain& main, std::unique_ptr<ProgrammStarter> star
     UpdateTimer->start();  // the first tick 30 seconds after the start
 }
 
-TDMod::~TDMod() { delete TrayIconPopup; }
+TDMod::~TDMod() {
+    delete TrayIconPopup;
+}
 
 void TDMod::ExportCSV() {
     aktion_->Ausfuehren();
@@ -96,7 +99,9 @@ void TDMod::SetzeTrayBild(int bild) {
     TrayIcon->setIcon(TrayBild(bild));
 }
 
-bool TDMod::DialogBeiUebertragung() const { return ShowDlgAction->isChecked(); }
+bool TDMod::DialogBeiUebertragung() const {
+    return ShowDlgAction->isChecked();
+}
 
 void TDMod::ZeigeFortschritt() {
     main_.showNormal();
@@ -104,14 +109,18 @@ void TDMod::ZeigeFortschritt() {
     main_.raise();
 }
 
-void TDMod::VerbergeFortschritt() { main_.hide(); }
+void TDMod::VerbergeFortschritt() {
+    main_.hide();
+}
 
 void TDMod::SetzeFortschritt(long long position, long long maximum, std::string_view text) {
     if (!text.empty()) main_.SetzeText(text);
     main_.SetzeStand(position, maximum);
 }
 
-void TDMod::Arbeite() { QCoreApplication::processEvents(); }
+void TDMod::Arbeite() {
+    QCoreApplication::processEvents();
+}
 
 void TDMod::Fehlermeldung(std::string_view text) {
     if (meldung_) meldung_(text);

@@ -18,10 +18,10 @@ namespace kolma::au {
 
 class TDMod : public QObject, public AuAnzeige {
     Q_OBJECT
-public:
+  public:
     // `starter` defaults to the QProcess starter.
-    TDMod(AuOrdner ordner, TMain& main, std::unique_ptr<ProgrammStarter> starter = nullptr, Uhr uhr = JetztLokal,
-          QObject* parent = nullptr);
+    TDMod(AuOrdner ordner, TMain& main, std::unique_ptr<ProgrammStarter> starter = nullptr,
+          Uhr uhr = JetztLokal, QObject* parent = nullptr);
     ~TDMod() override;
 
     QTimer* UpdateTimer;
@@ -50,11 +50,11 @@ public:
     void Arbeite() override;
     void Fehlermeldung(std::string_view text) override;
 
-signals:
+  signals:
     // The program is to end now.
     void ProgrammEnde();
 
-private:
+  private:
     TMain& main_;
     std::unique_ptr<ProgrammStarter> starter_;
     AuLog log_;

@@ -25,7 +25,8 @@ QIcon SchliessenBild() {
 
 }  // namespace
 
-TMain::TMain(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+TMain::TMain(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("Main");
     setFixedSize(410, 82);
     setAutoFillBackground(true);
@@ -80,7 +81,9 @@ void TMain::SetzeStand(long long position, long long maximum) {
                                    .arg(QLatin1String(kFarben[stufe])));
 }
 
-void TMain::SetzeText(std::string_view cp1252) { ProgressLabel->setText(QText(cp1252)); }
+void TMain::SetzeText(std::string_view cp1252) {
+    ProgressLabel->setText(QText(cp1252));
+}
 
 void TMain::Platziere() {
     const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();

@@ -13,7 +13,7 @@ namespace kolma::au {
 
 class TMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TMain(QWidget* parent = nullptr);
 
     // Record number against record count; the bar's colour changes at 70 % and 90 %.
@@ -30,10 +30,10 @@ public:
     QProgressBar* ProgressBar;
     QToolButton* CloseBtn;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     int farbstufe_ = -1;
 };
 

@@ -35,7 +35,9 @@ TShopauswahl::TShopauswahl(const std::vector<std::string>& shops, QWidget* paren
     setMinimumWidth(320);
 }
 
-std::string TShopauswahl::GewaehlterShop() const { return Cp1252(ShopCombo->currentText()); }
+std::string TShopauswahl::GewaehlterShop() const {
+    return Cp1252(ShopCombo->currentText());
+}
 
 MyConDlg::MyConDlg(const Anmeldedaten& daten, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QText("Anmeldung"));
@@ -91,10 +93,12 @@ TSQLWait::TSQLWait(QWidget* parent)
     HinweisLabel->setTextFormat(Qt::RichText);
     HinweisLabel->setText(QText(
         "<FONT size=\"10\"><B>Hinweis</B></FONT><BR>Die Daten werden nun an den SQL-Server übermittelt.<BR>"
-        "Dieser Vorgang kann einige Zeit in Anspruch nehmen.<BR>Brechen Sie das Programm nicht ab und schalten Sie"
+        "Dieser Vorgang kann einige Zeit in Anspruch nehmen.<BR>Brechen Sie das Programm nicht ab und "
+        "schalten Sie"
         "<BR>den Rechner nicht aus solange dieser Hinweis sichtbar ist."));
     layout->addWidget(HinweisLabel);
-    if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) move(bildschirm->availableGeometry().topLeft());
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
+        move(bildschirm->availableGeometry().topLeft());
 }
 
 }  // namespace kolma

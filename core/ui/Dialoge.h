@@ -15,7 +15,7 @@ namespace kolma {
 
 class TShopauswahl : public QDialog {
     Q_OBJECT
-public:
+  public:
     TShopauswahl(const std::vector<std::string>& shops, QWidget* parent = nullptr);
     std::string GewaehlterShop() const;
 
@@ -27,7 +27,7 @@ public:
 // The login dialog of the connection ("Anmeldung").
 class MyConDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit MyConDlg(const Anmeldedaten& daten, QWidget* parent = nullptr);
     Anmeldedaten Daten() const;
 
@@ -41,7 +41,7 @@ public:
 // "SQL - Ausführung": borderless, always on top, top left corner of the screen.
 class TSQLWait : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TSQLWait(QWidget* parent = nullptr);
     QLabel* HinweisLabel = nullptr;
 };

@@ -12,13 +12,13 @@ namespace kolma {
 namespace {
 // The progress window as a display owned by the run.
 class TransferAnzeige : public FortschrittAnzeige {
-public:
+  public:
     TransferAnzeige() : fenster_(std::make_unique<TTransfer>()) {}
     void Zeige(const FortschrittStand& s) override { fenster_->Zeige(s); }
     void ZeileGeaendert(const FortschrittStand& s, Schritt z) override { fenster_->ZeileGeaendert(s, z); }
     void ZaehlerGeaendert(const FortschrittStand& s) override { fenster_->ZaehlerGeaendert(s); }
 
-private:
+  private:
     std::unique_ptr<TTransfer> fenster_;
 };
 }  // namespace
@@ -27,9 +27,15 @@ void QtPerson::Meldung(Meldungsart art, std::string_view text) {
     const QString titel = QApplication::applicationName();
     const QString t = QText(text);
     switch (art) {
-        case Meldungsart::Information: QMessageBox::information(fenster_, titel, t); break;
-        case Meldungsart::Warnung: QMessageBox::warning(fenster_, titel, t); break;
-        case Meldungsart::Fehler: QMessageBox::critical(fenster_, titel, t); break;
+        case Meldungsart::Information:
+            QMessageBox::information(fenster_, titel, t);
+            break;
+        case Meldungsart::Warnung:
+            QMessageBox::warning(fenster_, titel, t);
+            break;
+        case Meldungsart::Fehler:
+            QMessageBox::critical(fenster_, titel, t);
+            break;
     }
 }
 
@@ -52,7 +58,9 @@ std::optional<std::string> QtPerson::WaehleShop(const std::vector<std::string>& 
     return dlg.GewaehlterShop();
 }
 
-std::unique_ptr<FortschrittAnzeige> QtPerson::ErzeugeFortschrittAnzeige() { return std::make_unique<TransferAnzeige>(); }
+std::unique_ptr<FortschrittAnzeige> QtPerson::ErzeugeFortschrittAnzeige() {
+    return std::make_unique<TransferAnzeige>();
+}
 
 void QtPerson::ZeigeSqlWarten(bool sichtbar) {
     if (sichtbar) {
@@ -74,9 +82,13 @@ void QtPerson::SetzeWarteCursor(bool an) {
     }
 }
 
-void QtPerson::Signalton() { QApplication::beep(); }
+void QtPerson::Signalton() {
+    QApplication::beep();
+}
 
-void QtPerson::Arbeite() { QApplication::processEvents(); }
+void QtPerson::Arbeite() {
+    QApplication::processEvents();
+}
 
 bool QtPerson::ZeigeArtikelListe(ArtikelListe& liste) {
     TArtikelListe dlg(liste, fenster_);

@@ -10,7 +10,7 @@
 namespace kolma {
 
 class QtPerson : public Rueckfrage {
-public:
+  public:
     explicit QtPerson(QWidget* fenster = nullptr) : fenster_(fenster) {}
     void SetzeFenster(QWidget* fenster) { fenster_ = fenster; }
 
@@ -27,7 +27,7 @@ public:
     bool ZeigeArtikelListe(ArtikelListe& liste) override;
     bool ZeigeAdrDruck(AdrDruck& druck) override;
 
-private:
+  private:
     QPointer<QWidget> fenster_;
     std::unique_ptr<TSQLWait> warten_;
     bool cursor_ = false;

@@ -9,7 +9,11 @@
 
 namespace kolma {
 
-inline QString QText(std::string_view cp1252) { return QString::fromStdString(Cp1252NachUtf8(cp1252)); }
-inline std::string Cp1252(const QString& text) { return Utf8NachCp1252(text.toStdString()); }
+inline QString QText(std::string_view cp1252) {
+    return QString::fromStdString(Cp1252NachUtf8(cp1252));
+}
+inline std::string Cp1252(const QString& text) {
+    return Utf8NachCp1252(text.toStdString());
+}
 
 }  // namespace kolma

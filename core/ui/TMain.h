@@ -11,7 +11,7 @@ namespace kolma {
 
 class TMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TMain(QWidget* parent = nullptr);
 
     // Called once, at the first showing (after the window is on screen).
@@ -31,10 +31,10 @@ public:
     QPushButton* AdressenBtn = nullptr;
     QPushButton* ExitBtn = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     bool gezeigt_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace kolma {
 
 // The circular busy indicator: one step every 100 milliseconds.
 class Drehkreis : public QWidget {
-public:
+  public:
     explicit Drehkreis(QWidget* parent) : QWidget(parent) {
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
@@ -21,7 +21,7 @@ public:
         timer->start(100);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -39,7 +39,7 @@ protected:
         }
     }
 
-private:
+  private:
     int schritt_ = 0;
 };
 
@@ -85,8 +85,9 @@ QIcon StatusBild(Zeilenstatus s) {
 
 }  // namespace
 
-TTransfer::TTransfer(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
-                                                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+TTransfer::TTransfer(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName("Transfer");
     setFixedSize(468, 332);
     setAutoFillBackground(true);
@@ -157,9 +158,9 @@ void TTransfer::ZeileGeaendert(const FortschrittStand& stand, Schritt s) {
     auto* eintrag = PosLB->item(i);
     const int status = static_cast<int>(stand.zeilen[static_cast<std::size_t>(i)]);
     if (eintrag->data(kStatusRolle).toInt() == status) return;
-    static const QIcon bilder[] = {StatusBild(Zeilenstatus::NichtAngefordert), StatusBild(Zeilenstatus::Ausstehend),
-                                   StatusBild(Zeilenstatus::Laeuft), StatusBild(Zeilenstatus::Fertig),
-                                   StatusBild(Zeilenstatus::Fehler)};
+    static const QIcon bilder[] = {StatusBild(Zeilenstatus::NichtAngefordert),
+                                   StatusBild(Zeilenstatus::Ausstehend), StatusBild(Zeilenstatus::Laeuft),
+                                   StatusBild(Zeilenstatus::Fertig), StatusBild(Zeilenstatus::Fehler)};
     eintrag->setIcon(bilder[status]);
     eintrag->setData(kStatusRolle, status);
 }

@@ -15,7 +15,7 @@ class Drehkreis;
 
 class TTransfer : public QWidget, public FortschrittAnzeige {
     Q_OBJECT
-public:
+  public:
     explicit TTransfer(QWidget* parent = nullptr);
 
     void Zeige(const FortschrittStand& stand) override;
@@ -32,7 +32,7 @@ public:
     // Row state as shown (the image of the row).
     Zeilenstatus ZeilenZustand(int zeile) const;
 
-private:
+  private:
     Drehkreis* drehkreis_ = nullptr;
 };
 

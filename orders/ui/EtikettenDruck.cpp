@@ -12,10 +12,14 @@ namespace {
 
 QPageSize Papier(const EtikettenVorlage& v) {
     switch (v.papier) {
-        case kPapierA4: return QPageSize(QPageSize::A4);
-        case 11: return QPageSize(QPageSize::A5);
-        case 8: return QPageSize(QPageSize::A3);
-        case 1: return QPageSize(QPageSize::Letter);
+        case kPapierA4:
+            return QPageSize(QPageSize::A4);
+        case 11:
+            return QPageSize(QPageSize::A5);
+        case 8:
+            return QPageSize(QPageSize::A3);
+        case 1:
+            return QPageSize(QPageSize::Letter);
         default:
             return QPageSize(QSizeF(v.papierBreite, v.papierHoehe), QPageSize::Millimeter, QString(),
                              QPageSize::ExactMatch);
@@ -26,7 +30,8 @@ QPageSize Papier(const EtikettenVorlage& v) {
 
 void RichteDruckerEin(QPrinter& drucker, const EtikettenVorlage& v) {
     drucker.setFullPage(true);
-    drucker.setPageLayout(QPageLayout(Papier(v), v.querformat ? QPageLayout::Landscape : QPageLayout::Portrait,
+    drucker.setPageLayout(QPageLayout(Papier(v),
+                                      v.querformat ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     drucker.setDocName(QText("Adressetiketten"));
 }
@@ -68,7 +73,8 @@ void ZeichneSeite(QPainter& maler, const EtikettenVorlage& v, const SeitenBild& 
     maler.restore();
 }
 
-bool DruckeEtiketten(QPrinter& drucker, const EtikettenVorlage& v, const std::vector<AbwAdresse>& zeilen, bool rahmen) {
+bool DruckeEtiketten(QPrinter& drucker, const EtikettenVorlage& v, const std::vector<AbwAdresse>& zeilen,
+                     bool rahmen) {
     const std::vector<SeitenBild> seiten = LegeEtikettenAus(v, zeilen);
     QPainter maler;
     if (!maler.begin(&drucker)) return false;
@@ -79,7 +85,8 @@ bool DruckeEtiketten(QPrinter& drucker, const EtikettenVorlage& v, const std::ve
     return maler.end();
 }
 
-bool SchreibeEtikettenPdf(const QString& datei, const EtikettenVorlage& v, const std::vector<AbwAdresse>& zeilen) {
+bool SchreibeEtikettenPdf(const QString& datei, const EtikettenVorlage& v,
+                          const std::vector<AbwAdresse>& zeilen) {
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(datei);

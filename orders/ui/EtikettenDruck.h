@@ -19,13 +19,15 @@ void RichteDruckerEin(QPrinter& drucker, const EtikettenVorlage& vorlage);
 
 // One page on a painter whose origin is the sheet's top left corner; sizes follow
 // the device's resolution. `rahmen` outlines every label (designer, setup preview).
-void ZeichneSeite(QPainter& maler, const EtikettenVorlage& vorlage, const SeitenBild& seite, bool rahmen = false);
+void ZeichneSeite(QPainter& maler, const EtikettenVorlage& vorlage, const SeitenBild& seite,
+                  bool rahmen = false);
 
 // Every page of the labels of `zeilen`; false when the printer cannot be painted on.
-bool DruckeEtiketten(QPrinter& drucker, const EtikettenVorlage& vorlage, const std::vector<AbwAdresse>& zeilen,
-                     bool rahmen = false);
+bool DruckeEtiketten(QPrinter& drucker, const EtikettenVorlage& vorlage,
+                     const std::vector<AbwAdresse>& zeilen, bool rahmen = false);
 
 // The labels as a PDF file; false when the file cannot be written.
-bool SchreibeEtikettenPdf(const QString& datei, const EtikettenVorlage& vorlage, const std::vector<AbwAdresse>& zeilen);
+bool SchreibeEtikettenPdf(const QString& datei, const EtikettenVorlage& vorlage,
+                          const std::vector<AbwAdresse>& zeilen);
 
 }  // namespace kolma

@@ -23,7 +23,8 @@ DesignerOeffner StandardDesigner(Rueckfrage& person, QWidget* eltern) {
     };
 }
 
-void NeueAdrEtikettenAction(const fs::path& programmOrdner, Rueckfrage& person, const DesignerOeffner& designer) {
+void NeueAdrEtikettenAction(const fs::path& programmOrdner, Rueckfrage& person,
+                            const DesignerOeffner& designer) {
     fs::path datei;
     try {
         datei = NeueVorlagenDatei(programmOrdner);
@@ -48,8 +49,9 @@ void BearbeiteAdrEtiketten(const fs::path& programmOrdner, std::string_view name
 
 bool LoescheAdrEtiketten(const fs::path& programmOrdner, std::string_view name, Rueckfrage& person) {
     if (Trimme(name).empty()) return false;
-    return LoescheVorlage(programmOrdner, name, person,
-                          [](const fs::path& datei) { return QFile::moveToTrash(QString::fromStdString(datei.string())); });
+    return LoescheVorlage(programmOrdner, name, person, [](const fs::path& datei) {
+        return QFile::moveToTrash(QString::fromStdString(datei.string()));
+    });
 }
 
 std::optional<EtikettenVorlage> LadeAdrEtiketten(const fs::path& programmOrdner, std::string_view name,

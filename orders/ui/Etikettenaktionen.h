@@ -19,7 +19,8 @@ DesignerOeffner StandardDesigner(Rueckfrage& person, QWidget* eltern);
 
 // "&Neu" (NeueAdrEtikettenAction): the designer on the default template, saving
 // as Etiketten<N>.fr3 with the smallest free N. The file exists only once saved.
-void NeueAdrEtikettenAction(const fs::path& programmOrdner, Rueckfrage& person, const DesignerOeffner& designer);
+void NeueAdrEtikettenAction(const fs::path& programmOrdner, Rueckfrage& person,
+                            const DesignerOeffner& designer);
 
 // "Bearbeiten": the designer on the template of `name`; nothing when its file does
 // not exist, an error box when it cannot be read.

@@ -118,7 +118,8 @@ bool DruckeAdressen(TAdrDruckDlg& dialog, AdrDruck& druck, QWidget* eltern,
                     const std::function<void(TEtikettenVorschau&)>& zeige) {
     if (!dialog.Zeige(druck)) return false;
     druck.SetzeLeere(dialog.BeginnenBei());
-    const auto vorlage = LadeAdrEtiketten(druck.ProgrammOrdner(), dialog.GezeigteVorlage(), druck.Umg().person);
+    const auto vorlage =
+        LadeAdrEtiketten(druck.ProgrammOrdner(), dialog.GezeigteVorlage(), druck.Umg().person);
     if (!vorlage) return true;
     TEtikettenVorschau vorschau(*vorlage, druck.Tabelle().Zeilen(), eltern);
     if (zeige) {

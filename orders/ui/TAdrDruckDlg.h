@@ -19,7 +19,7 @@ namespace kolma {
 
 class TAdrDruckDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TAdrDruckDlg(QWidget* parent = nullptr);
 
     // Shows the dialog over `druck`; true when it was closed with "Drucken".
@@ -41,11 +41,11 @@ public:
     QPushButton* DruckenBtn = nullptr;
     QPushButton* SchliessenBtn = nullptr;
 
-public slots:
+  public slots:
     // Every way of closing remembers the template shown.
     void done(int ergebnis) override;
 
-private:
+  private:
     // Refills the list; keeps `behalte` selected when it is still there, else the first entry.
     void FuelleListe(const std::string& behalte);
     void AktualisiereKnoepfe();

@@ -44,13 +44,17 @@ void TEtikettenAnsicht::Leere() {
     Vorschau->updatePreview();
 }
 
-double TEtikettenAnsicht::Zoom() const { return Vorschau->zoomFactor(); }
+double TEtikettenAnsicht::Zoom() const {
+    return Vorschau->zoomFactor();
+}
 
 void TEtikettenAnsicht::SetzeZoom(double faktor) {
     Vorschau->setZoomMode(QPrintPreviewWidget::CustomZoom);
     Vorschau->setZoomFactor(faktor);
 }
 
-int TEtikettenAnsicht::Seiten() const { return Vorschau->pageCount(); }
+int TEtikettenAnsicht::Seiten() const {
+    return Vorschau->pageCount();
+}
 
 }  // namespace kolma

@@ -15,7 +15,7 @@ namespace kolma {
 
 class TEtikettenAnsicht : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TEtikettenAnsicht(QWidget* parent = nullptr);
     ~TEtikettenAnsicht() override;
 
@@ -31,7 +31,7 @@ public:
 
     QPrintPreviewWidget* Vorschau = nullptr;
 
-private:
+  private:
     std::unique_ptr<QPrinter> drucker_;  // outlives Vorschau, which paints on it
     EtikettenVorlage vorlage_;
     std::vector<AbwAdresse> zeilen_;

@@ -104,7 +104,8 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     ZeilenTabelle->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     ZeilenTabelle->setSelectionMode(QAbstractItemView::SingleSelection);
     ZeilenTabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ZeilenTabelle->setToolTip(QText("Eine Zeile mit \"Leer weglassen\" entfällt, wenn alle ihre Felder leer sind."));
+    ZeilenTabelle->setToolTip(
+        QText("Eine Zeile mit \"Leer weglassen\" entfällt, wenn alle ihre Felder leer sind."));
     ZeileNeuBtn = new QPushButton(QText("Zeile &einfügen"), text);
     ZeileLoeschenBtn = new QPushButton(QText("Zeile &entfernen"), text);
     ZeileAufBtn = new QPushButton(QText("Nach &oben"), text);
@@ -158,8 +159,9 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
 
     ZeigeVorlage(vorlage);
 
-    for (auto* s : {PapierBreiteEdit, PapierHoeheEdit, RandLinksEdit, RandObenEdit, RandRechtsEdit, RandUntenEdit,
-                    BreiteEdit, HoeheEdit, AbstandWaagerechtEdit, AbstandSenkrechtEdit, InnenrandEdit, GroesseEdit}) {
+    for (auto* s :
+         {PapierBreiteEdit, PapierHoeheEdit, RandLinksEdit, RandObenEdit, RandRechtsEdit, RandUntenEdit,
+          BreiteEdit, HoeheEdit, AbstandWaagerechtEdit, AbstandSenkrechtEdit, InnenrandEdit, GroesseEdit}) {
         connect(s, &QDoubleSpinBox::valueChanged, this, &TEtikettenDesigner::MarkiereAenderung);
     }
     for (auto* s : {SpaltenEdit, ReihenEdit}) {
@@ -285,11 +287,13 @@ void TEtikettenDesigner::ZeigeVorschau(const EtikettenVorlage& v) {
 }
 
 void TEtikettenDesigner::AktualisiereTitel() {
-    setWindowTitle(QText("Etikettendesigner - ") + QText(TextAusPfad(datei_.stem())) + (geaendert_ ? QText(" *") : QString()));
+    setWindowTitle(QText("Etikettendesigner - ") + QText(TextAusPfad(datei_.stem())) +
+                   (geaendert_ ? QText(" *") : QString()));
 }
 
 void TEtikettenDesigner::NeueZeile() {
-    const int zeile = ZeilenTabelle->currentRow() < 0 ? ZeilenTabelle->rowCount() : ZeilenTabelle->currentRow() + 1;
+    const int zeile =
+        ZeilenTabelle->currentRow() < 0 ? ZeilenTabelle->rowCount() : ZeilenTabelle->currentRow() + 1;
     ZeilenTabelle->insertRow(zeile);
     SetzeZeile(zeile, EtikettenZeile{});
     ZeilenTabelle->setCurrentCell(zeile, 0);
@@ -320,14 +324,16 @@ void TEtikettenDesigner::FuegeFeldEin() {
     QTableWidgetItem* item = ZeilenTabelle->item(zeile, 0);
     const QString feld = QText(Platzhalter(Cp1252(FeldBox->currentData().toString())));
     const QString alt = item->text();
-    item->setText(alt.isEmpty() || alt.endsWith(' ') ? alt + feld : alt + ' ' + feld);  // itemChanged marks it
+    item->setText(alt.isEmpty() || alt.endsWith(' ') ? alt + feld
+                                                     : alt + ' ' + feld);  // itemChanged marks it
 }
 
 bool TEtikettenDesigner::Speichere() {
     try {
         SpeichereVorlage(datei_, Vorlage());
     } catch (const std::exception& e) {
-        person_.Meldung(Meldungsart::Fehler, "Die Vorlage kann nicht gespeichert werden:\r\n" + std::string(e.what()));
+        person_.Meldung(Meldungsart::Fehler,
+                        "Die Vorlage kann nicht gespeichert werden:\r\n" + std::string(e.what()));
         return false;
     }
     geaendert_ = false;
@@ -338,7 +344,8 @@ bool TEtikettenDesigner::Speichere() {
 
 void TEtikettenDesigner::reject() {
     if (geaendert_ &&
-        person_.FrageJaNein("Die Vorlage wurde geändert.\r\nSollen die Änderungen gespeichert werden ?", false) &&
+        person_.FrageJaNein("Die Vorlage wurde geändert.\r\nSollen die Änderungen gespeichert werden ?",
+                            false) &&
         !Speichere()) {
         return;  // stays open with the changes
     }

@@ -21,8 +21,9 @@ namespace kolma {
 
 class TEtikettenDesigner : public QDialog {
     Q_OBJECT
-public:
-    TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path datei, Rueckfrage& person, QWidget* parent = nullptr);
+  public:
+    TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path datei, Rueckfrage& person,
+                       QWidget* parent = nullptr);
 
     // The template as the controls show it.
     EtikettenVorlage Vorlage() const;
@@ -69,10 +70,10 @@ public:
     void LoescheZeile();
     void VerschiebeZeile(int richtung);
 
-public slots:
+  public slots:
     void reject() override;
 
-private:
+  private:
     void ZeigeVorlage(const EtikettenVorlage& vorlage);
     void SetzeZeile(int zeile, const EtikettenZeile& z);
     void PapierGewaehlt();

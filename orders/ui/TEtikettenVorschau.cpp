@@ -9,7 +9,8 @@
 
 namespace kolma {
 
-TEtikettenVorschau::TEtikettenVorschau(EtikettenVorlage vorlage, std::vector<AbwAdresse> zeilen, QWidget* parent)
+TEtikettenVorschau::TEtikettenVorschau(EtikettenVorlage vorlage, std::vector<AbwAdresse> zeilen,
+                                       QWidget* parent)
     : QPrintPreviewDialog(parent), vorlage_(std::move(vorlage)), zeilen_(std::move(zeilen)) {
     setWindowTitle(QText("Vorschau"));
     RichteDruckerEin(*printer(), vorlage_);
@@ -26,13 +27,14 @@ TEtikettenVorschau::TEtikettenVorschau(EtikettenVorlage vorlage, std::vector<Abw
 
 bool TEtikettenVorschau::ExportierePdf(const QString& datei) {
     if (SchreibeEtikettenPdf(datei, vorlage_, zeilen_)) return true;
-    QMessageBox::critical(this, windowTitle(), QText("Die PDF-Datei ") + datei + QText(" kann nicht geschrieben werden."));
+    QMessageBox::critical(this, windowTitle(),
+                          QText("Die PDF-Datei ") + datei + QText(" kann nicht geschrieben werden."));
     return false;
 }
 
 void TEtikettenVorschau::FrageUndExportiere() {
-    const QString datei = QFileDialog::getSaveFileName(this, QText("PDF exportieren"), QText("Adressetiketten.pdf"),
-                                                       QText("PDF-Dateien (*.pdf)"));
+    const QString datei = QFileDialog::getSaveFileName(
+        this, QText("PDF exportieren"), QText("Adressetiketten.pdf"), QText("PDF-Dateien (*.pdf)"));
     if (!datei.isEmpty()) ExportierePdf(datei);
 }
 

@@ -13,7 +13,7 @@ namespace kolma {
 
 class TEtikettenVorschau : public QPrintPreviewDialog {
     Q_OBJECT
-public:
+  public:
     TEtikettenVorschau(EtikettenVorlage vorlage, std::vector<AbwAdresse> zeilen, QWidget* parent = nullptr);
 
     // Writes the labels into `datei`; an error box when it cannot.
@@ -21,7 +21,7 @@ public:
 
     QAction* PdfAction = nullptr;  // "PDF exportieren" in the tool bar
 
-private:
+  private:
     void FrageUndExportiere();
 
     EtikettenVorlage vorlage_;

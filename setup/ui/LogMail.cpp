@@ -12,7 +12,8 @@ namespace {
 
 // RFC 6068: values percent-encoded as UTF-8, line breaks as %0D%0A.
 QUrl MailtoAdresse(const QString& betreff, const QString& text) {
-    QByteArray roh = "mailto:?subject=" + QUrl::toPercentEncoding(betreff) + "&body=" + QUrl::toPercentEncoding(text);
+    QByteArray roh =
+        "mailto:?subject=" + QUrl::toPercentEncoding(betreff) + "&body=" + QUrl::toPercentEncoding(text);
     return QUrl::fromEncoded(roh, QUrl::StrictMode);
 }
 
@@ -31,8 +32,9 @@ LogMail ErstelleLogMail(const fs::path& logDatei, const QString& logText, qsizet
     mail.adresse = MailtoAdresse(mail.betreff, mail.text);
     if (mail.adresse.toEncoded().size() > maxLaenge) {
         const QString pfad = QString::fromStdString(logDatei.string());
-        mail.text = QText("Die LOG-Datei ist zu lang für den Nachrichtentext.\r\n"
-                          "Bitte hängen Sie die Datei an, falls sie noch nicht angehängt ist:\r\n") +
+        mail.text = QText(
+                        "Die LOG-Datei ist zu lang für den Nachrichtentext.\r\n"
+                        "Bitte hängen Sie die Datei an, falls sie noch nicht angehängt ist:\r\n") +
                     pfad + QStringLiteral("\r\n");
         mail.adresse = MailtoAdresse(mail.betreff, mail.text);
         mail.anhang = logDatei;
@@ -44,9 +46,10 @@ bool UebergebeMail(const LogMail& mail) {
     if (mail.anhang) {
         const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
         if (!xdgEmail.isEmpty() &&
-            QProcess::startDetached(xdgEmail, {QStringLiteral("--utf8"), QStringLiteral("--subject"), mail.betreff,
-                                               QStringLiteral("--body"), mail.text, QStringLiteral("--attach"),
-                                               QString::fromStdString(mail.anhang->string())}))
+            QProcess::startDetached(xdgEmail,
+                                    {QStringLiteral("--utf8"), QStringLiteral("--subject"), mail.betreff,
+                                     QStringLiteral("--body"), mail.text, QStringLiteral("--attach"),
+                                     QString::fromStdString(mail.anhang->string())}))
             return true;
     }
     return QDesktopServices::openUrl(mail.adresse);

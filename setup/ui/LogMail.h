@@ -18,12 +18,13 @@ inline constexpr qsizetype kMaxMailtoLaenge = 32000;
 
 struct LogMail {
     QString betreff;
-    QString text;                   // line ends CR LF
-    QUrl adresse;                   // mailto:?subject=...&body=...
+    QString text;                    // line ends CR LF
+    QUrl adresse;                    // mailto:?subject=...&body=...
     std::optional<fs::path> anhang;  // the log file, when the text did not fit
 };
 
-LogMail ErstelleLogMail(const fs::path& logDatei, const QString& logText, qsizetype maxLaenge = kMaxMailtoLaenge);
+LogMail ErstelleLogMail(const fs::path& logDatei, const QString& logText,
+                        qsizetype maxLaenge = kMaxMailtoLaenge);
 
 // Hands the mail to the system: the mailto: address, or xdg-email with the
 // attachment where that tool exists. False when nothing could take it.

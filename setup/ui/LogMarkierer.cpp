@@ -7,7 +7,7 @@ namespace kolma {
 
 namespace {
 constexpr std::array<const char16_t*, 10> kMarken = {u":)", u":|", u":@", u":$", u":(",
-                                                      u":d", u":o", u":p", u":s", u";)"};
+                                                     u":d", u":o", u":p", u":s", u";)"};
 }
 
 LogMarkierer::LogMarkierer(QTextDocument* dokument) : QSyntaxHighlighter(dokument) {}

@@ -8,10 +8,10 @@ namespace kolma {
 
 class LogMarkierer : public QSyntaxHighlighter {
     Q_OBJECT
-public:
+  public:
     explicit LogMarkierer(QTextDocument* dokument);
 
-protected:
+  protected:
     void highlightBlock(const QString& zeile) override;
 };
 

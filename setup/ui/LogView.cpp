@@ -32,7 +32,9 @@ QFont LogSchrift() {
     return schrift;
 }
 
-QString PfadText(const fs::path& pfad) { return QString::fromStdString(pfad.string()); }
+QString PfadText(const fs::path& pfad) {
+    return QString::fromStdString(pfad.string());
+}
 
 std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschlag) {
     QFileDialog dialog(eltern, QText("Speichern unter"));
@@ -68,19 +70,24 @@ TLogView::TLogView(int shoptyp, fs::path logDatei, std::vector<std::string> zeil
       statusBar_(new QStatusBar(this)),
       suchDialog_(new SuchDialog(this)) {
     if (!dialoge_.speichernUnter)
-        dialoge_.speichernUnter = [this](const fs::path& vorschlag) { return SpeichernDialog(this, vorschlag); };
-    if (!dialoge_.druckDialog) dialoge_.druckDialog = [this](QPrinter& drucker) { return DruckDialog(this, drucker); };
+        dialoge_.speichernUnter = [this](const fs::path& vorschlag) {
+            return SpeichernDialog(this, vorschlag);
+        };
+    if (!dialoge_.druckDialog)
+        dialoge_.druckDialog = [this](QPrinter& drucker) { return DruckDialog(this, drucker); };
     if (!dialoge_.sendeMail) dialoge_.sendeMail = UebergebeMail;
 
     setWindowTitle(QText(LogViewTitel(shoptyp, logDatei_)));
     setModal(true);
     resize(746, 510);
 
-    drucken_ = NeueAktion("LogDruckenAction", "&Drucken", Bild(style(), "document-print", QStyle::SP_FileIcon));
+    drucken_ =
+        NeueAktion("LogDruckenAction", "&Drucken", Bild(style(), "document-print", QStyle::SP_FileIcon));
     speichern_ = NeueAktion("SpeichernAction", "&Speichern",
                             Bild(style(), "document-save", QStyle::SP_DialogSaveButton));
     email_ = NeueAktion("EMailAction", "EMail", Bild(style(), "mail-send", QStyle::SP_DriveNetIcon));
-    suchen_ = NeueAktion("SuchenAction", "Suchen", Bild(style(), "edit-find", QStyle::SP_FileDialogContentsView));
+    suchen_ =
+        NeueAktion("SuchenAction", "Suchen", Bild(style(), "edit-find", QStyle::SP_FileDialogContentsView));
     goto_ = NeueAktion("GotoAction", "nächster Fehler/Warnung",
                        Bild(style(), "go-next", QStyle::SP_MessageBoxWarning));
     goto_->setShortcut(QKeySequence(Qt::Key_F3));
@@ -192,8 +199,9 @@ void TLogView::SucheWeiter(const QString& gesucht, bool grossKlein) {
     const qsizetype fund = text_.indexOf(gesucht, ab, grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive);
     if (fund < 0) {
         const std::string text = Cp1252(gesucht);
-        person_.Meldung(Meldungsart::Fehler, suchPosition_ ? "Keine weiteren Vorkommen von \"" + text + "\" gefunden."
-                                                           : "\"" + text + "\" kann nicht gefunden werden.");
+        person_.Meldung(Meldungsart::Fehler, suchPosition_
+                                                 ? "Keine weiteren Vorkommen von \"" + text + "\" gefunden."
+                                                 : "\"" + text + "\" kann nicht gefunden werden.");
         return;
     }
     suchPosition_ = fund;
@@ -211,7 +219,8 @@ void TLogView::Speichern() {
     try {
         SchreibeAtomar(*ziel, inhalt);
     } catch (const std::exception&) {
-        person_.Meldung(Meldungsart::Fehler, "Die Datei \"" + TextAusPfad(*ziel) + "\" kann nicht gespeichert werden.");
+        person_.Meldung(Meldungsart::Fehler,
+                        "Die Datei \"" + TextAusPfad(*ziel) + "\" kann nicht gespeichert werden.");
     }
 }
 

@@ -35,7 +35,7 @@ struct LogViewDialoge {
 
 class TLogView : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `zeilen`: the log's lines as read from the file (cp1252, without line ends).
     TLogView(int shoptyp, fs::path logDatei, std::vector<std::string> zeilen, Rueckfrage& person,
              LogViewDialoge dialoge = {}, QWidget* parent = nullptr);
@@ -61,7 +61,7 @@ public:
     void Drucken();
     void EMail();
 
-private:
+  private:
     QAction* NeueAktion(const char* objektname, const char* caption, const QIcon& bild);
 
     fs::path logDatei_;

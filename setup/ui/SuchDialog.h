@@ -12,17 +12,17 @@ namespace kolma {
 
 class SuchDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SuchDialog(QWidget* parent);
 
     QLineEdit* Suchfeld() const { return suchfeld_; }
     QCheckBox* GrossKlein() const { return grossKlein_; }
     QPushButton* WeiterKnopf() const { return weiter_; }
 
-signals:
+  signals:
     void Weitersuchen(const QString& gesucht, bool grossKlein);
 
-private:
+  private:
     QLineEdit* suchfeld_;
     QCheckBox* grossKlein_;
     QPushButton* weiter_;

@@ -8,14 +8,14 @@
 namespace kolma {
 
 class ZeilenGutter : public QWidget {
-public:
+  public:
     explicit ZeilenGutter(ZeilenMemo* memo) : QWidget(memo), memo_(memo) {}
     QSize sizeHint() const override { return {memo_->GutterBreite(), 0}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override { memo_->ZeichneGutter(e); }
 
-private:
+  private:
     ZeilenMemo* memo_;
 };
 

@@ -7,18 +7,18 @@ namespace kolma {
 
 class ZeilenMemo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit ZeilenMemo(QWidget* parent = nullptr);
 
     int GutterBreite() const;
     // Selects [anfang, ende) of the document and scrolls it into view.
     void Markiere(qsizetype anfang, qsizetype ende);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-private:
+  private:
     friend class ZeilenGutter;
     void ZeichneGutter(QPaintEvent* e);
     void PasseGutterAn();

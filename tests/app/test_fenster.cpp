@@ -75,8 +75,9 @@ TEST(TMain, ErgebnisUndKnoepfe) {
     TMain fenster;
     EXPECT_EQ(fenster.windowTitle(), "Fertig ...");
     EXPECT_EQ(fenster.FertigLabel->text(), "Datentransfer abgeschlossen.");
-    const QStringList knoepfe{fenster.LogBtn->text(), fenster.HomepageBtn->text(), fenster.HomepageAdminBtn->text(),
-                              fenster.AdressenBtn->text(), fenster.ExitBtn->text()};
+    const QStringList knoepfe{fenster.LogBtn->text(), fenster.HomepageBtn->text(),
+                              fenster.HomepageAdminBtn->text(), fenster.AdressenBtn->text(),
+                              fenster.ExitBtn->text()};
     EXPECT_EQ(knoepfe, (QStringList{"Log-Datei", "Homepage", "Homepage - Admin ", "Adressen", "&Beenden"}));
     bool ersteAnzeige = false;
     int log = 0;
@@ -92,7 +93,7 @@ TEST(TMain, ErgebnisUndKnoepfe) {
     EXPECT_TRUE(fenster.FehlerLabel->isVisible());
     EXPECT_EQ(fenster.FehlerLabel->text(),
               QText("Es sind 1 Fehler und 2 Warnungen bei der Datenüberagung aufgetreten\n\r"
-                                "Für weitere Informationen überprüfen Sie bitte die LOG-Datei."));
+                    "Für weitere Informationen überprüfen Sie bitte die LOG-Datei."));
     fenster.ExitBtn->click();
     EXPECT_FALSE(fenster.isVisible());
 }

@@ -38,13 +38,16 @@ TEST(KolmashopProgramm, LaufOhneBekannteBuchstabenSchreibtDenKopf) {
     k.SchreibeShop("Mein Shop", db.Daten());
     const auto r = StarteProgramm(k.Programm("KOLMASHOP"), {"AE_1", "XYZ", "Mein Shop"}, OhnePerson());
     EXPECT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
-    EXPECT_EQ(Log(k, "ae_1.LOG"), "KOLMASHOP II V.2.2.1.0\r\nProgrammpfad : " + k.Osc().string() +
-                                      "\r\n Parameter 1 : AE_1\r\n Parameter 2 : XYZ\r\n Parameter 3 : Mein Shop\r\n"
-                                      "===============================================\r\n");
+    EXPECT_EQ(Log(k, "ae_1.LOG"),
+              "KOLMASHOP II V.2.2.1.0\r\nProgrammpfad : " + k.Osc().string() +
+                  "\r\n Parameter 1 : AE_1\r\n Parameter 2 : XYZ\r\n Parameter 3 : Mein Shop\r\n"
+                  "===============================================\r\n");
     // the opening went to KOLMASHOP.LOG
     const std::string kopf = Log(k, "KOLMASHOP.LOG");
     EXPECT_NE(kopf.find(":)  "), std::string::npos);
-    EXPECT_NE(kopf.find(" : \xD6" "ffne Datenbank...\r\n"), std::string::npos);
+    EXPECT_NE(kopf.find(" : \xD6"
+                        "ffne Datenbank...\r\n"),
+              std::string::npos);
     EXPECT_NE(kopf.find(" : Verbindung zu MySQL-Server hergestellt.\r\n"), std::string::npos);
 }
 
@@ -65,10 +68,14 @@ TEST(KolmashopProgramm, FalscherServername) {
     // the information lines of the failed opening (the connection's own "before connecting"
     // line among them), the last one empty, then our error line
     ASSERT_EQ(zeilen.size(), 6u);
-    EXPECT_NE(zeilen[0].find(" : \xD6" "ffne Datenbank..."), std::string::npos);
+    EXPECT_NE(zeilen[0].find(" : \xD6"
+                             "ffne Datenbank..."),
+              std::string::npos);
     EXPECT_NE(zeilen[1].find(" : Stelle Verbindung zu MySQL-Server her..."), std::string::npos);
     EXPECT_TRUE(BeginntMit(zeilen[2], ":)  "));  // the client's own message
-    EXPECT_NE(zeilen[3].find(" : Fehler beim \xD6" "ffnen der Datenbank"), std::string::npos);
+    EXPECT_NE(zeilen[3].find(" : Fehler beim \xD6"
+                             "ffnen der Datenbank"),
+              std::string::npos);
     EXPECT_EQ(zeilen[4], "");
     EXPECT_TRUE(BeginntMit(zeilen[5], ":@"));
     EXPECT_EQ(Log(k, "KOLMASHOP.LOG").find("streng-geheim"), std::string::npos);

@@ -136,8 +136,9 @@ TEST(Lauf, UnbekannteBuchstabenUndNichtGebauteSchritte) {
     EXPECT_FALSE(r.schliessen);
     const auto r2 = FuehreLaufAus(*a.dmod, {"AE_1", "R", "Shop"}, nullptr);
     EXPECT_EQ(r2.exitCode, 0);
-    EXPECT_NE(a.Log("ae_1.LOG").find("\"Datenbank - Reset\" (R) ist in dieser Programmversion nicht enthalten"),
-              std::string::npos);
+    EXPECT_NE(
+        a.Log("ae_1.LOG").find("\"Datenbank - Reset\" (R) ist in dieser Programmversion nicht enthalten"),
+        std::string::npos);
 }
 
 TEST(Lauf, ErgebnisText) {

@@ -36,7 +36,7 @@ QApplication& App() {
 
 // Records the starts and lets a test act while "KOLMASHOP" runs.
 class FakeStarter : public ProgrammStarter {
-public:
+  public:
     explicit FakeStarter(std::function<void()> waehrend, std::vector<std::string>* shops)
         : waehrend_(std::move(waehrend)), shops_(shops) {}
     Programmende StarteUndWarte(const fs::path&, const std::vector<std::string>& argumente) override {
@@ -47,7 +47,7 @@ public:
         return e;
     }
 
-private:
+  private:
     std::function<void()> waehrend_;
     std::vector<std::string>* shops_;
 };
@@ -192,7 +192,8 @@ TEST(AuProgressFenster, GroesseLageUndSchliessen) {
 TEST(AuProgressFenster, FarbstufenBei70Und90Prozent) {
     App();
     TMain f;
-    const std::vector<std::pair<long long, int>> faelle = {{0, 0}, {69, 0}, {70, 1}, {89, 1}, {90, 2}, {100, 2}};
+    const std::vector<std::pair<long long, int>> faelle = {{0, 0},  {69, 0}, {70, 1},
+                                                           {89, 1}, {90, 2}, {100, 2}};
     for (const auto& [position, stufe] : faelle) {
         f.SetzeStand(position, 100);
         EXPECT_EQ(f.Farbstufe(), stufe) << position;
@@ -212,7 +213,8 @@ TEST(AuQtStarter, WartetMitLaufenderEreignisschleife) {
     bool getickt = false;
     QTimer::singleShot(100, [&] { getickt = true; });
     au::QtStarter starter;
-    const Programmende ende = starter.StarteUndWarte(programm, {"AE_11121530", "AS", "Laden \"Nord\"; M\xFCller"});
+    const Programmende ende =
+        starter.StarteUndWarte(programm, {"AE_11121530", "AS", "Laden \"Nord\"; M\xFCller"});
     EXPECT_TRUE(ende.gestartet);
     EXPECT_EQ(ende.exitcode, 4);
     EXPECT_TRUE(getickt);  // the tray menu stays usable meanwhile

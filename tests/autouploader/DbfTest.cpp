@@ -1,8 +1,8 @@
 // The dBase III PLUS reader against small tables written by the test helper.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "autouploader/Dbf.h"
@@ -16,8 +16,8 @@ using test::DbfTestTabelle;
 using test::TempOrdner;
 
 std::vector<test::TestFeld> AlleTypen() {
-    return {{"NAME", 'C', 12}, {"PREIS", 'N', 10, 2}, {"FAKTOR", 'F', 12, 4}, {"AKTIV", 'L', 1},
-            {"DATUM", 'D', 8}, {"TEXT", 'M', 10}};
+    return {{"NAME", 'C', 12}, {"PREIS", 'N', 10, 2}, {"FAKTOR", 'F', 12, 4},
+            {"AKTIV", 'L', 1}, {"DATUM", 'D', 8},     {"TEXT", 'M', 10}};
 }
 
 TEST(DbfLesen, LiefertJedenFeldtypNachNamenOhneRuecksichtAufGross) {
@@ -63,12 +63,12 @@ TEST(DbfLesen, ZahlenGanzzahlenUndWahrheitswerte) {
         long long ganz;
     };
     const std::vector<Fall> faelle = {
-        {"12.345", 12.345, 12}, {"-3.25", -3.25, -3}, {"2.5", 2.5, 2},   {"3.5", 3.5, 4},   {"-2.5", -2.5, -2},
-        {"7.49", 7.49, 7},      {"", 0, 0},           {"abc", 0, 0},     {"1.5x", 0, 0},    {"****", 0, 0},
+        {"12.345", 12.345, 12}, {"-3.25", -3.25, -3}, {"2.5", 2.5, 2}, {"3.5", 3.5, 4}, {"-2.5", -2.5, -2},
+        {"7.49", 7.49, 7},      {"", 0, 0},           {"abc", 0, 0},   {"1.5x", 0, 0},  {"****", 0, 0},
         {"+4", 4, 4},           {"0.5", 0.5, 0},      {"1.5", 1.5, 2},
     };
-    const std::vector<std::pair<std::string, bool>> logisch = {{"T", true},  {"t", true},  {"Y", false}, {"y", false},
-                                                               {"F", false}, {" ", false}, {"?", false}};
+    const std::vector<std::pair<std::string, bool>> logisch = {
+        {"T", true}, {"t", true}, {"Y", false}, {"y", false}, {"F", false}, {" ", false}, {"?", false}};
     TempOrdner ordner;
     DbfTestTabelle t({{"WERT", 'N', 10, 3}, {"JA", 'L', 1}});
     for (std::size_t i = 0; i < std::max(faelle.size(), logisch.size()); ++i) {
@@ -154,7 +154,8 @@ TEST(DbfLesen, MemoMitEndemarke) {
     TempOrdner ordner;
     DbfTestTabelle t({{"TEXT", 'M', 10}});
     const std::string lang(1200, 'x');
-    const std::string grenze(511, 'g');  // 0x1A as the block's last byte, the second at the next block's start
+    const std::string grenze(511,
+                             'g');  // 0x1A as the block's last byte, the second at the next block's start
     struct Fall {
         std::string name;
         long long block;
@@ -163,13 +164,19 @@ TEST(DbfLesen, MemoMitEndemarke) {
     std::vector<Fall> faelle;
     faelle.push_back({"ueber Bloecke", t.Memo(lang), lang});
     faelle.push_back({"Endemarke ueber die Blockgrenze", t.Memo(grenze), grenze});
-    faelle.push_back({"einzelnes 0x1A gehoert zum Text", t.Memo("a\x1A" "b"), "a\x1A" "b"});
+    faelle.push_back({"einzelnes 0x1A gehoert zum Text",
+                      t.Memo("a\x1A"
+                             "b"),
+                      "a\x1A"
+                      "b"});
     const long long mitNul = t.Memo("vor NUL");
     t.MemoDaten()[static_cast<std::size_t>(mitNul) * 512 + 8] = '\0';  // 0x1A followed by NUL ends it
     faelle.push_back({"0x1A und NUL", mitNul, "vor NUL"});
     // 0x1A at a block's end followed by an ordinary byte stays in the text.
     std::string ueber(511, 'u');
-    ueber += "\x1A" "weiter";
+    ueber +=
+        "\x1A"
+        "weiter";
     faelle.push_back({"einzelnes 0x1A an der Blockgrenze", t.Memo(ueber), ueber});
     for (const auto& f : faelle) t.Satz({std::to_string(f.block)});
     t.Satz({"0"});
@@ -199,7 +206,8 @@ TEST(DbfLesen, MemoMitBlockkopf) {
     TempOrdner ordner;
     DbfTestTabelle t({{"TEXT", 'M', 10}});
     std::string lang;
-    for (int i = 0; i < 150; ++i) lang += "Zeile " + std::to_string(i) + "\x1A\r\n";  // 0x1A is no end mark here
+    for (int i = 0; i < 150; ++i)
+        lang += "Zeile " + std::to_string(i) + "\x1A\r\n";  // 0x1A is no end mark here
     t.Satz({std::to_string(t.MemoMitKopf(lang))});
     t.Satz({std::to_string(t.MemoMitKopf("kurz"))});
     t.Schreibe(ordner);
@@ -242,15 +250,15 @@ TEST(DbfLesen, ZeichenfelderNachCodepageDesSprachtreibers) {
         std::string erwartet;
     };
     const std::vector<Fall> faelle = {
-        {0x02, "M\x81ller", "M\xFCller"},      // 850: ü
+        {0x02, "M\x81ller", "M\xFCller"},        // 850: ü
         {0x01, "\x84\x94\xE1", "\xE4\xF6\xDF"},  // 437: ä ö ß
-        {0x64, "\xAC", "?"},                    // 852: Č has no cp1252 form
-        {0xC9, "\xC0", "?"},                    // 1251: А
-        {0xC8, "\x8A", "\x8A"},                 // 1250: Š
-        {0x03, "M\xFCller", "M\xFCller"},       // 1252: unchanged
-        {0x57, "\x81", "\x81"},                 // ANSI: unchanged
-        {0x00, "\x81", "\x81"},                 // no driver: the system's ANSI code page
-        {0xFE, "\x81", "\x81"},                 // unknown driver: the same
+        {0x64, "\xAC", "?"},                     // 852: Č has no cp1252 form
+        {0xC9, "\xC0", "?"},                     // 1251: А
+        {0xC8, "\x8A", "\x8A"},                  // 1250: Š
+        {0x03, "M\xFCller", "M\xFCller"},        // 1252: unchanged
+        {0x57, "\x81", "\x81"},                  // ANSI: unchanged
+        {0x00, "\x81", "\x81"},                  // no driver: the system's ANSI code page
+        {0xFE, "\x81", "\x81"},                  // unknown driver: the same
     };
     for (const auto& f : faelle) {
         TempOrdner ordner;
@@ -270,7 +278,8 @@ TEST(DbfLesen, Fehlermeldungen) {
         DbfTabelle dbf(ordner, "artikel.dbf");
         FAIL();
     } catch (const DbfFehler& e) {
-        EXPECT_EQ(std::string(e.what()), "Open: file not found: \"" + (ordner.Pfad() / "artikel.dbf").string() + "\".");
+        EXPECT_EQ(std::string(e.what()),
+                  "Open: file not found: \"" + (ordner.Pfad() / "artikel.dbf").string() + "\".");
     }
 
     DbfTestTabelle t({{"NR", 'C', 4}}, 0x30);  // a FoxPro table

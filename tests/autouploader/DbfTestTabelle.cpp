@@ -12,7 +12,8 @@ void Le16(std::string& s, std::size_t pos, std::uint32_t v) {
 }
 
 void Le32(std::string& s, std::size_t pos, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[pos + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[pos + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 void AufBlock(std::string& memo) {
@@ -80,8 +81,8 @@ long long DbfTestTabelle::MemoMitKopf(const std::string& text) {
     return block;
 }
 
-void DbfTestTabelle::Schreibe(const fs::path& ordner, const std::string& name, std::optional<std::uint32_t> kopfAnzahl,
-                              bool eofMarke) const {
+void DbfTestTabelle::Schreibe(const fs::path& ordner, const std::string& name,
+                              std::optional<std::uint32_t> kopfAnzahl, bool eofMarke) const {
     const std::size_t kopflaenge = 32 + 32 * felder_.size() + 1;
     std::string daten(kopflaenge, '\0');
     daten[0] = static_cast<char>(version_);
@@ -115,15 +116,15 @@ void DbfTestTabelle::Schreibe(const fs::path& ordner, const std::string& name, s
 
 std::vector<TestFeld> ArtikelFelder() {
     return {
-        {"NUMMER", 'C', 20},      {"ARTIKEL", 'C', 40},    {"ZUSATZ", 'C', 40},     {"ZUSATZ1", 'C', 40},
-        {"EINHEIT", 'C', 10},     {"NETTO", 'N', 12, 4},   {"NETTO2", 'N', 12, 4},  {"NETTO3", 'N', 12, 4},
-        {"NETTO4", 'N', 12, 4},   {"NETTO5", 'N', 12, 4},  {"BRUTTO", 'N', 12, 4},  {"MWST", 'N', 5, 2},
-        {"MENGE1", 'N', 10, 2},   {"MENGE2", 'N', 10, 2},  {"MENGE3", 'N', 10, 2},  {"MENGE4", 'N', 10, 2},
-        {"PKLASSE1", 'N', 1},     {"PKLASSE2", 'N', 1},    {"PKLASSE3", 'N', 1},    {"PKLASSE4", 'N', 1},
-        {"VE", 'N', 9, 3},        {"WEBBILD", 'C', 60},    {"WEBGRUP", 'C', 30},    {"WAGRU2", 'C', 30},
-        {"WAGRU3", 'C', 30},      {"WAGRU4", 'C', 30},     {"BESTAND", 'N', 12, 3}, {"GEWICHT", 'N', 8, 3},
-        {"SCHLUESSEL", 'N', 5},   {"EAN", 'C', 20},        {"HERSTELLER", 'C', 32}, {"LANGTEXT", 'M', 10},
-        {"INTERNET", 'L', 1},     {"ANGELEGT", 'D', 8},
+        {"NUMMER", 'C', 20},    {"ARTIKEL", 'C', 40},   {"ZUSATZ", 'C', 40},     {"ZUSATZ1", 'C', 40},
+        {"EINHEIT", 'C', 10},   {"NETTO", 'N', 12, 4},  {"NETTO2", 'N', 12, 4},  {"NETTO3", 'N', 12, 4},
+        {"NETTO4", 'N', 12, 4}, {"NETTO5", 'N', 12, 4}, {"BRUTTO", 'N', 12, 4},  {"MWST", 'N', 5, 2},
+        {"MENGE1", 'N', 10, 2}, {"MENGE2", 'N', 10, 2}, {"MENGE3", 'N', 10, 2},  {"MENGE4", 'N', 10, 2},
+        {"PKLASSE1", 'N', 1},   {"PKLASSE2", 'N', 1},   {"PKLASSE3", 'N', 1},    {"PKLASSE4", 'N', 1},
+        {"VE", 'N', 9, 3},      {"WEBBILD", 'C', 60},   {"WEBGRUP", 'C', 30},    {"WAGRU2", 'C', 30},
+        {"WAGRU3", 'C', 30},    {"WAGRU4", 'C', 30},    {"BESTAND", 'N', 12, 3}, {"GEWICHT", 'N', 8, 3},
+        {"SCHLUESSEL", 'N', 5}, {"EAN", 'C', 20},       {"HERSTELLER", 'C', 32}, {"LANGTEXT", 'M', 10},
+        {"INTERNET", 'L', 1},   {"ANGELEGT", 'D', 8},
     };
 }
 

@@ -20,8 +20,9 @@ struct TestFeld {
 };
 
 class DbfTestTabelle {
-public:
-    explicit DbfTestTabelle(std::vector<TestFeld> felder, std::uint8_t version = 0x83, std::uint8_t sprachtreiber = 0x03);
+  public:
+    explicit DbfTestTabelle(std::vector<TestFeld> felder, std::uint8_t version = 0x83,
+                            std::uint8_t sprachtreiber = 0x03);
 
     // A record from values in field order; character values are padded to the
     // right, all others right-aligned (a memo field takes its block number).
@@ -42,7 +43,7 @@ public:
     std::string& MemoDaten() { return memo_; }  // the .dbt bytes, for tests that shape them by hand
     std::size_t Satzlaenge() const;
 
-private:
+  private:
     std::vector<TestFeld> felder_;
     std::uint8_t version_;
     std::uint8_t sprachtreiber_;

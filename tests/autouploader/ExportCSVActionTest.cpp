@@ -25,8 +25,9 @@ struct Start {
 };
 
 class FakeStarter : public ProgrammStarter {
-public:
-    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) override {
+  public:
+    Programmende StarteUndWarte(const fs::path& programm,
+                                const std::vector<std::string>& argumente) override {
         starts.push_back({programm, argumente});
         if (waehrend) waehrend(argumente);
         Programmende e;
@@ -40,7 +41,7 @@ public:
 };
 
 class FakeAnzeige : public AuAnzeige {
-public:
+  public:
     void SetzeTimer(bool an) override { ereignisse.push_back(an ? "timer an" : "timer aus"); }
     void SetzeTrayBild(int bild) override { ereignisse.push_back("bild " + std::to_string(bild)); }
     bool DialogBeiUebertragung() const override { return dialog; }
@@ -66,7 +67,9 @@ public:
 // The action with fakes and a fixed clock.
 struct Lauf {
     explicit Lauf(const TestKolma& k, Zeitpunkt jetzt = {2011, 12, 11, 15, 30, 12})
-        : zeit(jetzt), log(k.Osc(), [this] { return zeit; }), action(k.Ordner(), starter, anzeige, log, [this] { return zeit; }) {}
+        : zeit(jetzt),
+          log(k.Osc(), [this] { return zeit; }),
+          action(k.Ordner(), starter, anzeige, log, [this] { return zeit; }) {}
     Zeitpunkt zeit;
     FakeStarter starter;
     FakeAnzeige anzeige;
@@ -76,7 +79,9 @@ struct Lauf {
     std::string Logtext() const { return LeseDatei(log.Pfad()).value_or(""); }
 };
 
-std::vector<std::string> Schritt14() { return {"timer an", "bild 0", "verberge"}; }
+std::vector<std::string> Schritt14() {
+    return {"timer an", "bild 0", "verberge"};
+}
 
 bool EndetMitSchritt14(const std::vector<std::string>& e) {
     return e.size() >= 3 && std::vector<std::string>(e.end() - 3, e.end()) == Schritt14();
@@ -108,18 +113,19 @@ TEST(ExportCSVAction, ZweiFaelligeShopsTeilenSichEineDateiUndStartenNacheinander
     EXPECT_EQ(lauf.starter.starts[0].argumente, (std::vector<std::string>{"AE_11121530", "AS", "erster"}));
     EXPECT_EQ(lauf.starter.starts[1].argumente, (std::vector<std::string>{"AE_11121530", "AS", "Zweiter"}));
     const auto& e = lauf.anzeige.ereignisse;
-    EXPECT_EQ(std::vector<std::string>(e.begin(), e.begin() + 3), (std::vector<std::string>{"bild 1", "timer aus", "zeige"}));
+    EXPECT_EQ(std::vector<std::string>(e.begin(), e.begin() + 3),
+              (std::vector<std::string>{"bild 1", "timer aus", "zeige"}));
     EXPECT_NE(std::find(e.begin(), e.end(), "bild 2"), e.end());
     EXPECT_TRUE(EndetMitSchritt14(e));
 
     const std::string log = lauf.Logtext();
     for (const std::string& zeile : std::vector<std::string>{
-         ":)  11.12.2011  -  15:30:12 : F\xE4llig : erster (2011-12-10 06:00:00)\r\n",
-          ":)  11.12.2011  -  15:30:12 : F\xE4llig : Zweiter (2011-12-10 06:00:00)\r\n",
-          ":)  11.12.2011  -  15:30:12 : Export : " + TextAusPfad(k.Webexp() / "AE_11121530.txt") +
-              " : 1 Artikel geschrieben\r\n",
-          std::string(":)  11.12.2011  -  15:30:12 : Starte KOLMASHOP : AE_11121530 AS \"erster\"\r\n"),
-          std::string(":)  11.12.2011  -  15:30:12 : KOLMASHOP beendet : \"Zweiter\" : Exitcode 0\r\n")}) {
+             ":)  11.12.2011  -  15:30:12 : F\xE4llig : erster (2011-12-10 06:00:00)\r\n",
+             ":)  11.12.2011  -  15:30:12 : F\xE4llig : Zweiter (2011-12-10 06:00:00)\r\n",
+             ":)  11.12.2011  -  15:30:12 : Export : " + TextAusPfad(k.Webexp() / "AE_11121530.txt") +
+                 " : 1 Artikel geschrieben\r\n",
+             std::string(":)  11.12.2011  -  15:30:12 : Starte KOLMASHOP : AE_11121530 AS \"erster\"\r\n"),
+             std::string(":)  11.12.2011  -  15:30:12 : KOLMASHOP beendet : \"Zweiter\" : Exitcode 0\r\n")}) {
         EXPECT_NE(log.find(zeile), std::string::npos) << zeile << "\n--- log:\n" << log;
     }
 }
@@ -127,10 +133,25 @@ TEST(ExportCSVAction, ZweiFaelligeShopsTeilenSichEineDateiUndStartenNacheinander
 TEST(ExportCSVAction, ZeilenformDerTransferdatei) {
     TestKolma k;
     k.Artikel({
-        {{"NUMMER", "4711"}, {"ARTIKEL", "Tisch"}, {"NETTO", "100.5"}, {"NETTO2", "95"}, {"MWST", "19.00"},
-         {"MENGE1", "10"}, {"PKLASSE1", "2"}, {"EINHEIT", "Stk"}, {"VE", "1.5"}, {"WEBBILD", "Tisch.JPG"},
-         {"WEBGRUP", "M\xF6""bel"}, {"BESTAND", "-3"}, {"GEWICHT", "12.345"}, {"SCHLUESSEL", "3"},
-         {"EAN", "4001234567890"}, {"HERSTELLER", "Holz AG"}, {"LANGTEXT", "Ein Tisch."}},
+        {{"NUMMER", "4711"},
+         {"ARTIKEL", "Tisch"},
+         {"NETTO", "100.5"},
+         {"NETTO2", "95"},
+         {"MWST", "19.00"},
+         {"MENGE1", "10"},
+         {"PKLASSE1", "2"},
+         {"EINHEIT", "Stk"},
+         {"VE", "1.5"},
+         {"WEBBILD", "Tisch.JPG"},
+         {"WEBGRUP",
+          "M\xF6"
+          "bel"},
+         {"BESTAND", "-3"},
+         {"GEWICHT", "12.345"},
+         {"SCHLUESSEL", "3"},
+         {"EAN", "4001234567890"},
+         {"HERSTELLER", "Holz AG"},
+         {"LANGTEXT", "Ein Tisch."}},
         {{"NUMMER", "0815"}, {"ARTIKEL", "nicht im Shop"}, {"INTERNET", "F"}},
         {{"NUMMER", "0816"}},
     });
@@ -139,21 +160,32 @@ TEST(ExportCSVAction, ZeilenformDerTransferdatei) {
     lauf.action.Ausfuehren();
 
     const std::string kolma = TextAusPfad(k.Kolma());
-    EXPECT_EQ(*LeseDatei(k.Webexp() / "AE_11121530.txt"),
-              "\"Tisch\";\"4711\";100,500;95,000;0,000;0,000;0,000;0,000;19,000;10,000;0,000;0,000;0,000;2;0;0;0;"
-              "\"Stk\";1,500;\"" + kolma + "/WEBBILD/Tisch.JPG\";\"M\xF6" "bel\";\"\";\"\";\"\";\"\";\"\";-3,000;12,345;3;"
-              "\"4001234567890\";\"Holz AG\";\"\";\"Ein Tisch.\"\r\n"
-              "\"\";\"0816\";0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0;0;0;0;"
-              "\"\";0,000;\"" + kolma + "/WEBBILD/\";\"\";\"\";\"\";\"\";\"\";\"\";0,000;0,000;0;"
-              "\"\";\"\";\"\";\"\"\r\n");
+    EXPECT_EQ(
+        *LeseDatei(k.Webexp() / "AE_11121530.txt"),
+        "\"Tisch\";\"4711\";100,500;95,000;0,000;0,000;0,000;0,000;19,000;10,000;0,000;0,000;0,000;2;0;0;0;"
+        "\"Stk\";1,500;\"" +
+            kolma +
+            "/WEBBILD/Tisch.JPG\";\"M\xF6"
+            "bel\";\"\";\"\";\"\";\"\";\"\";-3,000;12,345;3;"
+            "\"4001234567890\";\"Holz AG\";\"\";\"Ein Tisch.\"\r\n"
+            "\"\";\"0816\";0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0;0;0;0;"
+            "\"\";0,000;\"" +
+            kolma +
+            "/WEBBILD/\";\"\";\"\";\"\";\"\";\"\";\"\";0,000;0,000;0;"
+            "\"\";\"\";\"\";\"\"\r\n");
 }
 
 TEST(ExportCSVAction, JederWertKommtBeimLeserUnveraendertAn) {
     const std::string langtext = "Zeile 1 mit \"Zitat\"; Semikolon | Strich\r\nZeile 2\r\n\r\n\"am Ende\"";
     TestKolma k;
     k.Artikel({
-        {{"NUMMER", "A;1"}, {"ARTIKEL", "Zoll \"Profi\" 19\""}, {"ZUSATZ", "a|b"}, {"ZUSATZ1", "|;\"|"},
-         {"HERSTELLER", "\"\""}, {"EAN", ";"}, {"LANGTEXT", langtext}},
+        {{"NUMMER", "A;1"},
+         {"ARTIKEL", "Zoll \"Profi\" 19\""},
+         {"ZUSATZ", "a|b"},
+         {"ZUSATZ1", "|;\"|"},
+         {"HERSTELLER", "\"\""},
+         {"EAN", ";"},
+         {"LANGTEXT", langtext}},
         {{"NUMMER", "B2"}, {"ARTIKEL", "\""}, {"LANGTEXT", "\"\r\n"}},
     });
     k.Shop("Shop", std::nullopt, {{true, "00:00"}});
@@ -215,7 +247,8 @@ TEST(ExportCSVAction, FortschrittImIntervall) {
         EXPECT_EQ(st[0].position, 0);
         EXPECT_EQ(st[0].maximum, f.saetze);
         EXPECT_EQ(st[1].position, f.intervall);
-        EXPECT_EQ(st[1].text, "[" + std::to_string(f.intervall) + "] - Artikel " + std::to_string(f.intervall));
+        EXPECT_EQ(st[1].text,
+                  "[" + std::to_string(f.intervall) + "] - Artikel " + std::to_string(f.intervall));
         EXPECT_EQ(st.back().position, f.intervall * static_cast<long long>(f.meldungen));
         EXPECT_GE(lauf.anzeige.arbeitet, static_cast<int>(f.meldungen));
     }
@@ -269,7 +302,8 @@ TEST(ExportCSVAction, FehlerBeendenDieAktionMitSchritt14) {
         EXPECT_TRUE(lauf.starter.starts.empty()) << f.name;
         EXPECT_TRUE(EndetMitSchritt14(lauf.anzeige.ereignisse)) << f.name;
         EXPECT_TRUE(!fs::exists(k.Webexp()) || fs::is_empty(k.Webexp())) << f.name;
-        EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : " + f.meldung), std::string::npos) << f.name;
+        EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : " + f.meldung), std::string::npos)
+            << f.name;
         EXPECT_FALSE(lauf.action.Laeuft());
     }
 }
@@ -302,7 +336,8 @@ TEST(ExportCSVAction, EndeWaehrendKolmashopLaeuftStartetKeinenWeiterenShop) {
     ASSERT_EQ(lauf.starter.starts.size(), 1u);
     EXPECT_EQ(lauf.starter.starts[0].argumente.back(), "A");
     EXPECT_TRUE(EndetMitSchritt14(lauf.anzeige.ereignisse));
-    EXPECT_NE(lauf.Logtext().find("Beenden angefordert : 2 f\xE4llige Shops werden nicht gestartet"), std::string::npos);
+    EXPECT_NE(lauf.Logtext().find("Beenden angefordert : 2 f\xE4llige Shops werden nicht gestartet"),
+              std::string::npos);
 }
 
 TEST(ExportCSVAction, ZeitplanfehlerWirdNurEinmalGemeldet) {
@@ -310,7 +345,8 @@ TEST(ExportCSVAction, ZeitplanfehlerWirdNurEinmalGemeldet) {
     const IniDatei shop = k.Shop("Shop", "gestern", {{true, "00:00"}});
     Lauf lauf(k);
     for (int tick = 0; tick < 3; ++tick) lauf.action.Ausfuehren();
-    EXPECT_EQ(lauf.anzeige.meldungen, std::vector<std::string>{"'gestern' ist kein g\xFCltiges Datum und Uhrzeit"});
+    EXPECT_EQ(lauf.anzeige.meldungen,
+              std::vector<std::string>{"'gestern' ist kein g\xFCltiges Datum und Uhrzeit"});
 
     shop.SchreibeText("Autoupload", "Letzter Upload", "vorgestern");
     lauf.action.Ausfuehren();

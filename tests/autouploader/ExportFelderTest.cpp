@@ -20,18 +20,18 @@ TEST(ExportFelder, Zahlform) {
         {-3.25, 15, "-3,250"},
         {1234567.891, 15, "1234567,891"},
         {0.0004, 15, "0,000"},
-        {-0.0004, 15, "0,000"},                 // no "-0,000"
-        {0.0005, 15, "0,001"},                  // a half goes away from zero
-        {2.0005, 15, "2,001"},                  // decimal value, not its binary neighbour
+        {-0.0004, 15, "0,000"},  // no "-0,000"
+        {0.0005, 15, "0,001"},   // a half goes away from zero
+        {2.0005, 15, "2,001"},   // decimal value, not its binary neighbour
         {-1.2345, 15, "-1,235"},
         {0.1 + 0.2, 15, "0,300"},
         {9.9996, 15, "10,000"},
-        {12345.6789, 8, "12345,679"},           // GEWICHT: 8 significant digits
+        {12345.6789, 8, "12345,679"},  // GEWICHT: 8 significant digits
         {123456.789, 8, "123456,790"},
         {9999999.9996, 8, "10000000,000"},
         {12345678, 8, "12345678,000"},
-        {123456789, 8, "1,2345679E8"},          // integer part longer than 8 digits
-        {99999999.9996, 8, "1E8"},              // rounding makes it nine digits
+        {123456789, 8, "1,2345679E8"},  // integer part longer than 8 digits
+        {99999999.9996, 8, "1E8"},      // rounding makes it nine digits
         {-123456789012.5, 9, "-1,23456789E11"},
         {1234567890123.4567, 15, "1234567890123,460"},
         {1e15, 15, "1E15"},

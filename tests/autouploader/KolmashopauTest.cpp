@@ -1,7 +1,7 @@
 // KOLMASHOPAU as a process on a generated KOLMA folder.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,8 +36,9 @@ constexpr const char* kStandIn =
 
 // A child process with its standard error in a file; killed if still running at the end.
 class Prozess {
-public:
-    Prozess(const fs::path& programm, const std::vector<std::string>& argumente, const fs::path& fehlerDatei) {
+  public:
+    Prozess(const fs::path& programm, const std::vector<std::string>& argumente,
+            const fs::path& fehlerDatei) {
         std::vector<std::string> texte{programm.string()};
         texte.insert(texte.end(), argumente.begin(), argumente.end());
         pid_ = ::fork();
@@ -70,11 +71,12 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
-bool WarteAuf(const std::function<bool()>& bedingung, std::chrono::milliseconds frist = std::chrono::seconds(20)) {
+bool WarteAuf(const std::function<bool()>& bedingung,
+              std::chrono::milliseconds frist = std::chrono::seconds(20)) {
     const auto ende = std::chrono::steady_clock::now() + frist;
     while (!bedingung()) {
         if (std::chrono::steady_clock::now() > ende) return false;
@@ -103,10 +105,23 @@ struct Installation {
             SchreibeAtomar(k.Osc() / "KOLMASHOP", kStandIn, fs::perms::owner_all);
         }
         k.Artikel({
-            {{"NUMMER", "4711"}, {"ARTIKEL", "Tisch"}, {"NETTO", "100"}, {"MWST", "19"}, {"BESTAND", "5"},
-             {"WEBGRUP", "M\xF6" "bel"}, {"LANGTEXT", "Ein Tisch.\r\nAus Holz."}},
-            {{"NUMMER", "4712"}, {"ARTIKEL", "Stuhl \"Wiener\""}, {"NETTO", "45.5"}, {"MWST", "19"}, {"BESTAND", "12"},
-             {"WEBGRUP", "M\xF6" "bel"}},
+            {{"NUMMER", "4711"},
+             {"ARTIKEL", "Tisch"},
+             {"NETTO", "100"},
+             {"MWST", "19"},
+             {"BESTAND", "5"},
+             {"WEBGRUP",
+              "M\xF6"
+              "bel"},
+             {"LANGTEXT", "Ein Tisch.\r\nAus Holz."}},
+            {{"NUMMER", "4712"},
+             {"ARTIKEL", "Stuhl \"Wiener\""},
+             {"NETTO", "45.5"},
+             {"MWST", "19"},
+             {"BESTAND", "12"},
+             {"WEBGRUP",
+              "M\xF6"
+              "bel"}},
             {{"NUMMER", "0815"}, {"ARTIKEL", "nur im Laden"}, {"INTERNET", "F"}},
         });
     }
@@ -114,7 +129,9 @@ struct Installation {
     fs::path Fehlerdatei() const { return k.Osc() / "stderr.txt"; }
     std::string Stderr() const { return LeseDatei(Fehlerdatei()).value_or(""); }
     std::string Log() const { return LeseDatei(k.Osc() / "Log" / "KOLMASHOPAU.LOG").value_or(""); }
-    std::vector<std::string> Aufrufe() const { return LeseZeilen(k.Osc() / "aufrufe").value_or(std::vector<std::string>{}); }
+    std::vector<std::string> Aufrufe() const {
+        return LeseZeilen(k.Osc() / "aufrufe").value_or(std::vector<std::string>{});
+    }
     std::vector<fs::path> Exporte() const {
         std::vector<fs::path> r;
         for (const auto& e : fs::directory_iterator(k.Webexp())) r.push_back(e.path());
@@ -166,14 +183,16 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     const std::string exportname = exporte[0].stem().string();
     EXPECT_TRUE(std::regex_match(exporte[0].filename().string(), std::regex("AE_[0-9]{8}\\.txt")));
     const std::string inhalt = *LeseDatei(exporte[0]);
-    EXPECT_EQ(std::count(inhalt.begin(), inhalt.end(), '\n'), 3);  // two rows, one long text with a line break
+    EXPECT_EQ(std::count(inhalt.begin(), inhalt.end(), '\n'),
+              3);  // two rows, one long text with a line break
     EXPECT_NE(inhalt.find("\"Stuhl \"\"Wiener\"\"\""), std::string::npos);
     EXPECT_EQ(inhalt.find("0815"), std::string::npos);
 
     if (!kEchtesKolmashop) {
         EXPECT_EQ(i.Aufrufe(), std::vector<std::string>{exportname + "|AS|Standard Webshop|"});
     } else {
-        const Ergebnis artikel = db->Con().Abfrage("SELECT products_model FROM products ORDER BY products_model");
+        const Ergebnis artikel =
+            db->Con().Abfrage("SELECT products_model FROM products ORDER BY products_model");
         ASSERT_EQ(artikel.Anzahl(), 2u);
         EXPECT_EQ(artikel.Text(0, "products_model"), "4711");
         EXPECT_EQ(artikel.Text(1, "products_model"), "4712");
@@ -183,10 +202,16 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     EXPECT_TRUE(LeseDatumZeitDeutsch(letzter).has_value()) << letzter;
 
     const std::string log = i.Log();
-    EXPECT_NE(log.find(" : F\xE4llig : Standard Webshop (2011-01-01 00:00:00)\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" : Export : " + TextAusPfad(exporte[0]) + " : 2 Artikel geschrieben\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" : Starte KOLMASHOP : " + exportname + " AS \"Standard Webshop\"\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" : KOLMASHOP beendet : \"Standard Webshop\" : Exitcode 0\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : F\xE4llig : Standard Webshop (2011-01-01 00:00:00)\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" : Export : " + TextAusPfad(exporte[0]) + " : 2 Artikel geschrieben\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" : Starte KOLMASHOP : " + exportname + " AS \"Standard Webshop\"\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" : KOLMASHOP beendet : \"Standard Webshop\" : Exitcode 0\r\n"), std::string::npos)
+        << log;
 
     // "Letzter Upload" moved on: the second check finds nothing due.
     ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
@@ -231,8 +256,11 @@ TEST(Kolmashopau, EndeWaehrendKolmashopLaeuft) {
     EXPECT_EQ(p.Warte(), 0);
     // A ran to its end (it wrote "Letzter Upload"); B was not started.
     EXPECT_EQ(i.Aufrufe().size(), 1u);
-    EXPECT_NE(IniDatei(i.k.Osc() / "Webshops" / "A.INI").LeseText("Autoupload", "Letzter Upload"), "01.01.2011 00:00:00");
-    EXPECT_NE(i.Log().find("Beenden angefordert : 1 f\xE4llige Shops werden nicht gestartet"), std::string::npos) << i.Log();
+    EXPECT_NE(IniDatei(i.k.Osc() / "Webshops" / "A.INI").LeseText("Autoupload", "Letzter Upload"),
+              "01.01.2011 00:00:00");
+    EXPECT_NE(i.Log().find("Beenden angefordert : 1 f\xE4llige Shops werden nicht gestartet"),
+              std::string::npos)
+        << i.Log();
 }
 
 TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
@@ -247,7 +275,8 @@ TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
     const QString sperre = au::AppInstances(i.k.Osc()).Sperrdatei();
     ASSERT_TRUE(WarteAuf([&] { return fs::exists(sperre.toStdString()); })) << sperre.toStdString();
 
-    for (const std::vector<std::string>& argumente : {std::vector<std::string>{}, {"--once"}, {"--headless"}}) {
+    for (const std::vector<std::string>& argumente :
+         {std::vector<std::string>{}, {"--once"}, {"--headless"}}) {
         EXPECT_EQ(i.Starte(argumente), 0);
         EXPECT_EQ(i.Stderr(), "Fehler: KOLMASHOP - Autouploader l\xC3\xA4uft bereits.\n");
     }

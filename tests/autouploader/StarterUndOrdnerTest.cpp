@@ -28,12 +28,14 @@ TEST(PosixStarter, ArgumenteKommenUnveraendertAn) {
     const fs::path programm = Aufzeichner(ordner);
     PosixStarter starter;
     // A shop name cannot become a command: there is no shell between.
-    const std::vector<std::string> argumente = {"AE_11121530", "AS", "Laden \"Nord\"; $(touch boese) `id` M\xFCller"};
+    const std::vector<std::string> argumente = {"AE_11121530", "AS",
+                                                "Laden \"Nord\"; $(touch boese) `id` M\xFCller"};
     const Programmende ende = starter.StarteUndWarte(programm, argumente);
     EXPECT_TRUE(ende.gestartet);
     EXPECT_EQ(ende.exitcode, 0);
-    EXPECT_EQ(*LeseDatei(ordner.Pfad() / "argumente"),
-              "AE_11121530\nAS\nLaden \"Nord\"; $(touch boese) `id` M\xC3\xBCller\n");  // UTF-8 on the command line
+    EXPECT_EQ(
+        *LeseDatei(ordner.Pfad() / "argumente"),
+        "AE_11121530\nAS\nLaden \"Nord\"; $(touch boese) `id` M\xC3\xBCller\n");  // UTF-8 on the command line
     EXPECT_FALSE(fs::exists(ordner.Pfad() / "boese"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "boese"));
 }

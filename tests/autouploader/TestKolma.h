@@ -17,7 +17,7 @@
 namespace kolma::test {
 
 class TestKolma {
-public:
+  public:
     TestKolma() {
         fs::create_directories(Webexp());
         fs::create_directories(Osc() / "Webshops");
@@ -55,7 +55,7 @@ public:
         t.Schreibe(Kolma());
     }
 
-private:
+  private:
     TempOrdner temp_;
 };
 

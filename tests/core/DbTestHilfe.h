@@ -17,8 +17,12 @@ namespace kolma::test {
 inline const Zeitpunkt kTestZeit{2026, 12, 11, 17, 5, 33};
 
 // A log line as written with the fixed clock.
-inline std::string InfoZeile(const std::string& m) { return m.empty() ? "" : ":)  11.12.2026  -  17:05:33 : " + m; }
-inline std::string FehlerZeile(const std::string& m) { return ":@  11.12.2026  -  17:05:33 : " + m; }
+inline std::string InfoZeile(const std::string& m) {
+    return m.empty() ? "" : ":)  11.12.2026  -  17:05:33 : " + m;
+}
+inline std::string FehlerZeile(const std::string& m) {
+    return ":@  11.12.2026  -  17:05:33 : " + m;
+}
 
 struct DbLauf {
     DbLauf() : log(ordner.Pfad(), [] { return kTestZeit; }), umg(ordner.Pfad(), log, person, db) {

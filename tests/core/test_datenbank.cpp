@@ -25,9 +25,9 @@ TEST(OeffneDBAction, VerbindetMitDenEinstellungen) {
     EXPECT_TRUE(lauf.db.Verbunden());
     EXPECT_EQ(lauf.umg.prefix, "xt_");
     EXPECT_TRUE(lauf.person.protokoll.empty());
-    EXPECT_EQ(lauf.LogZeilen(), (Zeilen{InfoZeile("Öffne Datenbank..."),
-                                        InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
-                                        InfoZeile("Verbindung zu MySQL-Server hergestellt.")}));
+    EXPECT_EQ(lauf.LogZeilen(),
+              (Zeilen{InfoZeile("Öffne Datenbank..."), InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
+                      InfoZeile("Verbindung zu MySQL-Server hergestellt.")}));
     // opening again closes first
     OeffneDBAction(lauf.umg);
     const auto z = lauf.LogZeilen();
@@ -86,8 +86,9 @@ TEST(OeffneDBAction, LeeresPasswortFragtNachDerAnmeldung) {
     EXPECT_EQ(lauf.person.Texte("Anmeldung").size(), 2u);
     EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
     const auto z = lauf.LogZeilen();
-    EXPECT_EQ(Zeilen(z.end() - 4, z.end()), (Zeilen{InfoZeile("Öffne Datenbank..."), InfoZeile("Anmeldung abgebrochen"),
-                                                     InfoZeile("Fehler beim Öffnen der Datenbank"), ""}));
+    EXPECT_EQ(Zeilen(z.end() - 4, z.end()),
+              (Zeilen{InfoZeile("Öffne Datenbank..."), InfoZeile("Anmeldung abgebrochen"),
+                      InfoZeile("Fehler beim Öffnen der Datenbank"), ""}));
     for (const auto& zeile : z) EXPECT_EQ(zeile.find(d.passwort), std::string::npos);
 }
 
@@ -106,7 +107,8 @@ TEST(OeffneDBAction, UngueltigerPrefix) {
     EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
     EXPECT_EQ(lauf.LogZeilen()[1], InfoZeile("Ungültiger Tabellen-Prefix \"x; DROP TABLE y; --\""));
     for (const char* gut : {"", "xt_", "osc$1", "T\xE4st_"}) EXPECT_TRUE(IstGueltigerPrefix(gut)) << gut;
-    for (const char* schlecht : {"a b", "a.b", "a`", "a'", "a-b", "a;"}) EXPECT_FALSE(IstGueltigerPrefix(schlecht));
+    for (const char* schlecht : {"a b", "a.b", "a`", "a'", "a-b", "a;"})
+        EXPECT_FALSE(IstGueltigerPrefix(schlecht));
 }
 
 TEST(Verbindungslog, MeldungenUndModiNachUrsache) {
@@ -127,7 +129,8 @@ TEST(Verbindungslog, MeldungenUndModiNachUrsache) {
          W::VerbindenUndWiederholen},
         {U::Apply, "[Apply] Die Verbindung wurde während des Aktualisierung eines Datensatzes getrennt.",
          W::VerbindenUndWiederholen},
-        {U::ServiceQuery, "[Service Query] Die Verbindung wurde während der Abfrage der Service-Informationen getrennt.",
+        {U::ServiceQuery,
+         "[Service Query] Die Verbindung wurde während der Abfrage der Service-Informationen getrennt.",
          W::VerbindenUndWiederholen},
         {U::TransStart, "[Trans Start] Die Verbindung wurde während des Starts einer Transaktion getrennt.",
          W::VerbindenUndWiederholen},
@@ -136,7 +139,8 @@ TEST(Verbindungslog, MeldungenUndModiNachUrsache) {
          W::VerbindenUndWiederholen},
         {U::Connect, "[Connect] Die Verbindung wurde während des Verbindungsaufbaus getrennt.",
          W::VerbindenDannAusloesen},
-        {static_cast<U>(99), "[Not Found] Die Verbindung wurde aus unbekanntem Grund getrennt.", W::Ausloesen},
+        {static_cast<U>(99), "[Not Found] Die Verbindung wurde aus unbekanntem Grund getrennt.",
+         W::Ausloesen},
     };
     for (const auto& f : faelle) {
         const auto b = BehandlungFuer(f.ursache);
@@ -158,7 +162,8 @@ TEST(Verbindungslog, VerlustWaehrendEinerAbfrage) {
     EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
     const auto z = lauf.LogZeilen();
     ASSERT_EQ(z.size(), 5u);
-    EXPECT_EQ(z[2], FehlerZeile("[Open] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt."));
+    EXPECT_EQ(z[2],
+              FehlerZeile("[Open] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt."));
     EXPECT_EQ(z[3], InfoZeile("Stelle Verbindung zu MySQL-Server her..."));
     EXPECT_EQ(z[4], InfoZeile("Verbindung zu MySQL-Server hergestellt."));
 }
@@ -188,8 +193,9 @@ TEST(Trennpause, AusTutNichtsAnTrenntWartetUndVerbindet) {
     EXPECT_TRUE(lauf.db.Verbunden());
     const auto z = lauf.LogZeilen();
     EXPECT_EQ(Zeilen(z.begin() + static_cast<long>(vorher), z.end()),
-              (Zeilen{InfoZeile("Trenne Verbindung zu MySQL-Server..."), InfoZeile("Verbindung zu MySQL-Server getrennt."),
-                      InfoZeile("Warte 1500 ms..."), InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
+              (Zeilen{InfoZeile("Trenne Verbindung zu MySQL-Server..."),
+                      InfoZeile("Verbindung zu MySQL-Server getrennt."), InfoZeile("Warte 1500 ms..."),
+                      InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
                       InfoZeile("Verbindung zu MySQL-Server hergestellt.")}));
 }
 
@@ -209,7 +215,8 @@ TEST(Datenbankhilfen, HatSpalteServerVersionUndListen) {
     TestDatenbank tdb;
     auto& c = tdb.Con();
     c.Ausfuehren("CREATE TABLE xt_languages (languages_id INT PRIMARY KEY, name VARCHAR(32), code CHAR(2))");
-    c.Ausfuehren("INSERT INTO xt_languages VALUES (2, 'Deutsch', 'de'), (1, 'English', 'en'), (5, NULL, 'xx')");
+    c.Ausfuehren(
+        "INSERT INTO xt_languages VALUES (2, 'Deutsch', 'de'), (1, 'English', 'en'), (5, NULL, 'xx')");
     EXPECT_TRUE(HatSpalte(c, "xt_languages", "code"));
     EXPECT_TRUE(HatSpalte(c, "xt_languages", "CODE"));
     EXPECT_FALSE(HatSpalte(c, "xt_languages", "products_price_per_piece"));

@@ -9,13 +9,17 @@ using namespace kolma;
 using kolma::test::TempOrdner;
 
 namespace {
-void SchreibeRoh(const fs::path& p, const std::string& inhalt) { SchreibeAtomar(p, inhalt); }
+void SchreibeRoh(const fs::path& p, const std::string& inhalt) {
+    SchreibeAtomar(p, inhalt);
+}
 }  // namespace
 
 TEST(IniDatei, LiestOhneRuecksichtAufGrossUndKleinschreibungUndCp1252) {
     TempOrdner t;
     const fs::path p = t.Pfad() / "Shop.INI";
-    SchreibeRoh(p, "[setup]\r\nLEERE WG L\xD6SCHEN = 2 \r\nKennung=\"Mein Shop\"\r\n[Verbindung]\nServer=db.example\n");
+    SchreibeRoh(
+        p,
+        "[setup]\r\nLEERE WG L\xD6SCHEN = 2 \r\nKennung=\"Mein Shop\"\r\n[Verbindung]\nServer=db.example\n");
     const IniDatei ini(p);
     EXPECT_EQ(ini.LeseInt("Setup", "Leere WG löschen", 0), 2);
     EXPECT_EQ(ini.LeseText("SETUP", "kennung"), "Mein Shop");
@@ -27,7 +31,9 @@ TEST(IniDatei, LiestOhneRuecksichtAufGrossUndKleinschreibungUndCp1252) {
 TEST(IniDatei, UnlesbareWerteGebenDieVorgabe) {
     TempOrdner t;
     const fs::path p = t.Pfad() / "a.ini";
-    SchreibeRoh(p, "[S]\r\nZahl=abc\r\nBool=ja\r\nBoolZwei=2\r\nDez=1.5\r\nDezKomma=0,5\r\nDezKaputt=1,5x\r\nDatum=31.13.2020\r\n");
+    SchreibeRoh(p,
+                "[S]\r\nZahl=abc\r\nBool=ja\r\nBoolZwei=2\r\nDez=1.5\r\nDezKomma=0,5\r\nDezKaputt=1,"
+                "5x\r\nDatum=31.13.2020\r\n");
     const IniDatei ini(p);
     EXPECT_EQ(ini.LeseInt("S", "Zahl", 7), 7);
     EXPECT_TRUE(ini.LeseBool("S", "Bool", true));
@@ -94,7 +100,8 @@ TEST(IniDatei, ZweiProzesseSchreibenGleichzeitigOhneVerlust) {
         kinder[k] = fork();
         if (kinder[k] == 0) {
             const IniDatei ini(p);
-            for (int i = 0; i < kProKind; ++i) ini.SchreibeInt("K" + std::to_string(k), "S" + std::to_string(i), i);
+            for (int i = 0; i < kProKind; ++i)
+                ini.SchreibeInt("K" + std::to_string(k), "S" + std::to_string(i), i);
             _exit(0);
         }
     }

@@ -23,7 +23,8 @@ TEST(TransferLog, Zeilenformate) {
     const Fall faelle[] = {
         {"Verbindung zu MySQL-Server hergestellt.", true, ":)",
          ":)  11.12.2026  -  17:05:33 : Verbindung zu MySQL-Server hergestellt."},
-        {"Fehler bei Datenbankverbindung", true, ":@", ":@  11.12.2026  -  17:05:33 : Fehler bei Datenbankverbindung"},
+        {"Fehler bei Datenbankverbindung", true, ":@",
+         ":@  11.12.2026  -  17:05:33 : Fehler bei Datenbankverbindung"},
         {"Es wird Preisstufe 1 verwendet", false, "", "Es wird Preisstufe 1 verwendet"},
         {"ohne Marker", true, "", "11.12.2026  -  17:05:33 : ohne Marker"},
         {"nur Marker", false, ":|", ":| : nur Marker"},
@@ -58,7 +59,8 @@ TEST(TransferLog, KopfBeginntDieDateiDesLaufsNeu) {
               "KOLMASHOP II V.2.2.1.0\r\nProgrammpfad : " + t.Pfad().string() +
                   "\r\n Parameter 1 : AE_0101\r\n Parameter 2 : AS\r\n Parameter 3 : Mein Shop\r\n"
                   "===============================================\r\n"
-                  ":)  11.12.2026  -  17:05:33 : \xD6" "ffne Datenbank...\r\n");
+                  ":)  11.12.2026  -  17:05:33 : \xD6"
+                  "ffne Datenbank...\r\n");
 }
 
 TEST(TransferLog, SchreibfehlerErreichtDenAufrufer) {

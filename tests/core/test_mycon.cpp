@@ -10,14 +10,18 @@ TEST(EscapeSql, MaskiertSteuerzeichenUndAnfuehrungszeichen) {
     std::string roh = "a'b\"c\\d\ne\rf\x1a";
     roh.push_back('\0');
     EXPECT_EQ(EscapeSql(roh), "a\\'b\\\"c\\\\d\\ne\\rf\\Z\\0");
-    EXPECT_EQ(EscapeSql("Gr\xF6\xDF" "e"), "Gr\xF6\xDF" "e");
+    EXPECT_EQ(EscapeSql("Gr\xF6\xDF"
+                        "e"),
+              "Gr\xF6\xDF"
+              "e");
 }
 
 TEST(MyCon, TexteKommenAlsCp1252ZurueckAuchAusUtf8Tabellen) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db;
     auto& c = db.Con();
-    c.Ausfuehren("CREATE TABLE t8 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20)) CHARACTER SET utf8mb4");
+    c.Ausfuehren(
+        "CREATE TABLE t8 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20)) CHARACTER SET utf8mb4");
     const std::string text = "M\xFCller \x80 \"'\\;";
     c.Ausfuehren("INSERT INTO t8 (name) VALUES (\"" + EscapeSql(text) + "\")");
     EXPECT_EQ(c.LetzteId(), 1u);
@@ -35,8 +39,9 @@ TEST(MyCon, AlteSchemasUnterStrengemServerModus) {
     TestDatenbank db;
     auto& c = db.Con();
     // NOT NULL without default, left out by the INSERT; and a loose GROUP BY
-    c.Ausfuehren("CREATE TABLE p (id INT AUTO_INCREMENT PRIMARY KEY, model VARCHAR(12) NOT NULL, "
-                 "pflicht VARCHAR(10) NOT NULL, menge INT NOT NULL) ENGINE=MyISAM");
+    c.Ausfuehren(
+        "CREATE TABLE p (id INT AUTO_INCREMENT PRIMARY KEY, model VARCHAR(12) NOT NULL, "
+        "pflicht VARCHAR(10) NOT NULL, menge INT NOT NULL) ENGINE=MyISAM");
     EXPECT_NO_THROW(c.Ausfuehren("INSERT INTO p (model, menge) VALUES (\"12345678901234\", 1)"));
     EXPECT_NO_THROW(c.Abfrage("SELECT id, model, SUM(menge) FROM p GROUP BY model"));
     EXPECT_EQ(c.Abfrage("SELECT model FROM p").Text(0, "model"), "123456789012");
@@ -51,7 +56,9 @@ TEST(MyCon, FehlerUndStapel) {
     std::optional<DatenbankFehler> fehler;
     EXPECT_EQ(c.AusfuehrenStapel("INSERT INTO s VALUES (1);INSERT INTO s VALUES (2)", fehler), 2u);
     EXPECT_FALSE(fehler);
-    EXPECT_EQ(c.AusfuehrenStapel("INSERT INTO s VALUES (3);INSERT INTO s VALUES (1);INSERT INTO s VALUES (4)", fehler), 1u);
+    EXPECT_EQ(c.AusfuehrenStapel("INSERT INTO s VALUES (3);INSERT INTO s VALUES (1);INSERT INTO s VALUES (4)",
+                                 fehler),
+              1u);
     ASSERT_TRUE(fehler);
     EXPECT_EQ(fehler->Code(), 1062u);
     EXPECT_EQ(c.Abfrage("SELECT COUNT(*) AS n FROM s").Zahl(0, "n"), 3);

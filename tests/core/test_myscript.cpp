@@ -23,7 +23,9 @@ std::vector<long long> Ids(MyCon& c, const std::string& tabelle = "t") {
     return ids;
 }
 
-std::string Einfuegen(int id) { return "INSERT INTO t (id) VALUES (" + std::to_string(id) + ");\r\n"; }
+std::string Einfuegen(int id) {
+    return "INSERT INTO t (id) VALUES (" + std::to_string(id) + ");\r\n";
+}
 }  // namespace
 
 // Failures in the middle, at the end and at the start of batches: each one is
@@ -34,7 +36,8 @@ TEST(MyScript, WeiterNachFehlernInnerhalbEinesStapels) {
     auto& c = db.Con();
     c.Ausfuehren("CREATE TABLE t (id INT PRIMARY KEY)");
     c.Ausfuehren("INSERT INTO t VALUES (100)");
-    // batches of 4: [0..3] [4..7] [8..11]; failing: 5 (middle), 6 (right after), 7 (last of a batch), 8 (first)
+    // batches of 4: [0..3] [4..7] [8..11]; failing: 5 (middle), 6 (right after), 7 (last of a batch), 8
+    // (first)
     std::string sql;
     const std::set<int> kaputt = {5, 6, 7, 8};
     for (int i = 0; i < 12; ++i) sql += Einfuegen(kaputt.contains(i) ? 100 : i);
@@ -66,8 +69,9 @@ TEST(MyScript, AbbrechenBeimErstenFehler) {
     MyScript script(c);
     std::vector<Gemeldet> gemeldet;
     script.beiFehler = [&](const ScriptFehler& f) { gemeldet.push_back({std::string(f.statement), f.code}); };
-    const auto e = script.FuehreAus("INSERT INTO t VALUES (1);\nINSERT INTO gibtsnicht VALUES (2);\nINSERT INTO t VALUES (3);",
-                                    MyScript::Modus::Abbrechen);
+    const auto e = script.FuehreAus(
+        "INSERT INTO t VALUES (1);\nINSERT INTO gibtsnicht VALUES (2);\nINSERT INTO t VALUES (3);",
+        MyScript::Modus::Abbrechen);
     EXPECT_TRUE(e.abgebrochen);
     EXPECT_EQ(e.ausgefuehrt, 1u);
     ASSERT_EQ(gemeldet.size(), 1u);
@@ -98,14 +102,15 @@ TEST(MyScript, VerbindungsverlustImStapel) {
     EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
     using kolma::test::FehlerZeile;
     using kolma::test::InfoZeile;
-    EXPECT_EQ(lauf.LogZeilen(),
-              (std::vector<std::string>{
-                  InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
-                  InfoZeile("Verbindung zu MySQL-Server hergestellt."),
-                  FehlerZeile("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."),
-                  InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
-                  InfoZeile("Verbindung zu MySQL-Server hergestellt."),
-              }));
+    EXPECT_EQ(
+        lauf.LogZeilen(),
+        (std::vector<std::string>{
+            InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
+            InfoZeile("Verbindung zu MySQL-Server hergestellt."),
+            FehlerZeile("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."),
+            InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
+            InfoZeile("Verbindung zu MySQL-Server hergestellt."),
+        }));
 }
 
 TEST(MyScript, OhneVerbindung) {

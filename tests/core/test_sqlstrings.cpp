@@ -59,19 +59,23 @@ TEST(SQLStrings, KatalogNachTabelle) {
 }
 
 TEST(SQLStrings, WortlautDerVorlagen) {
-    EXPECT_EQ(SQLStrings::Text("orders_total_osc"), "SELECT * FROM <PREFIX>orders_total WHERE class=\"ot_shipping\"\r\n");
+    EXPECT_EQ(SQLStrings::Text("orders_total_osc"),
+              "SELECT * FROM <PREFIX>orders_total WHERE class=\"ot_shipping\"\r\n");
     EXPECT_EQ(SQLStrings::Text("pos_xtc"),
               "select orders_id, \r\n  products_model, \r\n  products_price, \r\n  final_price, \r\n"
               "  products_quantity,\r\n  products_tax \r\nfrom <PREFIX>orders_products\r\n");
     EXPECT_EQ(SQLStrings::Text("wagrucheck_osc"),
-              "SELECT <PREFIX>categories.categories_id, Count(<PREFIX>products_to_categories.products_id) AS Artikel "
+              "SELECT <PREFIX>categories.categories_id, Count(<PREFIX>products_to_categories.products_id) AS "
+              "Artikel "
               "FROM <PREFIX>categories\r\n"
               " LEFT JOIN <PREFIX>categories cat1 ON <PREFIX>categories.categories_id=cat1.parent_id\r\n"
               " LEFT JOIN <PREFIX>products_to_categories ON "
               "<PREFIX>categories.categories_id=<PREFIX>products_to_categories.categories_id\r\n"
               "WHERE (cat1.categories_id IS null)\r\n"
               "GROUP BY <PREFIX>categories.categories_id\r\n");
-    const auto zeilen = [](const std::string& name) { return Teile(SQLStrings::Text(name), '\n').size() - 1; };
+    const auto zeilen = [](const std::string& name) {
+        return Teile(SQLStrings::Text(name), '\n').size() - 1;
+    };
     EXPECT_EQ(zeilen("orders_osc"), 16u);
     EXPECT_EQ(zeilen("kunden_osc"), 18u);
     EXPECT_EQ(zeilen("del_products_osc"), 11u);
@@ -80,11 +84,14 @@ TEST(SQLStrings, WortlautDerVorlagen) {
     EXPECT_EQ(zeilen("reset_xtc"), 19u + 31u);
     EXPECT_TRUE(SQLStrings::Text("del_products_xtc").starts_with("truncate table <PREFIX>products;\r\n"));
     const std::string& reset = SQLStrings::Text("reset_xtc");
-    EXPECT_NE(reset.find("truncate table <PREFIX>categories_description;\r\n\r\nTRUNCATE table <PREFIX>currencies;"),
+    EXPECT_NE(reset.find(
+                  "truncate table <PREFIX>categories_description;\r\n\r\nTRUNCATE table <PREFIX>currencies;"),
               std::string::npos);
     EXPECT_NE(reset.find("(3,'Español','es','icon.gif','espanol',3,'iso-8859-15');"), std::string::npos);
-    EXPECT_NE(SQLStrings::Text("reset_osc").find("(3,'Espa\xF1ol','es','icon.gif','espanol',3);"), std::string::npos);
-    EXPECT_NE(reset.find("VALUES (1,\"Deutschland\",\"Bundesweit g\xFCltige MwSt\",now());"), std::string::npos);
+    EXPECT_NE(SQLStrings::Text("reset_osc").find("(3,'Espa\xF1ol','es','icon.gif','espanol',3);"),
+              std::string::npos);
+    EXPECT_NE(reset.find("VALUES (1,\"Deutschland\",\"Bundesweit g\xFCltige MwSt\",now());"),
+              std::string::npos);
     EXPECT_NE(reset.find("configuration_value='de'  WHERE"), std::string::npos);
     EXPECT_TRUE(reset.ends_with("WHERE configuration_key='STOCK_CHECK';\r\n"));
 }
@@ -104,10 +111,13 @@ TEST(SQLStrings, LaufenAufDenShopSchemas) {
         for (const char* zweck : {"del_products", "reset"}) {
             MyScript script(c);
             std::vector<std::string> fehler;
-            script.beiFehler = [&](const ScriptFehler& f) { fehler.push_back(std::string(f.statement) + ": " + f.meldung); };
+            script.beiFehler = [&](const ScriptFehler& f) {
+                fehler.push_back(std::string(f.statement) + ": " + f.meldung);
+            };
             const auto e = script.FuehreAus(SQLStrings::Vorlage(zweck, typ, ""), MyScript::Modus::Weiter);
             EXPECT_EQ(fehler, std::vector<std::string>{}) << schema << " " << zweck;
-            EXPECT_EQ(e.ausgefuehrt, TeileSqlScript(SQLStrings::Text(std::string(zweck) + "_" + schema)).size());
+            EXPECT_EQ(e.ausgefuehrt,
+                      TeileSqlScript(SQLStrings::Text(std::string(zweck) + "_" + schema)).size());
         }
         const auto sprachen = c.Abfrage("SELECT name FROM languages WHERE languages_id=3");
         ASSERT_EQ(sprachen.Anzahl(), 1u);

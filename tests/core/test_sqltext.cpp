@@ -41,7 +41,7 @@ TEST(PunktZahl, VorgabeKommaUndUngueltigeTexte) {
         const char* erwartet;
     };
     const Fall gut[] = {
-        {"12,50", "0", "12.50"}, {"", "19", "19"}, {"7", "0", "7"},     {"-0,5", "0", "-0.5"},
+        {"12,50", "0", "12.50"}, {"", "19", "19"},  {"7", "0", "7"},     {"-0,5", "0", "-0.5"},
         {" 3,0 ", "0", "3.0"},   {",5", "0", ".5"}, {"1e3", "0", "1e3"}, {"", "0.5", "0.5"},
     };
     for (const auto& f : gut) EXPECT_EQ(PunktZahl(f.text, f.vorgabe), f.erwartet) << f.text;
@@ -62,11 +62,14 @@ TEST(LeseZahl, PunktUndKommaLeerIstNull) {
     EXPECT_DOUBLE_EQ(LeseZahl("1,5"), 1.5);
     EXPECT_DOUBLE_EQ(LeseZahl(""), 0.0);
     EXPECT_DOUBLE_EQ(LeseZahl("-19"), -19.0);
-    for (const char* schlecht : {"1.000,5", "abc", "1,5 kg", " "}) EXPECT_THROW(LeseZahl(schlecht), ZahlFehler) << schlecht;
+    for (const char* schlecht : {"1.000,5", "abc", "1,5 kg", " "})
+        EXPECT_THROW(LeseZahl(schlecht), ZahlFehler) << schlecht;
 }
 
 TEST(ZitiereSql, MaskiertUndEscaptFuerDasLiteral) {
-    EXPECT_EQ(ZitiereSql("a\"b", 1), "\"a\xB4\xB4" "b\"");
+    EXPECT_EQ(ZitiereSql("a\"b", 1),
+              "\"a\xB4\xB4"
+              "b\"");
     EXPECT_EQ(ZitiereSql("a'b", 2, true), "\"a`b\"");
     EXPECT_EQ(ZitiereSql("a'b\\", 1), "\"a\\'b\\\\\"");
     EXPECT_EQ(ZitiereSql("x\r\ny", 2), "\"x\\r\\ny\"");
@@ -83,7 +86,8 @@ TEST(ZitiereSql, KommtUnveraendertMaskiertInDerDatenbankAn) {
         "\\\"; DROP TABLE t; -- ",
         "Ende mit Backslash \\",
         std::string("Null\0Byte", 9),
-        "M\xFC" "ller \x80 \xB4 ",
+        "M\xFC"
+        "ller \x80 \xB4 ",
     };
     for (const int typ : {1, 2}) {
         for (const auto& t : texte) {

@@ -27,9 +27,15 @@ TEST(Text, ZahlenLesen) {
         std::optional<double> dezimal;
     };
     const Fall faelle[] = {
-        {"12", 12, 12.0},       {" -3 ", -3, -3.0},     {"1,5", std::nullopt, 1.5},
-        {"1.5", std::nullopt, 1.5}, {"", std::nullopt, std::nullopt}, {"abc", std::nullopt, std::nullopt},
-        {"1,2,3", std::nullopt, std::nullopt}, {"+7", 7, 7.0}, {"1e3", std::nullopt, 1000.0},
+        {"12", 12, 12.0},
+        {" -3 ", -3, -3.0},
+        {"1,5", std::nullopt, 1.5},
+        {"1.5", std::nullopt, 1.5},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"1,2,3", std::nullopt, std::nullopt},
+        {"+7", 7, 7.0},
+        {"1e3", std::nullopt, 1000.0},
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(LeseGanzzahl(f.text), f.ganz) << f.text;

@@ -1,11 +1,11 @@
 #include "tests/images/FtpTesthilfe.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,7 +53,8 @@ Hintergrundprozess::~Hintergrundprozess() {
 
 unsigned WarteAufPortdatei(const fs::path& datei) {
     for (int i = 0; i < 200; ++i) {
-        if (const auto text = LeseDatei(datei); text && !text->empty()) return static_cast<unsigned>(std::stoul(*text));
+        if (const auto text = LeseDatei(datei); text && !text->empty())
+            return static_cast<unsigned>(std::stoul(*text));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     throw std::runtime_error("no port in " + datei.string());
@@ -113,15 +114,17 @@ FtpEinstellungen TestFtpEinstellungen(bool passiv) {
     return e;
 }
 
-SkriptServer::SkriptServer(const fs::path& wurzel, const std::vector<std::string>& optionen, const std::string& host)
+SkriptServer::SkriptServer(const fs::path& wurzel, const std::vector<std::string>& optionen,
+                           const std::string& host)
     : host_(host) {
     const fs::path portdatei = ordner_.Pfad() / "port";
-    std::vector<std::string> args = {"/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_testserver.py",
-                                     "--portdatei",      portdatei.string(),
-                                     "--wurzel",         wurzel.string(),
-                                     "--benutzer",       "bilder",
-                                     "--passwort",       "geheim",
-                                     "--host",           host};
+    std::vector<std::string> args = {
+        "/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_testserver.py",
+        "--portdatei",      portdatei.string(),
+        "--wurzel",         wurzel.string(),
+        "--benutzer",       "bilder",
+        "--passwort",       "geheim",
+        "--host",           host};
     args.insert(args.end(), optionen.begin(), optionen.end());
     prozess_.emplace(args);
     port_ = WarteAufPortdatei(portdatei);
@@ -144,7 +147,8 @@ std::vector<std::string> LogZeilen(const TransferLog& log) {
     for (const auto& z : *roh) {
         if (z.size() >= 2 && (BeginntMitMarker(z))) {
             const auto trenner = z.find(" : ");
-            zeilen.push_back(z.substr(0, 2) + " " + (trenner == std::string::npos ? z : z.substr(trenner + 3)));
+            zeilen.push_back(z.substr(0, 2) + " " +
+                             (trenner == std::string::npos ? z : z.substr(trenner + 3)));
         } else {
             zeilen.push_back(z);
         }
@@ -162,7 +166,8 @@ TestLauf::TestLauf(int shoptyp)
     Ini().SchreibeInt("Verbindung", "Webshop", shoptyp);
     log.SetzeLaufname("ae_test");
     env.fortschritt = std::make_unique<kolma::Fortschritt>(env.programmVersion, std::to_string(shoptyp),
-                                                           person.ErzeugeFortschrittAnzeige(), [this] { person.Arbeite(); });
+                                                           person.ErzeugeFortschrittAnzeige(),
+                                                           [this] { person.Arbeite(); });
     env.fortschritt->ZeigeMitModus("A");
 }
 

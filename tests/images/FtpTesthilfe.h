@@ -19,14 +19,14 @@ namespace kolma::test {
 
 // A process started for one test and ended (by its id) with the object.
 class Hintergrundprozess {
-public:
+  public:
     explicit Hintergrundprozess(const std::vector<std::string>& argumente);
     ~Hintergrundprozess();
     Hintergrundprozess(const Hintergrundprozess&) = delete;
     Hintergrundprozess& operator=(const Hintergrundprozess&) = delete;
     int Pid() const { return pid_; }
 
-private:
+  private:
     int pid_ = -1;
 };
 
@@ -38,7 +38,7 @@ void WarteAufPort(unsigned port);
 
 // A fresh folder in the test FTP server's home, removed with the object.
 class FtpOrdner {
-public:
+  public:
     FtpOrdner();
     ~FtpOrdner();
     FtpOrdner(const FtpOrdner&) = delete;
@@ -47,7 +47,7 @@ public:
     const fs::path& Platte() const { return platte_; }
     const std::string& Ftp() const { return ftp_; }
 
-private:
+  private:
     fs::path platte_;
     std::string ftp_;
 };
@@ -57,12 +57,13 @@ FtpEinstellungen TestFtpEinstellungen(bool passiv);
 
 // A scripted server of tests/images/ftp_testserver.py with its options, serving `wurzel`.
 class SkriptServer {
-public:
-    SkriptServer(const fs::path& wurzel, const std::vector<std::string>& optionen, const std::string& host = "127.0.0.1");
+  public:
+    SkriptServer(const fs::path& wurzel, const std::vector<std::string>& optionen,
+                 const std::string& host = "127.0.0.1");
     unsigned Port() const { return port_; }
     FtpEinstellungen Einstellungen(bool passiv) const;
 
-private:
+  private:
     TempOrdner ordner_;
     std::string host_;
     std::optional<Hintergrundprozess> prozess_;
@@ -76,7 +77,7 @@ std::vector<std::string> LogZeilen(const TransferLog& log);
 // shop settings file Webshops/Test.INI, the run's log, a scripted person and a
 // progress model with the rows of mode "A".
 class TestLauf {
-public:
+  public:
     explicit TestLauf(int shoptyp = 1);
     TempOrdner ordner;
     TransferLog log;

@@ -30,7 +30,8 @@ bool Enthaelt(const std::vector<std::string>& zeilen, const std::string& zeile) 
 }
 
 int Zaehle(const std::vector<std::string>& zeilen, const std::string& anfang) {
-    return static_cast<int>(std::count_if(zeilen.begin(), zeilen.end(), [&](const std::string& z) { return BeginntMit(z, anfang); }));
+    return static_cast<int>(std::count_if(zeilen.begin(), zeilen.end(),
+                                          [&](const std::string& z) { return BeginntMit(z, anfang); }));
 }
 
 std::string Alle(const std::vector<std::string>& zeilen) {
@@ -81,7 +82,7 @@ TEST(FtpEinstellungen, GelesenWieGeschrieben) {
 // ---------------------------------------------------------------- connect action
 
 class Verbindung : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KOLMA_BRAUCHT_FTP(); }
 };
 
@@ -157,9 +158,10 @@ TEST_F(Verbindung, NoopZeilenImLog) {
     jetzt += std::chrono::seconds(30);
     ftp.Leerlauf();
     const auto log = lauf.Log();
-    EXPECT_EQ(log, (std::vector<std::string>{":) Verbunden mit FTP-Server", ":) Sende \"noop\" an FTP-Server",
-                                             ":) Sende \"noop\" an FTP-Server", ":) Sende \"noop\" an FTP-Server",
-                                             ":) Verbunden mit FTP-Server getrennt"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{":) Verbunden mit FTP-Server", ":) Sende \"noop\" an FTP-Server",
+                                        ":) Sende \"noop\" an FTP-Server", ":) Sende \"noop\" an FTP-Server",
+                                        ":) Verbunden mit FTP-Server getrennt"}));
 }
 
 TEST_F(Verbindung, NoopFehlerIstEineWarnung) {
@@ -187,7 +189,7 @@ TEST_F(Verbindung, NoopFehlerIstEineWarnung) {
 // ---------------------------------------------------------------- synchronisation
 
 class Abgleich : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override { KOLMA_BRAUCHT_FTP(); }
     // Settings of the test server; the shop lives in the test's own folder.
     void Richte(TestLauf& lauf, const FtpOrdner& ordner) const {
@@ -211,22 +213,19 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
     UploadArtikelBilderAction(lauf.env, ftp);
     auto log = lauf.Log();
     const std::vector<std::string> erwartet = {
-        ":) Beginne ArtikelBilder-Abgleich...",
-        ":) Verbunden mit FTP-Server",
+        ":) Beginne ArtikelBilder-Abgleich...", ":) Verbunden mit FTP-Server",
         ":) Wechsle in FTP-Verzeichnis : \"" + ordner.Ftp() + "/shop/images/kolma\"",
         // the new folder is empty, which the server shows as a listing without entries
-        kWarnungNamen,
-        kNurNamen,
-        ":) FTP-Upload Datei : \".versteckt.jpg\"",
-        ":) FTP-Upload Datei : \"bild1.jpg\"",
-        ":) FTP-Upload Datei : \"karte.bmp\"",
-        ":) FTP-Upload Datei : \"tisch.jpg\"",
-        ":) Verbunden mit FTP-Server getrennt"};
+        kWarnungNamen, kNurNamen, ":) FTP-Upload Datei : \".versteckt.jpg\"",
+        ":) FTP-Upload Datei : \"bild1.jpg\"", ":) FTP-Upload Datei : \"karte.bmp\"",
+        ":) FTP-Upload Datei : \"tisch.jpg\"", ":) Verbunden mit FTP-Server getrennt"};
     ASSERT_GE(log.size(), erwartet.size() + 2) << Alle(log);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<long>(erwartet.size())), erwartet)
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<long>(erwartet.size())),
+              erwartet)
         << Alle(log);
-    EXPECT_TRUE(std::regex_match(log[erwartet.size()],
-                                 std::regex(":\\) Artikelbilder-Abgleich abgeschlossen\\. - Zeit : \\d\\d:\\d\\d:\\d\\d")))
+    EXPECT_TRUE(std::regex_match(
+        log[erwartet.size()],
+        std::regex(":\\) Artikelbilder-Abgleich abgeschlossen\\. - Zeit : \\d\\d:\\d\\d:\\d\\d")))
         << log[erwartet.size()];
     EXPECT_EQ(log.back(), "");
     EXPECT_EQ(fs::file_size(kolma / "bild1.jpg"), 100u);
@@ -319,7 +318,9 @@ TEST_P(Abgleich, SteuerzeichenImLokalenNamen) {
     FTPCon ftp;
     UploadArtikelBilderAction(lauf.env, ftp);
     const auto log = lauf.Log();
-    EXPECT_TRUE(Enthaelt(log, ":@ Dateiname mit Steuerzeichen. Datei \"a.jpg\\x0D\\x0Adele opfer.jpg\" wurde nicht übertragen"))
+    EXPECT_TRUE(Enthaelt(
+        log,
+        ":@ Dateiname mit Steuerzeichen. Datei \"a.jpg\\x0D\\x0Adele opfer.jpg\" wurde nicht übertragen"))
         << Alle(log);
     EXPECT_TRUE(Enthaelt(log, ":) FTP-Upload Datei : \"b.jpg\""));
     EXPECT_TRUE(fs::exists(kolma / "opfer.jpg"));
@@ -338,7 +339,8 @@ TEST_P(Abgleich, UploadFehlerBeendetDenAbgleich) {
     FTPCon ftp;
     EXPECT_THROW(UploadArtikelBilderAction(lauf.env, ftp), FtpFehler);
     const auto log = lauf.Log();
-    EXPECT_TRUE(Enthaelt(log, ":@ Artikelbilder-Abgleich abgebrochen. Fehler bei der Übertragung")) << Alle(log);
+    EXPECT_TRUE(Enthaelt(log, ":@ Artikelbilder-Abgleich abgebrochen. Fehler bei der Übertragung"))
+        << Alle(log);
     EXPECT_EQ(Zaehle(log, "   Meldung : STOR konflikt.jpg : 55"), 1) << Alle(log);
     EXPECT_TRUE(Enthaelt(log, ":) Verbunden mit FTP-Server getrennt"));
     EXPECT_FALSE(ftp.Verbunden());
@@ -360,7 +362,9 @@ TEST_P(Abgleich, XtCommerceBitmapsUndHinweis) {
     FTPCon ftp;
     UploadArtikelBilderAction(lauf.env, ftp);
     const auto log = lauf.Log();
-    EXPECT_TRUE(Enthaelt(log, ":@ Bitmaps können in xtCommerce nicht verarbeitet werden. Datei \"logo.bmp\" wurde nicht übertragen"))
+    EXPECT_TRUE(Enthaelt(log,
+                         ":@ Bitmaps können in xtCommerce nicht verarbeitet werden. Datei \"logo.bmp\" wurde "
+                         "nicht übertragen"))
         << Alle(log);
     EXPECT_FALSE(fs::exists(original / "logo.bmp"));
     EXPECT_TRUE(fs::exists(original / "a.jpg"));
@@ -370,12 +374,13 @@ TEST_P(Abgleich, XtCommerceBitmapsUndHinweis) {
     EXPECT_EQ(lauf.Fortschritt().maximum, 3);
     EXPECT_EQ(lauf.Fortschritt().position, 2);
     EXPECT_EQ(lauf.person.Texte("Information"),
-              std::vector<std::string>{"Hinweis :\r\nEs wurden 2 Bilddateien übertragen. \r\n\r\n"
-                                       "Um diese Bilder den Artikeln zuzuweisen führen Sie folgende Schritte aus :\r\n"
-                                       " 1. Im Webshop als Administrator einloggen\r\n"
-                                       " 2. Wählen Sie Module -> XT-Module\r\n"
-                                       " 3. Starten Sie XT-Imageprocessing\r\n"
-                                       "Die Artikelbilder werden dann automatisch angepasst."});
+              std::vector<std::string>{
+                  "Hinweis :\r\nEs wurden 2 Bilddateien übertragen. \r\n\r\n"
+                  "Um diese Bilder den Artikeln zuzuweisen führen Sie folgende Schritte aus :\r\n"
+                  " 1. Im Webshop als Administrator einloggen\r\n"
+                  " 2. Wählen Sie Module -> XT-Module\r\n"
+                  " 3. Starten Sie XT-Imageprocessing\r\n"
+                  "Die Artikelbilder werden dann automatisch angepasst."});
 
     // nothing uploaded: no box
     lauf.person.protokoll.clear();
@@ -467,7 +472,8 @@ TEST_P(AbgleichFrage, FrageVorDemAbgleich) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, AbgleichFrage,
-                         ::testing::Values(Fragefall{"ohneBildtransfer", false, false, std::nullopt, false, true},
+                         ::testing::Values(Fragefall{"ohneBildtransfer", false, false, std::nullopt, false,
+                                                     true},
                                            Fragefall{"Ja", true, false, true, true, true},
                                            Fragefall{"Nein", true, false, false, true, false},
                                            Fragefall{"ohnePerson", true, false, std::nullopt, true, false},

@@ -30,8 +30,8 @@ TEST(FtpAntwort, EinzeiligUndMehrzeilig) {
 
     // Lines inside may start with digits, even with another code and a blank;
     // only the reply's own code and a blank end it.
-    a = Sammle({"230-Willkommen", "   Regeln:", "220 ist nicht das Ende", "230-auch nicht", "230 Login successful.",
-                "200 gehört zur nächsten Antwort"},
+    a = Sammle({"230-Willkommen", "   Regeln:", "220 ist nicht das Ende", "230-auch nicht",
+                "230 Login successful.", "200 gehört zur nächsten Antwort"},
                &n);
     EXPECT_EQ(a.code, 230);
     EXPECT_EQ(n, 5u);
@@ -88,16 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
     Formate, Listenzeile,
     ::testing::Values(
         // Unix ls -l: vsftpd, ProFTPD, pyftpdlib, Pure-FTPd
-        Listenfall{"-rw-r--r--    1 1000     1000        51234 Mar 07 10:15 tisch.jpg", true, "tisch.jpg", 51234, false},
-        Listenfall{"-rw-r--r--   1 owner    group        4096 Dec 13  2019 Bild1.JPG", true, "Bild1.JPG", 4096, false},
+        Listenfall{"-rw-r--r--    1 1000     1000        51234 Mar 07 10:15 tisch.jpg", true, "tisch.jpg",
+                   51234, false},
+        Listenfall{"-rw-r--r--   1 owner    group        4096 Dec 13  2019 Bild1.JPG", true, "Bild1.JPG",
+                   4096, false},
         Listenfall{"drwxr-xr-x   2 ftp      ftp          4096 Jan  1 00:00 kolma", true, "kolma", 4096, true},
         Listenfall{"-rw-r--r--   1 ftp      ftp       1234 Jan  1 00:00 name mit  Leerzeichen.jpg", true,
                    "name mit  Leerzeichen.jpg", 1234, false},
         // without a group column, and with a group that has a blank in it
-        Listenfall{"-rw-r--r--   1 ftp      77 Feb 29 12:00 ohnegruppe.png", true, "ohnegruppe.png", 77, false},
-        Listenfall{"-rw-r--r--   1 ftp Domain Users 88 Feb 29 12:00 gruppe.png", true, "gruppe.png", 88, false},
+        Listenfall{"-rw-r--r--   1 ftp      77 Feb 29 12:00 ohnegruppe.png", true, "ohnegruppe.png", 77,
+                   false},
+        Listenfall{"-rw-r--r--   1 ftp Domain Users 88 Feb 29 12:00 gruppe.png", true, "gruppe.png", 88,
+                   false},
         // ACL mark, size beyond 32 bits, ISO time style
-        Listenfall{"-rw-r--r--+  1 u g 5000000000 Oct 10 2021 gross.tif", true, "gross.tif", 5000000000ull, false},
+        Listenfall{"-rw-r--r--+  1 u g 5000000000 Oct 10 2021 gross.tif", true, "gross.tif", 5000000000ull,
+                   false},
         Listenfall{"-rw-r--r-- 1 u g 12 2021-10-10 08:30 iso.jpg", true, "iso.jpg", 12, false},
         // a link names itself, not its target
         Listenfall{"lrwxrwxrwx   1 u g 9 Jan 1 2020 neu.jpg -> alt.jpg", true, "neu.jpg", 9, false},
@@ -106,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         // DOS/IIS
         Listenfall{"03-07-21  10:15AM                51234 tisch.jpg", true, "tisch.jpg", 51234, false},
         Listenfall{"03-07-2021  22:15       <DIR>          kolma", true, "kolma", 0, true},
-        Listenfall{"03/07/2021  10:15 PM        1,234 Bild mit Leerzeichen.JPG", true, "Bild mit Leerzeichen.JPG", 1234,
-                   false},
+        Listenfall{"03/07/2021  10:15 PM        1,234 Bild mit Leerzeichen.JPG", true,
+                   "Bild mit Leerzeichen.JPG", 1234, false},
         // not entries
         Listenfall{"total 12", false, "", 0, false}, Listenfall{"", false, "", 0, false},
         Listenfall{"tisch.jpg", false, "", 0, false},
@@ -117,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         Listenfall{"03-07-21  10:15AM", false, "", 0, false}));
 
 TEST(FtpListe, Mlsd) {
-    const auto e = LeseMlsdZeile("type=file;size=51234;modify=20210307101500;perm=adfrw; tisch mit blank.jpg");
+    const auto e =
+        LeseMlsdZeile("type=file;size=51234;modify=20210307101500;perm=adfrw; tisch mit blank.jpg");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->name, "tisch mit blank.jpg");
     EXPECT_EQ(e->groesse, 51234u);

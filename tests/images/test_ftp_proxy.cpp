@@ -16,20 +16,23 @@ using test::SkriptServer;
 using test::TempOrdner;
 
 class TestProxy {
-public:
-    TestProxy(int typ, const FtpEinstellungen& ziel, const std::string& benutzer, const std::string& passwort) {
+  public:
+    TestProxy(int typ, const FtpEinstellungen& ziel, const std::string& benutzer,
+              const std::string& passwort) {
         protokoll_ = ordner_.Pfad() / "protokoll";
         const fs::path portdatei = ordner_.Pfad() / "port";
         prozess_.emplace(std::vector<std::string>{
-            "/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_testproxy.py", "--portdatei", portdatei.string(),
-            "--protokoll", protokoll_.string(), "--typ", std::to_string(typ), "--ziel",
+            "/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_testproxy.py", "--portdatei",
+            portdatei.string(), "--protokoll", protokoll_.string(), "--typ", std::to_string(typ), "--ziel",
             ziel.server + ":" + std::to_string(ziel.port), "--benutzer", benutzer, "--passwort", passwort});
         port_ = test::WarteAufPortdatei(portdatei);
     }
     unsigned Port() const { return port_; }
-    std::vector<std::string> Protokoll() const { return LeseZeilen(protokoll_).value_or(std::vector<std::string>{}); }
+    std::vector<std::string> Protokoll() const {
+        return LeseZeilen(protokoll_).value_or(std::vector<std::string>{});
+    }
 
-private:
+  private:
     TempOrdner ordner_;
     fs::path protokoll_;
     std::optional<Hintergrundprozess> prozess_;
@@ -74,13 +77,12 @@ TEST_P(FtpProxy, AnmeldungUndUebertragung) {
 INSTANTIATE_TEST_SUITE_P(
     Typen, FtpProxy,
     ::testing::Combine(
-        ::testing::Values(
-            Proxyfall{"UserSite", 1, "pu", {"USER pu", "PASS ***", "USER bilder@ZIEL"}},
-            Proxyfall{"UserSiteOhneProxyLogin", 1, "", {"USER bilder@ZIEL"}},
-            Proxyfall{"Site", 2, "pu", {"USER pu", "PASS ***", "SITE ZIEL"}},
-            Proxyfall{"Offen", 3, "pu", {"USER pu", "PASS ***", "OPEN ZIEL"}},
-            Proxyfall{"UserPass", 4, "pu", {"USER bilder@pu@ZIEL", "PASS ***"}},
-            Proxyfall{"Transparent", 5, "pu", {"USER pu", "PASS ***"}}),
+        ::testing::Values(Proxyfall{"UserSite", 1, "pu", {"USER pu", "PASS ***", "USER bilder@ZIEL"}},
+                          Proxyfall{"UserSiteOhneProxyLogin", 1, "", {"USER bilder@ZIEL"}},
+                          Proxyfall{"Site", 2, "pu", {"USER pu", "PASS ***", "SITE ZIEL"}},
+                          Proxyfall{"Offen", 3, "pu", {"USER pu", "PASS ***", "OPEN ZIEL"}},
+                          Proxyfall{"UserPass", 4, "pu", {"USER bilder@pu@ZIEL", "PASS ***"}},
+                          Proxyfall{"Transparent", 5, "pu", {"USER pu", "PASS ***"}}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_passiv" : "_aktiv");
@@ -120,14 +122,16 @@ TEST(FtpProxyFehler, ProxyFehltOderTypUnbekannt) {
 
 // tinyproxy with a private configuration on a free port.
 class Tinyproxy {
-public:
+  public:
     explicit Tinyproxy(const std::string& basicAuth = "") {
         port_ = test::FreierPort();
         log_ = ordner_.Pfad() / "tinyproxy.log";
         const fs::path conf = ordner_.Pfad() / "tinyproxy.conf";
-        std::string text = "Port " + std::to_string(port_) +
-                           "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Connect\n"
-                           "LogFile \"" + log_.string() + "\"\n";
+        std::string text =
+            "Port " + std::to_string(port_) +
+            "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Connect\n"
+            "LogFile \"" +
+            log_.string() + "\"\n";
         if (!basicAuth.empty()) text += "BasicAuth " + basicAuth + "\n";
         SchreibeAtomar(conf, text);
         prozess_.emplace(std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", conf.string()});
@@ -143,7 +147,7 @@ public:
         return n;
     }
 
-private:
+  private:
     TempOrdner ordner_;
     fs::path log_;
     unsigned port_ = 0;
@@ -188,7 +192,8 @@ TEST(FtpHttpProxy, AbgewieseneAnmeldung) {
         FAIL() << "the proxy let a wrong password through";
     } catch (const FtpFehler& f) {
         // tinyproxy says 401 where RFC 7235 has 407; the status line reaches the message either way
-        EXPECT_NE(std::string(f.what()).find("HTTP-Proxy verweigert die Verbindung"), std::string::npos) << f.what();
+        EXPECT_NE(std::string(f.what()).find("HTTP-Proxy verweigert die Verbindung"), std::string::npos)
+            << f.what();
         EXPECT_NE(std::string(f.what()).find("Unauthorized"), std::string::npos) << f.what();
     }
     EXPECT_FALSE(ftp.Verbunden());

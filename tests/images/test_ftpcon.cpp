@@ -18,7 +18,9 @@ using test::TestFtpEinstellungen;
 struct Aufzeichner {
     std::vector<std::pair<FtpEreignis, std::string>> ereignisse;
     void Haenge(FTPCon& ftp) {
-        ftp.beiEreignis = [this](FtpEreignis e, std::string_view t) { ereignisse.emplace_back(e, std::string(t)); };
+        ftp.beiEreignis = [this](FtpEreignis e, std::string_view t) {
+            ereignisse.emplace_back(e, std::string(t));
+        };
     }
     int Anzahl(FtpEreignis e) const {
         int n = 0;
@@ -43,7 +45,7 @@ const FtpEintrag* Finde(const FtpListe& l, const std::string& name) {
 }
 
 class FtpConModus : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override { KOLMA_BRAUCHT_FTP(); }
     bool Passiv() const { return GetParam(); }
 };
@@ -253,9 +255,9 @@ struct Rueckfall {
     const char* name;
     const char* option;
     bool passivEingestellt;
-    int wechsel;   // PassivWechsel events expected
-    int logins;    // NachLogin events expected
-    int fristMs;   // how long active mode waits
+    int wechsel;  // PassivWechsel events expected
+    int logins;   // NachLogin events expected
+    int fristMs;  // how long active mode waits
 };
 
 class FtpConRueckfall : public ::testing::TestWithParam<Rueckfall> {};

@@ -20,10 +20,13 @@ struct Shop {
 };
 inline const Shop kOsc{Shopart::Osc, "osc", 1};
 inline const Shop kXtc{Shopart::Xtc, "xtc", 2};
-inline void PrintTo(const Shop& s, std::ostream* os) { *os << s.fixture; }
+inline void PrintTo(const Shop& s, std::ostream* os) {
+    *os << s.fixture;
+}
 
 struct DownloadLauf : DbLauf {
-    explicit DownloadLauf(const Shop& s, const std::string& prefix = "") : shop(s), tdb(prefix.empty() ? s.fixture : "") {
+    explicit DownloadLauf(const Shop& s, const std::string& prefix = "")
+        : shop(s), tdb(prefix.empty() ? s.fixture : "") {
         if (!prefix.empty()) {
             const auto schema = LeseDatei(FixturePfad(std::string(s.fixture) + ".sql"));
             tdb.Con().Ausfuehren(MitPrefix(*schema, prefix));
@@ -46,7 +49,8 @@ struct DownloadLauf : DbLauf {
         return LeseDatei(umg.importOrdner / ("ae_1" + endung)).value_or("<fehlt>");
     }
     long long Status(int auftrag) {
-        return tdb.Con().Abfrage("SELECT orders_status FROM orders WHERE orders_id=" + std::to_string(auftrag))
+        return tdb.Con()
+            .Abfrage("SELECT orders_status FROM orders WHERE orders_id=" + std::to_string(auftrag))
             .Zahl(0, "orders_status");
     }
     // "orders_status_id/customer_notified" of the history rows of an order, oldest first.

@@ -2,10 +2,10 @@
 // Helpers of the label tests with windows: the application, addresses, and the
 // text of a PDF file read back with pdftotext (poppler-utils), label by label.
 
+#include <unistd.h>
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -57,11 +57,13 @@ inline std::string Ausgabe(const std::string& befehl) {
 }
 
 // The non-empty lines of the text inside a rectangle of a page (mm from the top left corner), cp1252.
-inline std::vector<std::string> PdfText(const fs::path& pdf, int seite, double x, double y, double breite, double hoehe) {
+inline std::vector<std::string> PdfText(const fs::path& pdf, int seite, double x, double y, double breite,
+                                        double hoehe) {
     const auto pt = [](double mm) { return std::to_string(static_cast<int>(mm * 72.0 / 25.4)); };
     const std::string s = std::to_string(seite);
-    const std::string text = Ausgabe("pdftotext -q -f " + s + " -l " + s + " -r 72 -x " + pt(x) + " -y " + pt(y) +
-                                     " -W " + pt(breite) + " -H " + pt(hoehe) + " '" + pdf.string() + "' -");
+    const std::string text =
+        Ausgabe("pdftotext -q -f " + s + " -l " + s + " -r 72 -x " + pt(x) + " -y " + pt(y) + " -W " +
+                pt(breite) + " -H " + pt(hoehe) + " '" + pdf.string() + "' -");
     std::vector<std::string> zeilen;
     for (const std::string& z : Teile(ErsetzeAlle(text, "\f", ""), '\n')) {
         if (!Trimme(z).empty()) zeilen.push_back(Utf8NachCp1252(Trimme(z)));
@@ -70,11 +72,12 @@ inline std::vector<std::string> PdfText(const fs::path& pdf, int seite, double x
 }
 
 // The text of label `nummer` (from 0) of a page, as the template places it.
-inline std::vector<std::string> EtikettText(const fs::path& pdf, const EtikettenVorlage& v, int seite, int nummer) {
+inline std::vector<std::string> EtikettText(const fs::path& pdf, const EtikettenVorlage& v, int seite,
+                                            int nummer) {
     const int spalte = nummer % v.spalten;
     const int reihe = nummer / v.spalten;
-    return PdfText(pdf, seite, v.randLinks + spalte * v.abstandWaagerecht, v.randOben + reihe * v.abstandSenkrecht,
-                   v.breite, v.hoehe);
+    return PdfText(pdf, seite, v.randLinks + spalte * v.abstandWaagerecht,
+                   v.randOben + reihe * v.abstandSenkrecht, v.breite, v.hoehe);
 }
 
 inline int PdfSeiten(const fs::path& pdf) {

@@ -82,9 +82,11 @@ TEST(AdrDruckDownload, OhnePersonEineZeileUndKeinWarten) {
     const auto r = StarteProgramm(k.Programm("KOLMASHOP"), {"AE_0101", "BS", "Shop"}, OhnePerson(), 60);
     EXPECT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.fehlerAusgabe, m, std::regex("(^|\n)Adressen: ([^\n]*)\n"))) << r.fehlerAusgabe;
+    ASSERT_TRUE(std::regex_search(r.fehlerAusgabe, m, std::regex("(^|\n)Adressen: ([^\n]*)\n")))
+        << r.fehlerAusgabe;
     EXPECT_EQ(m[2].str(),
               "2 abweichende Versand- und Rechnungsadressen warten auf den Druck; ohne Bildschirm wird "
-              "\"Abweichende Adressen drucken\" mit \"Schlie\xC3\x9F" "en\" beantwortet.");
+              "\"Abweichende Adressen drucken\" mit \"Schlie\xC3\x9F"
+              "en\" beantwortet.");
     EXPECT_TRUE(fs::exists(k.Kolma() / "WEBIMP" / "ae_0101.ADR"));
 }

@@ -34,7 +34,7 @@ void Waehrend(QDialog& dlg, std::function<void()> darin) {
 }
 
 class AdrDruckDialog : public ::testing::Test {
-protected:
+  protected:
     AdrDruckDialog() : log(programm.Pfad()), umg(programm.Pfad(), log, person, db) {
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(daten.Pfad().string()));
         fs::create_directories(programm.Pfad() / "Webshops");
@@ -103,9 +103,10 @@ TEST_F(AdrDruckDialog, InfotextListeUndGemerkteVorlage) {
         dlg.SchliessenBtn->click();
     });
     EXPECT_FALSE(drucken);
-    EXPECT_EQ(info,
-              "Es wurden insgesamt 2 abweichende Versand- und Rechnungsadressen gefunden.\n"
-              "Diese können nicht in die KOLMA importiert werden.\nSollen diese Adressen ausgedruckt werden ?");
+    EXPECT_EQ(
+        info,
+        "Es wurden insgesamt 2 abweichende Versand- und Rechnungsadressen gefunden.\n"
+        "Diese können nicht in die KOLMA importiert werden.\nSollen diese Adressen ausgedruckt werden ?");
     EXPECT_EQ(Gemerkt(), "Paket");  // "Schließen" remembers the template shown
 }
 
@@ -167,7 +168,7 @@ TEST_F(AdrDruckDialog, NeueVorlageBekommtDieKleinsteFreieNummer) {
         dlg.NeuBtn->click();
         EXPECT_EQ(Liste(), (Texte{"Etiketten1", "Etiketten2", "Etiketten3"}));
         EXPECT_EQ(dlg.GezeigteVorlage(), "Etiketten3");  // the selection stays
-        designerSpeichert = false;  // closed without "Speichern": no file
+        designerSpeichert = false;                       // closed without "Speichern": no file
         dlg.NeuBtn->click();
         EXPECT_EQ(Liste().size(), 3u);
     });
@@ -274,7 +275,8 @@ TEST_F(AdrDruckDialog, DruckenZeigtDieVorschauMitLeerenEtiketten) {
     AdrDruck druck(umg, tabelle);
     dlg.StartEdit->setValue(5);
     Waehrend(dlg, [&] { dlg.SchliessenBtn->click(); });
-    EXPECT_FALSE(DruckeAdressen(dlg, druck, nullptr, [](TEtikettenVorschau&) { ADD_FAILURE() << "Vorschau"; }));
+    EXPECT_FALSE(
+        DruckeAdressen(dlg, druck, nullptr, [](TEtikettenVorschau&) { ADD_FAILURE() << "Vorschau"; }));
     EXPECT_EQ(tabelle.Anzahl(), 2u);
 }
 
@@ -283,7 +285,8 @@ TEST_F(AdrDruckDialog, UnlesbareVorlageBeimDruckenWirdGemeldet) {
     std::ofstream(Vorlagen() / "Kaputt.fr3") << "[Etikettenvorlage]\n[Etiketten]\nSpalten=0\n";
     AdrDruck druck(umg, tabelle);
     Waehrend(dlg, [&] { dlg.DruckenBtn->click(); });
-    EXPECT_TRUE(DruckeAdressen(dlg, druck, nullptr, [](TEtikettenVorschau&) { ADD_FAILURE() << "Vorschau"; }));
+    EXPECT_TRUE(
+        DruckeAdressen(dlg, druck, nullptr, [](TEtikettenVorschau&) { ADD_FAILURE() << "Vorschau"; }));
     ASSERT_EQ(person.Texte("Fehler").size(), 1u);
     EXPECT_NE(person.Texte("Fehler")[0].find("Spalten"), std::string::npos);
 }
@@ -314,7 +317,7 @@ TEST_F(AdrDruckDialog, QtPersonZeigtDenDialog) {
 // ---- the designer ----
 
 class Designer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { App(); }
     TempOrdner ordner;
     GeskriptetePerson person;

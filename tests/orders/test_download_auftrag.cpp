@@ -24,7 +24,9 @@ using kolma::test::Shop;
 using Zeilen = std::vector<std::string>;
 
 // glibc keeps the LOCPATH of a setlocale() for the life of the process; not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
 
 namespace {
 
@@ -32,7 +34,9 @@ const std::string A0 = "\xA0";
 
 class DownloadAuftragTest : public ::testing::TestWithParam<Shop> {};
 
-std::string Name(const ::testing::TestParamInfo<Shop>& info) { return info.param.fixture; }
+std::string Name(const ::testing::TestParamInfo<Shop>& info) {
+    return info.param.fixture;
+}
 
 Auftrag Bestellung(int id, int status = 1, Kunde kunde = Kunde{}) {
     Auftrag a;
@@ -67,8 +71,8 @@ void LadeZweiAuftraege(DownloadLauf& lauf) {
 // The address line of the default customer (Max Mustermann), with the empty-field rule.
 std::string AdresseMax(const std::string& kennung) {
     return "1,Herr," + (kennung.empty() ? A0 : kennung) + ",Max,Mustermann," + A0 + "," + A0 +
-           ",Hauptstr. 1,12345,Musterstadt,0123 456789,kunde@example.com," + A0 + "," + A0 + "," + A0 + "," + A0 +
-           ",DE\r\n";
+           ",Hauptstr. 1,12345,Musterstadt,0123 456789,kunde@example.com," + A0 + "," + A0 + "," + A0 + "," +
+           A0 + ",DE\r\n";
 }
 
 // Runs `f` under a German locale (decimal comma); false when the system cannot provide one.
@@ -107,10 +111,13 @@ TEST_P(DownloadAuftragTest, SchreibtDateienUndSetztStatus) {
     DownloadAuftragAction(lauf.umg, abw);
 
     EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax("Webshop"));  // two orders of one customer: one line
-    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,2,10.0000,19.00\r\n"
-                                  "1,1," + A0 + ",1,10.0000,19.00\r\n"
-                                  "1,1,VERSAND,1,4.90,19.00\r\n"
-                                  "1,2,10002,1,5.0000,19.00\r\n");
+    EXPECT_EQ(lauf.Datei(".BES"),
+              "1,1,10001,2,10.0000,19.00\r\n"
+              "1,1," +
+                  A0 +
+                  ",1,10.0000,19.00\r\n"
+                  "1,1,VERSAND,1,4.90,19.00\r\n"
+                  "1,2,10002,1,5.0000,19.00\r\n");
     EXPECT_EQ(lauf.Status(1), 2);
     EXPECT_EQ(lauf.Status(2), 2);
     EXPECT_EQ(lauf.Status(3), 2);
@@ -124,7 +131,8 @@ TEST_P(DownloadAuftragTest, SchreibtDateienUndSetztStatus) {
 
     auto meldungen = lauf.Meldungen();
     ASSERT_EQ(meldungen.size(), 21u);
-    EXPECT_TRUE(std::regex_match(meldungen[16], std::regex("Bestellungsimport abgeschlossen - Zeit : \\d\\d:\\d\\d:\\d\\d")))
+    EXPECT_TRUE(std::regex_match(meldungen[16],
+                                 std::regex("Bestellungsimport abgeschlossen - Zeit : \\d\\d:\\d\\d:\\d\\d")))
         << meldungen[16];
     meldungen[16] = "Bestellungsimport abgeschlossen - Zeit : ...";
     EXPECT_EQ(meldungen, (Zeilen{"Öffne Datenbank...",
@@ -185,10 +193,17 @@ TEST_P(DownloadAuftragTest, Versandkosten) {
     } faelle[] = {
         {"off", false, "VERSAND", true, "1,1,10001,1,10.0000,19.00\r\n1,2,10002,1,10.0000,19.00\r\n", {}},
         {"without article", true, "", true, "1,1,10001,1,10.0000,19.00\r\n1,2,10002,1,10.0000,19.00\r\n", {}},
-        {"with article", true, "VK", true,
+        {"with article",
+         true,
+         "VK",
+         true,
          "1,1,10001,1,10.0000,19.00\r\n1,1,VK,1,4.90,7.00\r\n1,2,10002,1,10.0000,19.00\r\n",
          {"1 Versandkosten importiert", "0 Versandkosten importiert"}},
-        {"without shop prices", true, "VK", false, "1,1,10001,1\r\n1,1,VK,1\r\n1,2,10002,1\r\n",
+        {"without shop prices",
+         true,
+         "VK",
+         false,
+         "1,1,10001,1\r\n1,1,VK,1\r\n1,2,10002,1\r\n",
          {"1 Versandkosten importiert", "0 Versandkosten importiert"}},
     };
     for (const auto& f : faelle) {
@@ -238,11 +253,10 @@ TEST_P(DownloadAuftragTest, GleicheAdressenEinmal) {
     lauf.Ini().SchreibeInt("Setup", "Status von", 1);
     AbwAdrTable abw;
     DownloadAuftragAction(lauf.umg, abw);
-    EXPECT_EQ(lauf.Datei(".ADR"),
-              AdresseMax("") +
-                  "2,Firma," + A0 + "," + A0 + ",Holz\x82 Bau & Co,Erika Mustermann," + A0 +
-                  ",Hauptstr. 1,12345,Musterstadt Vorort,0123 456789,kunde@example.com," + A0 + "," + A0 + "," + A0 +
-                  "," + A0 + ",DE\r\n");
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax("") + "2,Firma," + A0 + "," + A0 +
+                                      ",Holz\x82 Bau & Co,Erika Mustermann," + A0 +
+                                      ",Hauptstr. 1,12345,Musterstadt Vorort,0123 456789,kunde@example.com," +
+                                      A0 + "," + A0 + "," + A0 + "," + A0 + ",DE\r\n");
     EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n1,2,10002,1\r\n2,3,10003,1\r\n1,4,10004,1\r\n");
 }
 
@@ -311,7 +325,8 @@ TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
         {4, {}, mit([](Anschrift& a) { a.land = "Austria"; }), ""},
         {5, {}, mit([](Anschrift& a) { a.vorname = "Erika"; }), ""},
         {6, {}, {}, "delivery_suburb=NULL"},  // NULL equals only NULL, not ''
-        {7, mit([](Anschrift& a) { a.firma = "Holz GmbH"; }), mit([](Anschrift& a) { a.firma = "Holz GmbH"; }), ""},
+        {7, mit([](Anschrift& a) { a.firma = "Holz GmbH"; }),
+         mit([](Anschrift& a) { a.firma = "Holz GmbH"; }), ""},
         {8, {}, {}, "delivery_city='MUSTERSTADT'"},  // letter case counts
         // xt:Commerce compares first and last name, osCommerce the whole name
         {9, {}, {}, xtc ? "delivery_firstname='Moritz'" : "delivery_name='Moritz Mustermann'"},
@@ -322,7 +337,8 @@ TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
         a.lieferung = f.lieferung;
         a.rechnung = f.rechnung;
         lauf.LadeAuftrag(a);
-        if (!f.sql.empty()) lauf.Lade("UPDATE orders SET " + f.sql + " WHERE orders_id=" + std::to_string(f.id));
+        if (!f.sql.empty())
+            lauf.Lade("UPDATE orders SET " + f.sql + " WHERE orders_id=" + std::to_string(f.id));
     }
     lauf.Ini().SchreibeInt("Setup", "Status von", 1);
     lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
@@ -353,9 +369,8 @@ TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
     std::erase(ohneLand, "3L");
     Zeilen beide = mitLand;
     beide.insert(beide.end(), ohneLand.begin(), ohneLand.end());
-    std::stable_sort(beide.begin(), beide.end(), [](const std::string& a, const std::string& b) {
-        return std::stoi(a) < std::stoi(b);
-    });
+    std::stable_sort(beide.begin(), beide.end(),
+                     [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
     EXPECT_EQ(Kurz(abw), beide);
 }
 
@@ -455,10 +470,11 @@ TEST_P(DownloadAuftragTest, MengeNull) {
     EXPECT_EQ(lauf.Datei(".BES"), "1,7,10001,0,0.0000,19.00\r\n1,7,10002,1,10.0000,19.00\r\n");
     EXPECT_EQ(lauf.log.Warnungsanzahl(), 1);
     const auto z = lauf.LogZeilen();
-    EXPECT_NE(std::find(z.begin(), z.end(),
-                        ":|  11.12.2026  -  17:05:33 : Bestellung Nr.7 : Position 10001 mit Menge 0 - Einzelpreis "
-                        "0.0000 übernommen"),
-              z.end());
+    EXPECT_NE(
+        std::find(z.begin(), z.end(),
+                  ":|  11.12.2026  -  17:05:33 : Bestellung Nr.7 : Position 10001 mit Menge 0 - Einzelpreis "
+                  "0.0000 übernommen"),
+        z.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, DownloadAuftragTest, ::testing::Values(kOsc, kXtc), Name);
@@ -482,11 +498,11 @@ TEST(DownloadAuftrag, VirtueMart) {
     const auto m = lauf.Meldungen();
     const auto ab = std::find(m.begin(), m.end(), "Beginne Auftrags-Download");
     ASSERT_NE(ab, m.end());
-    EXPECT_EQ(Zeilen(ab, ab + 8), (Zeilen{"Beginne Auftrags-Download", "Importiere Aufträge mit Status 1 in Status 2",
-                                          "Öffne Tabellen für Auftragsimport", "Fehler beim öffnen der Datenbank",
-                                          "Importiere Aufträge mit Status 0 in Status 0",
-                                          "Öffne Tabellen für Auftragsimport", "Fehler beim öffnen der Datenbank",
-                                          "Speicher POS und ADR - Dateien"}));
+    EXPECT_EQ(Zeilen(ab, ab + 8),
+              (Zeilen{"Beginne Auftrags-Download", "Importiere Aufträge mit Status 1 in Status 2",
+                      "Öffne Tabellen für Auftragsimport", "Fehler beim öffnen der Datenbank",
+                      "Importiere Aufträge mit Status 0 in Status 0", "Öffne Tabellen für Auftragsimport",
+                      "Fehler beim öffnen der Datenbank", "Speicher POS und ADR - Dateien"}));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
 }
 
@@ -511,11 +527,15 @@ TEST(DownloadAuftrag, PunktUnterDeutschemLocale) {
     DownloadLauf lauf(kOsc);
     LadeZweiAuftraege(lauf);
     AbwAdrTable abw;
-    if (!UnterDeutschemLocale([&] { DownloadAuftragAction(lauf.umg, abw); })) GTEST_SKIP() << "no de_DE locale";
-    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,2,10.0000,19.00\r\n"
-                                  "1,1," + A0 + ",1,10.0000,19.00\r\n"
-                                  "1,1,VERSAND,1,4.90,19.00\r\n"
-                                  "1,2,10002,1,5.0000,19.00\r\n");
+    if (!UnterDeutschemLocale([&] { DownloadAuftragAction(lauf.umg, abw); }))
+        GTEST_SKIP() << "no de_DE locale";
+    EXPECT_EQ(lauf.Datei(".BES"),
+              "1,1,10001,2,10.0000,19.00\r\n"
+              "1,1," +
+                  A0 +
+                  ",1,10.0000,19.00\r\n"
+                  "1,1,VERSAND,1,4.90,19.00\r\n"
+                  "1,2,10002,1,5.0000,19.00\r\n");
 }
 
 // Every table name carries the shop's prefix.
@@ -551,7 +571,8 @@ TEST(DownloadAuftrag, ScriptsVorUndNach) {
     lauf.LadeAuftrag(Bestellung(2, 7));
     const fs::path vor = lauf.ordner.Pfad() / "vor.SQL";
     const fs::path nach = lauf.ordner.Pfad() / "nach.SQL";
-    SchreibeAtomar(vor, "CREATE TABLE nachher (n INT);\r\nUPDATE orders SET orders_status=1 WHERE orders_id=2;\r\n");
+    SchreibeAtomar(
+        vor, "CREATE TABLE nachher (n INT);\r\nUPDATE orders SET orders_status=1 WHERE orders_id=2;\r\n");
     SchreibeAtomar(nach, "INSERT INTO nachher SELECT COUNT(*) FROM orders WHERE orders_status=2;\r\n");
     const IniDatei ini = lauf.Ini();
     ini.SchreibeText("SQL", "Vor Import", TextAusPfad(vor));
@@ -563,8 +584,11 @@ TEST(DownloadAuftrag, ScriptsVorUndNach) {
     EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n1,2,10002,1\r\n");
     EXPECT_EQ(lauf.tdb.Con().Abfrage("SELECT n FROM nachher").Text(0, "n"), "2");
     const auto m = lauf.Meldungen();
-    const auto stelle = [&](const std::string& text) { return std::find(m.begin(), m.end(), text) - m.begin(); };
-    EXPECT_LT(stelle("Führe Script vor Import \"" + TextAusPfad(vor) + "\" aus."), stelle("Beginne Auftrags-Download"));
+    const auto stelle = [&](const std::string& text) {
+        return std::find(m.begin(), m.end(), text) - m.begin();
+    };
+    EXPECT_LT(stelle("Führe Script vor Import \"" + TextAusPfad(vor) + "\" aus."),
+              stelle("Beginne Auftrags-Download"));
     EXPECT_LT(stelle(""), stelle("Führe Script nach Import \"" + TextAusPfad(nach) + "\" aus."));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
 }
@@ -587,7 +611,8 @@ TEST(DownloadAuftrag, SicherungVorDemDownload) {
     DownloadAuftragAction(lauf.umg, abw);
 
     std::vector<fs::path> dateien;
-    for (const auto& e : fs::directory_iterator(lauf.ordner.Pfad() / "Sicherungen")) dateien.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(lauf.ordner.Pfad() / "Sicherungen"))
+        dateien.push_back(e.path());
     ASSERT_EQ(dateien.size(), 1u);
     EXPECT_TRUE(std::regex_match(dateien[0].filename().string(),
                                  std::regex("AExp_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d\\.SQL")));
@@ -600,7 +625,9 @@ TEST(DownloadAuftrag, SicherungVorDemDownload) {
               Zeilenstatus::Fertig);
 
     const auto m = lauf.Meldungen();
-    const auto stelle = [&](const std::string& text) { return std::find(m.begin(), m.end(), text) - m.begin(); };
+    const auto stelle = [&](const std::string& text) {
+        return std::find(m.begin(), m.end(), text) - m.begin();
+    };
     EXPECT_LT(stelle("Verbindung zu MySQL-Server hergestellt."), stelle("Beginne DB Sicherung..."));
     EXPECT_EQ(stelle("Beginne DB Sicherung...") + 1, stelle("DB-Sicherung abgeschlossen"));
     EXPECT_EQ(stelle("DB-Sicherung abgeschlossen") + 1, stelle("Keine Script-Datei für vor Import "));

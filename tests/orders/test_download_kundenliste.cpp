@@ -16,7 +16,9 @@ namespace {
 
 class DownloadKundenlisteTest : public ::testing::TestWithParam<Shop> {};
 
-std::string Name(const ::testing::TestParamInfo<Shop>& info) { return info.param.fixture; }
+std::string Name(const ::testing::TestParamInfo<Shop>& info) {
+    return info.param.fixture;
+}
 
 // The run has its connection data; the order download may have closed the connection.
 void Bereit(DownloadLauf& lauf, const std::string& prefix = "") {
@@ -101,8 +103,9 @@ TEST(DownloadKundenliste, VirtueMartMitPrefixOhneZusammenfassen) {
     lauf.umg.shoptyp = 3;
     Bereit(lauf, "vm_");
     DownloadKundenlisteAction(lauf.umg);
-    const std::string zeile = ",Herr,Webshop,Max,Mustermann,,,Hauptstr. 1,12345,Musterstadt,0123 456789,"
-                              "kunde@example.com,,,,,DE\r\n";
+    const std::string zeile =
+        ",Herr,Webshop,Max,Mustermann,,,Hauptstr. 1,12345,Musterstadt,0123 456789,"
+        "kunde@example.com,,,,,DE\r\n";
     EXPECT_EQ(lauf.Datei(".ADL"), "1" + zeile + "2" + zeile);
 }
 

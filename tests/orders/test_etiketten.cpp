@@ -56,7 +56,8 @@ TEST(EtikettenVorlage, StandardIstEinA4BogenMitDreiMalAcht) {
     EXPECT_EQ(v.schriftgroesse, 10);
     EXPECT_TRUE(PruefeVorlage(v).empty()) << PruefeVorlage(v).front();
     EXPECT_EQ(Etikettentext(v, DemoAdrTable().Zeilen()[0]),
-              (Texte{"Mustermann AG", "Mustermann, Markus", "Musterweg 25", "Vorort", "12345 Musterstadt", "Deutschland"}));
+              (Texte{"Mustermann AG", "Mustermann, Markus", "Musterweg 25", "Vorort", "12345 Musterstadt",
+                     "Deutschland"}));
 }
 
 TEST(EtikettenVorlage, TextUndZurueckErgibtDieselbeVorlage) {
@@ -88,7 +89,8 @@ TEST(EtikettenVorlage, TextUndZurueckErgibtDieselbeVorlage) {
 
 TEST(EtikettenVorlage, FehlendeSchluesselBehaltenDieVorgaben) {
     const EtikettenVorlage v = VorlageAusText(
-        "[ETIKETTENVORLAGE]\n[etiketten]\nspalten = 2\nBREITE=99,1\n[Text]\nZeile2=b\nZeile10=c\nWeglassen10=0\nZeile1=a\n");
+        "[ETIKETTENVORLAGE]\n[etiketten]\nspalten = "
+        "2\nBREITE=99,1\n[Text]\nZeile2=b\nZeile10=c\nWeglassen10=0\nZeile1=a\n");
     EtikettenVorlage erwartet;
     erwartet.spalten = 2;
     erwartet.breite = 99.1;
@@ -97,10 +99,12 @@ TEST(EtikettenVorlage, FehlendeSchluesselBehaltenDieVorgaben) {
 }
 
 TEST(EtikettenVorlage, BekanntesPapierNimmtSeineMasse) {
-    const EtikettenVorlage a5 = VorlageAusText("[Etikettenvorlage]\n[Seite]\nPapier=11\nBreite=500\nHoehe=500\n");
+    const EtikettenVorlage a5 =
+        VorlageAusText("[Etikettenvorlage]\n[Seite]\nPapier=11\nBreite=500\nHoehe=500\n");
     EXPECT_EQ(a5.papierBreite, 148);
     EXPECT_EQ(a5.papierHoehe, 210);
-    const EtikettenVorlage fremd = VorlageAusText("[Etikettenvorlage]\n[Seite]\nPapier=77\nBreite=100\nHoehe=60\n");
+    const EtikettenVorlage fremd =
+        VorlageAusText("[Etikettenvorlage]\n[Seite]\nPapier=77\nBreite=100\nHoehe=60\n");
     EXPECT_EQ(fremd.papier, kEigenesPapier);
     EXPECT_EQ(fremd.papierBreite, 100);
     EXPECT_EQ(fremd.papierHoehe, 60);
@@ -118,7 +122,8 @@ TEST(EtikettenVorlage, UnlesbareDateienWerdenBenannt) {
         {"[Etikettenvorlage]\nFormat=2\n", "Format 2"},
         {"[Etikettenvorlage]\n[Etiketten]\nSpalten=0\n", "[Etiketten] Spalten: \"0\" (erlaubt 1 bis 100)"},
         {"[Etikettenvorlage]\n[Etiketten]\nReihen=drei\n", "[Etiketten] Reihen"},
-        {"[Etikettenvorlage]\n[Etiketten]\nBreite=0\n", "[Etiketten] Breite: \"0\" (erlaubt mehr als 0 bis 2000)"},
+        {"[Etikettenvorlage]\n[Etiketten]\nBreite=0\n",
+         "[Etiketten] Breite: \"0\" (erlaubt mehr als 0 bis 2000)"},
         {"[Etikettenvorlage]\n[Etiketten]\nAbstandSenkrecht=-5\n", "[Etiketten] AbstandSenkrecht"},
         {"[Etikettenvorlage]\n[Seite]\nRandLinks=nan\n", "[Seite] RandLinks"},
         {"[Etikettenvorlage]\n[Schrift]\nGroesse=0,5\n", "[Schrift] Groesse"},
@@ -167,14 +172,16 @@ TEST(Etikettentext, PlatzhalterUndLeereZeilen) {
     const std::vector<Fall> faelle = {
         {Platzhalter("name"), true, {"Meier, Paul"}},
         {"Nr. " + Platzhalter("orders_id") + "/" + Platzhalter("type"), true, {"Nr. 42/R"}},
-        {Platzhalter("company"), true, {}},                        // empty field: the line vanishes
-        {Platzhalter("company"), false, {""}},                     // unless it keeps its place
-        {Platzhalter("suburb"), true, {}},                         // blanks count as empty
-        {"Firma: " + Platzhalter("company"), true, {}},            // fixed text does not keep it
+        {Platzhalter("company"), true, {}},              // empty field: the line vanishes
+        {Platzhalter("company"), false, {""}},           // unless it keeps its place
+        {Platzhalter("suburb"), true, {}},               // blanks count as empty
+        {"Firma: " + Platzhalter("company"), true, {}},  // fixed text does not keep it
         {Platzhalter("company") + " " + Platzhalter("state"), true, {"Bayern"}},  // one field is enough
-        {"Absender: KOLMA", true, {"Absender: KOLMA"}},            // no field: always printed
+        {"Absender: KOLMA", true, {"Absender: KOLMA"}},                           // no field: always printed
         {"[abw. adressen.\"CITY\"] [ Abw. Adressen . postcode ]", true, {"Ort 12342"}},
-        {"[Abw. Adressen.\"fax\"] [x] [Abw. Adressen.\"name\"", true, {"[Abw. Adressen.\"fax\"] [x] [Abw. Adressen.\"name\""}},
+        {"[Abw. Adressen.\"fax\"] [x] [Abw. Adressen.\"name\"",
+         true,
+         {"[Abw. Adressen.\"fax\"] [x] [Abw. Adressen.\"name\""}},
     };
     for (const auto& f : faelle) {
         EtikettenVorlage v;
@@ -245,8 +252,8 @@ TEST(Etikettenvorlagen, ListeSortiertOhneGrossKleinschreibung) {
     const fs::path o = t.Pfad() / "Etiketten";
     fs::create_directories(o);
     EXPECT_TRUE(ListeVorlagen(t.Pfad()).empty());
-    for (const char* n : {"paket.fr3", "Brief.FR3", ".versteckt.fr3", "Alt.fr3.bak", "notiz.txt", ".fr3",
-                          "Änderung.fr3"}) {
+    for (const char* n :
+         {"paket.fr3", "Brief.FR3", ".versteckt.fr3", "Alt.fr3.bak", "notiz.txt", ".fr3", "Änderung.fr3"}) {
         Lege(PfadAus(TextAusPfad(o) + "/" + n));
     }
     fs::create_directories(o / "Ordner.fr3");
@@ -284,9 +291,10 @@ TEST(Etikettenvorlagen, LoeschenNurNachJa) {
     person.antworten = {false};
     EXPECT_FALSE(LoescheVorlage(t.Pfad(), "paket", person, wegwerfen));
     EXPECT_TRUE(fs::exists(datei));
-    EXPECT_EQ(person.Texte("Frage"),
-              Texte{"Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich löschen ?\r\nDie Daten können nicht wieder "
-                    "hergestellt werden !"});
+    EXPECT_EQ(
+        person.Texte("Frage"),
+        Texte{"Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich löschen ?\r\nDie Daten können nicht wieder "
+              "hergestellt werden !"});
 
     person.interaktiv = false;  // without a person: the safe answer No
     EXPECT_FALSE(LoescheVorlage(t.Pfad(), "Paket", person, wegwerfen));
@@ -333,9 +341,10 @@ TEST(AdrDruck, InfotextZaehltDieAdressen) {
     l.tabelle.Fuege(Adresse(1, "a"));
     l.tabelle.Fuege(Adresse(2, "b"));
     AdrDruck d(l.umg, l.tabelle);
-    EXPECT_EQ(d.Infotext(),
-              "Es wurden insgesamt 2 abweichende Versand- und Rechnungsadressen gefunden.\n\r"
-              "Diese können nicht in die KOLMA importiert werden.\n\rSollen diese Adressen ausgedruckt werden ?");
+    EXPECT_EQ(
+        d.Infotext(),
+        "Es wurden insgesamt 2 abweichende Versand- und Rechnungsadressen gefunden.\n\r"
+        "Diese können nicht in die KOLMA importiert werden.\n\rSollen diese Adressen ausgedruckt werden ?");
     d.SetzeLeere(4);  // blank labels are no addresses found
     EXPECT_EQ(l.tabelle.Anzahl(), 5u);
     EXPECT_TRUE(d.Infotext().starts_with("Es wurden insgesamt 2 abweichende"));

@@ -20,7 +20,7 @@ using Texte = std::vector<std::string>;
 namespace {
 
 class EtikettenPdf : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { App(); }
 
     fs::path Drucke(const EtikettenVorlage& v, const std::vector<AbwAdresse>& zeilen) {

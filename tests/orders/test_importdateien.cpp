@@ -20,7 +20,9 @@ using namespace kolma;
 using kolma::test::TempOrdner;
 
 // glibc keeps the LOCPATH of a setlocale() for the life of the process; not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
 
 namespace {
 
@@ -42,7 +44,9 @@ Kundendaten Person() {
     return k;
 }
 
-std::string Inhalt(const fs::path& p) { return LeseDatei(p).value_or("<fehlt>"); }
+std::string Inhalt(const fs::path& p) {
+    return LeseDatei(p).value_or("<fehlt>");
+}
 
 }  // namespace
 
@@ -68,12 +72,20 @@ TEST(Importdateien, Kundenadresse) {
          "17,Frau,,Hans,M\xFCller,,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE"},
         {"gender other", mit([](Kundendaten& k) { k.geschlecht = "x"; }), "",
          "17,Frau,,Hans,M\xFCller,,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE"},
-        {"company", mit([](Kundendaten& k) { k.firma = "Holz GmbH"; k.geschlecht = "m"; }), "",
-         "17,Firma,,,Holz GmbH,Hans M\xFCller,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE"},
+        {"company", mit([](Kundendaten& k) {
+             k.firma = "Holz GmbH";
+             k.geschlecht = "m";
+         }),
+         "",
+         "17,Firma,,,Holz GmbH,Hans M\xFCller,,Hauptstr. "
+         "5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE"},
         {"suburb", mit([](Kundendaten& k) { k.vorort = "Vorort"; }), "",
          "17,Herr,,Hans,M\xFCller,,,Hauptstr. 5,12345,Musterstadt Vorort,0123/456,hans@example.com,,,,,DE"},
-        {"city and suburb trimmed", mit([](Kundendaten& k) { k.ort = " Musterstadt\t"; k.vorort = "\r"; }), "",
-         "17,Herr,,Hans,M\xFCller,,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE"},
+        {"city and suburb trimmed", mit([](Kundendaten& k) {
+             k.ort = " Musterstadt\t";
+             k.vorort = "\r";
+         }),
+         "", "17,Herr,,Hans,M\xFCller,,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE"},
         {"unknown country", mit([](Kundendaten& k) { k.laenderkuerzel.reset(); }), "",
          "17,Herr,,Hans,M\xFCller,,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,Germany"},
         // A comma in a value would shift every following field; CR and LF would break the line.
@@ -81,9 +93,12 @@ TEST(Importdateien, Kundenadresse) {
              k.firma = "M\xFCller, Meier & Co";
              k.strasse = "Weg 1\r\nHinterhaus";
              k.email = "a,b@example.com\n";
-         }), "K,1",
-         "17,Firma,K\x82" "1,,M\xFCller\x82 Meier & Co,Hans M\xFCller,,Weg 1  Hinterhaus,12345,Musterstadt,0123/456,"
-         "a\x82" "b@example.com ,,,,,DE"},
+         }),
+         "K,1",
+         "17,Firma,K\x82"
+         "1,,M\xFCller\x82 Meier & Co,Hans M\xFCller,,Weg 1  Hinterhaus,12345,Musterstadt,0123/456,"
+         "a\x82"
+         "b@example.com ,,,,,DE"},
     };
     for (const auto& f : faelle) {
         const std::string zeile = Kundenadresse(f.kunde, f.kennung);
@@ -95,8 +110,8 @@ TEST(Importdateien, Kundenadresse) {
 TEST(Importdateien, LeereFelderWerdenA0) {
     EXPECT_EQ(FuelleLeereFelder(Kundenadresse(Person(), "")),
               "17,Herr," + A0 + ",Hans,M\xFCller," + A0 + "," + A0 +
-                  ",Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com," + A0 + "," + A0 + "," + A0 + "," + A0 +
-                  ",DE");
+                  ",Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com," + A0 + "," + A0 + "," + A0 +
+                  "," + A0 + ",DE");
     const struct {
         const char* zeile;
         std::string ergebnis;
@@ -131,24 +146,51 @@ TEST(Importdateien, PositionsUndVersandkostenzeilen) {
         {"without shop prices", pos, Preiseinstellungen{false, true}, "17,1001,ART-1,2"},
         {"without article number", mit([](Position& p) { p.artikelnummer = ""; }), Preiseinstellungen{},
          "17,1001," + A0 + ",2"},
-        {"comma in article number", mit([](Position& p) { p.artikelnummer = "A,1\r\n"; }), Preiseinstellungen{},
-         "17,1001,A\x82" "1  ,2"},
+        {"comma in article number", mit([](Position& p) { p.artikelnummer = "A,1\r\n"; }),
+         Preiseinstellungen{},
+         "17,1001,A\x82"
+         "1  ,2"},
         // Halves to the even neighbour at the 4th decimal.
-        {"half to even down", mit([](Position& p) { p.endpreis = "0.00125"; p.steuer = "0"; p.menge = "1"; }), beide,
-         "17,1001,ART-1,1,0.0012,0.00"},
-        {"half to even up", mit([](Position& p) { p.endpreis = "0.00135"; p.steuer = "0"; p.menge = "1"; }), beide,
-         "17,1001,ART-1,1,0.0014,0.00"},
-        {"tax rounded", mit([](Position& p) { p.steuer = "7.125"; p.endpreis = "0"; }), beide,
-         "17,1001,ART-1,2,0.0000,7.13"},
-        {"three pieces", mit([](Position& p) { p.menge = "3"; p.endpreis = "10"; p.steuer = "0"; }), beide,
-         "17,1001,ART-1,3,3.3333,0.00"},
+        {"half to even down", mit([](Position& p) {
+             p.endpreis = "0.00125";
+             p.steuer = "0";
+             p.menge = "1";
+         }),
+         beide, "17,1001,ART-1,1,0.0012,0.00"},
+        {"half to even up", mit([](Position& p) {
+             p.endpreis = "0.00135";
+             p.steuer = "0";
+             p.menge = "1";
+         }),
+         beide, "17,1001,ART-1,1,0.0014,0.00"},
+        {"tax rounded", mit([](Position& p) {
+             p.steuer = "7.125";
+             p.endpreis = "0";
+         }),
+         beide, "17,1001,ART-1,2,0.0000,7.13"},
+        {"three pieces", mit([](Position& p) {
+             p.menge = "3";
+             p.endpreis = "10";
+             p.steuer = "0";
+         }),
+         beide, "17,1001,ART-1,3,3.3333,0.00"},
         // Nothing to divide by: the unit price is 0 (the download warns about the order).
-        {"quantity 0 gives price 0", mit([](Position& p) { p.menge = "0"; }), beide, "17,1001,ART-1,0,0.0000,19.00"},
-        {"quantity 0 without division", mit([](Position& p) { p.menge = "0"; }), netto, "17,1001,ART-1,0,23.8000,19.00"},
-        {"negative price", mit([](Position& p) { p.endpreis = "-5"; p.menge = "1"; p.steuer = "0"; }), beide,
-         "17,1001,ART-1,1,-5.0000,0.00"},
-        {"large price", mit([](Position& p) { p.endpreis = "1234567.5"; p.menge = "1"; p.steuer = "0"; }), beide,
-         "17,1001,ART-1,1,1234567.5000,0.00"},
+        {"quantity 0 gives price 0", mit([](Position& p) { p.menge = "0"; }), beide,
+         "17,1001,ART-1,0,0.0000,19.00"},
+        {"quantity 0 without division", mit([](Position& p) { p.menge = "0"; }), netto,
+         "17,1001,ART-1,0,23.8000,19.00"},
+        {"negative price", mit([](Position& p) {
+             p.endpreis = "-5";
+             p.menge = "1";
+             p.steuer = "0";
+         }),
+         beide, "17,1001,ART-1,1,-5.0000,0.00"},
+        {"large price", mit([](Position& p) {
+             p.endpreis = "1234567.5";
+             p.menge = "1";
+             p.steuer = "0";
+         }),
+         beide, "17,1001,ART-1,1,1234567.5000,0.00"},
     };
     for (const auto& f : faelle) {
         Auftragsimport import;
@@ -170,7 +212,9 @@ TEST(Importdateien, PositionsUndVersandkostenzeilen) {
         {"half up", "2.125", versand, "17,1001,VERSAND,1,2.13,19.00"},
         {"without shop prices", "4.9", Versandeinstellungen{false, "VERSAND", 19}, "17,1001,VERSAND,1"},
         // Shipping lines keep empty fields empty; commas in the article still cannot shift fields.
-        {"empty value, article with comma", "", Versandeinstellungen{true, "V,1", 19}, "17,1001,V\x82" "1,1,0.00,19.00"},
+        {"empty value, article with comma", "", Versandeinstellungen{true, "V,1", 19},
+         "17,1001,V\x82"
+         "1,1,0.00,19.00"},
     };
     for (const auto& f : versandfaelle) {
         Auftragsimport import;
@@ -224,9 +268,10 @@ TEST(Importdateien, PunktAuchUnterDeutschemLocale) {
     std::snprintf(probe, sizeof probe, "%.2f", 1.5);
     EXPECT_STREQ(probe, "1,50");  // the locale is really in effect
 
-    const std::string position =
-        Positionszeile(Position{"17", "1001", "ART-1", "2", "23.8000", "19.0000"}, Preiseinstellungen{true, true});
-    const std::string versand = Versandkostenzeile("17", "1001", "4.9000", Versandeinstellungen{true, "VERSAND", 7.5});
+    const std::string position = Positionszeile(Position{"17", "1001", "ART-1", "2", "23.8000", "19.0000"},
+                                                Preiseinstellungen{true, true});
+    const std::string versand =
+        Versandkostenzeile("17", "1001", "4.9000", Versandeinstellungen{true, "VERSAND", 7.5});
     const auto zahl = LeseDbZahl("23.8000");
 
     std::locale::global(std::locale::classic());
@@ -240,23 +285,29 @@ TEST(Importdateien, PunktAuchUnterDeutschemLocale) {
 TEST(Importdateien, KundendatenAusAuftragszeile) {
     Ergebnis e;
     // The order's columns come first; the customer table's columns of the same name follow.
-    e.spalten = {"orders_id",        "CUSTOMERS_ID",        "customers_company",   "customers_street_address",
-                 "customers_suburb", "customers_city",      "customers_postcode",  "customers_country",
-                 "customers_telephone", "customers_email_address", "customers_gender", "customers_firstname",
-                 "customers_lastname",  "customers_email_address", "customers_telephone", "countries_iso_code_2"};
-    e.zeilen = {{"1001", "17", std::nullopt, "Weg 1", std::nullopt, "Ort", "12345", "Austria", "0815", "order@x.at",
-                 "f", "Eva", "Huber", "customer@x.at", "9999", std::nullopt}};
+    e.spalten = {"orders_id",           "CUSTOMERS_ID",
+                 "customers_company",   "customers_street_address",
+                 "customers_suburb",    "customers_city",
+                 "customers_postcode",  "customers_country",
+                 "customers_telephone", "customers_email_address",
+                 "customers_gender",    "customers_firstname",
+                 "customers_lastname",  "customers_email_address",
+                 "customers_telephone", "countries_iso_code_2"};
+    e.zeilen = {{"1001", "17", std::nullopt, "Weg 1", std::nullopt, "Ort", "12345", "Austria", "0815",
+                 "order@x.at", "f", "Eva", "Huber", "customer@x.at", "9999", std::nullopt}};
     const Kundendaten k = KundendatenAus(e, 0);
     EXPECT_EQ(Kundenadresse(k, "W"), "17,Frau,W,Eva,Huber,,,Weg 1,12345,Ort,0815,order@x.at,,,,,Austria");
     Ergebnis pos;
-    pos.spalten = {"orders_id", "products_model", "products_price", "final_price", "products_quantity", "products_tax"};
+    pos.spalten = {"orders_id",   "products_model",    "products_price",
+                   "final_price", "products_quantity", "products_tax"};
     pos.zeilen = {{"1001", std::nullopt, "20", "23.8000", "2", "19.0000"}};
     EXPECT_EQ(Positionszeile(PositionAus(e, 0, pos, 0), Preiseinstellungen{true, true}),
               "17,1001,,2,10.0000,19.00");
 
     e.spalten.pop_back();
     e.zeilen[0].pop_back();
-    EXPECT_THROW(KundendatenAus(e, 0), DatenbankFehler);  // a template without the column is an error, not a blank
+    EXPECT_THROW(KundendatenAus(e, 0),
+                 DatenbankFehler);  // a template without the column is an error, not a blank
 }
 
 TEST(Importdateien, AdressenOhneDoppelteUnabhaengigVonGrossschreibung) {
@@ -272,7 +323,8 @@ TEST(Importdateien, AdressenOhneDoppelteUnabhaengigVonGrossschreibung) {
     EXPECT_FALSE(import.NimmAdresse(b, "W"));
     EXPECT_FALSE(import.NimmAdresse(a, "W"));
     ASSERT_EQ(import.Adresszeilen().size(), 2u);
-    EXPECT_TRUE(BeginntMit(import.Adresszeilen()[0], "17,Herr,W,Hans,M\xFCller," + A0));  // the first keeps its place
+    EXPECT_TRUE(
+        BeginntMit(import.Adresszeilen()[0], "17,Herr,W,Hans,M\xFCller," + A0));  // the first keeps its place
     EXPECT_TRUE(BeginntMit(import.Adresszeilen()[1], "18,"));
 }
 
@@ -320,7 +372,8 @@ TEST(Importdateien, Kundenliste) {
     const std::vector<std::string> zeilen = {Kundenadresse(k, ""), Kundenadresse(k, "")};
     SchreibeImportdatei(t.Pfad(), "ae_1", ".ADL", zeilen);
     // Equal lines stay, empty fields stay empty, the comma is replaced.
-    const std::string zeile = "17,Firma,,,A\x82 B,Hans M\xFCller,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE";
+    const std::string zeile =
+        "17,Firma,,,A\x82 B,Hans M\xFCller,,Hauptstr. 5,12345,Musterstadt,0123/456,hans@example.com,,,,,DE";
     EXPECT_EQ(Inhalt(t.Pfad() / "ae_1.ADL"), zeile + "\r\n" + zeile + "\r\n");
     SchreibeImportdatei(t.Pfad(), "ae_1", ".ADL", {});
     EXPECT_EQ(Inhalt(t.Pfad() / "ae_1.ADL"), "");

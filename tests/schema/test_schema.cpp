@@ -25,7 +25,8 @@ namespace {
 
 // MariaDB's default mode since 10.2.4; a shop server of today runs with it.
 constexpr const char* kStrengerModus =
-    "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'";
+    "SET SESSION "
+    "sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'";
 
 struct Shop {
     const char* name;
@@ -86,7 +87,8 @@ TEST(Schema, LaedtUnterStrengemModusAlsMyIsamLatin1) {
             EXPECT_EQ(e.Text(i, "TABLE_COLLATION"), "latin1_swedish_ci");
         }
         // texts with umlauts arrive as latin1 bytes, whatever the loading connection spoke
-        const auto gz = con.Abfrage("SELECT HEX(geo_zone_description) AS h FROM geo_zones WHERE geo_zone_id=1");
+        const auto gz =
+            con.Abfrage("SELECT HEX(geo_zone_description) AS h FROM geo_zones WHERE geo_zone_id=1");
         EXPECT_EQ(gz.Text(0, "h"), "42756E646573776569742067FC6C74696765204D775374");
     }
 }
@@ -101,8 +103,9 @@ TEST(Schema, LaedtMitPrefix) {
         ASSERT_NO_THROW(con.Ausfuehren(MitPrefix(Schema(shop.name), "xt_")));
         ASSERT_NO_THROW(con.Ausfuehren(MitPrefix(BeispielShopSql(shop.art, {}), "xt_")));
         for (const auto& name : Tabellen(con, db.Name())) EXPECT_EQ(name.rfind("xt_", 0), 0u) << name;
-        const auto e = con.Abfrage("SELECT xt_orders.orders_id, countries_iso_code_2 FROM xt_orders LEFT JOIN xt_countries "
-                                   "ON xt_orders.customers_country=xt_countries.countries_name WHERE xt_orders.orders_status=1");
+        const auto e = con.Abfrage(
+            "SELECT xt_orders.orders_id, countries_iso_code_2 FROM xt_orders LEFT JOIN xt_countries "
+            "ON xt_orders.customers_country=xt_countries.countries_name WHERE xt_orders.orders_status=1");
         EXPECT_EQ(e.Anzahl(), 6u);
     }
 }
@@ -177,10 +180,12 @@ TEST(Schema, PreistabelleFuerJedeKundengruppe) {
     TestDatenbank db("xtc");
     auto& con = db.Con();
     const auto vorhanden = Tabellen(con, db.Name());
-    const auto gruppen = con.Abfrage("SELECT DISTINCT customers_status_id FROM customers_status ORDER BY customers_status_id");
+    const auto gruppen =
+        con.Abfrage("SELECT DISTINCT customers_status_id FROM customers_status ORDER BY customers_status_id");
     ASSERT_EQ(gruppen.Anzahl(), 4u);
     for (std::size_t i = 0; i < gruppen.Anzahl(); ++i) {
-        const std::string tabelle = "personal_offers_by_customers_status_" + gruppen.Text(i, "customers_status_id");
+        const std::string tabelle =
+            "personal_offers_by_customers_status_" + gruppen.Text(i, "customers_status_id");
         EXPECT_TRUE(vorhanden.count(tabelle)) << tabelle;
         // every group has its name in both languages
         EXPECT_EQ(con.Abfrage("SELECT language_id FROM customers_status WHERE customers_status_id=" +
@@ -188,10 +193,11 @@ TEST(Schema, PreistabelleFuerJedeKundengruppe) {
                       .Anzahl(),
                   2u);
     }
-    EXPECT_EQ(con.Abfrage("SELECT customers_status_name AS n FROM customers_status WHERE customers_status_id=3 AND "
-                          "language_id=2")
-                  .Text(0, "n"),
-              "H\xE4ndler");
+    EXPECT_EQ(
+        con.Abfrage("SELECT customers_status_name AS n FROM customers_status WHERE customers_status_id=3 AND "
+                    "language_id=2")
+            .Text(0, "n"),
+        "H\xE4ndler");
 }
 
 // The template catalogue: every table it names exists, and every template of
@@ -213,9 +219,12 @@ TEST(Schema, VorlagenDesKatalogs) {
             if (!EndetMit(name, suffix)) continue;
             zwecke.push_back(name.substr(0, name.size() - suffix.size()));
             const std::string& text = SQLStrings::Text(name);
-            for (std::size_t pos = text.find("<PREFIX>"); pos != std::string::npos; pos = text.find("<PREFIX>", pos + 1)) {
+            for (std::size_t pos = text.find("<PREFIX>"); pos != std::string::npos;
+                 pos = text.find("<PREFIX>", pos + 1)) {
                 std::size_t ende = pos + 8;
-                while (ende < text.size() && (std::isalnum(static_cast<unsigned char>(text[ende])) || text[ende] == '_')) ++ende;
+                while (ende < text.size() &&
+                       (std::isalnum(static_cast<unsigned char>(text[ende])) || text[ende] == '_'))
+                    ++ende;
                 const std::string tabelle = "xt_" + text.substr(pos + 8, ende - pos - 8);
                 EXPECT_TRUE(vorhanden.count(tabelle)) << name << " names " << tabelle;
             }
@@ -239,9 +248,10 @@ TEST(Schema, VorlagenDesKatalogs) {
         EXPECT_NO_THROW(con.Ausfuehren(SQLStrings::Vorlage("reset", typ, "xt_")));
         EXPECT_EQ(con.Abfrage("SELECT * FROM xt_languages").Anzahl(), 3u);
         EXPECT_EQ(con.Abfrage("SELECT * FROM xt_tax_class").Anzahl(), 3u);
-        const auto k = con.Abfrage("SELECT configuration_key, configuration_value FROM xt_configuration WHERE "
-                                   "configuration_key IN ('DEFAULT_CURRENCY', 'DEFAULT_LANGUAGE', 'STOCK_CHECK') "
-                                   "ORDER BY configuration_key");
+        const auto k = con.Abfrage(
+            "SELECT configuration_key, configuration_value FROM xt_configuration WHERE "
+            "configuration_key IN ('DEFAULT_CURRENCY', 'DEFAULT_LANGUAGE', 'STOCK_CHECK') "
+            "ORDER BY configuration_key");
         ASSERT_EQ(k.Anzahl(), 3u);
         EXPECT_EQ(k.Text(0, "configuration_value"), "EUR");
         EXPECT_EQ(k.Text(1, "configuration_value"), "de");
@@ -261,26 +271,32 @@ struct AnweisungsFall {
 // sample shop through MyCon. Templates of several lines are joined by CR LF.
 const AnweisungsFall kAnweisungen[] = {
     // article lookup, with and without the open orders
-    {"SELECT products.products_id, products_model , ordered FROM products LEFT JOIN (SELECT orders.orders_status, "
+    {"SELECT products.products_id, products_model , ordered FROM products LEFT JOIN (SELECT "
+     "orders.orders_status, "
      "products_id, SUM(products_quantity) AS ordered FROM orders LEFT JOIN orders_products ON "
-     "(orders.orders_id=orders_products.orders_id) WHERE orders_status IN (1,2) GROUP BY products_model) AS orderlist "
+     "(orders.orders_id=orders_products.orders_id) WHERE orders_status IN (1,2) GROUP BY products_model) AS "
+     "orderlist "
      "ON products.products_id=orderlist.products_id",
      true, true},
     {"SELECT products_id, products_model, 0 AS ordered FROM products", true, true},
     {"UPDATE products SET products_status=3", true, true},
     // article update
     {"UPDATE products SET products_quantity=5, products_image=\"kolma/tisch.jpg\", products_price=12.50, "
-     "products_last_modified=\"2011-03-02 16:30:00\", products_weight=0, products_status=1,  manufacturers_id=NULL, "
+     "products_last_modified=\"2011-03-02 16:30:00\", products_weight=0, products_status=1,  "
+     "manufacturers_id=NULL, "
      "products_tax_class_id=1 WHERE products_id=1;",
      true, false},
     {"UPDATE products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
-     "products_last_modified=\"2011-03-02 16:30:00\", products_weight=1.5, products_status=1,  manufacturers_id=NULL, "
+     "products_last_modified=\"2011-03-02 16:30:00\", products_weight=1.5, products_status=1,  "
+     "manufacturers_id=NULL, "
      "products_ean=\"4001234567890\", products_shippingtime=0, products_vpe=1, products_vpe_status=1, "
      "products_vpe_value=1.0000, products_tax_class_id=1 WHERE products_id=1;",
      false, true},
     {"UPDATE products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
-     "products_last_modified=\"2011-03-02 16:30:00\", products_weight=0, products_status=1,  manufacturers_id=NULL, "
-     "products_ean=NULL, products_shippingtime=0, products_vpe_status=0, products_tax_class_id=2 WHERE products_id=2;",
+     "products_last_modified=\"2011-03-02 16:30:00\", products_weight=0, products_status=1,  "
+     "manufacturers_id=NULL, "
+     "products_ean=NULL, products_shippingtime=0, products_vpe_status=0, products_tax_class_id=2 WHERE "
+     "products_id=2;",
      false, true},
     // category tree
     {"SELECT categories.categories_id, parent_id, categories_name\r\nFROM categories\r\nLEFT JOIN "
@@ -290,76 +306,98 @@ const AnweisungsFall kAnweisungen[] = {
     {"INSERT INTO categories (categories_image, parent_id, sort_order,date_added, last_modified) VALUES "
      "(\"kolma/neu.gif\", 0, 1, now(), now())",
      true, false},
-    {"INSERT INTO categories (categories_image, parent_id, sort_order,date_added, last_modified, categories_status) "
+    {"INSERT INTO categories (categories_image, parent_id, sort_order,date_added, last_modified, "
+     "categories_status) "
      "VALUES (\"kolma/neu.gif\", 0, 1, now(), now(), 1)",
      false, true},
-    {"INSERT INTO categories_description (categories_id, language_id, categories_name) VALUES (100, 1, \"Tische\");",
+    {"INSERT INTO categories_description (categories_id, language_id, categories_name) VALUES (100, 1, "
+     "\"Tische\");",
      true, false},
-    {"INSERT INTO categories_description (categories_id, language_id, categories_name, categories_heading_title, "
-     "categories_description, categories_meta_title, categories_meta_description, categories_meta_keywords) VALUES "
+    {"INSERT INTO categories_description (categories_id, language_id, categories_name, "
+     "categories_heading_title, "
+     "categories_description, categories_meta_title, categories_meta_description, categories_meta_keywords) "
+     "VALUES "
      "(100, 1, \"Tische\", \"Tische\", \"Tische\", \"Tische\", \"Tische\", \"Tische\");",
      false, true},
     {"DELETE FROM products_to_categories WHERE products_id=1;", true, true},
     {"INSERT INTO products_to_categories (products_id, categories_id) VALUES (1, 4);", true, true},
     // descriptions
-    {"INSERT INTO products_description (products_id, language_id, products_name, products_description ) VALUES ( 1, "
+    {"INSERT INTO products_description (products_id, language_id, products_name, products_description ) "
+     "VALUES ( 1, "
      "1, \"Tisch\", \"<P>lang</P>\") ON DUPLICATE KEY UPDATE products_name=\"Tisch\", "
      "products_description=\"<P>lang</P>\";",
      true, false},
-    {"UPDATE products_description SET products_name=\"Tisch\", products_description=\"lang\"  WHERE products_id=1 AND "
+    {"UPDATE products_description SET products_name=\"Tisch\", products_description=\"lang\"  WHERE "
+     "products_id=1 AND "
      "language_id=2;",
      true, false},
     {"INSERT INTO products_description (products_id, language_id, products_name, products_description, "
      "products_short_description, products_keywords, products_meta_title, products_meta_description, "
-     "products_meta_keywords ) VALUES ( 1, 1, \"Tisch\", \"lang\", \"kurz\", \"\", \"\", \"\", \"\") ON DUPLICATE KEY "
+     "products_meta_keywords ) VALUES ( 1, 1, \"Tisch\", \"lang\", \"kurz\", \"\", \"\", \"\", \"\") ON "
+     "DUPLICATE KEY "
      "UPDATE products_name=\"Tisch\", products_description=\"lang\" , products_short_description=\"kurz\";",
      false, true},
     {"UPDATE products_description SET products_name=\"Tisch\", products_description=\"lang\" , "
      "products_short_description=\"kurz\" WHERE products_id=1 AND language_id=2;",
      false, true},
-    {"SELECT COUNT(*) AS Anzahl FROM products_description  WHERE products_id=1 AND language_id=1", true, true},
+    {"SELECT COUNT(*) AS Anzahl FROM products_description  WHERE products_id=1 AND language_id=1", true,
+     true},
     // prices per customer group
     {"SELECT customers_status_id, customers_status_id FROM customers_status WHERE language_id=1 ORDER BY "
      "customers_status_id",
      false, true},
     {"DELETE FROM personal_offers_by_customers_status_3 WHERE products_id=1;", false, true},
-    {"INSERT INTO personal_offers_by_customers_status_3 (products_id, quantity, personal_offer) VALUES (1, 1, 10.0000), "
+    {"INSERT INTO personal_offers_by_customers_status_3 (products_id, quantity, personal_offer) VALUES (1, "
+     "1, 10.0000), "
      "(1, 10, 8.4000);",
      false, true},
     // manufacturers and packaging units
     {"SELECT manufacturers_id, manufacturers_name FROM manufacturers ORDER BY manufacturers_id", true, true},
-    {"insert into manufacturers (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values ('Acme', "
+    {"insert into manufacturers (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values "
+     "('Acme', "
      "NULL, '2011-03-02 16:30:00',\t'2011-03-02 16:30:00')",
      true, true},
-    {"insert into manufacturers_info (manufacturers_id, languages_id, manufacturers_url, url_clicked, date_last_click) "
+    {"insert into manufacturers_info (manufacturers_id, languages_id, manufacturers_url, url_clicked, "
+     "date_last_click) "
      "values (1, 1, '', 0, NULL)",
      true, false},
     {"insert into manufacturers_info (manufacturers_id, languages_id, manufacturers_meta_title, "
-     "manufacturers_meta_description, manufacturers_meta_keywords, manufacturers_url, url_clicked, date_last_click) "
+     "manufacturers_meta_description, manufacturers_meta_keywords, manufacturers_url, url_clicked, "
+     "date_last_click) "
      "values (1, 1, 'Acme', 'Acme', 'Acme', '', 0, NULL)",
      false, true},
     {"SELECT products_vpe_id, products_vpe_name FROM products_vpe ORDER BY products_vpe_id", false, true},
     {"SELECT Max(products_vpe_id) AS ID FROM products_vpe", false, true},
-    {"INSERT INTO products_vpe (products_vpe_id, language_id, products_vpe_name) VALUES (1, 1, \"St\xFC" "ck\"), (1, 2, "
-     "\"St\xFC" "ck\")",
+    {"INSERT INTO products_vpe (products_vpe_id, language_id, products_vpe_name) VALUES (1, 1, \"St\xFC"
+     "ck\"), (1, 2, "
+     "\"St\xFC"
+     "ck\")",
      false, true},
     // inactive articles and empty categories
-    {"SELECT\r\n  products.products_id,\r\n  products.products_model,\r\n  products_description.products_name,\r\n  "
+    {"SELECT\r\n  products.products_id,\r\n  products.products_model,\r\n  "
+     "products_description.products_name,\r\n  "
      "products.products_quantity,\r\n  products.products_price,\r\n  products.products_status,\r\n  "
      "products_description.language_id\r\nFROM\r\n  products LEFT JOIN products_description ON "
-     "products_description.products_id = products.products_id\r\nWHERE \r\n  (products_status=3) AND (language_id=1)",
+     "products_description.products_id = products.products_id\r\nWHERE \r\n  (products_status=3) AND "
+     "(language_id=1)",
      true, true},
     {"SELECT products_id FROM products WHERE products_status=3", true, true},
     {"UPDATE products SET products_status=1 WHERE products_status=3", true, true},
     {"DELETE FROM products WHERE products_id IN (7, 8);\r\nDELETE FROM products_attributes_download WHERE "
-     "products_attributes_id IN (SELECT products_attributes_id FROM products_attributes WHERE products_id IN (7, "
-     "8));\r\nDELETE FROM products_attributes WHERE products_id IN (7, 8);\r\nDELETE FROM products_description WHERE "
-     "products_id IN (7, 8);\r\nDELETE FROM products_notifications WHERE products_id IN (7, 8);\r\nDELETE FROM "
+     "products_attributes_id IN (SELECT products_attributes_id FROM products_attributes WHERE products_id IN "
+     "(7, "
+     "8));\r\nDELETE FROM products_attributes WHERE products_id IN (7, 8);\r\nDELETE FROM "
+     "products_description WHERE "
+     "products_id IN (7, 8);\r\nDELETE FROM products_notifications WHERE products_id IN (7, 8);\r\nDELETE "
+     "FROM "
      "products_to_categories WHERE products_id IN (7, 8);",
      true, true},
-    {"SELECT categories.categories_id, Count(products_to_categories.products_id) AS Artikel FROM categories\r\n LEFT "
-     "JOIN categories cat1 ON categories.categories_id=cat1.parent_id\r\n LEFT JOIN products_to_categories ON "
-     "categories.categories_id=products_to_categories.categories_id\r\nWHERE (cat1.categories_id IS null)\r\nGROUP BY "
+    {"SELECT categories.categories_id, Count(products_to_categories.products_id) AS Artikel FROM "
+     "categories\r\n LEFT "
+     "JOIN categories cat1 ON categories.categories_id=cat1.parent_id\r\n LEFT JOIN products_to_categories "
+     "ON "
+     "categories.categories_id=products_to_categories.categories_id\r\nWHERE (cat1.categories_id IS "
+     "null)\r\nGROUP BY "
      "categories.categories_id",
      true, true},
     {"UPDATE categories SET categories_status=0 WHERE categories_id IN (4)", false, true},
@@ -367,25 +405,32 @@ const AnweisungsFall kAnweisungen[] = {
     {"DELETE FROM categories_description WHERE categories_id IN (4)", true, true},
     // order download
     {"SELECT\r\n  orders.*,\r\n  customers.customers_gender,\r\n  customers.customers_firstname,\r\n  "
-     "customers.customers_lastname,\r\n  customers.customers_email_address,\r\n  customers.customers_fax,\r\n  "
-     "customers.customers_telephone,\r\n  countries_iso_code_2\r\nFROM\r\n  orders Left Join\r\n  customers ON\r\n  "
+     "customers.customers_lastname,\r\n  customers.customers_email_address,\r\n  "
+     "customers.customers_fax,\r\n  "
+     "customers.customers_telephone,\r\n  countries_iso_code_2\r\nFROM\r\n  orders Left Join\r\n  customers "
+     "ON\r\n  "
      "customers.customers_id = orders.customers_id\r\n  LEFT JOIN countries ON "
      "orders.customers_country=countries.countries_name\r\nWHERE\r\n  orders.orders_status=1",
      true, true},
-    {"select orders_id, \r\n  products_model, \r\n  products_price, \r\n  final_price, \r\n  products_quantity,\r\n  "
+    {"select orders_id, \r\n  products_model, \r\n  products_price, \r\n  final_price, \r\n  "
+     "products_quantity,\r\n  "
      "products_tax \r\nfrom orders_products",
      true, true},
     {"SELECT * FROM orders_total WHERE class=\"ot_shipping\"", true, true},
     {"UPDATE orders SET orders_status=2 WHERE orders_id=1", true, true},
-    {"INSERT INTO orders_status_history (orders_id, orders_status_id, date_added, customer_notified) VALUES (1, 2, "
+    {"INSERT INTO orders_status_history (orders_id, orders_status_id, date_added, customer_notified) VALUES "
+     "(1, 2, "
      "now(), 1)",
      true, true},
     // customer list
-    {"SELECT\r\n  customers.customers_id,\r\n  customers.customers_telephone,\r\n  customers.customers_fax,\r\n  "
+    {"SELECT\r\n  customers.customers_id,\r\n  customers.customers_telephone,\r\n  "
+     "customers.customers_fax,\r\n  "
      "address_book.entry_gender,\r\n  address_book.entry_company,\r\n  address_book.entry_firstname,\r\n  "
-     "address_book.entry_lastname,\r\n  address_book.entry_street_address,\r\n  address_book.entry_suburb,\r\n  "
+     "address_book.entry_lastname,\r\n  address_book.entry_street_address,\r\n  "
+     "address_book.entry_suburb,\r\n  "
      "address_book.entry_postcode,\r\n  address_book.entry_city,\r\n  countries.countries_iso_code_2,\r\n  "
-     "countries.countries_iso_code_3\r\nFROM\r\n  customers\r\nINNER JOIN address_book ON address_book.address_book_id "
+     "countries.countries_iso_code_3\r\nFROM\r\n  customers\r\nINNER JOIN address_book ON "
+     "address_book.address_book_id "
      "= customers.customers_default_address_id\r\nLEFT OUTER JOIN countries ON countries.countries_id = "
      "address_book.entry_country_id",
      true, true},
@@ -437,20 +482,23 @@ TEST(Schema, GrundeinstellungPasstAufDieBasistabellen) {
             xtc ? "INSERT INTO languages VALUES (3,'Espa\xF1ol','es','icon.gif','espanol',3,'iso-8859-15');"
                 : "INSERT INTO languages VALUES (3,'Espa\xF1ol','es','icon.gif','espanol',3);",
             "TRUNCATE table tax_class;",
-            "INSERT INTO tax_class VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren etc.)', now(), now());",
+            "INSERT INTO tax_class VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren etc.)', "
+            "now(), now());",
             "TRUNCATE table tax_rates;",
             "INSERT INTO tax_rates VALUES (1, 1, 1, 1, 19.0, '(GER) MwSt 19.0%', now(), now());",
             "TRUNCATE table geo_zones;",
             "TRUNCATE table zones_to_geo_zones;",
             "INSERT INTO geo_zones (geo_zone_id,geo_zone_name,geo_zone_description,date_added) VALUES "
             "(1,\"Deutschland\",\"Bundesweit g\xFCltige MwSt\",now());",
-            "INSERT INTO zones_to_geo_zones (association_id,zone_country_id,zone_id,geo_zone_id,date_added) VALUES "
+            "INSERT INTO zones_to_geo_zones (association_id,zone_country_id,zone_id,geo_zone_id,date_added) "
+            "VALUES "
             "(1,81,null,1,now());",
         };
         for (const auto& zeile : zeilen) EXPECT_NO_THROW(con.Ausfuehren(zeile)) << zeile;
         for (const char* schluessel : {"DEFAULT_CURRENCY", "DEFAULT_LANGUAGE", "STOCK_CHECK"}) {
-            con.Ausfuehren(std::string("UPDATE configuration SET configuration_value='x' WHERE configuration_key='") +
-                           schluessel + "';");
+            con.Ausfuehren(
+                std::string("UPDATE configuration SET configuration_value='x' WHERE configuration_key='") +
+                schluessel + "';");
             EXPECT_EQ(con.BetroffeneZeilen(), 1u) << schluessel;
         }
     }
@@ -459,31 +507,34 @@ TEST(Schema, GrundeinstellungPasstAufDieBasistabellen) {
 // --- keys ----------------------------------------------------------------------
 
 struct SchluesselFall {
-    const char* zeile;       // a row that is inserted once, then a second time
-    const char* andereZeile; // differs in one part of the key: allowed beside it
+    const char* zeile;        // a row that is inserted once, then a second time
+    const char* andereZeile;  // differs in one part of the key: allowed beside it
     bool osc;
     bool xtc;
 };
 const SchluesselFall kSchluessel[] = {
     {"INSERT INTO products_description (products_id, language_id, products_name) VALUES (50, 1, 'a')",
-     "INSERT INTO products_description (products_id, language_id, products_name) VALUES (50, 2, 'a')", true, true},
-    {"INSERT INTO categories_description (categories_id, language_id, categories_name) VALUES (50, 1, 'a')",
-     "INSERT INTO categories_description (categories_id, language_id, categories_name) VALUES (50, 2, 'a')", true,
+     "INSERT INTO products_description (products_id, language_id, products_name) VALUES (50, 2, 'a')", true,
      true},
+    {"INSERT INTO categories_description (categories_id, language_id, categories_name) VALUES (50, 1, 'a')",
+     "INSERT INTO categories_description (categories_id, language_id, categories_name) VALUES (50, 2, 'a')",
+     true, true},
     {"INSERT INTO products_to_categories (products_id, categories_id) VALUES (50, 1)",
      "INSERT INTO products_to_categories (products_id, categories_id) VALUES (50, 2)", true, true},
     {"INSERT INTO manufacturers_info (manufacturers_id, languages_id, manufacturers_url) VALUES (50, 1, '')",
-     "INSERT INTO manufacturers_info (manufacturers_id, languages_id, manufacturers_url) VALUES (50, 2, '')", true,
-     true},
+     "INSERT INTO manufacturers_info (manufacturers_id, languages_id, manufacturers_url) VALUES (50, 2, '')",
+     true, true},
     {"INSERT INTO orders_status (orders_status_id, language_id, orders_status_name) VALUES (50, 1, 'a')",
-     "INSERT INTO orders_status (orders_status_id, language_id, orders_status_name) VALUES (50, 2, 'a')", true, true},
+     "INSERT INTO orders_status (orders_status_id, language_id, orders_status_name) VALUES (50, 2, 'a')",
+     true, true},
     {"INSERT INTO customers_status (customers_status_id, language_id, customers_status_name, "
      "customers_status_payment_unallowed, customers_status_shipping_unallowed) VALUES (50, 1, 'a', '', '')",
      "INSERT INTO customers_status (customers_status_id, language_id, customers_status_name, "
      "customers_status_payment_unallowed, customers_status_shipping_unallowed) VALUES (50, 2, 'a', '', '')",
      false, true},
     {"INSERT INTO products_vpe (products_vpe_id, language_id, products_vpe_name) VALUES (50, 1, 'a')",
-     "INSERT INTO products_vpe (products_vpe_id, language_id, products_vpe_name) VALUES (50, 2, 'a')", false, true},
+     "INSERT INTO products_vpe (products_vpe_id, language_id, products_vpe_name) VALUES (50, 2, 'a')", false,
+     true},
 };
 
 TEST(Schema, SchluesselWieImShop) {
@@ -501,7 +552,8 @@ TEST(Schema, SchluesselWieImShop) {
         }
         // the description statement relies on that key: a second run updates the one row
         const std::string beschreibung =
-            "INSERT INTO products_description (products_id, language_id, products_name) VALUES (60, 1, 'alt') "
+            "INSERT INTO products_description (products_id, language_id, products_name) VALUES (60, 1, "
+            "'alt') "
             "ON DUPLICATE KEY UPDATE products_name='neu'";
         con.Ausfuehren(beschreibung);
         con.Ausfuehren(beschreibung);
@@ -516,14 +568,18 @@ TEST(Schema, SchluesselWieImShop) {
 TEST(Schema, NeuerArtikelMitDenSpaltenDesUploads) {
     KOLMA_BRAUCHT_DB();
     const std::string osc =
-        "INSERT INTO products (products_quantity, products_model, products_image, products_price, products_date_added, "
+        "INSERT INTO products (products_quantity, products_model, products_image, products_price, "
+        "products_date_added, "
         "products_last_modified, products_weight, products_status, products_tax_class_id, products_ordered, "
-        "manufacturers_id  ) VALUES ( 4, \"1234567890123\", \"kolma/tisch.jpg\", 12.50, \"2011-03-02 16:30:00\", "
+        "manufacturers_id  ) VALUES ( 4, \"1234567890123\", \"kolma/tisch.jpg\", 12.50, \"2011-03-02 "
+        "16:30:00\", "
         "\"2011-03-02 16:30:00\", 0, 1, 1, 0, NULL);";
     const std::string xtc =
-        "INSERT INTO products (products_quantity, products_model, products_image, products_price, products_date_added, "
+        "INSERT INTO products (products_quantity, products_model, products_image, products_price, "
+        "products_date_added, "
         "products_last_modified, products_weight, products_status, products_tax_class_id, products_ordered, "
-        "manufacturers_id , products_ean, products_shippingtime, products_fsk18, products_vpe, products_vpe_status, "
+        "manufacturers_id , products_ean, products_shippingtime, products_fsk18, products_vpe, "
+        "products_vpe_status, "
         "products_vpe_value) VALUES ( 4, \"1234567890123\", \"tisch.jpg\", 12.50, \"2011-03-02 16:30:00\", "
         "\"2011-03-02 16:30:00\", 0, 1, 1, 0, NULL, NULL, 0, 0, 0, 0, 0);";
     for (const Shop& shop : kShops) {
@@ -583,32 +639,40 @@ TEST(Testdaten, BeispielShopLaedtStrengUndPasstZuDenAbfragen) {
 
         // order of customer 5 (Austria): the country name finds its ISO code
         const auto o = con.Abfrage(
-            "SELECT orders.*, customers.customers_firstname, countries_iso_code_2 FROM orders LEFT JOIN customers ON "
+            "SELECT orders.*, customers.customers_firstname, countries_iso_code_2 FROM orders LEFT JOIN "
+            "customers ON "
             "customers.customers_id = orders.customers_id LEFT JOIN countries ON "
             "orders.customers_country=countries.countries_name WHERE orders.orders_id=5");
         ASSERT_EQ(o.Anzahl(), 1u);
         EXPECT_EQ(o.Text(0, "countries_iso_code_2"), "AT");
         EXPECT_EQ(o.Text(0, "customers_firstname"), "Max");
         // order 3 goes elsewhere, order 2 to the customer's own address
-        const auto lieferung = con.Abfrage("SELECT orders_id FROM orders WHERE delivery_street_address <> "
-                                           "customers_street_address ORDER BY orders_id");
+        const auto lieferung = con.Abfrage(
+            "SELECT orders_id FROM orders WHERE delivery_street_address <> "
+            "customers_street_address ORDER BY orders_id");
         ASSERT_EQ(lieferung.Anzahl(), 2u);
         EXPECT_EQ(lieferung.Text(0, "orders_id"), "3");
         EXPECT_EQ(lieferung.Text(1, "orders_id"), "6");
 
         // customers with their default address; umlauts as cp1252 bytes
         const auto k = con.Abfrage(
-            "SELECT customers.customers_id, entry_lastname, entry_company, countries_iso_code_2 FROM customers INNER "
-            "JOIN address_book ON address_book.address_book_id = customers.customers_default_address_id LEFT OUTER "
-            "JOIN countries ON countries.countries_id = address_book.entry_country_id ORDER BY customers.customers_id");
+            "SELECT customers.customers_id, entry_lastname, entry_company, countries_iso_code_2 FROM "
+            "customers INNER "
+            "JOIN address_book ON address_book.address_book_id = customers.customers_default_address_id LEFT "
+            "OUTER "
+            "JOIN countries ON countries.countries_id = address_book.entry_country_id ORDER BY "
+            "customers.customers_id");
         ASSERT_EQ(k.Anzahl(), 5u);
         EXPECT_EQ(k.Text(1, "entry_lastname"), "M\xFCller");
-        EXPECT_EQ(k.Text(2, "entry_company"), "M\xF6" "belhaus Nord GmbH");
+        EXPECT_EQ(k.Text(2, "entry_company"),
+                  "M\xF6"
+                  "belhaus Nord GmbH");
         EXPECT_EQ(k.Text(4, "countries_iso_code_2"), "AT");
 
         // category tree Möbel > Tische, Stühle and Leuchten
-        const auto c = con.Abfrage("SELECT categories_name FROM categories_description WHERE language_id=2 ORDER BY "
-                                   "categories_id");
+        const auto c = con.Abfrage(
+            "SELECT categories_name FROM categories_description WHERE language_id=2 ORDER BY "
+            "categories_id");
         ASSERT_EQ(c.Anzahl(), 4u);
         EXPECT_EQ(c.Text(2, "categories_name"), "St\xFChle");
     }
@@ -650,7 +714,9 @@ TEST(Testdaten, EinzelneBausteine) {
         EXPECT_EQ(o.Text(0, "delivery_city"), "Musterstadt");
         EXPECT_EQ(o.Text(0, "orders_status"), "3");
         EXPECT_EQ(con.Abfrage("SELECT * FROM orders_products WHERE orders_id=40").Anzahl(), 2u);
-        EXPECT_EQ(con.Abfrage("SELECT * FROM orders_total WHERE orders_id=40 AND class='ot_shipping'").Anzahl(), 0u);
+        EXPECT_EQ(
+            con.Abfrage("SELECT * FROM orders_total WHERE orders_id=40 AND class='ot_shipping'").Anzahl(),
+            0u);
         EXPECT_EQ(con.Abfrage("SELECT final_price FROM orders_products WHERE products_model='10002'")
                       .Text(0, "final_price"),
                   "10.0000");
@@ -659,7 +725,8 @@ TEST(Testdaten, EinzelneBausteine) {
 
 TEST(Testdaten, ProgrammSchreibtBeispielShop) {
     KOLMA_BRAUCHT_DB();
-    std::unique_ptr<FILE, int (*)(FILE*)> rohr(::popen(KOLMA_TESTDATEN_PROGRAMM " xtc 2 3 4 1", "r"), ::pclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> rohr(::popen(KOLMA_TESTDATEN_PROGRAMM " xtc 2 3 4 1", "r"),
+                                               ::pclose);
     ASSERT_TRUE(rohr);
     std::string sql;
     char puffer[4096];

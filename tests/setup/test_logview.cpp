@@ -66,10 +66,11 @@ std::string AlsDatei(const std::vector<std::string>& zeilen) {
 }
 
 class LogViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { App(); }
 
-    std::unique_ptr<TLogView> Oeffne(const std::string& inhalt, int shoptyp = 1, LogViewDialoge dialoge = {}) {
+    std::unique_ptr<TLogView> Oeffne(const std::string& inhalt, int shoptyp = 1,
+                                     LogViewDialoge dialoge = {}) {
         pfad_ = ordner_.Pfad() / "ae_11121530.LOG";
         std::ofstream(pfad_, std::ios::binary) << inhalt;
         return std::make_unique<TLogView>(shoptyp, pfad_, *LeseZeilen(pfad_), person_, std::move(dialoge));
@@ -80,9 +81,13 @@ protected:
 
     static int AusgewaehlteZeile(const TLogView& ansicht) {
         const QTextCursor c = ansicht.LogMemo()->textCursor();
-        return c.hasSelection() ? ansicht.LogMemo()->document()->findBlock(c.selectionStart()).blockNumber() + 1 : 0;
+        return c.hasSelection()
+                   ? ansicht.LogMemo()->document()->findBlock(c.selectionStart()).blockNumber() + 1
+                   : 0;
     }
-    static std::string Auswahl(const TLogView& ansicht) { return Cp1252(ansicht.LogMemo()->textCursor().selectedText()); }
+    static std::string Auswahl(const TLogView& ansicht) {
+        return Cp1252(ansicht.LogMemo()->textCursor().selectedText());
+    }
 
     test::TempOrdner ordner_;
     test::GeskriptetePerson person_;
@@ -93,12 +98,16 @@ TEST_F(LogViewTest, CaptionAndTitleFollowTheShopType) {
     const struct {
         int shoptyp;
         const char* titel;
-    } faelle[] = {{1, "KOLMA 2 osCommerce"}, {2, "KOLMA 2 xt:Commerce"}, {3, "KOLMA 2 VirtueMart"},
-                  {0, "KOLMA 2 Webshop"},    {4, "KOLMA 2 Webshop"}};
+    } faelle[] = {{1, "KOLMA 2 osCommerce"},
+                  {2, "KOLMA 2 xt:Commerce"},
+                  {3, "KOLMA 2 VirtueMart"},
+                  {0, "KOLMA 2 Webshop"},
+                  {4, "KOLMA 2 Webshop"}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.shoptyp);
         const auto ansicht = Oeffne(AlsDatei(kLauf), fall.shoptyp);
-        EXPECT_EQ(Cp1252(ansicht->windowTitle()), std::string(fall.titel) + " LogViewer : \"ae_11121530.LOG\"");
+        EXPECT_EQ(Cp1252(ansicht->windowTitle()),
+                  std::string(fall.titel) + " LogViewer : \"ae_11121530.LOG\"");
         EXPECT_EQ(Cp1252(ansicht->TitelLabel()->text()), fall.titel);
     }
 }
@@ -160,7 +169,8 @@ TEST_F(LogViewTest, F3WalksFromWarningToErrorThenReportsTheEnd) {
     EXPECT_TRUE(person_.protokoll.empty());
 
     QTest::keyClick(ansicht->LogMemo(), Qt::Key_F3);
-    EXPECT_EQ(person_.Texte("Information"), (std::vector<std::string>{"Keine weiteren Fehler oder Warnungen !"}));
+    EXPECT_EQ(person_.Texte("Information"),
+              (std::vector<std::string>{"Keine weiteren Fehler oder Warnungen !"}));
     EXPECT_EQ(AusgewaehlteZeile(*ansicht), 9);
 }
 
@@ -176,9 +186,11 @@ TEST_F(LogViewTest, F3ScrollsALateLineIntoView) {
 }
 
 TEST_F(LogViewTest, F3WithoutWarningsOrErrorsReportsAtOnce) {
-    const auto ansicht = Oeffne(std::vector<std::string>{"KOLMASHOP II V.2.2.1.0", ":)  11.12.2026  -  17:05:33 : Ende"});
+    const auto ansicht =
+        Oeffne(std::vector<std::string>{"KOLMASHOP II V.2.2.1.0", ":)  11.12.2026  -  17:05:33 : Ende"});
     ansicht->GotoAction()->trigger();
-    EXPECT_EQ(person_.Texte("Information"), (std::vector<std::string>{"Keine weiteren Fehler oder Warnungen !"}));
+    EXPECT_EQ(person_.Texte("Information"),
+              (std::vector<std::string>{"Keine weiteren Fehler oder Warnungen !"}));
     EXPECT_FALSE(ansicht->LogMemo()->textCursor().hasSelection());
 }
 
@@ -209,8 +221,8 @@ TEST_F(LogViewTest, SearchWithMatchCase) {
         bool grossKlein;
         int zeile;  // 0: not found
     } faelle[] = {
-        {"meldung", true, 0},      {"Meldung", true, 6},         {"übertragung", false, 6},
-        {"ÜBERTRAGUNG", true, 0},  {"größe", false, 0},          {":@", true, 9},
+        {"meldung", true, 0},     {"Meldung", true, 6}, {"übertragung", false, 6},
+        {"ÜBERTRAGUNG", true, 0}, {"größe", false, 0},  {":@", true, 9},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.gesucht);
@@ -219,8 +231,8 @@ TEST_F(LogViewTest, SearchWithMatchCase) {
         ansicht->Suchen();
         ansicht->SucheWeiter(QText(fall.gesucht), fall.grossKlein);
         if (fall.zeile == 0) {
-            EXPECT_EQ(person_.Texte("Fehler"),
-                      (std::vector<std::string>{"\"" + std::string(fall.gesucht) + "\" kann nicht gefunden werden."}));
+            EXPECT_EQ(person_.Texte("Fehler"), (std::vector<std::string>{"\"" + std::string(fall.gesucht) +
+                                                                         "\" kann nicht gefunden werden."}));
             EXPECT_FALSE(ansicht->LogMemo()->textCursor().hasSelection());
         } else {
             EXPECT_TRUE(person_.protokoll.empty());
@@ -255,8 +267,12 @@ TEST_F(LogViewTest, FindDialogSearchesDownwardsWithTheMatchCaseChoice) {
 TEST_F(LogViewTest, SavedCopyIsTheFileByteForByte) {
     // cp1252 bytes that a UTF-16 round trip or the text control could change:
     // umlauts, the euro sign, a no-break space, a tab, empty lines.
-    const std::string inhalt = AlsDatei({"KOLMASHOP II V.2.2.1.0", "", ":)  Preis 12,50 \x80 f\xFCr Gr\xF6\xDF" "e\xA0XL",
-                                         "\tEinger\xFC" "ckt", "", ":@  Ende"});
+    const std::string inhalt = AlsDatei({"KOLMASHOP II V.2.2.1.0", "",
+                                         ":)  Preis 12,50 \x80 f\xFCr Gr\xF6\xDF"
+                                         "e\xA0XL",
+                                         "\tEinger\xFC"
+                                         "ckt",
+                                         "", ":@  Ende"});
     std::optional<fs::path> vorschlag;
     const fs::path kopie = ordner_.Pfad() / "kopie.LOG";
     LogViewDialoge dialoge;
@@ -286,14 +302,15 @@ TEST_F(LogViewTest, SaveCancelledOrFailing) {
 
     antwort = ordner_.Pfad() / "fehlt" / "kopie.LOG";
     ansicht->SpeichernAction()->trigger();
-    EXPECT_EQ(person_.Texte("Fehler"),
-              (std::vector<std::string>{"Die Datei \"" + TextAusPfad(*antwort) + "\" kann nicht gespeichert werden."}));
+    EXPECT_EQ(person_.Texte("Fehler"), (std::vector<std::string>{"Die Datei \"" + TextAusPfad(*antwort) +
+                                                                 "\" kann nicht gespeichert werden."}));
 }
 
 int PdfSeiten(const fs::path& pdf) {
     const std::string inhalt = LeseDatei(pdf).value_or("");
     int seiten = 0;
-    for (std::size_t p = inhalt.find("/Type /Page"); p != std::string::npos; p = inhalt.find("/Type /Page", p + 1))
+    for (std::size_t p = inhalt.find("/Type /Page"); p != std::string::npos;
+         p = inhalt.find("/Type /Page", p + 1))
         if (inhalt.compare(p, 12, "/Type /Pages") != 0) ++seiten;
     return seiten;
 }
@@ -313,8 +330,8 @@ TEST_F(LogViewTest, PrintsPlainLinesOverAsManyPagesAsNeeded) {
     EXPECT_EQ(PdfSeiten(pdf), 1);
 
     fs::remove(pdf);
-    const auto lang = Oeffne(std::vector<std::string>(300, ":)  11.12.2026  -  17:05:33 : Artikel aktualisiert"),
-                             dialoge);
+    const auto lang =
+        Oeffne(std::vector<std::string>(300, ":)  11.12.2026  -  17:05:33 : Artikel aktualisiert"), dialoge);
     lang->LogDruckenAction()->trigger();
     EXPECT_GT(PdfSeiten(pdf), 1);
 
@@ -352,7 +369,8 @@ TEST_F(LogViewTest, MailCarriesSubjectAndLogAsBody) {
 
 TEST_F(LogViewTest, MailTooLongForAnAddressNamesAndAttachesTheFile) {
     const fs::path pfad = ordner_.Pfad() / "ae_11121530.LOG";
-    const QString text = QText(AlsDatei(std::vector<std::string>(100, ":)  11.12.2026  -  17:05:33 : Artikel")));
+    const QString text =
+        QText(AlsDatei(std::vector<std::string>(100, ":)  11.12.2026  -  17:05:33 : Artikel")));
     const LogMail mail = ErstelleLogMail(pfad, text, 2000);
     ASSERT_TRUE(mail.anhang);
     EXPECT_EQ(*mail.anhang, pfad);
@@ -367,7 +385,8 @@ TEST_F(LogViewTest, MailWithoutAMailProgramIsReported) {
     dialoge.sendeMail = [](const LogMail&) { return false; };
     const auto ansicht = Oeffne(kLauf, dialoge);
     ansicht->EMailAction()->trigger();
-    EXPECT_EQ(person_.Texte("Fehler"), (std::vector<std::string>{"Das E-Mail-Programm konnte nicht gestartet werden."}));
+    EXPECT_EQ(person_.Texte("Fehler"),
+              (std::vector<std::string>{"Das E-Mail-Programm konnte nicht gestartet werden."}));
 }
 
 TEST_F(LogViewTest, ShowLogActionReportsAMissingOrUnreadableFile) {
@@ -376,8 +395,8 @@ TEST_F(LogViewTest, ShowLogActionReportsAMissingOrUnreadableFile) {
         SCOPED_TRACE(pfad.string());
         person_.protokoll.clear();
         EXPECT_FALSE(ShowLogAction(pfad, 1, person_, nullptr));
-        EXPECT_EQ(person_.Texte("Fehler"),
-                  (std::vector<std::string>{"Die LOG-Datei \"" + TextAusPfad(pfad) + "\" kann nicht geöffnet werden."}));
+        EXPECT_EQ(person_.Texte("Fehler"), (std::vector<std::string>{"Die LOG-Datei \"" + TextAusPfad(pfad) +
+                                                                     "\" kann nicht geöffnet werden."}));
     }
 }
 

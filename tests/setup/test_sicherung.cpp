@@ -60,7 +60,8 @@ TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) 
     con.Ausfuehren(
         "INSERT INTO extra (id, t, l, b, d, n, dt) VALUES "
         "(0, _utf8mb4 0xCEA9E282AC20F09F988020, 'null row', NULL, 0, NULL, '0000-00-00 00:00:00'), "
-        "(7, 'a''b\"c\\\\d;e', 'M\xF6" "bel \x80 ;''\"\\\\', 0x00275C220D0A1A, -12.5, 3, '2011-03-02 16:30:00'), "
+        "(7, 'a''b\"c\\\\d;e', 'M\xF6"
+        "bel \x80 ;''\"\\\\', 0x00275C220D0A1A, -12.5, 3, '2011-03-02 16:30:00'), "
         "(8, '', '', '', 1e3, -1, NULL)");
     con.Ausfuehren("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
 
@@ -77,9 +78,9 @@ TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) 
     con.Ausfuehren("TRUNCATE TABLE customers_status");
     ASSERT_NE(Pruefsummen(con, {"products", "products_description", "categories", "customers_status"}),
               (std::map<std::string, std::string>{{"products", vorher.at("products")},
-                                                   {"products_description", vorher.at("products_description")},
-                                                   {"categories", vorher.at("categories")},
-                                                   {"customers_status", vorher.at("customers_status")}}));
+                                                  {"products_description", vorher.at("products_description")},
+                                                  {"categories", vorher.at("categories")},
+                                                  {"customers_status", vorher.at("customers_status")}}));
 
     const auto ergebnis = FuehreScriptdateiMitFehlerlogAus(lauf.db, lauf.log, datei);
     EXPECT_EQ(ergebnis.fehlgeschlagen, 0u) << ergebnis.ersteMeldung;
@@ -87,7 +88,9 @@ TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) 
     EXPECT_EQ(Tabellen(con), tabellen);
     EXPECT_EQ(Pruefsummen(con, tabellen), vorher);
     // The customer group 0 (Admin) came back as 0, not as a new number.
-    EXPECT_EQ(con.Abfrage("SELECT COUNT(*) AS n FROM customers_status WHERE customers_status_id=0").Zahl(0, "n"), 2);
+    EXPECT_EQ(
+        con.Abfrage("SELECT COUNT(*) AS n FROM customers_status WHERE customers_status_id=0").Zahl(0, "n"),
+        2);
     // The restore left the connection's own SQL mode as it was.
     EXPECT_EQ(lauf.db.Abfrage("SELECT @@SESSION.sql_mode AS m").Text(0, "m"), "NO_ENGINE_SUBSTITUTION");
 }
@@ -101,7 +104,9 @@ TEST_F(SicherungsTest, TakesOnlyListedTablesThatExist) {
     const Fall faelle[] = {
         {"products,products_description", {"products", "products_description"}, {}},
         {" products , PRODUCTS,products", {"products"}, {}},
-        {"products;DROP TABLE orders,nixda,,`orders`", {}, {"products;DROP TABLE orders", "nixda", "`orders`"}},
+        {"products;DROP TABLE orders,nixda,,`orders`",
+         {},
+         {"products;DROP TABLE orders", "nixda", "`orders`"}},
     };
     for (const auto& f : faelle) {
         const Tabellenauswahl a = WaehleTabellen(lauf.db, f.liste);
@@ -112,8 +117,8 @@ TEST_F(SicherungsTest, TakesOnlyListedTablesThatExist) {
 }
 
 TEST_F(SicherungsTest, AutomaticBackupWritesFileLogLinesAndProgressRow) {
-    lauf.umg.fortschritt = std::make_unique<Fortschritt>("2.2.1.0", "2", lauf.person.ErzeugeFortschrittAnzeige(),
-                                                         [] {});
+    lauf.umg.fortschritt =
+        std::make_unique<Fortschritt>("2.2.1.0", "2", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
     const Uhr uhr = [] { return test::kTestZeit; };
     const fs::path datei = SichereDatenbank(lauf.umg, "AExp", "products,nixda,products_description", uhr);
 
@@ -122,12 +127,13 @@ TEST_F(SicherungsTest, AutomaticBackupWritesFileLogLinesAndProgressRow) {
     EXPECT_NE(inhalt.find("DROP TABLE IF EXISTS `products`;\r\n"), std::string::npos);
     EXPECT_NE(inhalt.find("DROP TABLE IF EXISTS `products_description`;\r\n"), std::string::npos);
     EXPECT_EQ(inhalt.find("`orders`"), std::string::npos);
-    EXPECT_EQ(lauf.LogZeilen(),
-              (std::vector<std::string>{
-                  test::InfoZeile("Beginne DB Sicherung..."),
-                  ":|  11.12.2026  -  17:05:33 : Die Tabelle \"nixda\" existiert nicht in der Datenbank und wird "
-                  "nicht gesichert.",
-                  test::InfoZeile("DB-Sicherung abgeschlossen")}));
+    EXPECT_EQ(
+        lauf.LogZeilen(),
+        (std::vector<std::string>{
+            test::InfoZeile("Beginne DB Sicherung..."),
+            ":|  11.12.2026  -  17:05:33 : Die Tabelle \"nixda\" existiert nicht in der Datenbank und wird "
+            "nicht gesichert.",
+            test::InfoZeile("DB-Sicherung abgeschlossen")}));
     EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[6], Zeilenstatus::Fertig);
     bool liefLaufend = false;
     for (const auto& s : lauf.person.fortschritt) liefLaufend |= s.zeilen[6] == Zeilenstatus::Laeuft;
@@ -136,13 +142,15 @@ TEST_F(SicherungsTest, AutomaticBackupWritesFileLogLinesAndProgressRow) {
     // A second backup in the same minute replaces the first; no temporary file stays.
     db->Con().Ausfuehren("DELETE FROM products");
     SichereDatenbank(lauf.umg, "AExp", "products", uhr);
-    EXPECT_EQ(std::distance(fs::directory_iterator(lauf.ordner.Pfad() / "Sicherungen"), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(lauf.ordner.Pfad() / "Sicherungen"), fs::directory_iterator()),
+        1);
     EXPECT_EQ(LeseDatei(datei)->find("`products_description`"), std::string::npos);
 }
 
 TEST_F(SicherungsTest, FailingDumpThrowsLeavesNoFileAndMarksTheRowFailed) {
-    lauf.umg.fortschritt = std::make_unique<Fortschritt>("2.2.1.0", "2", lauf.person.ErzeugeFortschrittAnzeige(),
-                                                         [] {});
+    lauf.umg.fortschritt =
+        std::make_unique<Fortschritt>("2.2.1.0", "2", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
     lauf.db.Trenne();
     EXPECT_THROW(SichereDatenbank(lauf.umg, "AExp", "", [] { return test::kTestZeit; }), DatenbankFehler);
     EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[6], Zeilenstatus::Fehler);

@@ -4,17 +4,19 @@ namespace kolma::test {
 
 namespace {
 class AufzeichnendeAnzeige : public FortschrittAnzeige {
-public:
+  public:
     explicit AufzeichnendeAnzeige(GeskriptetePerson& p) : person_(p) {}
     void Zeige(const FortschrittStand& stand) override { person_.fortschritt.push_back(stand); }
 
-private:
+  private:
     GeskriptetePerson& person_;
 };
 }  // namespace
 
 void GeskriptetePerson::Meldung(Meldungsart art, std::string_view text) {
-    const char* name = art == Meldungsart::Information ? "Information" : art == Meldungsart::Warnung ? "Warnung" : "Fehler";
+    const char* name = art == Meldungsart::Information ? "Information"
+                       : art == Meldungsart::Warnung   ? "Warnung"
+                                                       : "Fehler";
     protokoll.push_back({name, std::string(text)});
 }
 
@@ -61,7 +63,9 @@ bool GeskriptetePerson::ZeigeAdrDruck(AdrDruck& druck) {
     return adrDruck ? adrDruck(druck) : false;
 }
 
-void GeskriptetePerson::ZeigeSqlWarten(bool sichtbar) { protokoll.push_back({"SqlWarten", sichtbar ? "an" : "aus"}); }
+void GeskriptetePerson::ZeigeSqlWarten(bool sichtbar) {
+    protokoll.push_back({"SqlWarten", sichtbar ? "an" : "aus"});
+}
 
 std::vector<std::string> GeskriptetePerson::Texte(const std::string& art) const {
     std::vector<std::string> t;

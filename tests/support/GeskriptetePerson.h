@@ -11,12 +11,13 @@
 namespace kolma::test {
 
 struct Aufzeichnung {
-    std::string art;  // "Information", "Warnung", "Fehler", "Frage", "Anmeldung", "Shopauswahl", "SqlWarten", ...
+    std::string
+        art;  // "Information", "Warnung", "Fehler", "Frage", "Anmeldung", "Shopauswahl", "SqlWarten", ...
     std::string text;
 };
 
 class GeskriptetePerson : public Rueckfrage {
-public:
+  public:
     bool IstInteraktiv() const override { return interaktiv; }
     void Meldung(Meldungsart art, std::string_view text) override;
     bool FrageJaNein(std::string_view text, bool sichereAntwort) override;
@@ -36,7 +37,7 @@ public:
     std::vector<std::string> Texte(const std::string& art) const;
 
     bool interaktiv = true;
-    std::deque<bool> antworten;                      // for FrageJaNein; empty: the safe answer
+    std::deque<bool> antworten;                           // for FrageJaNein; empty: the safe answer
     std::deque<std::optional<Anmeldedaten>> anmeldungen;  // empty: cancelled
     std::deque<std::optional<std::string>> shopwahl;      // empty: cancelled
     std::vector<Aufzeichnung> protokoll;

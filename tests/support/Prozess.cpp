@@ -65,7 +65,8 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
     int offen = 2;
     char puffer[65536];
     while (offen > 0) {
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
         if (rest.count() <= 0) {
             kill(pid, SIGKILL);
             break;
@@ -103,7 +104,8 @@ KolmaInstallation::KolmaInstallation(const fs::path& wurzel) : kolma_(wurzel / "
     }
 }
 
-fs::path KolmaInstallation::SchreibeShop(const std::string& name, const Verbindungsdaten& db, int shoptyp) const {
+fs::path KolmaInstallation::SchreibeShop(const std::string& name, const Verbindungsdaten& db,
+                                         int shoptyp) const {
     const fs::path pfad = Osc() / "Webshops" / (name + ".INI");
     const IniDatei ini(pfad);
     ini.SchreibeText("Verbindung", "Server", db.server);
@@ -115,6 +117,8 @@ fs::path KolmaInstallation::SchreibeShop(const std::string& name, const Verbindu
     return pfad;
 }
 
-std::map<std::string, std::string> OhnePerson() { return {{"KOLMASHOP_HEADLESS", "1"}}; }
+std::map<std::string, std::string> OhnePerson() {
+    return {{"KOLMASHOP_HEADLESS", "1"}};
+}
 
 }  // namespace kolma::test

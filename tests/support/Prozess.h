@@ -25,7 +25,7 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
 // A KOLMA folder as a user has it: KOLMA.EXE, WEBEXP, WEBIMP, WEBBILD, HTML,
 // and the program folder OSC with copies of the built programs.
 class KolmaInstallation {
-public:
+  public:
     explicit KolmaInstallation(const fs::path& wurzel);
     const fs::path& Kolma() const { return kolma_; }
     fs::path Osc() const { return kolma_ / "OSC"; }
@@ -33,7 +33,7 @@ public:
     // Webshops/<name>.INI pointing to the test database (and FTP server when given).
     fs::path SchreibeShop(const std::string& name, const Verbindungsdaten& db, int shoptyp = 1) const;
 
-private:
+  private:
     fs::path kolma_;
 };
 

@@ -47,7 +47,9 @@ std::optional<Verbindungsdaten> TestServer() {
     return d;
 }
 
-fs::path FixturePfad(const std::string& name) { return fs::path(KOLMA_FIXTURES_DIR) / name; }
+fs::path FixturePfad(const std::string& name) {
+    return fs::path(KOLMA_FIXTURES_DIR) / name;
+}
 
 TestDatenbank::TestDatenbank(const std::string& fixture) {
     const auto server = TestServer();

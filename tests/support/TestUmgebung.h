@@ -14,7 +14,7 @@ namespace kolma::test {
 
 // A fresh folder below the system's temp folder, removed with the object.
 class TempOrdner {
-public:
+  public:
     TempOrdner();
     ~TempOrdner();
     TempOrdner(const TempOrdner&) = delete;
@@ -22,7 +22,7 @@ public:
     const fs::path& Pfad() const { return pfad_; }
     operator const fs::path&() const { return pfad_; }
 
-private:
+  private:
     fs::path pfad_;
 };
 
@@ -32,7 +32,7 @@ std::optional<Verbindungsdaten> TestServer();
 // A private database on the test server, dropped with the object. With a
 // fixture name ("osc" or "xtc") the schema tests/fixtures/<name>.sql is loaded.
 class TestDatenbank {
-public:
+  public:
     explicit TestDatenbank(const std::string& fixture = "");
     ~TestDatenbank();
     TestDatenbank(const TestDatenbank&) = delete;
@@ -45,7 +45,7 @@ public:
     // Runs a file of statements (for fixtures and test data).
     void LadeDatei(const fs::path& datei);
 
-private:
+  private:
     Verbindungsdaten daten_;
     MyCon con_;
 };
@@ -64,7 +64,7 @@ fs::path FixturePfad(const std::string& name);
 }  // namespace kolma::test
 
 // Skips a test when the services are not running (scripts/test.sh starts them).
-#define KOLMA_BRAUCHT_DB()                                                                       \
+#define KOLMA_BRAUCHT_DB() \
     if (!::kolma::test::TestServer()) GTEST_SKIP() << "KOLMA_TEST_DB_* not set (scripts/services.sh)"
-#define KOLMA_BRAUCHT_FTP()                                                                        \
+#define KOLMA_BRAUCHT_FTP() \
     if (!::kolma::test::TestFtp()) GTEST_SKIP() << "KOLMA_TEST_FTP_* not set (scripts/services.sh)"

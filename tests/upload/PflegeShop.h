@@ -34,7 +34,8 @@ struct PflegeShop {
     std::vector<long long> Ids(const std::string& sql) {
         const Ergebnis e = tdb.Con().Abfrage(sql + " ORDER BY 1");
         std::vector<long long> ids;
-        for (std::size_t i = 0; i < e.Anzahl(); ++i) ids.push_back(e.zeilen[i][0] ? std::stoll(*e.zeilen[i][0]) : 0);
+        for (std::size_t i = 0; i < e.Anzahl(); ++i)
+            ids.push_back(e.zeilen[i][0] ? std::stoll(*e.zeilen[i][0]) : 0);
         return ids;
     }
     long long Anzahl(const std::string& tabelle) {
@@ -44,7 +45,8 @@ struct PflegeShop {
     // Log lines written since the last call (or since the connection was made).
     std::vector<std::string> NeueZeilen() {
         const auto alle = lauf.LogZeilen();
-        std::vector<std::string> neu(alle.begin() + static_cast<long>(std::min(gelesen, alle.size())), alle.end());
+        std::vector<std::string> neu(alle.begin() + static_cast<long>(std::min(gelesen, alle.size())),
+                                     alle.end());
         gelesen = alle.size();
         return neu;
     }
@@ -56,6 +58,8 @@ struct PflegeShop {
     std::size_t gelesen = 0;
 };
 
-inline std::string ShopName(Shopart art) { return art == Shopart::Osc ? "Osc" : "Xtc"; }
+inline std::string ShopName(Shopart art) {
+    return art == Shopart::Osc ? "Osc" : "Xtc";
+}
 
 }  // namespace kolma::test

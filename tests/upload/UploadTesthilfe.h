@@ -21,18 +21,38 @@ using Artikelwerte = std::map<Spalte, std::string>;
 // An article of the transfer file with plausible values; `aenderungen` replace some.
 inline Artikelwerte Artikelzeile(const std::string& nummer, const Artikelwerte& aenderungen = {}) {
     Artikelwerte w = {
-        {Spalte::Artikel, "Tisch " + nummer}, {Spalte::Nummer, nummer},   {Spalte::Netto, "10,000"},
-        {Spalte::Netto2, "9,000"},            {Spalte::Netto3, "8,400"},  {Spalte::Netto4, "7,000"},
-        {Spalte::Netto5, "6,000"},            {Spalte::Brutto, "11,900"}, {Spalte::Mwst, "19,000"},
-        {Spalte::Menge1, "0,000"},            {Spalte::Menge2, "0,000"},  {Spalte::Menge3, "0,000"},
-        {Spalte::Menge4, "0,000"},            {Spalte::Pklasse1, "0"},    {Spalte::Pklasse2, "0"},
-        {Spalte::Pklasse3, "0"},              {Spalte::Pklasse4, "0"},    {Spalte::Einheit, "Stück"},
-        {Spalte::Vpe, "2,000"},               {Spalte::Webbild, "C:\\KOLMA\\WEBBILD\\" + nummer + ".JPG"},
-        {Spalte::Webgruppe1, "Möbel"},        {Spalte::Webgruppe2, "Tische"},
-        {Spalte::Webgruppe3, "Esstische"},    {Spalte::Webgruppe4, ""},   {Spalte::Zusatz, "Eiche"},
-        {Spalte::Zusatz1, "massiv"},          {Spalte::Bestand, "5,000"}, {Spalte::Gewicht, "1,500"},
-        {Spalte::Ppe, "1"},                   {Spalte::Ean, "4006381333931"},
-        {Spalte::Hersteller, "Acme"},         {Spalte::Herstellerbild, ""},
+        {Spalte::Artikel, "Tisch " + nummer},
+        {Spalte::Nummer, nummer},
+        {Spalte::Netto, "10,000"},
+        {Spalte::Netto2, "9,000"},
+        {Spalte::Netto3, "8,400"},
+        {Spalte::Netto4, "7,000"},
+        {Spalte::Netto5, "6,000"},
+        {Spalte::Brutto, "11,900"},
+        {Spalte::Mwst, "19,000"},
+        {Spalte::Menge1, "0,000"},
+        {Spalte::Menge2, "0,000"},
+        {Spalte::Menge3, "0,000"},
+        {Spalte::Menge4, "0,000"},
+        {Spalte::Pklasse1, "0"},
+        {Spalte::Pklasse2, "0"},
+        {Spalte::Pklasse3, "0"},
+        {Spalte::Pklasse4, "0"},
+        {Spalte::Einheit, "Stück"},
+        {Spalte::Vpe, "2,000"},
+        {Spalte::Webbild, "C:\\KOLMA\\WEBBILD\\" + nummer + ".JPG"},
+        {Spalte::Webgruppe1, "Möbel"},
+        {Spalte::Webgruppe2, "Tische"},
+        {Spalte::Webgruppe3, "Esstische"},
+        {Spalte::Webgruppe4, ""},
+        {Spalte::Zusatz, "Eiche"},
+        {Spalte::Zusatz1, "massiv"},
+        {Spalte::Bestand, "5,000"},
+        {Spalte::Gewicht, "1,500"},
+        {Spalte::Ppe, "1"},
+        {Spalte::Ean, "4006381333931"},
+        {Spalte::Hersteller, "Acme"},
+        {Spalte::Herstellerbild, ""},
         {Spalte::Langtext, "Ein schöner Tisch."},
     };
     for (const auto& [s, v] : aenderungen) w[s] = v;
@@ -141,8 +161,14 @@ struct UploadLauf {
     UploadOptionen optionen;
 };
 
-inline std::string Info(const std::string& m) { return InfoZeile(m); }
-inline std::string Fehler(const std::string& m) { return FehlerZeile(m); }
-inline std::string Warnung(const std::string& m) { return ":|  11.12.2026  -  17:05:33 : " + m; }
+inline std::string Info(const std::string& m) {
+    return InfoZeile(m);
+}
+inline std::string Fehler(const std::string& m) {
+    return FehlerZeile(m);
+}
+inline std::string Warnung(const std::string& m) {
+    return ":|  11.12.2026  -  17:05:33 : " + m;
+}
 
 }  // namespace kolma::test

@@ -21,15 +21,32 @@ const std::string kFrageReset =
 // The tables each template empties.
 Zeilen ArtikelTabellen(Shopart art) {
     if (art == Shopart::Osc) {
-        return {"products", "products_attributes", "products_attributes_download", "products_description",
-                "products_notifications", "products_options", "products_options_values",
-                "products_options_values_to_products_options", "products_to_categories", "categories",
+        return {"products",
+                "products_attributes",
+                "products_attributes_download",
+                "products_description",
+                "products_notifications",
+                "products_options",
+                "products_options_values",
+                "products_options_values_to_products_options",
+                "products_to_categories",
+                "categories",
                 "categories_description"};
     }
-    return {"products", "products_attributes", "products_attributes_download", "products_content",
-            "products_description", "products_graduated_prices", "products_notifications", "products_options",
-            "products_options_values", "products_options_values_to_products_options", "products_to_categories",
-            "products_xsell", "categories", "categories_description"};
+    return {"products",
+            "products_attributes",
+            "products_attributes_download",
+            "products_content",
+            "products_description",
+            "products_graduated_prices",
+            "products_notifications",
+            "products_options",
+            "products_options_values",
+            "products_options_values_to_products_options",
+            "products_to_categories",
+            "products_xsell",
+            "categories",
+            "categories_description"};
 }
 
 Zeilen ResetTabellen(Shopart art) {
@@ -51,11 +68,12 @@ void Fuelle(PflegeShop& s) {
     Umfang u;
     u.artikel = 5;
     s.Lade(BeispielShopSql(s.art, u));
-    for (const auto& t : ResetTabellen(s.art)) s.tdb.Con().Ausfuehren("INSERT INTO " + s.T(t) + " () VALUES ()");
+    for (const auto& t : ResetTabellen(s.art))
+        s.tdb.Con().Ausfuehren("INSERT INTO " + s.T(t) + " () VALUES ()");
 }
 
 class Loeschen : public ::testing::TestWithParam<Shopart> {
-protected:
+  protected:
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         shop = std::make_unique<PflegeShop>(GetParam());
@@ -65,7 +83,9 @@ protected:
     std::unique_ptr<PflegeShop> shop;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) { return ShopName(i.param); }
+std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) {
+    return ShopName(i.param);
+}
 
 }  // namespace
 
@@ -73,8 +93,8 @@ TEST_P(Loeschen, AlleArtikelBeiJa) {
     S().lauf.person.antworten = {true};
     EXPECT_TRUE(LoescheAlleArtikel(S().lauf.db, S().Typ(), "", S().lauf.log, S().lauf.person));
     EXPECT_EQ(S().lauf.person.Texte("Frage"), Zeilen{kFrageArtikel});
-    EXPECT_EQ(S().NeueZeilen(),
-              (Zeilen{InfoZeile("Beginne Artikel-Löschung..."), InfoZeile("Artikel-Löschung abgeschlossen.")}));
+    EXPECT_EQ(S().NeueZeilen(), (Zeilen{InfoZeile("Beginne Artikel-Löschung..."),
+                                        InfoZeile("Artikel-Löschung abgeschlossen.")}));
     for (const auto& t : ArtikelTabellen(GetParam())) EXPECT_EQ(S().Anzahl(t), 0) << t;
     // what is not an article stays
     EXPECT_EQ(S().Anzahl("manufacturers"), 1);
@@ -93,7 +113,8 @@ TEST_P(Loeschen, NeinLaesstAllesUnberuehrt) {
         EXPECT_FALSE(LoescheAlleArtikel(S().lauf.db, S().Typ(), "", S().lauf.log, S().lauf.person));
         EXPECT_FALSE(ResetDatenbank(S().lauf.db, S().Typ(), "", S().lauf.log, S().lauf.person));
     }
-    EXPECT_EQ(S().lauf.person.Texte("Frage"), (Zeilen{kFrageArtikel, kFrageReset, kFrageArtikel, kFrageReset}));
+    EXPECT_EQ(S().lauf.person.Texte("Frage"),
+              (Zeilen{kFrageArtikel, kFrageReset, kFrageArtikel, kFrageReset}));
     EXPECT_TRUE(S().NeueZeilen().empty());
     EXPECT_EQ(S().Anzahl("products"), artikel);
     EXPECT_EQ(S().Anzahl("manufacturers"), 1);
@@ -106,9 +127,10 @@ TEST_P(Loeschen, ShoptypOhneVorlage) {
         S().lauf.person.antworten = {true, true};
         EXPECT_TRUE(LoescheAlleArtikel(S().lauf.db, typ, "", S().lauf.log, S().lauf.person));
         EXPECT_TRUE(ResetDatenbank(S().lauf.db, typ, "", S().lauf.log, S().lauf.person));
-        EXPECT_EQ(S().NeueZeilen(),
-                  (Zeilen{InfoZeile("Beginne Artikel-Löschung..."), InfoZeile("Artikel-Löschung abgeschlossen."),
-                          InfoZeile("Beginne Datenbank-Reset..."), InfoZeile("Datenbank-Reset abgeschlossen.")}))
+        EXPECT_EQ(
+            S().NeueZeilen(),
+            (Zeilen{InfoZeile("Beginne Artikel-Löschung..."), InfoZeile("Artikel-Löschung abgeschlossen."),
+                    InfoZeile("Beginne Datenbank-Reset..."), InfoZeile("Datenbank-Reset abgeschlossen.")}))
             << typ;
     }
     EXPECT_EQ(S().lauf.person.Texte("Frage").size(), 6u);
@@ -149,17 +171,19 @@ TEST_P(Loeschen, ResetBeiJa) {
               (Zeilen{"1|Steuerklasse 1|19 % MwSt (Dienstleistungen, Waren etc.)",
                       "2|Steuerklasse 2|7 % MwSt (Lebensmittel, Druckerzeugnisse, etc.)",
                       "3|Steuerklasse 0|Steuerfrei"}));
-    EXPECT_EQ(zeilen("SELECT tax_rates_id, tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description "
-                     "FROM tax_rates ORDER BY 1"),
-              (Zeilen{"1|1|1|1|19.0000|(GER) MwSt 19.0%", "2|1|2|2|7.0000|(GER) MwSt 7.0%",
-                      "3|1|3|3|0.0000|(GER) MwSt-frei"}));
+    EXPECT_EQ(
+        zeilen("SELECT tax_rates_id, tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description "
+               "FROM tax_rates ORDER BY 1"),
+        (Zeilen{"1|1|1|1|19.0000|(GER) MwSt 19.0%", "2|1|2|2|7.0000|(GER) MwSt 7.0%",
+                "3|1|3|3|0.0000|(GER) MwSt-frei"}));
     EXPECT_EQ(zeilen("SELECT geo_zone_id, geo_zone_name, geo_zone_description FROM geo_zones"),
               Zeilen{"1|Deutschland|Bundesweit g\xFCltige MwSt"});
     EXPECT_EQ(zeilen("SELECT association_id, zone_country_id, zone_id, geo_zone_id FROM zones_to_geo_zones"),
               Zeilen{"1|81|NULL|1"});
-    EXPECT_EQ(zeilen("SELECT configuration_key, configuration_value FROM configuration ORDER BY configuration_id"),
-              (Zeilen{std::string("STORE_NAME|") + (GetParam() == Shopart::Osc ? "osCommerce" : "XT-Commerce"),
-                      "DEFAULT_CURRENCY|EUR", "DEFAULT_LANGUAGE|de", "STOCK_CHECK|false", "STOCK_LIMITED|true"}));
+    EXPECT_EQ(
+        zeilen("SELECT configuration_key, configuration_value FROM configuration ORDER BY configuration_id"),
+        (Zeilen{std::string("STORE_NAME|") + (GetParam() == Shopart::Osc ? "osCommerce" : "XT-Commerce"),
+                "DEFAULT_CURRENCY|EUR", "DEFAULT_LANGUAGE|de", "STOCK_CHECK|false", "STOCK_LIMITED|true"}));
 }
 
 // Mode letter Q: opens the database from the settings, deletes with the shop
@@ -180,8 +204,8 @@ TEST_P(Loeschen, ModusR) {
         bool still;
         bool interaktiv;
         bool antwort;
-        bool frage;   // the question reaches the person
-        bool reset;   // the shop was reset
+        bool frage;  // the question reaches the person
+        bool reset;  // the shop was reset
         bool warnung;
     };
     const std::vector<Fall> faelle = {
@@ -205,8 +229,10 @@ TEST_P(Loeschen, ModusR) {
         EXPECT_EQ(s.lauf.log.Warnungsanzahl(), f.warnung ? 1 : 0) << fall;
         const auto log = s.NeueZeilen();
         if (f.warnung) {
-            EXPECT_EQ(log, Zeilen{":|  11.12.2026  -  17:05:33 : Datenbank-Reset ohne Benutzer nicht ausgeführt: die "
-                                  "Rückfrage gilt als mit Nein beantwortet."})
+            EXPECT_EQ(
+                log,
+                Zeilen{":|  11.12.2026  -  17:05:33 : Datenbank-Reset ohne Benutzer nicht ausgeführt: die "
+                       "Rückfrage gilt als mit Nein beantwortet."})
                 << fall;
         } else {
             EXPECT_EQ(log.size(), f.reset ? 2u : 0u) << fall;

@@ -46,7 +46,7 @@ std::string Bestand(Shopart art) {
 }
 
 class Dialog : public ::testing::TestWithParam<Shopart> {
-protected:
+  protected:
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         App();
@@ -63,8 +63,8 @@ protected:
         return ids;
     }
     Ids Status(int status) {
-        return S().Ids("SELECT products_id FROM " + S().T("products") + " WHERE products_status=" +
-                       std::to_string(status));
+        return S().Ids("SELECT products_id FROM " + S().T("products") +
+                       " WHERE products_status=" + std::to_string(status));
     }
     Ids Vorhanden() { return S().Ids("SELECT products_id FROM " + S().T("products")); }
     void Markiere(std::initializer_list<int> zeilen) {
@@ -77,7 +77,9 @@ protected:
     std::unique_ptr<TArtikelListe> dlg;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) { return ShopName(i.param); }
+std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) {
+    return ShopName(i.param);
+}
 
 }  // namespace
 
@@ -94,10 +96,12 @@ TEST_P(Dialog, ZeigtDieInaktivenArtikelDerSprache) {
     EXPECT_EQ(dlg->windowTitle(), "ArtikelListe");
     EXPECT_EQ(dlg->minimumSize(), QSize(550, 300));
     EXPECT_EQ(Cp1252(dlg->InfoLabel->text()),
-              "Die folgenden Artikel wurden inaktiv, d.h Sie sind noch in der Datenbank vorhanden, werden aber nicht "
+              "Die folgenden Artikel wurden inaktiv, d.h Sie sind noch in der Datenbank vorhanden, werden "
+              "aber nicht "
               "mehr angezeigt.\n\rDiese Artikel können endgültig gelöscht oder aktiviert werden.");
     Zeilen koepfe;
-    for (int c = 0; c < dlg->Grid->columnCount(); ++c) koepfe.push_back(Cp1252(dlg->Grid->horizontalHeaderItem(c)->text()));
+    for (int c = 0; c < dlg->Grid->columnCount(); ++c)
+        koepfe.push_back(Cp1252(dlg->Grid->horizontalHeaderItem(c)->text()));
     EXPECT_EQ(koepfe, (Zeilen{"ID", "ArtikelNr.", "Produkt", "Bestand", "Preis"}));
     EXPECT_EQ(Cp1252(dlg->AktivierenBtn->text()), "Artikel aktivieren");
     EXPECT_EQ(Cp1252(dlg->AlleAktivierenBtn->text()), "Alle aktivieren");
@@ -146,7 +150,8 @@ TEST_P(Dialog, LoeschenMarkierte) {
     dlg->LoeschenBtn->click();
     EXPECT_EQ(S().NeueZeilen(), Zeilen{InfoZeile("Lösche Artikel : 3,1")});
     EXPECT_EQ(Vorhanden(), (Ids{2, 4, 5, 6}));
-    EXPECT_EQ(S().Ids("SELECT DISTINCT products_id FROM " + S().T("products_description")), (Ids{2, 4, 5, 6}));
+    EXPECT_EQ(S().Ids("SELECT DISTINCT products_id FROM " + S().T("products_description")),
+              (Ids{2, 4, 5, 6}));
     EXPECT_EQ(Gelistet(), (Ids{2, 4}));
     EXPECT_EQ(dlg->AktuelleZeile(), 0u);
 }

@@ -16,7 +16,9 @@ using Ids = std::vector<long long>;
 
 namespace {
 
-std::string N(long long n) { return std::to_string(n); }
+std::string N(long long n) {
+    return std::to_string(n);
+}
 
 // Articles 1 and 2 inactive, 3 active, all in category 1, each with
 // descriptions in languages 1 and 2, a notification and an attribute with a
@@ -33,10 +35,15 @@ std::string Bestand(Shopart art) {
         a.kategorieId = 1;
         sql += ArtikelSql(art, a);
         const int attribut = i == 3 ? 1 : 10 + i;
-        sql += "INSERT INTO products_attributes (products_attributes_id, products_id, options_id, options_values_id, "
-               "options_values_price, price_prefix) VALUES (" + N(attribut) + ", " + N(i) + ", 1, 1, 0, '+');\n";
-        sql += "INSERT INTO products_attributes_download (products_attributes_id, products_attributes_filename) "
-               "VALUES (" + N(attribut) + ", 'datei" + N(i) + ".zip');\n";
+        sql +=
+            "INSERT INTO products_attributes (products_attributes_id, products_id, options_id, "
+            "options_values_id, "
+            "options_values_price, price_prefix) VALUES (" +
+            N(attribut) + ", " + N(i) + ", 1, 1, 0, '+');\n";
+        sql +=
+            "INSERT INTO products_attributes_download (products_attributes_id, products_attributes_filename) "
+            "VALUES (" +
+            N(attribut) + ", 'datei" + N(i) + ".zip');\n";
         sql += "INSERT INTO products_notifications (products_id, customers_id, date_added) VALUES (" + N(i) +
                ", 1, '2011-03-02 16:30:00');\n";
     }
@@ -44,7 +51,7 @@ std::string Bestand(Shopart art) {
 }
 
 class Inaktiv : public ::testing::TestWithParam<Shopart> {
-protected:
+  protected:
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         shop = std::make_unique<PflegeShop>(GetParam());
@@ -57,7 +64,9 @@ protected:
     std::unique_ptr<PflegeShop> shop;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) { return ShopName(i.param); }
+std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) {
+    return ShopName(i.param);
+}
 
 }  // namespace
 
@@ -109,17 +118,28 @@ TEST_P(Inaktiv, JederWertVonInaktiveArtikel) {
         "Artikellöschdialog bei automatischer Übertragung deaktiviert. - Inaktive Artikel werden ignoriert.";
     const std::vector<Fall> faelle = {
         {"0", false, {InfoZeile("Inaktive Artikel werden Ignoriert")}, {1, 2}, {1, 2, 3}, false},
-        {"1", true,
+        {"1",
+         true,
          {InfoZeile("Lösche inaktive Artikel"), InfoZeile("Lösche Artikel : 1, 2"),
           InfoZeile("Löschen von 2 inaktiven Artikel beendet")},
-         {}, {3}, false},
-        {"2", true,
-         {InfoZeile("Inaktive Artikel werden wieder aktiviert"), InfoZeile("Reaktivieren der Artikel abgeschlossen.")},
-         {}, {1, 2, 3}, false},
+         {},
+         {3},
+         false},
+        {"2",
+         true,
+         {InfoZeile("Inaktive Artikel werden wieder aktiviert"),
+          InfoZeile("Reaktivieren der Artikel abgeschlossen.")},
+         {},
+         {1, 2, 3},
+         false},
         {"3", true, {InfoZeile(still3)}, {1, 2}, {1, 2, 3}, false},
         {"", true, {InfoZeile(still3)}, {1, 2}, {1, 2, 3}, false},  // default 3
-        {"3", false, {InfoZeile("Erzeuge Artikellöschdialog"), InfoZeile("2 Artikel zum Löschen gefunden")}, {1, 2},
-         {1, 2, 3}, true},
+        {"3",
+         false,
+         {InfoZeile("Erzeuge Artikellöschdialog"), InfoZeile("2 Artikel zum Löschen gefunden")},
+         {1, 2},
+         {1, 2, 3},
+         true},
         {"7", false, {}, {1, 2}, {1, 2, 3}, false},
     };
     for (const auto& f : faelle) {
@@ -159,18 +179,17 @@ TEST_P(Inaktiv, DialogNurMitGelistetenArtikeln) {
 TEST_P(Inaktiv, LoeschenOhneInaktiveArtikel) {
     S().tdb.Con().Ausfuehren("UPDATE products SET products_status=1");
     LoescheInaktiveArtikelAction(S().lauf.umg);
-    EXPECT_EQ(S().NeueZeilen(),
-              (Zeilen{InfoZeile("Lösche inaktive Artikel"), InfoZeile("Löschen von 0 inaktiven Artikel beendet")}));
+    EXPECT_EQ(S().NeueZeilen(), (Zeilen{InfoZeile("Lösche inaktive Artikel"),
+                                        InfoZeile("Löschen von 0 inaktiven Artikel beendet")}));
     EXPECT_EQ(S().Anzahl("products"), 3);
 }
 
 TEST_P(Inaktiv, AktivierenSchlaegtFehl) {
     S().tdb.Con().Ausfuehren("DROP TABLE products");
     AktiviereInaktiveArtikelAction(S().lauf.umg);
-    EXPECT_EQ(S().NeueZeilen(),
-              (Zeilen{InfoZeile("Inaktive Artikel werden wieder aktiviert"),
-                      FehlerZeile("Fehler beim Aktivieren der Artikel!"),
-                      InfoZeile("Reaktivieren der Artikel abgeschlossen.")}));
+    EXPECT_EQ(S().NeueZeilen(), (Zeilen{InfoZeile("Inaktive Artikel werden wieder aktiviert"),
+                                        FehlerZeile("Fehler beim Aktivieren der Artikel!"),
+                                        InfoZeile("Reaktivieren der Artikel abgeschlossen.")}));
     EXPECT_EQ(S().lauf.person.Texte("Fehler"), Zeilen{"Fehler beim Aktivieren der Artikel!"});
     EXPECT_EQ(S().lauf.log.Fehleranzahl(), 1);
 }
@@ -185,8 +204,8 @@ namespace {
 // empty child 5 E; 4 D empty at the top.
 std::string Baum(Shopart art) {
     std::string sql;
-    for (const Kategorie& k : {Kategorie{1, 0, "A"}, Kategorie{2, 1, "B"}, Kategorie{3, 0, "C"}, Kategorie{4, 0, "D"},
-                               Kategorie{5, 3, "E"}}) {
+    for (const Kategorie& k : {Kategorie{1, 0, "A"}, Kategorie{2, 1, "B"}, Kategorie{3, 0, "C"},
+                               Kategorie{4, 0, "D"}, Kategorie{5, 3, "E"}}) {
         sql += KategorieSql(art, k);
     }
     Artikel a;
@@ -232,12 +251,14 @@ TEST_P(LeereWagru, UnberuehrtUndUnbekannteWerte) {
     const std::vector<std::pair<std::string, Zeilen>> faelle = {
         {"", {unberuehrt}},
         {"0", {unberuehrt}},
-        {"3", {":|  11.12.2026  -  17:05:33 : Unbekannter Wert 3 für \"Leere WG löschen\" - es gilt 0 "
-               "(Warengruppen bleiben unberührt)",
-               unberuehrt}},
-        {"-1", {":|  11.12.2026  -  17:05:33 : Unbekannter Wert -1 für \"Leere WG löschen\" - es gilt 0 "
-                "(Warengruppen bleiben unberührt)",
-                unberuehrt}},
+        {"3",
+         {":|  11.12.2026  -  17:05:33 : Unbekannter Wert 3 für \"Leere WG löschen\" - es gilt 0 "
+          "(Warengruppen bleiben unberührt)",
+          unberuehrt}},
+        {"-1",
+         {":|  11.12.2026  -  17:05:33 : Unbekannter Wert -1 für \"Leere WG löschen\" - es gilt 0 "
+          "(Warengruppen bleiben unberührt)",
+          unberuehrt}},
     };
     for (const auto& [wert, log] : faelle) {
         s.lauf.Ini().SchreibeText("Setup", "Leere WG löschen", wert);

@@ -18,9 +18,11 @@ namespace {
 // The sample shop's articles 10001 (Möbel\Tische) and 10002 (Möbel\Stühle),
 // as a 13-column transfer file; 10003 and 10004 are not delivered any more.
 constexpr std::string_view kTransferdatei =
-    "\"Esstisch Eiche 1\";\"10001\";12,500;14,875;19,000;\"Stk\";\"C:\\KOLMA\\WEBBILD\\\";\"Möbel\";\"Tische\";\"\";"
+    "\"Esstisch Eiche "
+    "1\";\"10001\";12,500;14,875;19,000;\"Stk\";\"C:\\KOLMA\\WEBBILD\\\";\"Möbel\";\"Tische\";\"\";"
     "\"\";3,000;\"\"\r\n"
-    "\"Gartenstuhl 2\";\"10002\";15,000;17,850;19,000;\"Stk\";\"C:\\KOLMA\\WEBBILD\\\";\"Möbel\";\"Stühle\";\"\";"
+    "\"Gartenstuhl "
+    "2\";\"10002\";15,000;17,850;19,000;\"Stk\";\"C:\\KOLMA\\WEBBILD\\\";\"Möbel\";\"Stühle\";\"\";"
     "\"\";6,000;\"\"\r\n";
 
 // Uploads into the sample shop with four articles and an extra empty category 5,

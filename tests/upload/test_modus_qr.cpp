@@ -36,7 +36,8 @@ struct Shop {
 
 // standard error is UTF-8
 const std::string kFrageUtf8 =
-    "Frage: Die Artikeldaten und Warengruppen werden \\r\\nunwiederbringlich gel\xC3\xB6" "scht.\\r\\n\\r\\nSind Sie sicher ? "
+    "Frage: Die Artikeldaten und Warengruppen werden \\r\\nunwiederbringlich gel\xC3\xB6"
+    "scht.\\r\\n\\r\\nSind Sie sicher ? "
     "-> Nein\n";
 
 }  // namespace
@@ -81,7 +82,8 @@ TEST(ModusQR, MitPersonLeertJaDieArtikeltabellen) {
         }
         EXPECT_EQ(Anzahl(s.db, "customers"), 4);
         const std::string log = s.Log("ae_3.LOG");
-        EXPECT_LT(log.find(" : Beginne Artikel-L\xF6schung...\r\n"), log.find(" : Artikel-L\xF6schung abgeschlossen.\r\n"));
+        EXPECT_LT(log.find(" : Beginne Artikel-L\xF6schung...\r\n"),
+                  log.find(" : Artikel-L\xF6schung abgeschlossen.\r\n"));
         EXPECT_NE(log.find(" : Artikel-L\xF6schung abgeschlossen.\r\n"), std::string::npos);
         // Q closes the connection at its end
         EXPECT_FALSE(dmod.umg.db.Verbunden());

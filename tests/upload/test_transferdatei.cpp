@@ -20,7 +20,8 @@ fs::path Schreibe(const TempOrdner& t, const std::string& inhalt, const std::str
 }
 
 // All articles of a file as values of the given columns.
-std::vector<std::vector<std::string>> LeseAlle(const fs::path& datei, int spalten, const std::vector<Spalte>& welche) {
+std::vector<std::vector<std::string>> LeseAlle(const fs::path& datei, int spalten,
+                                               const std::vector<Spalte>& welche) {
     Transferdatei d(datei, *LayoutFuerSpalten(spalten));
     std::vector<std::vector<std::string>> zeilen;
     while (d.Naechste()) {
@@ -47,27 +48,34 @@ std::string Zeile(int n, F wert) {
 
 TEST(Spaltenlayout, SiebenLayoutsMitNamenUndBreiten) {
     const std::string preise =
-        "NETTO:$12;NETTO2:$12;NETTO3:$12;NETTO4:$12;NETTO5:$12;BRUTTO:$12;MWST:$5;MENGE1:$12;MENGE2:$12;MENGE3:$12;"
+        "NETTO:$12;NETTO2:$12;NETTO3:$12;NETTO4:$12;NETTO5:$12;BRUTTO:$12;MWST:$5;MENGE1:$12;MENGE2:$12;"
+        "MENGE3:$12;"
         "MENGE4:$12;PKLASSE1:$1;PKLASSE2:$1;PKLASSE3:$1;PKLASSE4:$1;EINHEIT:$10;";
     const std::string gruppen =
-        "WEBBILD:$125;WEBGRUPPE1:$30;WEBGRUPPE2:$30;WEBGRUPPE3:$30;WEBGRUPPE4:$30;ZUSATZ:$40;ZUSATZ1:$40;BESTAND:$20;"
+        "WEBBILD:$125;WEBGRUPPE1:$30;WEBGRUPPE2:$30;WEBGRUPPE3:$30;WEBGRUPPE4:$30;ZUSATZ:$40;ZUSATZ1:$40;"
+        "BESTAND:$20;"
         "GEWICHT:$12;";
     const struct {
         int spalten;
         std::string definition;
     } faelle[] = {
-        {13, "ARTIKEL:$40;NUMMER:$15;NETTO:$12;BRUTTO:$12;MWST:$5;EINHEIT:$10;WEBBILD:$125;WEBGRUPPE1:$30;"
-             "WEBGRUPPE2:$30;ZUSATZ:$40;ZUSATZ1:$40;BESTAND:$20;LANGTEXT:$1500"},
-        {15, "ARTIKEL:$40;NUMMER:$15;NETTO:$12;BRUTTO:$12;MWST:$5;EINHEIT:$10;WEBBILD:$125;WEBGRUPPE1:$30;"
-             "WEBGRUPPE2:$30;ZUSATZ:$40;ZUSATZ1:$40;BESTAND:$20;EAN:$20;GEWICHT:$12;LANGTEXT:$1500"},
+        {13,
+         "ARTIKEL:$40;NUMMER:$15;NETTO:$12;BRUTTO:$12;MWST:$5;EINHEIT:$10;WEBBILD:$125;WEBGRUPPE1:$30;"
+         "WEBGRUPPE2:$30;ZUSATZ:$40;ZUSATZ1:$40;BESTAND:$20;LANGTEXT:$1500"},
+        {15,
+         "ARTIKEL:$40;NUMMER:$15;NETTO:$12;BRUTTO:$12;MWST:$5;EINHEIT:$10;WEBBILD:$125;WEBGRUPPE1:$30;"
+         "WEBGRUPPE2:$30;ZUSATZ:$40;ZUSATZ1:$40;BESTAND:$20;EAN:$20;GEWICHT:$12;LANGTEXT:$1500"},
         {28, "ARTIKEL:$40;NUMMER:$15;" + preise + gruppen + "LANGTEXT:$1500"},
         {29, "ARTIKEL:$40;NUMMER:$15;" + preise + "VPE:$20;" + gruppen + "LANGTEXT:$1500"},
         {30, "ARTIKEL:$40;NUMMER:$64;" + preise + "VPE:$20;" + gruppen + "PPE:$5;LANGTEXT:$1500"},
         {31, "ARTIKEL:$40;NUMMER:$64;" + preise + "VPE:$20;" + gruppen + "PPE:$5;EAN:$20;LANGTEXT:$2500"},
-        {33, "ARTIKEL:$40;NUMMER:$64;NETTO:$12;NETTO2:$12;NETTO3:$12;NETTO4:$12;NETTO5:$12;BRUTTO:$12;MWST:$5;"
-             "MENGE1:$12;MENGE2:$12;MENGE3:$12;MENGE4:$12;PKLASSE1:$1;PKLASSE2:$1;PKLASSE3:$1;PKLASSE4:$1;EINHEIT:$10;"
-             "VPE:$20;WEBBILD:$125;WEBGRUPPE1:$30;WEBGRUPPE2:$30;WEBGRUPPE3:$30;WEBGRUPPE4:$30;ZUSATZ:$40;"
-             "ZUSATZ1:$40;BESTAND:$20;GEWICHT:$12;PPE:$5;EAN:$20;HERSTELLER:$32;HERSTELLERBILD:$100;LANGTEXT:$3000"},
+        {33,
+         "ARTIKEL:$40;NUMMER:$64;NETTO:$12;NETTO2:$12;NETTO3:$12;NETTO4:$12;NETTO5:$12;BRUTTO:$12;MWST:$5;"
+         "MENGE1:$12;MENGE2:$12;MENGE3:$12;MENGE4:$12;PKLASSE1:$1;PKLASSE2:$1;PKLASSE3:$1;PKLASSE4:$1;"
+         "EINHEIT:$10;"
+         "VPE:$20;WEBBILD:$125;WEBGRUPPE1:$30;WEBGRUPPE2:$30;WEBGRUPPE3:$30;WEBGRUPPE4:$30;ZUSATZ:$40;"
+         "ZUSATZ1:$40;BESTAND:$20;GEWICHT:$12;PPE:$5;EAN:$20;HERSTELLER:$32;HERSTELLERBILD:$100;LANGTEXT:$"
+         "3000"},
     };
     for (const auto& f : faelle) {
         const Spaltenlayout* l = LayoutFuerSpalten(f.spalten);
@@ -95,7 +103,8 @@ TEST(Transferdatei, JedesLayoutLiestSeineSpaltenAnIhrerStelle) {
             w.resize(std::max(w.size(), spalten[i].breite + 3), '#');
             return w;
         };
-        const std::string inhalt = Zeile(n, [&](int i) { return "\"" + wert(static_cast<std::size_t>(i - 1)) + "\""; });
+        const std::string inhalt =
+            Zeile(n, [&](int i) { return "\"" + wert(static_cast<std::size_t>(i - 1)) + "\""; });
         const fs::path p = Schreibe(t, inhalt);
         ASSERT_EQ(ZaehleSpalten(p), n);
         Transferdatei d(p, l);
@@ -140,7 +149,8 @@ TEST(Transferdatei, Leseregeln) {
         {"unquoted trimmed", "  12,50  ", "12,50"},
         {"doubled quotes", "\"12\"\" Zoll \"\"Profi\"\"\"", "12\" Zoll \"Profi\""},
         {"semicolon inside quotes", "\"a;b;c\"", "a;b;c"},
-        {"line breaks inside quotes", "\"Zeile1\r\nZeile2\rZeile3\nZeile4\"", "Zeile1\r\nZeile2\rZeile3\nZeile4"},
+        {"line breaks inside quotes", "\"Zeile1\r\nZeile2\rZeile3\nZeile4\"",
+         "Zeile1\r\nZeile2\rZeile3\nZeile4"},
         {"empty quoted", "\"\"", ""},
         {"only a quote pair of quotes", "\"\"\"\"", "\""},
         {"vertical bar is ordinary", "\"|a|\"", "|a|"},
@@ -179,18 +189,18 @@ TEST(Transferdatei, KurzeLeereUndUeberzaehligeZeilen) {
     TempOrdner t;
     const std::string inhalt =
         "\"A1\";\"N1\";\"1\"\r\n"
-        "\r\n"                      // empty row
-        "\"A2\"\r\n"                // short row
-        "   \t\r\n"                 // blanks only
-        "\n\r"                      // bare LF, bare CR
+        "\r\n"                                     // empty row
+        "\"A2\"\r\n"                               // short row
+        "   \t\r\n"                                // blanks only
+        "\n\r"                                     // bare LF, bare CR
         "\"A3\";\"N3\";\"3\";\"zu viel\";\"x\"\n"  // surplus fields, LF end
-        ";;\r\n"                    // not empty: three empty values
-        "\"A5\";\"N5\";\"5\"";      // no line end after the last row
+        ";;\r\n"                                   // not empty: three empty values
+        "\"A5\";\"N5\";\"5\"";                     // no line end after the last row
     const fs::path p = Schreibe(t, inhalt);
     const Spaltendefinition def[] = {{Spalte::Artikel, 40}, {Spalte::Nummer, 64}, {Spalte::Bestand, 20}};
     const auto zeilen = [&] {
         const Spaltenlayout l(def);
-    Transferdatei d(p, l);
+        Transferdatei d(p, l);
         std::vector<std::vector<std::string>> z;
         while (d.Naechste()) {
             z.push_back({d.Wert(Spalte::Artikel), d.Wert(Spalte::Nummer), d.Wert(Spalte::Bestand)});
@@ -230,7 +240,8 @@ TEST(Transferdatei, BreitenWieInDenLayouts) {
 
 TEST(Transferdatei, SpaltenanzahlDerErstenZeile) {
     TempOrdner t;
-    const std::string z33 = Zeile(33, [](int i) { return i == 33 ? "\"Lang\r\ntext; mit Umbruch\"" : "\"a;b\""; });
+    const std::string z33 =
+        Zeile(33, [](int i) { return i == 33 ? "\"Lang\r\ntext; mit Umbruch\"" : "\"a;b\""; });
     const struct {
         const char* name;
         std::string inhalt;
@@ -262,10 +273,16 @@ TEST(Transferdatei, SpaltenanzahlWirdGeloggt) {
 }
 
 TEST(Transferdatei, Fehlermeldungen) {
-    EXPECT_EQ(kMeldungExportdateiNichtGeoeffnet, "Exportdatei konnte nicht ge\xF6" "ffnet werden");
+    EXPECT_EQ(kMeldungExportdateiNichtGeoeffnet,
+              "Exportdatei konnte nicht ge\xF6"
+              "ffnet werden");
     EXPECT_EQ(SpaltenanzahlMeldung("www.beispiel.de"),
-              "Die Anzahl der \xFC" "bertragenen Spalten stimmt nicht mit den Vorgaben \xFC" "berein.\r\n\r\n"
-              "Bitte \xFC" "berpr\xFC" "fen Sie die Version der KOLMA und des KOLMASHOP-Moduls.\r\n"
+              "Die Anzahl der \xFC"
+              "bertragenen Spalten stimmt nicht mit den Vorgaben \xFC"
+              "berein.\r\n\r\n"
+              "Bitte \xFC"
+              "berpr\xFC"
+              "fen Sie die Version der KOLMA und des KOLMASHOP-Moduls.\r\n"
               "Ggf. ist ein Update erforderlich.\r\n\r\n"
               "Updates werden auf unserer HomePage : www.beispiel.de bekanntgegeben.");
 
@@ -284,14 +301,19 @@ TEST(Transferdatei, Fehlermeldungen) {
     const std::string grenze = "\"" + std::string(kMaxZeilenlaenge - 2, 'a') + "\"\r\n";
     const std::string zuLang = "\"" + std::string(kMaxZeilenlaenge - 1, 'a') + "\"\r\n";
     EXPECT_EQ(oeffnen(gut + grenze), "");
-    EXPECT_EQ(oeffnen(gut + zuLang), "Exportdatei konnte nicht ge\xF6" "ffnet werden");
+    EXPECT_EQ(oeffnen(gut + zuLang),
+              "Exportdatei konnte nicht ge\xF6"
+              "ffnet werden");
     // A quoted line break counts towards the row.
     EXPECT_EQ(oeffnen(gut + "\"" + std::string(kMaxZeilenlaenge / 2, 'a') + "\r\n" +
                       std::string(kMaxZeilenlaenge / 2, 'a') + "\"\r\n"),
-              "Exportdatei konnte nicht ge\xF6" "ffnet werden");
+              "Exportdatei konnte nicht ge\xF6"
+              "ffnet werden");
     // Fields: 120 are read, 121 are not.
     EXPECT_EQ(oeffnen(gut + Zeile(120, [](int) { return "1"; })), "");
-    EXPECT_EQ(oeffnen(gut + Zeile(121, [](int) { return "1"; })), "Exportdatei konnte nicht ge\xF6" "ffnet werden");
+    EXPECT_EQ(oeffnen(gut + Zeile(121, [](int) { return "1"; })),
+              "Exportdatei konnte nicht ge\xF6"
+              "ffnet werden");
     // A missing file cannot be opened either.
     EXPECT_THROW(Transferdatei(t.Pfad() / "fehlt.TXT", l), TransferdateiFehler);
 }

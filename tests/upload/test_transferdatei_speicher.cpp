@@ -38,7 +38,9 @@ void operator delete(void* p) noexcept {
     std::free(block);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 using namespace kolma;
 

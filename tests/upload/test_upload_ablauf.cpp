@@ -16,12 +16,13 @@ using test::Info;
 using test::UploadLauf;
 
 class UploadAblaufTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KOLMA_BRAUCHT_DB(); }
 };
 
 std::string Status(UploadLauf& u) {
-    return u.Wert("SELECT GROUP_CONCAT(products_id, ':', products_status ORDER BY products_id) FROM products");
+    return u.Wert(
+        "SELECT GROUP_CONCAT(products_id, ':', products_status ORDER BY products_id) FROM products");
 }
 
 TEST_F(UploadAblaufTest, ColumnCountWithoutLayoutChangesNothingAfterBackupAndScript) {
@@ -33,12 +34,13 @@ TEST_F(UploadAblaufTest, ColumnCountWithoutLayoutChangesNothingAfterBackupAndScr
     SchreibeAtomar(u.Datei(), zeile);
 
     const auto log = u.LadeUndLies();
-    EXPECT_EQ(u.lauf.person.Texte("Fehler"), (std::vector<std::string>{SpaltenanzahlMeldung(kUpdateAdresse)}));
-    EXPECT_EQ(log, (std::vector<std::string>{Info("Öffne Datenbank..."), Info("Stelle Verbindung zu MySQL-Server her..."),
-                                             Info("Verbindung zu MySQL-Server hergestellt."),
-                                             Info("Beginne DB Sicherung..."), Info("DB-Sicherung abgeschlossen"),
-                                             Info("Keine Script-Datei für vor Export "),
-                                             Info("Artikelexport : Anzahl der Datenspalten : 34")}));
+    EXPECT_EQ(u.lauf.person.Texte("Fehler"),
+              (std::vector<std::string>{SpaltenanzahlMeldung(kUpdateAdresse)}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       Info("Öffne Datenbank..."), Info("Stelle Verbindung zu MySQL-Server her..."),
+                       Info("Verbindung zu MySQL-Server hergestellt."), Info("Beginne DB Sicherung..."),
+                       Info("DB-Sicherung abgeschlossen"), Info("Keine Script-Datei für vor Export "),
+                       Info("Artikelexport : Anzahl der Datenspalten : 34")}));
     EXPECT_EQ(Status(u), "1:1");
     EXPECT_FALSE(fs::exists(u.ScriptPfad()));
     EXPECT_TRUE(u.Ini().LeseText("Autoupload", "Letzter Upload").empty());
@@ -48,9 +50,11 @@ TEST_F(UploadAblaufTest, UnreadableOrMissingFileAndNoDatabase) {
     UploadLauf u("osc");
     u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
     // A row longer than the reader takes.
-    SchreibeAtomar(u.Datei(), test::Transferzeile(33, Artikelzeile("A", {{Spalte::Langtext, std::string(17000, 'x')}})));
+    SchreibeAtomar(u.Datei(),
+                   test::Transferzeile(33, Artikelzeile("A", {{Spalte::Langtext, std::string(17000, 'x')}})));
     u.Upload();
-    EXPECT_EQ(u.lauf.person.Texte("Fehler"), (std::vector<std::string>{"Exportdatei konnte nicht geöffnet werden"}));
+    EXPECT_EQ(u.lauf.person.Texte("Fehler"),
+              (std::vector<std::string>{"Exportdatei konnte nicht geöffnet werden"}));
     EXPECT_EQ(u.lauf.umg.fortschritt->Stand().zeilen[2], Zeilenstatus::Fehler);
     EXPECT_EQ(Status(u), "1:1");
 
@@ -63,8 +67,9 @@ TEST_F(UploadAblaufTest, UnreadableOrMissingFileAndNoDatabase) {
     const auto log = u.LadeUndLies();
     EXPECT_EQ(log.at(log.size() - 1), Fehler("Fehler bei Datenbankverbindung"));
     EXPECT_EQ(u.lauf.person.Texte("Fehler"),
-              (std::vector<std::string>{"Verbindung zu Datenbank konnte nicht hergestellt werden.",
-                                        "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !"}));
+              (std::vector<std::string>{
+                  "Verbindung zu Datenbank konnte nicht hergestellt werden.",
+                  "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !"}));
 }
 
 TEST_F(UploadAblaufTest, ScriptsBeforeAndAfterAndTheEmptyCategoryStep) {
@@ -72,12 +77,15 @@ TEST_F(UploadAblaufTest, ScriptsBeforeAndAfterAndTheEmptyCategoryStep) {
     const fs::path scripte = u.lauf.ordner.Pfad() / "Scripte";
     fs::create_directories(scripte);
     std::string vor;
-    for (int i = 1; i <= 300; ++i) vor += "SET @vor" + std::to_string(i) + " = " + std::to_string(i) + ";\r\n";
+    for (int i = 1; i <= 300; ++i)
+        vor += "SET @vor" + std::to_string(i) + " = " + std::to_string(i) + ";\r\n";
     vor += "UPDATE gibtsnicht SET x=1;\r\n";
     SchreibeAtomar(scripte / "Vor Script.SQL", vor);
     SchreibeAtomar(scripte / "Nach Script.SQL", "UPDATE products SET products_sort=7;\r\n-- Ende\r\n");
-    SchreibeAtomar(scripte / "Vor Export.SQL", "CREATE TABLE haken (wann varchar(10));\r\nINSERT INTO haken VALUES ('vor');");
-    SchreibeAtomar(scripte / "Nach Export.SQL", "INSERT INTO haken SELECT CONCAT('nach', COUNT(*)) FROM products WHERE products_sort=7;");
+    SchreibeAtomar(scripte / "Vor Export.SQL",
+                   "CREATE TABLE haken (wann varchar(10));\r\nINSERT INTO haken VALUES ('vor');");
+    SchreibeAtomar(scripte / "Nach Export.SQL",
+                   "INSERT INTO haken SELECT CONCAT('nach', COUNT(*)) FROM products WHERE products_sort=7;");
     const IniDatei ini = u.Ini();
     for (const char* name : {"Vor Script", "Nach Script", "Vor Export", "Nach Export"}) {
         ini.SchreibeText("SQL", name, TextAusPfad(scripte / (std::string(name) + ".SQL")));

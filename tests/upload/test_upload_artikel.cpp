@@ -17,7 +17,7 @@ using test::UploadLauf;
 using test::Warnung;
 
 class UploadArtikelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KOLMA_BRAUCHT_DB(); }
 };
 
@@ -56,17 +56,21 @@ TEST_F(UploadArtikelTest, StockWithOpenOrdersOrAFixedQuantity) {
         ini.SchreibeText("Setup", "Offene Status", f.offeneStatus);
         ini.SchreibeBool("Setup", "Fix", f.fix);
         ini.SchreibeInt("Setup", "Fix Anzahl", 5);
-        u.SchreibeDatei(33, {Artikelzeile("S1", {{Spalte::Bestand, "3"}}), Artikelzeile("S2", {{Spalte::Bestand, "10,9"}}),
+        u.SchreibeDatei(33, {Artikelzeile("S1", {{Spalte::Bestand, "3"}}),
+                             Artikelzeile("S2", {{Spalte::Bestand, "10,9"}}),
                              Artikelzeile("S3", {{Spalte::Bestand, "7"}})});
         const auto log = u.LadeUndLies();
-        EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_model, ':', products_quantity ORDER BY products_model) FROM products"),
+        EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_model, ':', products_quantity ORDER BY "
+                         "products_model) FROM products"),
                   f.bestaende);
         EXPECT_EQ(u.lauf.log.Fehleranzahl(), f.fehler);
         if (f.fehler > 0) {
-            EXPECT_NE(std::find(log.begin(), log.end(),
-                                Fehler("Ungültige Bestellstatus in \"Offene Status\" : 1) OR (1=1 - offene Bestellungen "
-                                       "werden nicht vom Bestand abgezogen")),
-                      log.end());
+            EXPECT_NE(
+                std::find(
+                    log.begin(), log.end(),
+                    Fehler("Ungültige Bestellstatus in \"Offene Status\" : 1) OR (1=1 - offene Bestellungen "
+                           "werden nicht vom Bestand abgezogen")),
+                log.end());
         }
     }
 }
@@ -89,9 +93,10 @@ TEST_F(UploadArtikelTest, TaxClassesAndArticlesThatFailKeepTheirStatus) {
                         });
     const auto log = u.LadeUndLies();
 
-    EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_model, ':', products_tax_class_id, ':', products_quantity, ':', "
-                     "products_status ORDER BY products_id) FROM products"),
-              "F1:2:11:1,F2:2:22:1,ALT:1:33:3,T19:1:5:1,T7:2:5:1,T0:3:5:1,TE:1:5:1,T16:1:5:1");
+    EXPECT_EQ(
+        u.Wert("SELECT GROUP_CONCAT(products_model, ':', products_tax_class_id, ':', products_quantity, ':', "
+               "products_status ORDER BY products_id) FROM products"),
+        "F1:2:11:1,F2:2:22:1,ALT:1:33:3,T19:1:5:1,T7:2:5:1,T0:3:5:1,TE:1:5:1,T16:1:5:1");
     EXPECT_EQ(u.lauf.log.Fehleranzahl(), 4);
     const auto ab = std::find(log.begin(), log.end(), Info("Exportiere Artikel [F1] Tisch F1..."));
     ASSERT_NE(ab, log.end());
@@ -125,23 +130,31 @@ TEST_F(UploadArtikelTest, NumbersTwiceInOneFileDifferentCaseAndTooLong) {
                             Artikelzeile("", {{Spalte::Artikel, "Ohne \"Nummer\""}}),
                         });
     auto log = u.LadeUndLies();
-    EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_model, ':', products_quantity ORDER BY products_id) FROM products"),
-              "10001:4,D1:2,d1:3,123456789012:6");
+    EXPECT_EQ(
+        u.Wert(
+            "SELECT GROUP_CONCAT(products_model, ':', products_quantity ORDER BY products_id) FROM products"),
+        "10001:4,D1:2,d1:3,123456789012:6");
     EXPECT_EQ(std::count(log.begin(), log.end(), Info("Lege Artikel \"D1\" an.")), 1);
-    const auto lang = std::find(log.begin(), log.end(), Info("Exportiere Artikel [1234567890123] Tisch 1234567890123..."));
+    const auto lang =
+        std::find(log.begin(), log.end(), Info("Exportiere Artikel [1234567890123] Tisch 1234567890123..."));
     ASSERT_NE(lang, log.end());
-    EXPECT_EQ(*(lang + 1), Fehler("ACHTUNG : Artikelnummer ist länger als die Feldlänge in der SQL-Datenbank"));
+    EXPECT_EQ(*(lang + 1),
+              Fehler("ACHTUNG : Artikelnummer ist länger als die Feldlänge in der SQL-Datenbank"));
     EXPECT_EQ(*(lang + 2), "     Die max. Feldlänge bei diesem Webshop beträgt 12 Zeichen.");
     EXPECT_EQ(*(lang + 3), Info("Lege Artikel \"1234567890123\" an."));
-    EXPECT_NE(std::find(log.begin(), log.end(),
-                        Warnung("Artikel ohne Artikelnummer (Ohne \xB4\xB4Nummer\xB4\xB4) wurde nicht übertragen !")),
-              log.end());
+    EXPECT_NE(
+        std::find(
+            log.begin(), log.end(),
+            Warnung("Artikel ohne Artikelnummer (Ohne \xB4\xB4Nummer\xB4\xB4) wurde nicht übertragen !")),
+        log.end());
     EXPECT_EQ(u.lauf.umg.fortschritt->Stand().zaehlerText, "6 / 6");
 
     // The next upload finds the long number by its first twelve characters.
     log = u.LadeUndLies();
     EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products"), 4);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& z) { return z.find("Lege Artikel") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& z) { return z.find("Lege Artikel") != std::string::npos; }),
+              0);
 }
 
 // Quotes, backslashes and semicolons in every text of the file: not one broken
@@ -154,19 +167,22 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
         const int typ = shop == "xtc" ? 2 : 1;
         const std::string boese = "a\"b'c\\d;e`f\xB4g--h/*i";
         u.Ini().SchreibeBool("Setup", "Staffelpreise", true);
-        u.SchreibeDatei(33, {Artikelzeile("N\"1'\\;", {
-                                                         {Spalte::Artikel, "Tisch " + boese},
-                                                         {Spalte::Webbild, "C:\\B\\x\"y';z.JPG"},
-                                                         {Spalte::Ean, "12\"3\\4;"},
-                                                         {Spalte::Einheit, "St\"k';"},
-                                                         {Spalte::Webgruppe1, "M\xF6" "bel \"x\"; 'y'"},
-                                                         {Spalte::Webgruppe2, "T;\"--"},
-                                                         {Spalte::Webgruppe3, ""},
-                                                         {Spalte::Hersteller, "Acme \"X\"; \\"},
-                                                         {Spalte::Zusatz, boese},
-                                                         {Spalte::Zusatz1, "\\"},
-                                                         {Spalte::Langtext, "Lang " + boese + "\r\nzweite Zeile;"},
-                                                     })});
+        u.SchreibeDatei(
+            33, {Artikelzeile("N\"1'\\;", {
+                                              {Spalte::Artikel, "Tisch " + boese},
+                                              {Spalte::Webbild, "C:\\B\\x\"y';z.JPG"},
+                                              {Spalte::Ean, "12\"3\\4;"},
+                                              {Spalte::Einheit, "St\"k';"},
+                                              {Spalte::Webgruppe1,
+                                               "M\xF6"
+                                               "bel \"x\"; 'y'"},
+                                              {Spalte::Webgruppe2, "T;\"--"},
+                                              {Spalte::Webgruppe3, ""},
+                                              {Spalte::Hersteller, "Acme \"X\"; \\"},
+                                              {Spalte::Zusatz, boese},
+                                              {Spalte::Zusatz1, "\\"},
+                                              {Spalte::Langtext, "Lang " + boese + "\r\nzweite Zeile;"},
+                                          })});
         auto log = u.LadeUndLies();
         EXPECT_EQ(u.lauf.log.Fehleranzahl(), 0);
         for (const auto& z : log) EXPECT_EQ(z.find("Script-Fehler"), std::string::npos) << z;
@@ -175,15 +191,19 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
                   typ == 1 ? Maskiere("kolma/x\"y';z.jpg", false, typ) : Maskiere("x\"y';z.jpg", false, typ));
         EXPECT_EQ(u.Wert("SELECT products_name FROM products_description WHERE language_id=1"),
                   Maskiere("Tisch " + boese, true, typ));
-        EXPECT_EQ(u.Wert("SELECT manufacturers_name FROM manufacturers"), Maskiere("Acme \"X\"; \\", false, typ));
+        EXPECT_EQ(u.Wert("SELECT manufacturers_name FROM manufacturers"),
+                  Maskiere("Acme \"X\"; \\", false, typ));
         EXPECT_EQ(u.Wert("SELECT categories_name FROM categories_description WHERE language_id=1 ORDER BY "
                          "categories_id DESC LIMIT 1"),
                   Maskiere("T;\"--", true, typ));
-        const std::string lang = u.Wert("SELECT products_description FROM products_description WHERE language_id=2");
-        EXPECT_NE(lang.find(Maskiere("Lang " + boese + "\r\nzweite Zeile;", false, typ)), std::string::npos) << lang;
+        const std::string lang =
+            u.Wert("SELECT products_description FROM products_description WHERE language_id=2");
+        EXPECT_NE(lang.find(Maskiere("Lang " + boese + "\r\nzweite Zeile;", false, typ)), std::string::npos)
+            << lang;
         if (typ == 2) {
             EXPECT_EQ(u.Wert("SELECT products_ean FROM products"), Maskiere("12\"3\\4;", false, typ));
-            EXPECT_EQ(u.Wert("SELECT products_vpe_name FROM products_vpe WHERE language_id=1"), Maskiere("St\"k';", false, typ));
+            EXPECT_EQ(u.Wert("SELECT products_vpe_name FROM products_vpe WHERE language_id=1"),
+                      Maskiere("St\"k';", false, typ));
         }
 
         const auto vorher = std::vector<long long>{u.Anzahl("SELECT COUNT(*) FROM products"),

@@ -35,7 +35,8 @@ TEST(Artikelwerte, PictureNameByShopType) {
         {"/srv/bilder/Lampe.gif", kXtc, "lampe.gif"},
         {"Bild.JPG", 3, "bild.jpg"},
     };
-    for (const auto& f : faelle) EXPECT_EQ(Bildname(f.webbild, f.shoptyp, "standard.gif"), f.bild) << f.webbild;
+    for (const auto& f : faelle)
+        EXPECT_EQ(Bildname(f.webbild, f.shoptyp, "standard.gif"), f.bild) << f.webbild;
 }
 
 TEST(Artikelwerte, TaxClassOfTheFourRatesAndFailureForOthers) {
@@ -46,7 +47,8 @@ TEST(Artikelwerte, TaxClassOfTheFourRatesAndFailureForOthers) {
     const struct {
         std::string mwst;
         long long klasse;
-    } faelle[] = {{"19,0", 1}, {"19,00", 1}, {"16", 1}, {"7", 2}, {"7,000", 2}, {"0", 3}, {"", 1}, {"6,51", 2}, {"18,51", 1}};
+    } faelle[] = {{"19,0", 1}, {"19,00", 1}, {"16", 1},   {"7", 2},    {"7,000", 2},
+                  {"0", 3},    {"", 1},      {"6,51", 2}, {"18,51", 1}};
     for (const auto& f : faelle) EXPECT_EQ(Steuerklasse(Steuersatz(f.mwst), e), f.klasse) << f.mwst;
 
     // No article takes the class of another: an unknown rate fails, naming it.
@@ -109,47 +111,56 @@ ArtikelDaten Beispiel(int shoptyp, int spalten) {
 }
 
 TEST(ArtikelSql, UpdateByShopTypeAndLayout) {
-    EXPECT_EQ(UpdateArtikelSql(Beispiel(kOsc, 13)),
-              "UPDATE xt_products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
-              "products_last_modified=\"2026-12-11 17:05:33\", products_weight=1.5, products_status=1,  "
-              "manufacturers_id=7, products_tax_class_id=1 WHERE products_id=17;");
+    EXPECT_EQ(
+        UpdateArtikelSql(Beispiel(kOsc, 13)),
+        "UPDATE xt_products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
+        "products_last_modified=\"2026-12-11 17:05:33\", products_weight=1.5, products_status=1,  "
+        "manufacturers_id=7, products_tax_class_id=1 WHERE products_id=17;");
     auto a = Beispiel(kXtc, 33);
     a.mitStueckpreis = true;
-    EXPECT_EQ(UpdateArtikelSql(a),
-              "UPDATE xt_products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
-              "products_last_modified=\"2026-12-11 17:05:33\", products_weight=1.5, products_status=1,  "
-              "manufacturers_id=7, products_ean=\"4006381333931\", products_shippingtime=0, products_vpe=4, "
-              "products_vpe_status=1, products_vpe_value=0.5000, products_price_per_piece=6, "
-              "products_tax_class_id=1 WHERE products_id=17;");
+    EXPECT_EQ(
+        UpdateArtikelSql(a),
+        "UPDATE xt_products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
+        "products_last_modified=\"2026-12-11 17:05:33\", products_weight=1.5, products_status=1,  "
+        "manufacturers_id=7, products_ean=\"4006381333931\", products_shippingtime=0, products_vpe=4, "
+        "products_vpe_status=1, products_vpe_value=0.5000, products_price_per_piece=6, "
+        "products_tax_class_id=1 WHERE products_id=17;");
     a = Beispiel(kXtc, 28);
     a.ean = "NULL";
-    EXPECT_EQ(UpdateArtikelSql(a),
-              "UPDATE xt_products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
-              "products_last_modified=\"2026-12-11 17:05:33\", products_weight=1.5, products_status=1,  "
-              "manufacturers_id=7, products_ean=NULL, products_shippingtime=0, products_vpe_status=0, "
-              "products_tax_class_id=1 WHERE products_id=17;");
+    EXPECT_EQ(
+        UpdateArtikelSql(a),
+        "UPDATE xt_products SET products_quantity=5, products_image=\"tisch.jpg\", products_price=12.50, "
+        "products_last_modified=\"2026-12-11 17:05:33\", products_weight=1.5, products_status=1,  "
+        "manufacturers_id=7, products_ean=NULL, products_shippingtime=0, products_vpe_status=0, "
+        "products_tax_class_id=1 WHERE products_id=17;");
 }
 
 TEST(ArtikelSql, InsertByShopTypeWithEscapedTexts) {
     EXPECT_EQ(InsertArtikelSql(Beispiel(kOsc, 33)),
               "INSERT INTO xt_products (products_quantity, products_model, products_image, products_price, "
-              "products_date_added, products_last_modified, products_weight, products_status, products_tax_class_id, "
-              "products_ordered, manufacturers_id  ) VALUES ( 5, \"A\xB4\xB4" "1\", \"tisch.jpg\", 12.50, "
+              "products_date_added, products_last_modified, products_weight, products_status, "
+              "products_tax_class_id, "
+              "products_ordered, manufacturers_id  ) VALUES ( 5, \"A\xB4\xB4"
+              "1\", \"tisch.jpg\", 12.50, "
               "\"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7);");
     auto a = Beispiel(kXtc, 33);
     a.mitStueckpreis = true;
     a.ean = "12\\34";
     EXPECT_EQ(InsertArtikelSql(a),
               "INSERT INTO xt_products (products_quantity, products_model, products_image, products_price, "
-              "products_date_added, products_last_modified, products_weight, products_status, products_tax_class_id, "
-              "products_ordered, manufacturers_id , products_ean, products_shippingtime, products_fsk18, products_vpe, "
+              "products_date_added, products_last_modified, products_weight, products_status, "
+              "products_tax_class_id, "
+              "products_ordered, manufacturers_id , products_ean, products_shippingtime, products_fsk18, "
+              "products_vpe, "
               "products_vpe_status, products_vpe_value, products_price_per_piece ) VALUES ( 5, \"A``1\", "
               "\"tisch.jpg\", 12.50, \"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7, "
               "\"12\\\\34\", 0, 0, 4, 1, 0.5000, 6);");
     EXPECT_EQ(InsertArtikelSql(Beispiel(kXtc, 28)),
               "INSERT INTO xt_products (products_quantity, products_model, products_image, products_price, "
-              "products_date_added, products_last_modified, products_weight, products_status, products_tax_class_id, "
-              "products_ordered, manufacturers_id , products_ean, products_shippingtime, products_fsk18, products_vpe, "
+              "products_date_added, products_last_modified, products_weight, products_status, "
+              "products_tax_class_id, "
+              "products_ordered, manufacturers_id , products_ean, products_shippingtime, products_fsk18, "
+              "products_vpe, "
               "products_vpe_status, products_vpe_value ) VALUES ( 5, \"A``1\", \"tisch.jpg\", 12.50, "
               "\"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7, NULL, 0, 0, 0, 0, 0);");
 }
@@ -163,7 +174,8 @@ TEST(Artikelsuche, OpenOrderStatesOnlyAsNumbersWithCommas) {
     EXPECT_EQ(ArtikelAbfrage("", "1,2"),
               "SELECT products.products_id, products_model , ordered FROM products LEFT JOIN (SELECT "
               "orders.orders_status, products_id, SUM(products_quantity) AS ordered FROM orders LEFT JOIN "
-              "orders_products ON (orders.orders_id=orders_products.orders_id) WHERE orders_status IN (1,2) GROUP BY "
+              "orders_products ON (orders.orders_id=orders_products.orders_id) WHERE orders_status IN (1,2) "
+              "GROUP BY "
               "products_model) AS orderlist ON products.products_id=orderlist.products_id");
 }
 
@@ -183,7 +195,11 @@ TEST(Warengruppen, ArticlePathFromSettingsAndColumns) {
         {"", "", {"Tische\\", "Rund"}, "Tische\\Rund"},  // no level without a name
         {"", "", {"", ""}, ""},                          // no category of its own
         {"Shop", "", {"", "", "", ""}, ""},
-        {"", "", {"Tisch \"Eiche\"", "Kid's"}, "Tisch \xB4\xB4" "Eiche\xB4\xB4\\Kid\xB4s"},
+        {"",
+         "",
+         {"Tisch \"Eiche\"", "Kid's"},
+         "Tisch \xB4\xB4"
+         "Eiche\xB4\xB4\\Kid\xB4s"},
     };
     for (const auto& f : faelle) EXPECT_EQ(ArtikelPfad(f.ueber, f.leer, f.gruppen, kOsc), f.pfad) << f.pfad;
     EXPECT_EQ(ArtikelPfad("", "", {"Tisch \"Eiche\"", "Kid's"}, kXtc), "Tisch ``Eiche``\\Kid`s");
@@ -214,15 +230,18 @@ TEST(Preise, PriceTextsAndPriceColumn) {
     for (const auto& f : faelle) {
         const int fehler = log.Fehleranzahl();
         const int warnungen = log.Warnungsanzahl();
-        EXPECT_EQ(WaehlePreisspalte(f.stufe, f.staffel, f.spalten, log), f.spalte) << f.stufe << "/" << f.spalten;
+        EXPECT_EQ(WaehlePreisspalte(f.stufe, f.staffel, f.spalten, log), f.spalte)
+            << f.stufe << "/" << f.spalten;
         EXPECT_EQ(log.Fehleranzahl() - fehler, f.fehler) << f.stufe << "/" << f.spalten;
         EXPECT_EQ(log.Warnungsanzahl() - warnungen, f.warnungen) << f.stufe << "/" << f.spalten;
     }
     const auto zeilen = *LeseZeilen(log.LogPfad());
-    EXPECT_EQ(zeilen.at(0), ":@  11.12.2026  -  17:05:33 : Diese KOLMA-Version unterstützt nicht den Export von mehreren "
-                            "Preisstufen !");
+    EXPECT_EQ(zeilen.at(0),
+              ":@  11.12.2026  -  17:05:33 : Diese KOLMA-Version unterstützt nicht den Export von mehreren "
+              "Preisstufen !");
     EXPECT_EQ(zeilen.at(1), "Es wird Preisstufe 1 verwendet");
-    EXPECT_EQ(zeilen.at(4), ":|  11.12.2026  -  17:05:33 : Ungültige Standardpreisstufe 9. Es wird Preisstufe 1 verwendet");
+    EXPECT_EQ(zeilen.at(4),
+              ":|  11.12.2026  -  17:05:33 : Ungültige Standardpreisstufe 9. Es wird Preisstufe 1 verwendet");
 }
 
 TEST(Preise, CustomerGroupSectionWithInvalidLevels) {
@@ -259,14 +278,19 @@ TEST(Preise, BlocksOfPriceStatements) {
     EXPECT_EQ(*LeseZeilen(script.Pfad()),
               (std::vector<std::string>{
                   "DELETE FROM xt_personal_offers_by_customers_status_0 WHERE products_id IN (1,2);",
-                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, personal_offer) VALUES (1, 1, 1.0000);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, "
+                  "personal_offer) VALUES (1, 1, 1.0000);",
                   "DELETE FROM xt_personal_offers_by_customers_status_2 WHERE products_id IN (1,2);",
-                  "INSERT INTO xt_personal_offers_by_customers_status_2 (products_id, quantity, personal_offer) VALUES (1, 1, 2.0000);",
-                  "INSERT INTO xt_personal_offers_by_customers_status_2 (products_id, quantity, personal_offer) VALUES (2, 1, 3.0000);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_2 (products_id, quantity, "
+                  "personal_offer) VALUES (1, 1, 2.0000);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_2 (products_id, quantity, "
+                  "personal_offer) VALUES (2, 1, 3.0000);",
                   "DELETE FROM xt_personal_offers_by_customers_status_0 WHERE products_id=3;",
-                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, personal_offer) VALUES (3, 1, 4.0000);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, "
+                  "personal_offer) VALUES (3, 1, 4.0000);",
                   "DELETE FROM xt_personal_offers_by_customers_status_0 WHERE products_id=3;",
-                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, personal_offer) VALUES (3, 1, 5.0000);",
+                  "INSERT INTO xt_personal_offers_by_customers_status_0 (products_id, quantity, "
+                  "personal_offer) VALUES (3, 1, 5.0000);",
               }));
 }
 
@@ -322,17 +346,23 @@ TEST(Beschreibung, StatementByShopTypeModeAndUpdateSetting) {
         std::string sql;
     } faelle[] = {
         {kOsc, true, true, true,
-         "UPDATE products_description SET products_name=\"N\", products_description=\"L\\\"\"  WHERE products_id=17 "
+         "UPDATE products_description SET products_name=\"N\", products_description=\"L\\\"\"  WHERE "
+         "products_id=17 "
          "AND language_id=2;"},
-        {kOsc, true, true, false, "UPDATE products_description SET products_name=\"N\" WHERE products_id=17 AND language_id=2;"},
+        {kOsc, true, true, false,
+         "UPDATE products_description SET products_name=\"N\" WHERE products_id=17 AND language_id=2;"},
         {kOsc, true, false, false,
-         "INSERT INTO products_description (products_id, language_id, products_name, products_description ) VALUES ( "
+         "INSERT INTO products_description (products_id, language_id, products_name, products_description ) "
+         "VALUES ( "
          "17, 2, \"N\", \"L\\\"\");"},
         {kOsc, false, false, true,
-         "INSERT INTO products_description (products_id, language_id, products_name, products_description ) VALUES ( "
-         "17, 2, \"N\", \"L\\\"\") ON DUPLICATE KEY UPDATE products_name=\"N\", products_description=\"L\\\"\";"},
+         "INSERT INTO products_description (products_id, language_id, products_name, products_description ) "
+         "VALUES ( "
+         "17, 2, \"N\", \"L\\\"\") ON DUPLICATE KEY UPDATE products_name=\"N\", "
+         "products_description=\"L\\\"\";"},
         {kOsc, false, false, false,
-         "INSERT INTO products_description (products_id, language_id, products_name, products_description ) VALUES ( "
+         "INSERT INTO products_description (products_id, language_id, products_name, products_description ) "
+         "VALUES ( "
          "17, 2, \"N\", \"L\\\"\") ON DUPLICATE KEY UPDATE products_name=\"N\";"},
         {kXtc, true, true, true,
          "UPDATE products_description SET products_name=\"N\", products_description=\"L\\\"\" , "
@@ -346,12 +376,14 @@ TEST(Beschreibung, StatementByShopTypeModeAndUpdateSetting) {
         {kXtc, false, false, true,
          "INSERT INTO products_description (products_id, language_id, products_name, products_description, "
          "products_short_description, products_keywords, products_meta_title, products_meta_description, "
-         "products_meta_keywords ) VALUES ( 17, 2, \"N\", \"L\\\"\", \"K\", \"\", \"\", \"\", \"\") ON DUPLICATE KEY "
+         "products_meta_keywords ) VALUES ( 17, 2, \"N\", \"L\\\"\", \"K\", \"\", \"\", \"\", \"\") ON "
+         "DUPLICATE KEY "
          "UPDATE products_name=\"N\", products_description=\"L\\\"\" , products_short_description=\"K\";"},
         {kXtc, false, false, false,
          "INSERT INTO products_description (products_id, language_id, products_name, products_description, "
          "products_short_description, products_keywords, products_meta_title, products_meta_description, "
-         "products_meta_keywords ) VALUES ( 17, 2, \"N\", \"L\\\"\", \"K\", \"\", \"\", \"\", \"\") ON DUPLICATE KEY "
+         "products_meta_keywords ) VALUES ( 17, 2, \"N\", \"L\\\"\", \"K\", \"\", \"\", \"\", \"\") ON "
+         "DUPLICATE KEY "
          "UPDATE products_name=\"N\";"},
     };
     for (const auto& f : faelle) {

@@ -27,7 +27,9 @@ struct Installation {
     ProzessErgebnis Starte(const std::string& lauf) const {
         return StarteProgramm(kolma.Programm("KOLMASHOP"), {lauf, "A", "Mein Shop"}, OhnePerson());
     }
-    std::string Log(const std::string& name) const { return LeseDatei(kolma.Osc() / "Log" / name).value_or("<fehlt>"); }
+    std::string Log(const std::string& name) const {
+        return LeseDatei(kolma.Osc() / "Log" / name).value_or("<fehlt>");
+    }
     std::vector<std::string> Artikel() {
         std::vector<std::string> r;
         for (const auto& z : db.Con().Abfrage("SELECT * FROM products ORDER BY products_id").zeilen) {
@@ -56,12 +58,15 @@ TEST(UploadProgramm, HeadlessModeAUploadsTheTransferFileAndExitsWithoutErrors) {
     EXPECT_EQ(log.find(":@"), std::string::npos) << log;
     EXPECT_NE(log.find("Artikelexport : Anzahl der Datenspalten : 33"), std::string::npos) << log;
     EXPECT_NE(log.find("SQL-Ausf\xFChrung abgeschlossen"), std::string::npos) << log;
-    EXPECT_EQ(i.db.Con().Abfrage("SELECT GROUP_CONCAT(products_model, ':', products_tax_class_id, ':', products_status "
-                                 "ORDER BY products_id) AS a FROM products")
-                  .Text(0, "a"),
-              "A-1:1:1,A-2:2:1,A-3:1:1");
+    EXPECT_EQ(
+        i.db.Con()
+            .Abfrage("SELECT GROUP_CONCAT(products_model, ':', products_tax_class_id, ':', products_status "
+                     "ORDER BY products_id) AS a FROM products")
+            .Text(0, "a"),
+        "A-1:1:1,A-2:2:1,A-3:1:1");
     EXPECT_EQ(i.db.Con().Abfrage("SELECT COUNT(*) AS n FROM products_description").Zahl(0, "n"), 6);
-    EXPECT_FALSE(IniDatei(ShopPfad(i.kolma.Osc(), "Mein Shop")).LeseText("Autoupload", "Letzter Upload").empty());
+    EXPECT_FALSE(
+        IniDatei(ShopPfad(i.kolma.Osc(), "Mein Shop")).LeseText("Autoupload", "Letzter Upload").empty());
     EXPECT_TRUE(fs::exists(i.kolma.Osc() / "KOLMASHOP.SQL"));
     EXPECT_FALSE(fs::is_empty(i.kolma.Osc() / "Sicherungen"));
 
@@ -71,12 +76,15 @@ TEST(UploadProgramm, HeadlessModeAUploadsTheTransferFileAndExitsWithoutErrors) {
     zeile.insert(zeile.size() - 2, ";\"x\";\"y\"");
     SchreibeAtomar(i.kolma.Kolma() / "WEBEXP" / "AE_11121531.txt", zeile);
     const auto falsch = i.Starte("AE_11121531");
-    EXPECT_NE(falsch.fehlerAusgabe.find("Fehler: Die Anzahl der \xC3\xBC" "bertragenen Spalten stimmt nicht mit den "
-                                        "Vorgaben \xC3\xBC" "berein."),
+    EXPECT_NE(falsch.fehlerAusgabe.find("Fehler: Die Anzahl der \xC3\xBC"
+                                        "bertragenen Spalten stimmt nicht mit den "
+                                        "Vorgaben \xC3\xBC"
+                                        "berein."),
               std::string::npos)
         << falsch.fehlerAusgabe;
     EXPECT_EQ(i.Artikel(), vorher);
-    EXPECT_NE(i.Log("ae_11121531.LOG").find("Artikelexport : Anzahl der Datenspalten : 35"), std::string::npos);
+    EXPECT_NE(i.Log("ae_11121531.LOG").find("Artikelexport : Anzahl der Datenspalten : 35"),
+              std::string::npos);
 }
 
 }  // namespace
