@@ -79,6 +79,27 @@ std::string XtcHinweis(int anzahl) {
            "Die Artikelbilder werden dann automatisch angepasst.";
 }
 
+// The picture folder in one CWD when it exists: a far-away server then costs
+// one round trip instead of a listing and a CWD for every level. Only for a
+// path of plain names; when the server refuses (a folder is missing, or it
+// spells a name differently), the walk below finds or creates the folders.
+bool BetreteDirekt(FTPCon& ftp, std::string_view pfad) {
+    std::string_view rest = pfad;
+    if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    if (rest.empty()) return false;
+    for (const std::string& teil : Teile(rest, '/')) {
+        if (teil.empty() || teil == "." || teil == "..") return false;
+    }
+    try {
+        ftp.Cwd("/" + std::string(rest));
+    } catch (const FtpFehler& f) {
+        if (f.Code() / 100 != 5) throw;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> EntfernterBildordner(const IniDatei& ini, int shoptyp) {
@@ -116,8 +137,10 @@ void BetreteFtpPfad(FTPCon& ftp, std::string_view pfad) {
 int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std::string_view remote,
                          std::string_view filter) {
     if (!ftp.Verbunden()) FTPConnectAction(env, ftp);
-    ftp.Cwd("/");
-    BetreteFtpPfad(ftp, remote);
+    if (!BetreteDirekt(ftp, remote)) {
+        ftp.Cwd("/");
+        BetreteFtpPfad(ftp, remote);
+    }
     env.log.Info("Wechsle in FTP-Verzeichnis : " + Zitiert(ftp.Pwd()));
 
     const FtpListe liste = ftp.Liste();
