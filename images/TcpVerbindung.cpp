@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +20,9 @@ namespace {
 // A reply line longer than this is no FTP reply.
 constexpr std::size_t kMaxZeile = 1 << 20;
 
-std::string Fehlertext(int fehler) { return std::strerror(fehler); }
+std::string Fehlertext(int fehler) {
+    return std::strerror(fehler);
+}
 
 std::string HostUndPort(const std::string& host, unsigned port) {
     return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
@@ -45,8 +48,10 @@ unsigned SocketAdresse::Port() const {
 
 SocketAdresse SocketAdresse::MitPort(unsigned port) const {
     SocketAdresse a = *this;
-    if (Familie() == AF_INET) reinterpret_cast<sockaddr_in*>(&a.roh)->sin_port = htons(static_cast<uint16_t>(port));
-    if (Familie() == AF_INET6) reinterpret_cast<sockaddr_in6*>(&a.roh)->sin6_port = htons(static_cast<uint16_t>(port));
+    if (Familie() == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&a.roh)->sin_port = htons(static_cast<uint16_t>(port));
+    if (Familie() == AF_INET6)
+        reinterpret_cast<sockaddr_in6*>(&a.roh)->sin6_port = htons(static_cast<uint16_t>(port));
     return a;
 }
 
@@ -66,7 +71,8 @@ TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned po
     std::string host = hostAngabe;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host.empty()) throw FtpFehler("Kein Host angegeben");
-    if (port == 0 || port > 65535) throw FtpFehler("Ungültiger Port " + std::to_string(port) + " für " + host);
+    if (port == 0 || port > 65535)
+        throw FtpFehler("Ungültiger Port " + std::to_string(port) + " für " + host);
 
     addrinfo hinweis{};
     hinweis.ai_family = AF_UNSPEC;
@@ -88,7 +94,8 @@ TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned po
         letzterFehler = errno;
         ::close(fd);
     }
-    throw FtpFehler("Keine Verbindung zu " + HostUndPort(host, port) + " möglich : " + Fehlertext(letzterFehler));
+    throw FtpFehler("Keine Verbindung zu " + HostUndPort(host, port) +
+                    " möglich : " + Fehlertext(letzterFehler));
 }
 
 TcpVerbindung TcpVerbindung::Verbinde(const SocketAdresse& adresse) {
@@ -103,12 +110,29 @@ TcpVerbindung TcpVerbindung::Verbinde(const SocketAdresse& adresse) {
     return TcpVerbindung(fd);
 }
 
+TcpVerbindung::TcpVerbindung(int fd) : fd_(fd) {
+    timeval grenze{};
+    grenze.tv_sec = static_cast<time_t>(stillstandsgrenze.count() / 1000);
+    grenze.tv_usec = static_cast<suseconds_t>((stillstandsgrenze.count() % 1000) * 1000);
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &grenze, sizeof grenze);
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &grenze, sizeof grenze);
+}
+
+namespace {
+[[noreturn]] void WirfStillstand() {
+    throw FtpZeitueberschreitung("Keine Antwort des Servers seit " +
+                                 std::to_string(TcpVerbindung::stillstandsgrenze.count() / 1000) +
+                                 " Sekunden");
+}
+}  // namespace
+
 void TcpVerbindung::Sende(std::string_view daten) {
     if (fd_ < 0) throw FtpFehler("Verbindung ist geschlossen");
     while (!daten.empty()) {
         const ssize_t n = ::send(fd_, daten.data(), daten.size(), MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) WirfStillstand();
             throw FtpFehler("Senden fehlgeschlagen : " + Fehlertext(errno));
         }
         daten.remove_prefix(static_cast<std::size_t>(n));
@@ -119,18 +143,21 @@ bool TcpVerbindung::WarteAufDaten(std::optional<std::chrono::milliseconds> frist
     if (!frist) return true;
     const auto ende = std::chrono::steady_clock::now() + *frist;
     for (;;) {
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
         if (rest.count() <= 0) return false;
         pollfd p{fd_, POLLIN, 0};
         const int rc = ::poll(&p, 1, static_cast<int>(rest.count()));
         if (rc > 0) return true;
-        if (rc < 0 && errno != EINTR) throw FtpFehler("Warten auf Daten fehlgeschlagen : " + Fehlertext(errno));
+        if (rc < 0 && errno != EINTR)
+            throw FtpFehler("Warten auf Daten fehlgeschlagen : " + Fehlertext(errno));
     }
 }
 
 std::optional<std::string> TcpVerbindung::LeseZeile(std::optional<std::chrono::milliseconds> frist) {
     if (fd_ < 0) throw FtpFehler("Verbindung ist geschlossen");
-    const auto ende = frist ? std::chrono::steady_clock::now() + *frist : std::chrono::steady_clock::time_point{};
+    const auto ende =
+        frist ? std::chrono::steady_clock::now() + *frist : std::chrono::steady_clock::time_point{};
     for (;;) {
         const auto lf = puffer_.find('\n');
         if (lf != std::string::npos) {
@@ -141,12 +168,16 @@ std::optional<std::string> TcpVerbindung::LeseZeile(std::optional<std::chrono::m
         }
         if (puffer_.size() > kMaxZeile) throw FtpFehler("Antwortzeile des Servers ist zu lang");
         std::optional<std::chrono::milliseconds> rest;
-        if (frist) rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
-        if (!WarteAufDaten(rest)) throw FtpZeitueberschreitung("Keine Antwort des Servers in der erwarteten Zeit");
+        if (frist)
+            rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende -
+                                                                         std::chrono::steady_clock::now());
+        if (!WarteAufDaten(rest))
+            throw FtpZeitueberschreitung("Keine Antwort des Servers in der erwarteten Zeit");
         char block[4096];
         const ssize_t n = ::recv(fd_, block, sizeof block, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) WirfStillstand();
             throw FtpFehler("Lesen fehlgeschlagen : " + Fehlertext(errno));
         }
         if (n == 0) {
@@ -169,6 +200,7 @@ std::size_t TcpVerbindung::Lese(char* ziel, std::size_t max) {
     for (;;) {
         const ssize_t n = ::recv(fd_, ziel, max, 0);
         if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) WirfStillstand();
         if (errno != EINTR) throw FtpFehler("Lesen fehlgeschlagen : " + Fehlertext(errno));
     }
 }
@@ -201,7 +233,8 @@ TcpLauscher::TcpLauscher(const SocketAdresse& lokal) {
     fd_ = ::socket(lokal.Familie(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw FtpFehler("Socket kann nicht angelegt werden : " + Fehlertext(errno));
     const SocketAdresse frei = lokal.MitPort(0);
-    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&frei.roh), frei.laenge) != 0 || ::listen(fd_, 1) != 0) {
+    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&frei.roh), frei.laenge) != 0 ||
+        ::listen(fd_, 1) != 0) {
         const int fehler = errno;
         ::close(fd_);
         fd_ = -1;
@@ -223,11 +256,14 @@ SocketAdresse TcpLauscher::Adresse() const {
 TcpVerbindung TcpLauscher::Annehme(std::chrono::milliseconds frist) {
     const auto ende = std::chrono::steady_clock::now() + frist;
     for (;;) {
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
-        if (rest.count() <= 0) throw FtpZeitueberschreitung("Der Server hat die Datenverbindung nicht aufgebaut");
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        if (rest.count() <= 0)
+            throw FtpZeitueberschreitung("Der Server hat die Datenverbindung nicht aufgebaut");
         pollfd p{fd_, POLLIN, 0};
         const int rc = ::poll(&p, 1, static_cast<int>(rest.count()));
-        if (rc < 0 && errno != EINTR) throw FtpFehler("Warten auf Datenverbindung fehlgeschlagen : " + Fehlertext(errno));
+        if (rc < 0 && errno != EINTR)
+            throw FtpFehler("Warten auf Datenverbindung fehlgeschlagen : " + Fehlertext(errno));
         if (rc <= 0) continue;
         const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) return TcpVerbindung(fd);

@@ -16,7 +16,7 @@ namespace kolma {
 
 // A wait that passed its limit (only the active data connection waits with a limit).
 class FtpZeitueberschreitung : public FtpFehler {
-public:
+  public:
     using FtpFehler::FtpFehler;
 };
 
@@ -31,9 +31,13 @@ struct SocketAdresse {
 };
 
 class TcpVerbindung {
-public:
+  public:
     TcpVerbindung() = default;
-    explicit TcpVerbindung(int fd) : fd_(fd) {}
+    // Takes a connected socket. A server that stops answering for
+    // `stillstandsgrenze` ends the wait with FtpZeitueberschreitung instead of
+    // hanging the run (and with it the autouploader). Tests lower the limit.
+    explicit TcpVerbindung(int fd);
+    static inline std::chrono::milliseconds stillstandsgrenze{std::chrono::seconds(120)};
     ~TcpVerbindung() { Schliesse(); }
     TcpVerbindung(TcpVerbindung&& o) noexcept;
     TcpVerbindung& operator=(TcpVerbindung&& o) noexcept;
@@ -59,7 +63,7 @@ public:
     SocketAdresse Lokal() const;
     SocketAdresse Gegenstelle() const;
 
-private:
+  private:
     bool WarteAufDaten(std::optional<std::chrono::milliseconds> frist);
 
     int fd_ = -1;
@@ -68,7 +72,7 @@ private:
 
 // The listening socket of an active data connection.
 class TcpLauscher {
-public:
+  public:
     // Listens on the given local address with a free port.
     explicit TcpLauscher(const SocketAdresse& lokal);
     ~TcpLauscher();
@@ -80,7 +84,7 @@ public:
     // The server's connection; FtpZeitueberschreitung when none comes in time.
     TcpVerbindung Annehme(std::chrono::milliseconds frist);
 
-private:
+  private:
     int fd_ = -1;
 };
 
