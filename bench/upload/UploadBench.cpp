@@ -132,6 +132,7 @@ struct Lauf {
     double gesamt = 0;
     double script = 0;
     std::size_t zeilen = 0;
+    std::size_t rundreisen = 0;  // statements and batches sent by the upload's connection
 };
 
 Lauf Upload(Umgebung& umg, BenchPerson& person) {
@@ -141,10 +142,12 @@ Lauf Upload(Umgebung& umg, BenchPerson& person) {
         scriptEnde = Uhrzeit::now();
         LoescheLeereWagruAction(u);
     };
+    const std::size_t vorher = umg.db.Rundreisen();
     const auto start = Uhrzeit::now();
     UploadArtikelAction(umg, optionen);
     Lauf l;
     l.gesamt = Sekunden(Uhrzeit::now() - start);
+    l.rundreisen = umg.db.Rundreisen() - vorher;
     l.script = Sekunden(scriptEnde - person.scriptStart);
     std::ifstream script(umg.programmOrdner / "KOLMASHOP.SQL", std::ios::binary);
     char puffer[65536];
@@ -256,10 +259,10 @@ void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, 
             t["voll " + art].push_back(voll.gesamt);
             t["leer script " + art].push_back(leer.script);
             t["voll script " + art].push_back(voll.script);
-            std::printf("round %d %-7s: empty shop %7.2f s (script %6.2f s), filled shop %7.2f s (script %6.2f s), "
-                        "errors %d\n",
-                        r + 1, art.c_str(), leer.gesamt, leer.script, voll.gesamt, voll.script,
-                        log.Fehleranzahl() - fehler);
+            std::printf("round %d %-7s: empty shop %7.2f s (script %6.2f s, %zu round trips), filled shop %7.2f s "
+                        "(script %6.2f s, %zu round trips), errors %d\n",
+                        r + 1, art.c_str(), leer.gesamt, leer.script, leer.rundreisen, voll.gesamt, voll.script,
+                        voll.rundreisen, log.Fehleranzahl() - fehler);
             std::fflush(stdout);
         }
     }
