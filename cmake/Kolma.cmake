@@ -17,10 +17,13 @@ function(kolma_ui_library name)
   target_link_libraries(${name} PUBLIC Qt6::Widgets)
 endfunction()
 
-# One line per test program: kolma_test(<name> <sources...> [QT] LIBS <libraries...>)
+# One line per test program: kolma_test(<name> <sources...> [QT] [FTP] LIBS <libraries...>)
 # QT: the test uses Qt (widgets offscreen, moc).
+# FTP: the test talks to the shared test FTP server; such tests run one at a
+# time (pyftpdlib may lose a passive data connection when sessions of parallel
+# test programs open theirs in the same moment).
 function(kolma_test name)
-  cmake_parse_arguments(KT "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(KT "QT;FTP" "" "LIBS" ${ARGN})
   add_executable(${name} ${KT_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(KT_QT)
@@ -30,7 +33,11 @@ function(kolma_test name)
   target_link_libraries(${name} PRIVATE ${KT_LIBS} kolma_testhilfe GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KOLMA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                              KOLMA_BIN="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(eigenschaften ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(KT_FTP)
+    list(APPEND eigenschaften RESOURCE_LOCK kolma_ftp)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ${eigenschaften})
 endfunction()
 
 function(_kolma_sammle_links target out)
