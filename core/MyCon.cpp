@@ -91,26 +91,35 @@ void MyCon::VerbindeIntern() {
         mysql_close(m);
         throw DatenbankFehler(text, code, false);
     }
-    // The shop schemas are older than today's strict defaults: NOT NULL columns
-    // without defaults that INSERTs leave out, and loosely grouped queries.
-    // In the same round trip: the largest statement batch the server takes.
-    static constexpr std::string_view kModus =
-        "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet";
-    if (mysql_real_query(m, kModus.data(), kModus.size()) != 0) {
-        const unsigned code = mysql_errno(m);
-        const std::string text = mysql_error(m);
-        mysql_close(m);
-        throw DatenbankFehler(text, code, false);
-    }
+    // The session's settings go along with the first statement (SendeAnfrage):
+    // connecting costs no round trip of its own.
     paketgrenze_ = 0;
-    while (mysql_next_result(m) == 0) {
-        if (MYSQL_RES* r = mysql_store_result(m)) {
-            MYSQL_ROW row = mysql_fetch_row(r);
-            if (row && row[0]) paketgrenze_ = std::strtoull(row[0], nullptr, 10);
-            mysql_free_result(r);
-        }
-    }
+    sitzungOffen_ = true;
     mysql_ = m;
+}
+
+namespace {
+// The shop schemas are older than today's strict defaults: NOT NULL columns
+// without defaults that INSERTs leave out, and loosely grouped queries. And the
+// largest statement batch the server takes.
+constexpr std::string_view kSitzung = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet;";
+}  // namespace
+
+bool MyCon::SendeAnfrage(std::string_view sql) {
+    ++rundreisen_;
+    if (!sitzungOffen_) return mysql_real_query(mysql_, sql.data(), sql.size()) == 0;
+    std::string alles(kSitzung);
+    alles.append(sql);
+    if (mysql_real_query(mysql_, alles.data(), alles.size()) != 0) return false;
+    if (mysql_next_result(mysql_) != 0) return false;
+    if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+        MYSQL_ROW row = mysql_fetch_row(r);
+        if (row && row[0]) paketgrenze_ = std::strtoull(row[0], nullptr, 10);
+        mysql_free_result(r);
+    }
+    sitzungOffen_ = false;
+    // on to the result of the caller's first statement
+    return mysql_next_result(mysql_) == 0;
 }
 
 void MyCon::Verbinde() {
@@ -162,8 +171,7 @@ void MyCon::Leere() {
 
 void MyCon::Ausfuehren(std::string_view sql, Verlustursache ursache) {
     MitWiederholung(ursache, [&] {
-        ++rundreisen_;
-        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
+        if (!SendeAnfrage(sql)) WirfFehler();
         letzteId_ = mysql_insert_id(mysql_);
         betroffen_ = mysql_affected_rows(mysql_);
         if (betroffen_ == static_cast<unsigned long long>(-1)) betroffen_ = 0;
@@ -197,8 +205,7 @@ Ergebnis ErgebnisAus(MYSQL_RES* res) {
 
 Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
     return MitWiederholung(ursache, [&] {
-        ++rundreisen_;
-        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
+        if (!SendeAnfrage(sql)) WirfFehler();
         MYSQL_RES* res = mysql_store_result(mysql_);
         if (!res) {
             if (mysql_field_count(mysql_) != 0) WirfFehler();
@@ -221,8 +228,7 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
             throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.", CR_SERVER_LOST,
                                   false);
         }
-        ++rundreisen_;
-        if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) WirfFehler();
+        if (!SendeAnfrage(sql)) WirfFehler();
         MYSQL_RES* res = mysql_use_result(mysql_);
         if (!res) {
             if (mysql_field_count(mysql_) != 0) WirfFehler();
@@ -273,8 +279,7 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
         const unsigned code = mysql_errno(mysql_);
         fehler.emplace(mysql_error(mysql_), code, IstVerlust(code));
     };
-    ++rundreisen_;
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
+    if (!SendeAnfrage(sql)) {
         merkeFehler();
         return 0;
     }

@@ -117,7 +117,7 @@ public:
 
     std::string ServerVersionText();
 
-    // The server's max_allowed_packet as read when connecting; 0 when unknown.
+    // The server's max_allowed_packet, read along with the first statement; 0 before.
     // A statement batch must stay below it.
     unsigned long long Paketgrenze() const { return paketgrenze_; }
     // Statements or statement batches sent so far: the round trips a slow link charges for.
@@ -125,6 +125,9 @@ public:
 
 private:
     void VerbindeIntern();
+    // Sends a statement or batch (with the session's settings after a new
+    // connection); false when its first statement failed.
+    bool SendeAnfrage(std::string_view sql);
     [[noreturn]] void WirfFehler(const std::string& praefix = "");
     bool IstVerlust(unsigned code) const;
     template <class F>
@@ -137,6 +140,7 @@ private:
     unsigned long long betroffen_ = 0;
     unsigned long long paketgrenze_ = 0;
     std::size_t rundreisen_ = 0;
+    bool sitzungOffen_ = false;  // the session's settings are still to be sent
 };
 
 // MySQL escaping of a text for a literal in single or double quotes (backslash,

@@ -29,6 +29,10 @@ std::string TransferLog::Zeilentext(std::string_view meldung, bool mitZeit, std:
 
 void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueDatei,
                               std::string_view marker) {
+    if (gehalten_ && !neueDatei) {
+        gehalten_->push_back({std::string(meldung), mitZeit, std::string(marker)});
+        return;
+    }
     if (marker == kFehler) ++fehler_;
     if (marker == kWarnung) ++warnungen_;
 

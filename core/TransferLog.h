@@ -22,6 +22,13 @@ class LogFehler : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A line held back by TransferLog::Halte, written later with SchreibeLog.
+struct Logeintrag {
+    std::string meldung;
+    bool mitZeit = true;
+    std::string marker;
+};
+
 class TransferLog {
   public:
     explicit TransferLog(fs::path programmOrdner, Uhr uhr = JetztLokal);
@@ -44,6 +51,11 @@ class TransferLog {
     // Header of a transfer run; starts the run's file anew.
     void SchreibeLogKopf(std::string_view programmVersion, const std::vector<std::string>& argumente);
 
+    // While `ziel` is set, lines (other than a new file's first) go there
+    // instead of into the file and are not counted yet: for steps that write
+    // their lines in an order of their own (the upload's groups of articles).
+    void Halte(std::vector<Logeintrag>* ziel) { gehalten_ = ziel; }
+
     int Fehleranzahl() const { return fehler_; }
     int Warnungsanzahl() const { return warnungen_; }
 
@@ -57,6 +69,7 @@ class TransferLog {
     std::string laufname_ = "KOLMASHOP";
     int fehler_ = 0;
     int warnungen_ = 0;
+    std::vector<Logeintrag>* gehalten_ = nullptr;
 };
 
 }  // namespace kolma

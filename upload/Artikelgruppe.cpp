@@ -16,12 +16,30 @@ namespace kolma {
 
 namespace {
 
-enum class Art { Info, Warnung, Fehler, Zeile, Script, Preise };
+enum class Art { Info, Warnung, Fehler, Zeile, Script, Preise, Verbindung };
 
 struct Eintrag {
+    Eintrag(Art a, std::string t) : art(a), text(std::move(t)) {}
+    explicit Eintrag(Artikelpreise p) : art(Art::Preise), preise(std::move(p)) {}
+    explicit Eintrag(Logeintrag z) : art(Art::Verbindung), verbindung(std::move(z)) {}
+
     Art art;
     std::string text;
     std::optional<Artikelpreise> preise;
+    Logeintrag verbindung;  // a line of the connection's own handlers
+};
+
+// Lines the connection writes while a batch runs (a lost connection and the
+// new one) are held back: they belong to the article whose statement it was.
+class Halter {
+  public:
+    Halter(TransferLog& log, std::vector<Logeintrag>* ziel) : log_(log) { log_.Halte(ziel); }
+    ~Halter() { log_.Halte(nullptr); }
+    Halter(const Halter&) = delete;
+    Halter& operator=(const Halter&) = delete;
+
+  private:
+    TransferLog& log_;
 };
 
 // A statement of the batch that did not run although it should have: the
@@ -55,12 +73,16 @@ struct Artikelgruppe::Artikel {
     Beschreibungsdaten b;
 
     std::vector<Eintrag> ausgabe;
-    void Info(std::string t) { ausgabe.push_back({Art::Info, std::move(t), {}}); }
-    void Warnung(std::string t) { ausgabe.push_back({Art::Warnung, std::move(t), {}}); }
-    void Fehler(std::string t) { ausgabe.push_back({Art::Fehler, std::move(t), {}}); }
-    void Zeile(std::string t) { ausgabe.push_back({Art::Zeile, std::move(t), {}}); }
-    void Script(std::string t) { ausgabe.push_back({Art::Script, std::move(t), {}}); }
+    void Info(std::string t) { ausgabe.emplace_back(Art::Info, std::move(t)); }
+    void Warnung(std::string t) { ausgabe.emplace_back(Art::Warnung, std::move(t)); }
+    void Fehler(std::string t) { ausgabe.emplace_back(Art::Fehler, std::move(t)); }
+    void Zeile(std::string t) { ausgabe.emplace_back(Art::Zeile, std::move(t)); }
+    void Script(std::string t) { ausgabe.emplace_back(Art::Script, std::move(t)); }
     void Kommentar(const std::string& t) { Script("# " + t); }
+    void Verbindung(std::vector<Logeintrag>& zeilen) {
+        for (auto& z : zeilen) ausgabe.emplace_back(std::move(z));
+        zeilen.clear();
+    }
 };
 
 Artikelgruppe::Artikelgruppe(Artikelkontext& k, std::size_t groesse)
@@ -123,11 +145,17 @@ void Artikelgruppe::Schritt(Plan plane, Plan loese) {
         if (warten.empty()) return;
         // Whoever waits, waits for a statement of an earlier article: the first one has its own.
         if (stapel_.Leer()) throw std::logic_error("Artikelgruppe: Warten ohne Anweisung");
-        stapel_.Ausfuehren();
+        {
+            Halter halter(k_.umg.log, &verbindung_);
+            stapel_.Ausfuehren();
+        }
         offen.clear();
         for (Artikel* a : warten) {
             if (!Versuche(*a, loese)) offen.push_back(a);
         }
+        // lines no failing statement took (none are expected) go to the log as they are
+        for (const Logeintrag& z : verbindung_) k_.umg.log.SchreibeLog(z.meldung, z.mitZeit, false, z.marker);
+        verbindung_.clear();
     }
 }
 
@@ -158,6 +186,9 @@ void Artikelgruppe::Scheitere(Artikel& a, const std::string& meldung) {
     a.aktiv = false;
 }
 
+// The statement failed: the connection's lines of that moment stand before the article's error.
+void Artikelgruppe::Gescheitert(Artikel& a) { a.Verbindung(verbindung_); }
+
 void Artikelgruppe::Schreibe(Artikel& a) {
     for (Eintrag& e : a.ausgabe) {
         switch (e.art) {
@@ -167,6 +198,9 @@ void Artikelgruppe::Schreibe(Artikel& a) {
             case Art::Zeile: k_.umg.log.Zeile(e.text); break;
             case Art::Script: k_.script.Zeile(e.text); break;
             case Art::Preise: k_.preisbloecke.Fuege(std::move(*e.preise), k_.script); break;
+            case Art::Verbindung:
+                k_.umg.log.SchreibeLog(e.verbindung.meldung, e.verbindung.mitZeit, false, e.verbindung.marker);
+                break;
         }
     }
     k_.umg.ZaehleEins(a.name);
@@ -208,9 +242,15 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
     const auto zeile = stapel_.Zustand(a.eigene.front());
     if (zeile == Sofortstapel::Stand::NichtGelaufen) return false;
     // The row cannot be written: the article is uploaded without a manufacturer.
-    if (zeile == Sofortstapel::Stand::Fehlgeschlagen) return true;
+    if (zeile == Sofortstapel::Stand::Fehlgeschlagen) {
+        Gescheitert(a);
+        return true;
+    }
     for (std::size_t i = 1; i < a.eigene.size(); ++i) {
-        if (stapel_.Zustand(a.eigene[i]) == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(a.eigene[i]);
+        if (stapel_.Zustand(a.eigene[i]) == Sofortstapel::Stand::Fehlgeschlagen) {
+            Gescheitert(a);
+            throw stapel_.Fehler(a.eigene[i]);
+        }
         if (stapel_.Zustand(a.eigene[i]) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
     }
     const long long id = stapel_.Id(a.eigene.front());
@@ -237,7 +277,17 @@ bool Artikelgruppe::Werte(Artikel& a) {
     a.a.vpeWert = VpeWertText(d.Wert(Spalte::Vpe), k_.spalten);
     a.a.stueck = k_.mitStueckpreis ? Stueckzahl(d.Wert(Spalte::Ppe)) : 0;
     a.a.steuerklasse = Steuerklasse(steuersatz, e);
-    if (k_.umg.IstXtc() && k_.spalten >= 29) a.a.vpe = HoleVPE(k_.umg, k_.vpe, d.Wert(Spalte::Einheit));
+    if (k_.umg.IstXtc() && k_.spalten >= 29) {
+        std::vector<Logeintrag> zeilen;
+        try {
+            Halter halter(k_.umg.log, &zeilen);
+            a.a.vpe = HoleVPE(k_.umg, k_.vpe, d.Wert(Spalte::Einheit));
+        } catch (...) {
+            a.Verbindung(zeilen);
+            throw;
+        }
+        a.Verbindung(zeilen);
+    }
     return true;
 }
 
@@ -277,7 +327,10 @@ bool Artikelgruppe::LoeseArtikel(Artikel& a) {
     if (stapel_.Zustand(n) == Sofortstapel::Stand::NichtGelaufen) return false;
     a.Kommentar(a.insertSql);
     a.Info("Lege Artikel \"" + a.nummer + "\" an.");
-    if (stapel_.Zustand(n) == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(n);
+    if (stapel_.Zustand(n) == Sofortstapel::Stand::Fehlgeschlagen) {
+        Gescheitert(a);
+        throw stapel_.Fehler(n);
+    }
     a.a.id = stapel_.Id(n);
     k_.suche.Fuege(a.modell, a.a.id);
     return true;
@@ -354,7 +407,10 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
         a.Kommentar(KategorieSql(k_.umg, std::to_string(eltern)));
         a.Info("Lege Warengruppe \"" + w.pfad + "\" an.");
         const auto stand = stapel_.Zustand(w.anweisung);
-        if (stand == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(w.anweisung);
+        if (stand == Sofortstapel::Stand::Fehlgeschlagen) {
+            Gescheitert(a);
+            throw stapel_.Fehler(w.anweisung);
+        }
         if (stand != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
         const long long id = stapel_.Id(w.anweisung);
         const std::size_t name = w.pfad.rfind('\\');
@@ -420,7 +476,10 @@ bool Artikelgruppe::LoeseTexte(Artikel& a) {
     if (stapel_.Zustand(a.eigene.front()) == Sofortstapel::Stand::NichtGelaufen) return false;
     for (std::size_t i = 0; i < a.eigene.size(); ++i) {
         const std::size_t n = a.eigene[i];
-        if (stapel_.Zustand(n) == Sofortstapel::Stand::Fehlgeschlagen) throw stapel_.Fehler(n);
+        if (stapel_.Zustand(n) == Sofortstapel::Stand::Fehlgeschlagen) {
+            Gescheitert(a);
+            throw stapel_.Fehler(n);
+        }
         if (stapel_.Zustand(n) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
         a.b.sprache = k_.umg.sprachen[i].id;
         a.Script(BeschreibungSql(a.b, true, BeschreibungVorhanden(stapel_.Zeilen(n))));
@@ -432,7 +491,7 @@ bool Artikelgruppe::LoeseTexte(Artikel& a) {
 void Artikelgruppe::Preise(Artikel& a) {
     if (!k_.umg.IstXtc() || k_.spalten < 28) return;
     auto preise = BaueArtikelpreise(a.satz, k_.preise, a.a.id, a.nummer, [&a](const std::string& w) { a.Warnung(w); });
-    if (preise) a.ausgabe.push_back({Art::Preise, {}, std::move(*preise)});
+    if (preise) a.ausgabe.emplace_back(std::move(*preise));
 }
 
 }  // namespace kolma

@@ -86,6 +86,7 @@ private:
     void Schritt(Plan plane, Plan loese);
     bool Versuche(Artikel& a, Plan schritt);
     void Scheitere(Artikel& a, const std::string& meldung);
+    void Gescheitert(Artikel& a);
     void Schreibe(Artikel& a);
 
     bool PlaneHersteller(Artikel& a);
@@ -105,6 +106,7 @@ private:
     std::size_t groesse_;
     std::vector<std::unique_ptr<Artikel>> artikel_;
     Sofortstapel stapel_;
+    std::vector<Logeintrag> verbindung_;  // the connection's lines while a batch ran
     // rows the current batch is creating: name, number or path (lower case
     // where the lookup ignores case) -> number of the creating statement
     std::unordered_map<std::string, std::size_t> neueHersteller_;

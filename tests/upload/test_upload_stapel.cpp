@@ -186,6 +186,48 @@ TEST_F(UploadStapelTest, FailuresInsideAGroupAndIdentifiersReadBack) {
     EXPECT_EQ(u.ScriptMit("VALUES (\"kolma/neu.gif\", " + klein + ",").size(), 2u);  // Eiche and Klein
 }
 
+// A connection lost inside a group: the lines of the lost and the new
+// connection stand where one article at a time would have them, after the
+// line of the article whose statement it was, and the articles behind it go
+// on over the new connection.
+TEST_F(UploadStapelTest, ConnectionLostInsideAGroup) {
+    const auto lade = [](std::size_t gruppe) {
+        UploadLauf u("osc");
+        u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
+        u.Lade("CREATE TRIGGER verlust BEFORE INSERT ON products FOR EACH ROW "
+               "IF NEW.products_model = 'L3' THEN KILL CONNECTION CONNECTION_ID(); END IF");
+        u.optionen.artikelJeGruppe = gruppe;
+        u.SchreibeDatei(33, {Mit("L1", "Neu GmbH", "A", ""), Mit("L2", "Neu GmbH", "A", "B"),
+                             Mit("L3", "Neu GmbH", "A", "B", "C"), Mit("L4", "Neu GmbH", "A", "B", "C"),
+                             Mit("E1", "Neu GmbH", "A", "")});
+        Ergebnisse e;
+        e.log = u.LadeUndLies();
+        e.script = u.Script();
+        for (const char* tabelle : {"products", "products_to_categories", "categories", "manufacturers"}) {
+            e.tabellen.push_back(u.Inhalt(tabelle, {"date_added", "last_modified"}));
+        }
+        e.fehler = u.lauf.log.Fehleranzahl();
+        return e;
+    };
+    const Ergebnisse einzeln = lade(1);
+    const Ergebnisse gruppe = lade(1000);
+    EXPECT_EQ(gruppe.log, einzeln.log);
+    EXPECT_EQ(gruppe.script, einzeln.script);
+    EXPECT_EQ(gruppe.tabellen, einzeln.tabellen);
+    EXPECT_EQ(gruppe.fehler, 2);  // the lost connection and the article
+
+    const auto l3 = std::find(gruppe.log.begin(), gruppe.log.end(), Info("Lege Artikel \"L3\" an."));
+    ASSERT_NE(l3, gruppe.log.end());
+    EXPECT_EQ(std::vector<std::string>(l3 + 1, l3 + 7),
+              (std::vector<std::string>{
+                  Fehler("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."),
+                  Info("Stelle Verbindung zu MySQL-Server her..."), Info("Verbindung zu MySQL-Server hergestellt."),
+                  Fehler("Fehler beim Export des Artikels [L3]"), "    Meldung : Connection was killed",
+                  Info("Exportiere Artikel [L4] Tisch L4...")}));
+    // L4 creates the category L3 could not reach
+    EXPECT_EQ(*(l3 + 8), Info("Lege Warengruppe \"A\\B\\C\" an."));
+}
+
 // One article at a time costs round trips per new row; a group a few in all.
 TEST_F(UploadStapelTest, AGroupNeedsAFewRoundTrips) {
     std::vector<Artikelwerte> artikel;
