@@ -44,7 +44,9 @@ class Halter {
 
 // A statement of the batch that did not run although it should have: the
 // batch stopped at a failure that is not this article's.
-[[noreturn]] void NichtGelaufen() { throw std::logic_error("Anweisung wurde nicht ausgeführt"); }
+[[noreturn]] void NichtGelaufen() {
+    throw std::logic_error("Anweisung wurde nicht ausgeführt");
+}
 
 }  // namespace
 
@@ -55,7 +57,7 @@ struct Artikelgruppe::Artikel {
     std::string nummer;
     std::string name;
     std::string modell;
-    bool aktiv = true;  // not skipped, not failed
+    bool aktiv = true;                     // not skipped, not failed
     std::optional<Shopartikel> bestehend;  // as the lookup had it when the group began
     ArtikelDaten a;
     std::string insertSql;
@@ -95,7 +97,9 @@ void Artikelgruppe::Nimm(Artikelsatz satz) {
     if (artikel_.size() >= groesse_) Bearbeite();
 }
 
-void Artikelgruppe::Ende() { Bearbeite(); }
+void Artikelgruppe::Ende() {
+    Bearbeite();
+}
 
 void Artikelgruppe::Bearbeite() {
     const int shoptyp = k_.umg.shoptyp;
@@ -179,7 +183,8 @@ void Artikelgruppe::Scheitere(Artikel& a, const std::string& meldung) {
     if (a.bestehend) {
         const auto it = k_.vorherigerStatus.find(a.bestehend->id);
         if (it != k_.vorherigerStatus.end()) {
-            a.Script("UPDATE " + k_.umg.Tabelle("products") + " SET products_status=" + std::to_string(it->second) +
+            a.Script("UPDATE " + k_.umg.Tabelle("products") +
+                     " SET products_status=" + std::to_string(it->second) +
                      " WHERE products_id=" + std::to_string(a.bestehend->id) + ";");
         }
     }
@@ -187,19 +192,34 @@ void Artikelgruppe::Scheitere(Artikel& a, const std::string& meldung) {
 }
 
 // The statement failed: the connection's lines of that moment stand before the article's error.
-void Artikelgruppe::Gescheitert(Artikel& a) { a.Verbindung(verbindung_); }
+void Artikelgruppe::Gescheitert(Artikel& a) {
+    a.Verbindung(verbindung_);
+}
 
 void Artikelgruppe::Schreibe(Artikel& a) {
     for (Eintrag& e : a.ausgabe) {
         switch (e.art) {
-            case Art::Info: k_.umg.log.Info(e.text); break;
-            case Art::Warnung: k_.umg.log.Warnung(e.text); break;
-            case Art::Fehler: k_.umg.log.Fehler(e.text); break;
-            case Art::Zeile: k_.umg.log.Zeile(e.text); break;
-            case Art::Script: k_.script.Zeile(e.text); break;
-            case Art::Preise: k_.preisbloecke.Fuege(std::move(*e.preise), k_.script); break;
+            case Art::Info:
+                k_.umg.log.Info(e.text);
+                break;
+            case Art::Warnung:
+                k_.umg.log.Warnung(e.text);
+                break;
+            case Art::Fehler:
+                k_.umg.log.Fehler(e.text);
+                break;
+            case Art::Zeile:
+                k_.umg.log.Zeile(e.text);
+                break;
+            case Art::Script:
+                k_.script.Zeile(e.text);
+                break;
+            case Art::Preise:
+                k_.preisbloecke.Fuege(std::move(*e.preise), k_.script);
+                break;
             case Art::Verbindung:
-                k_.umg.log.SchreibeLog(e.verbindung.meldung, e.verbindung.mitZeit, false, e.verbindung.marker);
+                k_.umg.log.SchreibeLog(e.verbindung.meldung, e.verbindung.mitZeit, false,
+                                       e.verbindung.marker);
                 break;
         }
     }
@@ -226,7 +246,8 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
         a.wartet = true;
         return false;
     }
-    for (const std::string& sql : HerstellerSql(k_.umg, roh, SqlZeit(k_.uhr()))) a.eigene.push_back(stapel_.Fuege(sql));
+    for (const std::string& sql : HerstellerSql(k_.umg, roh, SqlZeit(k_.uhr())))
+        a.eigene.push_back(stapel_.Fuege(sql));
     neueHersteller_.emplace(schluessel, a.eigene.front());
     return false;
 }
@@ -272,7 +293,8 @@ bool Artikelgruppe::Werte(Artikel& a) {
     a.a.gewicht = k_.spalten == 13 ? std::string("0") : PunktZahl(d.Wert(Spalte::Gewicht), "0");
     if (a.nummer.size() > k_.modelllaenge) {
         a.Fehler("ACHTUNG : Artikelnummer ist länger als die Feldlänge in der SQL-Datenbank");
-        a.Zeile("     Die max. Feldlänge bei diesem Webshop beträgt " + std::to_string(k_.modelllaenge) + " Zeichen.");
+        a.Zeile("     Die max. Feldlänge bei diesem Webshop beträgt " + std::to_string(k_.modelllaenge) +
+                " Zeichen.");
     }
     a.a.vpeWert = VpeWertText(d.Wert(Spalte::Vpe), k_.spalten);
     a.a.stueck = k_.mitStueckpreis ? Stueckzahl(d.Wert(Spalte::Ppe)) : 0;
@@ -346,7 +368,8 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
     }
     a.pfad = ArtikelPfad(k_.e.uebergeordneteWG, k_.e.leereWG, gruppen, k_.umg.shoptyp);
     if (a.pfad.empty()) {
-        a.Warnung("Artikel [" + a.nummer + "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
+        a.Warnung("Artikel [" + a.nummer +
+                  "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
         return true;
     }
     // The levels missing from the list, the deepest first, up to one that the
@@ -361,7 +384,8 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
         }
         const std::size_t trenner = pfad.rfind('\\');
         const std::string name = trenner == std::string::npos ? pfad : pfad.substr(trenner + 1);
-        if (Trimme(name).empty()) throw std::invalid_argument("Eine Warengruppe ohne Namen wird nicht angelegt");
+        if (Trimme(name).empty())
+            throw std::invalid_argument("Eine Warengruppe ohne Namen wird nicht angelegt");
         fehlend.push_back(pfad);
         if (trenner == std::string::npos) break;
         pfad.resize(trenner);
@@ -402,7 +426,8 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
     a.Script("DELETE FROM " + k_.umg.Tabelle("products_to_categories") + " WHERE products_id=" + ids + ";");
     for (const auto& w : a.warengruppen) {
         const std::size_t trenner = w.pfad.rfind('\\');
-        const long long eltern = trenner == std::string::npos ? 0 : k_.warengruppen.Suche(w.pfad.substr(0, trenner)).value();
+        const long long eltern =
+            trenner == std::string::npos ? 0 : k_.warengruppen.Suche(w.pfad.substr(0, trenner)).value();
         // the statement as it would have run alone, with the parent's identifier
         a.Kommentar(KategorieSql(k_.umg, std::to_string(eltern)));
         a.Info("Lege Warengruppe \"" + w.pfad + "\" an.");
@@ -414,29 +439,37 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
         if (stand != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
         const long long id = stapel_.Id(w.anweisung);
         const std::size_t name = w.pfad.rfind('\\');
-        for (std::string& sql : KategorieNamenSql(k_.umg, id, name == std::string::npos ? w.pfad : w.pfad.substr(name + 1))) {
+        for (std::string& sql :
+             KategorieNamenSql(k_.umg, id, name == std::string::npos ? w.pfad : w.pfad.substr(name + 1))) {
             a.Script(std::move(sql));
         }
         k_.warengruppen.Fuege(w.pfad, id);
     }
-    a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") + " (products_id, categories_id) VALUES (" + ids +
-             ", " + std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
+    a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") +
+             " (products_id, categories_id) VALUES (" + ids + ", " +
+             std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
     return true;
 }
 
 void Artikelgruppe::Zuordnung(Artikel& a) {
     const std::string ids = std::to_string(a.a.id);
     a.Script("DELETE FROM " + k_.umg.Tabelle("products_to_categories") + " WHERE products_id=" + ids + ";");
-    a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") + " (products_id, categories_id) VALUES (" + ids +
-             ", " + std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
+    a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") +
+             " (products_id, categories_id) VALUES (" + ids + ", " +
+             std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
 }
 
 // Names and texts in every language; in MySQL 4 mode the server is asked per
 // language whether the description exists (all count queries of the group in one batch).
 bool Artikelgruppe::PlaneTexte(Artikel& a) {
     const Artikelsatz& d = a.satz;
-    const Textquellen q{k_.umg.shoptyp, k_.spalten, a.name, d.Wert(Spalte::Einheit), d.Wert(Spalte::Zusatz),
-                        d.Wert(Spalte::Zusatz1), d.Wert(Spalte::Langtext)};
+    const Textquellen q{k_.umg.shoptyp,
+                        k_.spalten,
+                        a.name,
+                        d.Wert(Spalte::Einheit),
+                        d.Wert(Spalte::Zusatz),
+                        d.Wert(Spalte::Zusatz1),
+                        d.Wert(Spalte::Langtext)};
     std::string html;
     bool mitHtml = false;
     if (k_.e.htmlLangtexte) {
@@ -490,7 +523,8 @@ bool Artikelgruppe::LoeseTexte(Artikel& a) {
 
 void Artikelgruppe::Preise(Artikel& a) {
     if (!k_.umg.IstXtc() || k_.spalten < 28) return;
-    auto preise = BaueArtikelpreise(a.satz, k_.preise, a.a.id, a.nummer, [&a](const std::string& w) { a.Warnung(w); });
+    auto preise =
+        BaueArtikelpreise(a.satz, k_.preise, a.a.id, a.nummer, [&a](const std::string& w) { a.Warnung(w); });
     if (preise) a.ausgabe.emplace_back(std::move(*preise));
 }
 

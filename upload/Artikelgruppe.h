@@ -64,7 +64,7 @@ struct Artikelkontext {
 };
 
 class Artikelgruppe {
-public:
+  public:
     explicit Artikelgruppe(Artikelkontext& k, std::size_t groesse = 1000);
     ~Artikelgruppe();
     Artikelgruppe(const Artikelgruppe&) = delete;
@@ -78,7 +78,7 @@ public:
     // Round trips of the batches so far.
     std::size_t Rundreisen() const { return stapel_.Rundreisen(); }
 
-private:
+  private:
     struct Artikel;
     using Plan = bool (Artikelgruppe::*)(Artikel&);
 

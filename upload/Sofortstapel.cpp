@@ -14,7 +14,9 @@ std::size_t Sofortstapel::Fuege(std::string_view sql, bool merken) {
     return eintraege_.size() - 1;
 }
 
-std::string Sofortstapel::Variable(std::size_t nummer) { return "@kolma_id" + std::to_string(nummer); }
+std::string Sofortstapel::Variable(std::size_t nummer) {
+    return "@kolma_id" + std::to_string(nummer);
+}
 
 std::size_t Sofortstapel::Paketbytes() const {
     const unsigned long long grenze = con_.Paketgrenze();
@@ -37,7 +39,8 @@ void Sofortstapel::Ausfuehren() {
         std::string sql;
         std::vector<std::size_t> zuordnung;  // result number -> statement number
         std::size_t bis = ab;
-        while (bis < eintraege_.size() && (bis == ab || sql.size() + eintraege_[bis].sql.size() + 64 <= grenze)) {
+        while (bis < eintraege_.size() &&
+               (bis == ab || sql.size() + eintraege_[bis].sql.size() + 64 <= grenze)) {
             const Eintrag& e = eintraege_[bis];
             if (!sql.empty()) sql += ';';
             sql += e.sql;

@@ -21,7 +21,7 @@
 namespace kolma {
 
 class Sofortstapel {
-public:
+  public:
     enum class Stand { NichtGelaufen, Gelaufen, Fehlgeschlagen };
 
     explicit Sofortstapel(MyCon& con) : con_(con) {}
@@ -50,7 +50,7 @@ public:
     // Forgets all statements (a new batch).
     void Leere() { eintraege_.clear(); }
 
-private:
+  private:
     struct Eintrag {
         std::string sql;
         bool merken = false;

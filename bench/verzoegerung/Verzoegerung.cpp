@@ -50,7 +50,9 @@ using Uhr = std::chrono::steady_clock;
 using Zeit = Uhr::time_point;
 
 volatile sig_atomic_t gStop = 0;
-void Stoppe(int) { gStop = 1; }
+void Stoppe(int) {
+    gStop = 1;
+}
 
 constexpr std::size_t kHoechstGepuffert = 32u << 20;  // per direction; reading pauses above it
 
@@ -127,7 +129,7 @@ struct Lauscher {
 };
 
 class Proxy {
-public:
+  public:
     Proxy(std::chrono::microseconds verzoegerung) : d_(verzoegerung) {
         ep_ = epoll_create1(EPOLL_CLOEXEC);
         tfd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -164,9 +166,10 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr uint64_t kTimer = 1;
-    static constexpr uint64_t kLauscherBit = 2;  // (id << 2) | 2: listener; (id << 2) | 0/1: client/server side
+    static constexpr uint64_t kLauscherBit =
+        2;  // (id << 2) | 2: listener; (id << 2) | 0/1: client/server side
 
     // A socket with nothing to wait for leaves the set: a closed peer would
     // otherwise report itself again and again.
@@ -186,7 +189,8 @@ private:
         for (const auto& [id, v] : verbindungen_) {
             if (!v->serverVerbunden && v->server < 0) naechste = std::min(naechste, v->angenommen + 2 * d_);
             for (const Richtung* r : {&v->hin, &v->rueck}) {
-                if (!r->warteschlange.empty()) naechste = std::min(naechste, r->warteschlange.front().faellig);
+                if (!r->warteschlange.empty())
+                    naechste = std::min(naechste, r->warteschlange.front().faellig);
             }
         }
         const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(naechste - Uhr::now()).count();
@@ -301,7 +305,8 @@ private:
         const auto maske = [](const Richtung& lesen, const Richtung& schreiben) {
             uint32_t m = 0;
             if (!lesen.endeGelesen && lesen.gepuffert < kHoechstGepuffert) m |= EPOLLIN;
-            if (!schreiben.warteschlange.empty() && schreiben.warteschlange.front().faellig <= Uhr::now()) m |= EPOLLOUT;
+            if (!schreiben.warteschlange.empty() && schreiben.warteschlange.front().faellig <= Uhr::now())
+                m |= EPOLLOUT;
             return m;
         };
         if (v.client >= 0) Beobachte(v.client, maske(v.hin, v.rueck), id << 2);
@@ -323,7 +328,8 @@ private:
                 r.warteschlange.pop_front();
                 continue;
             }
-            const ssize_t n = send(fd, s.daten.data() + r.gesendet, s.daten.size() - r.gesendet, MSG_NOSIGNAL);
+            const ssize_t n =
+                send(fd, s.daten.data() + r.gesendet, s.daten.size() - r.gesendet, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EINTR) return true;
                 return false;  // the peer is gone
@@ -399,33 +405,39 @@ private:
             const auto zu = zeile.find(')', auf);
             unsigned h[6];
             if (auf != std::string::npos && zu != std::string::npos &&
-                std::sscanf(zeile.c_str() + auf + 1, "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &h[4], &h[5]) == 6) {
+                std::sscanf(zeile.c_str() + auf + 1, "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &h[4],
+                            &h[5]) == 6) {
                 const unsigned p = NeuerLauscher(h[4] * 256 + h[5], Art::Normal, true);
-                return zeile.substr(0, auf) + "(127,0,0,1," + std::to_string(p / 256) + "," + std::to_string(p % 256) +
-                       zeile.substr(zu);
+                return zeile.substr(0, auf) + "(127,0,0,1," + std::to_string(p / 256) + "," +
+                       std::to_string(p % 256) + zeile.substr(zu);
             }
         }
         if (vomServer && zeile.rfind("229 ", 0) == 0) {
             const auto auf = zeile.find("(|||");
             const auto zu = zeile.find("|)", auf);
             if (auf != std::string::npos && zu != std::string::npos) {
-                const unsigned p = NeuerLauscher(static_cast<unsigned>(std::atoi(zeile.c_str() + auf + 4)), Art::Normal, true);
+                const unsigned p = NeuerLauscher(static_cast<unsigned>(std::atoi(zeile.c_str() + auf + 4)),
+                                                 Art::Normal, true);
                 return zeile.substr(0, auf + 4) + std::to_string(p) + zeile.substr(zu);
             }
         }
         // Active mode: the server connects to this proxy, which connects on to the client.
         if (!vomServer && (zeile.rfind("PORT ", 0) == 0 || zeile.rfind("port ", 0) == 0)) {
             unsigned h[6];
-            if (std::sscanf(zeile.c_str() + 5, "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &h[4], &h[5]) == 6) {
+            if (std::sscanf(zeile.c_str() + 5, "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &h[4],
+                            &h[5]) == 6) {
                 const unsigned p = NeuerLauscher(h[4] * 256 + h[5], Art::Normal, true);
                 return "PORT 127,0,0,1," + std::to_string(p / 256) + "," + std::to_string(p % 256) + "\r\n";
             }
         }
         if (!vomServer && (zeile.rfind("EPRT ", 0) == 0 || zeile.rfind("eprt ", 0) == 0)) {
             const auto letzter = zeile.rfind('|');
-            const auto vorletzter = letzter == std::string::npos || letzter == 0 ? std::string::npos : zeile.rfind('|', letzter - 1);
+            const auto vorletzter = letzter == std::string::npos || letzter == 0
+                                        ? std::string::npos
+                                        : zeile.rfind('|', letzter - 1);
             if (vorletzter != std::string::npos) {
-                const unsigned p = NeuerLauscher(static_cast<unsigned>(std::atoi(zeile.c_str() + vorletzter + 1)), Art::Normal, true);
+                const unsigned p = NeuerLauscher(
+                    static_cast<unsigned>(std::atoi(zeile.c_str() + vorletzter + 1)), Art::Normal, true);
                 return "EPRT |1|127.0.0.1|" + std::to_string(p) + "|\r\n";
             }
         }
@@ -444,7 +456,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <ms one way> <port file> <seconds at most> <name>=<port>[:ftp] ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <ms one way> <port file> <seconds at most> <name>=<port>[:ftp] ...\n",
+                     argv[0]);
         return 2;
     }
     const double ms = std::atof(argv[1]);

@@ -27,7 +27,11 @@ TEST(BildordnerDirekt, GleichesZielWieDieWanderung) {
     };
     const Fall faelle[] = {
         {"existing, absolute", {"images/kolma"}, "/{o}/images/kolma/", "/images/kolma", {}},
-        {"existing, relative, without trailing slash", {"images/kolma"}, "{o}/images/kolma", "/images/kolma", {}},
+        {"existing, relative, without trailing slash",
+         {"images/kolma"},
+         "{o}/images/kolma",
+         "/images/kolma",
+         {}},
         {"last level missing", {"images"}, "/{o}/images/kolma/", "/images/kolma", {"images/kolma"}},
         {"other spelling on the server", {"Images/kolma"}, "/{o}/images/kolma/", "/Images/kolma", {}},
         {"double slash returns to the root", {"y"}, "{o}/x//{o}/y/", "/y", {"x"}},

@@ -34,7 +34,8 @@ const char* const kSperren =
     "gesperrt'; END IF;"
     "CREATE TRIGGER info_sperre BEFORE INSERT ON manufacturers_info FOR EACH ROW "
     "IF NEW.languages_id = 2 AND (SELECT manufacturers_name FROM manufacturers WHERE "
-    "manufacturers_id = NEW.manufacturers_id) = 'Info Kaputt' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+    "manufacturers_id = NEW.manufacturers_id) = 'Info Kaputt' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT "
+    "= "
     "'Info gesperrt'; END IF;"
     "CREATE TRIGGER warengruppen_sperre BEFORE INSERT ON categories FOR EACH ROW "
     "IF NEW.parent_id = 999 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Warengruppe gesperrt'; END IF;";
@@ -52,9 +53,9 @@ Artikelwerte Mit(const std::string& nummer, const std::string& hersteller, const
 std::vector<Artikelwerte> Datei() {
     return {
         Mit("N1", "Neu GmbH", "Möbel", "Tische"),
-        Mit("F2", "Neu GmbH", "Möbel", "Stühle"),            // its INSERT fails: Stühle is not created for it
-        Mit("N3", "Kaputt GmbH", "Möbel", "Stühle"),         // no manufacturer (NULL); creates Stühle
-        Mit("E1", "Kaputt GmbH", "Möbel", "Tische"),         // existing; tries the manufacturer again
+        Mit("F2", "Neu GmbH", "Möbel", "Stühle"),     // its INSERT fails: Stühle is not created for it
+        Mit("N3", "Kaputt GmbH", "Möbel", "Stühle"),  // no manufacturer (NULL); creates Stühle
+        Mit("E1", "Kaputt GmbH", "Möbel", "Tische"),  // existing; tries the manufacturer again
         Mit("N5", "Spät GmbH", "Garten", "", "", {{Spalte::Bestand, "viel"}}),  // manufacturer, then fails
         Mit("N6", "Info Kaputt", "Garten", ""),              // info row fails: the article fails
         Mit("N7", "Info Kaputt", "Garten", ""),              // creates another manufacturer, fails again
@@ -65,7 +66,7 @@ std::vector<Artikelwerte> Datei() {
         Mit("N12", "Neu GmbH", "Möbel", "Tische", "Klein"),  // below a category new in the same group
         Mit("F2", "", "Möbel", "Stühle"),                    // refused again
         Mit("E2", "Alt GmbH", "Möbel", "", "", {{Spalte::Mwst, "12"}}),  // existing, fails: keeps its status
-        Mit("N15", "neu gmbh", "GARTEN", ""),                // found without regard to case
+        Mit("N15", "neu gmbh", "GARTEN", ""),                            // found without regard to case
         Mit("N16", "Neu GmbH", "Leuchten", "Decke", "Glas"),
     };
 }
@@ -142,19 +143,21 @@ TEST_F(UploadStapelTest, FailuresInsideAGroupAndIdentifiersReadBack) {
     };
     const auto f2 = ab(Info("Exportiere Artikel [F2] Tisch F2..."));
     EXPECT_EQ(std::vector<std::string>(f2, f2 + 5),
-              (std::vector<std::string>{Info("Exportiere Artikel [F2] Tisch F2..."), Info("Lege Artikel \"F2\" an."),
-                                        Fehler("Fehler beim Export des Artikels [F2]"),
-                                        "    Meldung : Artikel gesperrt", Info("Exportiere Artikel [N3] Tisch N3...")}));
+              (std::vector<std::string>{
+                  Info("Exportiere Artikel [F2] Tisch F2..."), Info("Lege Artikel \"F2\" an."),
+                  Fehler("Fehler beim Export des Artikels [F2]"), "    Meldung : Artikel gesperrt",
+                  Info("Exportiere Artikel [N3] Tisch N3...")}));
     const auto n3 = ab(Info("Exportiere Artikel [N3] Tisch N3..."));
     EXPECT_EQ(*(n3 + 2), Info("Lege Warengruppe \"Möbel\\Stühle\" an."));
     const auto n6 = ab(Info("Exportiere Artikel [N6] Tisch N6..."));
     EXPECT_EQ(std::vector<std::string>(n6 + 1, n6 + 3),
-              (std::vector<std::string>{Fehler("Fehler beim Export des Artikels [N6]"), "    Meldung : Info gesperrt"}));
+              (std::vector<std::string>{Fehler("Fehler beim Export des Artikels [N6]"),
+                                        "    Meldung : Info gesperrt"}));
     const auto n10 = ab(Info("Exportiere Artikel [N10] Tisch N10..."));
     EXPECT_EQ(std::vector<std::string>(n10 + 1, n10 + 5),
-              (std::vector<std::string>{Info("Lege Artikel \"N10\" an."), Info("Lege Warengruppe \"Gesperrt\\Neu\" an."),
-                                        Fehler("Fehler beim Export des Artikels [N10]"),
-                                        "    Meldung : Warengruppe gesperrt"}));
+              (std::vector<std::string>{
+                  Info("Lege Artikel \"N10\" an."), Info("Lege Warengruppe \"Gesperrt\\Neu\" an."),
+                  Fehler("Fehler beim Export des Artikels [N10]"), "    Meldung : Warengruppe gesperrt"}));
     const auto e2 = ab(Info("Exportiere Artikel [E2] Tisch E2..."));
     EXPECT_EQ(*(e2 + 1), Fehler("Fehler beim Export des Artikels [E2]"));
     EXPECT_LT(f2, n3);
@@ -163,26 +166,32 @@ TEST_F(UploadStapelTest, FailuresInsideAGroupAndIdentifiersReadBack) {
     EXPECT_LT(n10, e2);
 
     // Every article sits in its own category; identifiers went to the right rows.
-    EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(p.products_model, '>', IFNULL(o.categories_name, '-'), '/', "
-                     "d.categories_name ORDER BY p.products_id) FROM products p JOIN products_to_categories pc ON "
-                     "pc.products_id=p.products_id JOIN categories c ON c.categories_id=pc.categories_id JOIN "
-                     "categories_description d ON d.categories_id=c.categories_id AND d.language_id=1 LEFT JOIN "
-                     "categories_description o ON o.categories_id=c.parent_id AND o.language_id=1"),
-              "E1>Möbel/Tische,N1>Tische/Eiche,N3>Möbel/Stühle,N12>Tische/Klein,N15>-/GARTEN,N16>Decke/Glas");
-    EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(p.products_model, ':', IFNULL(m.manufacturers_name, 'NULL') ORDER BY "
-                     "p.products_id) FROM products p LEFT JOIN manufacturers m ON m.manufacturers_id=p.manufacturers_id "
-                     "WHERE p.products_model<>'E2'"),
-              "E1:NULL,N1:Neu GmbH,N3:NULL,N10:Spät GmbH,N11:NULL,N12:Neu GmbH,N15:Neu GmbH,N16:Neu GmbH");
+    EXPECT_EQ(
+        u.Wert("SELECT GROUP_CONCAT(p.products_model, '>', IFNULL(o.categories_name, '-'), '/', "
+               "d.categories_name ORDER BY p.products_id) FROM products p JOIN products_to_categories pc ON "
+               "pc.products_id=p.products_id JOIN categories c ON c.categories_id=pc.categories_id JOIN "
+               "categories_description d ON d.categories_id=c.categories_id AND d.language_id=1 LEFT JOIN "
+               "categories_description o ON o.categories_id=c.parent_id AND o.language_id=1"),
+        "E1>Möbel/Tische,N1>Tische/Eiche,N3>Möbel/Stühle,N12>Tische/Klein,N15>-/GARTEN,N16>Decke/Glas");
+    EXPECT_EQ(
+        u.Wert("SELECT GROUP_CONCAT(p.products_model, ':', IFNULL(m.manufacturers_name, 'NULL') ORDER BY "
+               "p.products_id) FROM products p LEFT JOIN manufacturers m ON "
+               "m.manufacturers_id=p.manufacturers_id "
+               "WHERE p.products_model<>'E2'"),
+        "E1:NULL,N1:Neu GmbH,N3:NULL,N10:Spät GmbH,N11:NULL,N12:Neu GmbH,N15:Neu GmbH,N16:Neu GmbH");
     // Spät GmbH from N5 before its stock failed; Info Kaputt twice, without being listed.
     EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(manufacturers_name ORDER BY manufacturers_id) FROM manufacturers"),
               "Alt GmbH,Neu GmbH,Spät GmbH,Info Kaputt,Info Kaputt");
     // The failing existing article keeps its status, the new ones are active (N10 and N11
     // were added before their categories were refused).
-    EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_model, ':', products_status ORDER BY products_id) FROM products"),
-              "E1:1,E2:2,N1:1,N3:1,N10:1,N11:1,N12:1,N15:1,N16:1");
+    EXPECT_EQ(
+        u.Wert(
+            "SELECT GROUP_CONCAT(products_model, ':', products_status ORDER BY products_id) FROM products"),
+        "E1:1,E2:2,N1:1,N3:1,N10:1,N11:1,N12:1,N15:1,N16:1");
     // The comment of a category below one new in the same group names its parent's identifier.
-    const auto klein = u.Wert("SELECT categories_id FROM categories_description WHERE categories_name='Tische' AND "
-                              "language_id=1");
+    const auto klein = u.Wert(
+        "SELECT categories_id FROM categories_description WHERE categories_name='Tische' AND "
+        "language_id=1");
     EXPECT_EQ(u.ScriptMit("VALUES (\"kolma/neu.gif\", " + klein + ",").size(), 2u);  // Eiche and Klein
 }
 
@@ -194,8 +203,9 @@ TEST_F(UploadStapelTest, ConnectionLostInsideAGroup) {
     const auto lade = [](std::size_t gruppe) {
         UploadLauf u("osc");
         u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
-        u.Lade("CREATE TRIGGER verlust BEFORE INSERT ON products FOR EACH ROW "
-               "IF NEW.products_model = 'L3' THEN KILL CONNECTION CONNECTION_ID(); END IF");
+        u.Lade(
+            "CREATE TRIGGER verlust BEFORE INSERT ON products FOR EACH ROW "
+            "IF NEW.products_model = 'L3' THEN KILL CONNECTION CONNECTION_ID(); END IF");
         u.optionen.artikelJeGruppe = gruppe;
         u.SchreibeDatei(33, {Mit("L1", "Neu GmbH", "A", ""), Mit("L2", "Neu GmbH", "A", "B"),
                              Mit("L3", "Neu GmbH", "A", "B", "C"), Mit("L4", "Neu GmbH", "A", "B", "C"),
@@ -218,12 +228,13 @@ TEST_F(UploadStapelTest, ConnectionLostInsideAGroup) {
 
     const auto l3 = std::find(gruppe.log.begin(), gruppe.log.end(), Info("Lege Artikel \"L3\" an."));
     ASSERT_NE(l3, gruppe.log.end());
-    EXPECT_EQ(std::vector<std::string>(l3 + 1, l3 + 7),
-              (std::vector<std::string>{
-                  Fehler("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."),
-                  Info("Stelle Verbindung zu MySQL-Server her..."), Info("Verbindung zu MySQL-Server hergestellt."),
-                  Fehler("Fehler beim Export des Artikels [L3]"), "    Meldung : Connection was killed",
-                  Info("Exportiere Artikel [L4] Tisch L4...")}));
+    EXPECT_EQ(
+        std::vector<std::string>(l3 + 1, l3 + 7),
+        (std::vector<std::string>{
+            Fehler("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."),
+            Info("Stelle Verbindung zu MySQL-Server her..."), Info("Verbindung zu MySQL-Server hergestellt."),
+            Fehler("Fehler beim Export des Artikels [L3]"), "    Meldung : Connection was killed",
+            Info("Exportiere Artikel [L4] Tisch L4...")}));
     // L4 creates the category L3 could not reach
     EXPECT_EQ(*(l3 + 8), Info("Lege Warengruppe \"A\\B\\C\" an."));
 }
