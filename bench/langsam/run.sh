@@ -13,7 +13,8 @@
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Release), RUNDEN
 # (default 3), TEILE (default "upload orders images"), ARTIKEL, AUFTRAEGE,
 # BILDER, ZEILEN (lines of each upload script the mariadb client runs over the
-# delayed link, default 2000).
+# delayed link, default 2000), NEUE_BILDER (1: also the first synchronisation of
+# all pictures over the delayed link), VERZOEGERUNG_MS.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh >/dev/null
@@ -106,7 +107,10 @@ INI
     INI_D="$OUT/images/KOLMA/OSC/Webshops/Direkt.INI"
     INI_L="$OUT/images/KOLMA/OSC/Webshops/Verzoegert.INI"
     ini "$INI_D" "$KOLMA_TEST_FTP_PORT" "$ZIEL"
-    ini "$INI_L" "$FTP_L" "$ZIEL_L"
+    # Both runs compare with the same folder; NEUE_BILDER=1 gives the delayed
+    # run a folder of its own, so its first synchronisation uploads every picture
+    # over the link (about 3.5 round trips a picture: minutes).
+    if [ "${NEUE_BILDER:-0}" = 1 ]; then ini "$INI_L" "$FTP_L" "$ZIEL_L"; else ini "$INI_L" "$FTP_L" "$ZIEL"; fi
     abgleich() {
         local start
         start=$(date +%s.%N)
@@ -115,8 +119,12 @@ INI
     }
     # The first synchronisation fills each folder; the rounds find every picture unchanged.
     erst_d=$(abgleich "$INI_D")
-    erst_l=$(abgleich "$INI_L")
-    echo "first synchronisation ($BILDER new pictures): direct $erst_d s, delayed $erst_l s" | tee -a "$ERGEBNIS"
+    if [ "${NEUE_BILDER:-0}" = 1 ]; then
+        erst_l=$(abgleich "$INI_L")
+        echo "first synchronisation ($BILDER new pictures): direct $erst_d s, delayed $erst_l s" | tee -a "$ERGEBNIS"
+    else
+        echo "first synchronisation ($BILDER new pictures): direct $erst_d s" | tee -a "$ERGEBNIS"
+    fi
     : > "$OUT/images/direkt.txt"
     : > "$OUT/images/verzoegert.txt"
     for r in $(seq 1 "$RUNDEN"); do
