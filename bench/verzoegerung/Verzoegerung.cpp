@@ -6,10 +6,17 @@
 // For every <name>=<port> it listens on a free port of 127.0.0.1 and forwards
 // each connection to 127.0.0.1:<port>. Bytes are delivered <ms> after they
 // arrived, in both directions; nothing else limits them (each chunk carries its
-// own due time, so a long transfer flows at full speed, only later). Opening a
-// connection costs one round trip like a TCP handshake over the link: the
-// upstream connection is made 2 * <ms> after the accept and the client's first
-// bytes arrive no earlier than 3 * <ms> after it.
+// own due time, so a long transfer flows at full speed, only later).
+//
+// The TCP handshake itself cannot be delayed here (the kernel completes it at
+// once, so a client's connect() returns at once); its cost is put on the first
+// bytes instead, as over a link where the server's accept() returns when the
+// client's ACK arrives: the upstream connection is made 3 * <ms> after the
+// accept, so a greeting the server sends on accepting (MySQL, FTP) arrives
+// after two round trips, and the client's first bytes go no earlier than that
+// either. What stays cheaper than over a real link: a client that opens a
+// connection and then speaks on another one (an FTP data connection in passive
+// mode) saves the round trip of its connect().
 //
 // ":ftp" marks an FTP control connection: replies 227/229 (passive mode) and
 // the commands PORT/EPRT (active mode) are rewritten to ports of this proxy,
@@ -187,7 +194,7 @@ class Proxy {
     void StelleWecker(Zeit ende) {
         Zeit naechste = ende;
         for (const auto& [id, v] : verbindungen_) {
-            if (!v->serverVerbunden && v->server < 0) naechste = std::min(naechste, v->angenommen + 2 * d_);
+            if (!v->serverVerbunden && v->server < 0) naechste = std::min(naechste, v->angenommen + 3 * d_);
             for (const Richtung* r : {&v->hin, &v->rueck}) {
                 if (!r->warteschlange.empty())
                     naechste = std::min(naechste, r->warteschlange.front().faellig);
@@ -280,7 +287,7 @@ class Proxy {
             const ssize_t n = read(fd, puffer, sizeof puffer);
             if (n > 0) {
                 Zeit faellig = Uhr::now() + d_;
-                // The client's first bytes could not leave before the handshake.
+                // The client's first bytes could not arrive before the handshake's end.
                 if (!serverSeite) faellig = std::max(faellig, v.angenommen + 3 * d_);
                 std::string daten(puffer, static_cast<std::size_t>(n));
                 if (v.art == Art::FtpSteuerung) daten = Zeilenweise(r, std::move(daten), serverSeite);
@@ -354,7 +361,7 @@ class Proxy {
     void Faellige() {
         const Zeit jetzt = Uhr::now();
         for (auto& [id, v] : verbindungen_) {
-            if (v->server < 0 && jetzt >= v->angenommen + 2 * d_) VerbindeServer(id, *v);
+            if (v->server < 0 && jetzt >= v->angenommen + 3 * d_) VerbindeServer(id, *v);
             if (!v->tot) Sende(id, *v);
         }
         for (auto it = lauscher_.begin(); it != lauscher_.end();) {
