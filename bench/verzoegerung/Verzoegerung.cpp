@@ -94,9 +94,15 @@ int Lausche(unsigned& port) {
     return Nichtblockierend(fd);
 }
 
+// Bytes that arrive within this time of a piece's first byte join that piece
+// (and wait for its last byte's time): a reply of many small packets costs a
+// few wake-ups of the proxy instead of one each, and no byte comes early.
+constexpr std::chrono::microseconds kZusammen{500};
+
 struct Stueck {
     Zeit faellig;
     std::string daten;  // empty: end of stream
+    Zeit erstes;        // when its first byte was due
 };
 
 class Proxy;
@@ -123,6 +129,8 @@ struct Verbindung {
     Richtung hin;    // client -> server
     Richtung rueck;  // server -> client
     bool tot = false;
+    uint32_t maskeClient = 0;  // what epoll watches, to leave it alone when nothing changes
+    uint32_t maskeServer = 0;
 };
 
 // A listener: the configured ones live as long as the proxy; a data port of
@@ -255,6 +263,7 @@ class Proxy {
             v->art = l.art;
             const auto id = naechsteId_++;
             Beobachte(fd, EPOLLIN, id << 2);
+            v->maskeClient = EPOLLIN;
             verbindungen_[id] = std::move(v);
             if (l.einmal) break;
         }
@@ -276,6 +285,7 @@ class Proxy {
         }
         if (rc == 0) v.serverVerbunden = true;
         Beobachte(v.server, EPOLLIN | EPOLLOUT, (id << 2) | 1);
+        v.maskeServer = EPOLLIN | EPOLLOUT;
     }
 
     void Lies(uint64_t id, Verbindung& v, bool serverSeite) {
@@ -293,14 +303,21 @@ class Proxy {
                 if (v.art == Art::FtpSteuerung) daten = Zeilenweise(r, std::move(daten), serverSeite);
                 if (!daten.empty()) {
                     r.gepuffert += daten.size();
-                    r.warteschlange.push_back({faellig, std::move(daten)});
+                    Stueck* letztes = r.warteschlange.empty() ? nullptr : &r.warteschlange.back();
+                    if (letztes && !letztes->daten.empty() && faellig - letztes->erstes <= kZusammen) {
+                        letztes->daten += daten;
+                        letztes->faellig = faellig;
+                    } else {
+                        r.warteschlange.push_back({faellig, std::move(daten), faellig});
+                    }
                 }
                 continue;
             }
             if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 r.endeGelesen = true;
-                if (!r.zeile.empty()) r.warteschlange.push_back({Uhr::now() + d_, std::move(r.zeile)});
-                r.warteschlange.push_back({Uhr::now() + d_, {}});
+                const Zeit faellig = Uhr::now() + d_;
+                if (!r.zeile.empty()) r.warteschlange.push_back({faellig, std::move(r.zeile), faellig});
+                r.warteschlange.push_back({faellig, {}, faellig});
                 break;
             }
             if (errno == EAGAIN) break;
@@ -316,11 +333,16 @@ class Proxy {
                 m |= EPOLLOUT;
             return m;
         };
-        if (v.client >= 0) Beobachte(v.client, maske(v.hin, v.rueck), id << 2);
+        if (v.client >= 0) {
+            const uint32_t m = maske(v.hin, v.rueck);
+            if (m != v.maskeClient) Beobachte(v.client, m, id << 2);
+            v.maskeClient = m;
+        }
         if (v.server >= 0) {
             uint32_t m = maske(v.rueck, v.hin);
             if (!v.serverVerbunden) m |= EPOLLOUT;
-            Beobachte(v.server, m, (id << 2) | 1);
+            if (m != v.maskeServer) Beobachte(v.server, m, (id << 2) | 1);
+            v.maskeServer = m;
         }
     }
 
