@@ -157,10 +157,12 @@ Lauf Upload(Umgebung& umg, BenchPerson& person) {
     return l;
 }
 
+// The password reaches the client through its environment, not its command line.
 std::string ClientBefehl(const std::string& client, const std::string& port, const fs::path& script) {
-    return "MYSQL_PWD='" + Env("KOLMA_TEST_DB_PASSWORD") + "' " + client +
-           " --no-defaults --force --default-character-set=latin1 -h " + Env("KOLMA_TEST_DB_HOST") + " -P " + port +
-           " -u " + Env("KOLMA_TEST_DB_USER") + " " + kDatenbank + " < '" + script.string() + "' > /dev/null 2>&1";
+    ::setenv("MYSQL_PWD", Env("KOLMA_TEST_DB_PASSWORD").c_str(), 1);
+    return client + " --no-defaults --force --default-character-set=latin1 -h " + Env("KOLMA_TEST_DB_HOST") +
+           " -P " + port + " -u " + Env("KOLMA_TEST_DB_USER") + " " + kDatenbank + " < '" + script.string() +
+           "' > /dev/null 2>&1";
 }
 
 double Client(const std::string& befehl) {
