@@ -7,14 +7,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/Text.h"
+#include "core/Konsole.h"
 
 namespace kolma {
 
 void MeldeAufStderr(std::string_view art, std::string_view text) {
-    const std::string zeile = ErsetzeAlle(ErsetzeAlle(Cp1252NachUtf8(text), "\r", "\\r"), "\n", "\\n");
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(art.size()), art.data(), zeile.c_str());
-    std::fflush(stderr);
+    SchreibeKonsolenzeile(stderr, art, text);
 }
 
 void StderrAnzeige::Fehlermeldung(std::string_view text) {

@@ -1,6 +1,6 @@
 #include "app/KOLMASHOP/HeadlessPerson.h"
 
-#include "core/Text.h"
+#include "core/Konsole.h"
 #include "orders/AdrDruck.h"
 
 namespace kolma {
@@ -49,10 +49,7 @@ class HeadlessFortschritt : public FortschrittAnzeige {
 }  // namespace
 
 void HeadlessPerson::Zeile(std::string_view art, std::string_view text) {
-    const std::string zeile = std::string(art) + ": " +
-                              Cp1252NachUtf8(ErsetzeAlle(ErsetzeAlle(text, "\r", "\\r"), "\n", "\\n")) + "\n";
-    std::fwrite(zeile.data(), 1, zeile.size(), aus_);
-    std::fflush(aus_);
+    SchreibeKonsolenzeile(aus_, art, text);
 }
 
 void HeadlessPerson::Meldung(Meldungsart art, std::string_view text) {
