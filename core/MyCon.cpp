@@ -43,14 +43,29 @@ std::string EscapeSql(std::string_view text) {
     r.reserve(text.size() + 8);
     for (const char c : text) {
         switch (c) {
-            case '\0': r += "\\0"; break;
-            case '\n': r += "\\n"; break;
-            case '\r': r += "\\r"; break;
-            case '\\': r += "\\\\"; break;
-            case '\'': r += "\\'"; break;
-            case '"': r += "\\\""; break;
-            case '\x1a': r += "\\Z"; break;
-            default: r.push_back(c);
+            case '\0':
+                r += "\\0";
+                break;
+            case '\n':
+                r += "\\n";
+                break;
+            case '\r':
+                r += "\\r";
+                break;
+            case '\\':
+                r += "\\\\";
+                break;
+            case '\'':
+                r += "\\'";
+                break;
+            case '"':
+                r += "\\\"";
+                break;
+            case '\x1a':
+                r += "\\Z";
+                break;
+            default:
+                r.push_back(c);
         }
     }
     return r;
@@ -84,8 +99,8 @@ void MyCon::VerbindeIntern() {
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
     if (!mysql_real_connect(m, daten_.server.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
-                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), daten_.port, nullptr,
-                            flags)) {
+                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), daten_.port,
+                            nullptr, flags)) {
         const unsigned code = mysql_errno(m);
         const std::string text = mysql_error(m);
         mysql_close(m);
@@ -102,7 +117,8 @@ namespace {
 // The shop schemas are older than today's strict defaults: NOT NULL columns
 // without defaults that INSERTs leave out, and loosely grouped queries. And the
 // largest statement batch the server takes.
-constexpr std::string_view kSitzung = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet;";
+constexpr std::string_view kSitzung =
+    "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet;";
 }  // namespace
 
 bool MyCon::SendeAnfrage(std::string_view sql) {
@@ -225,8 +241,8 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
         // Rows already handed out must not come a second time: after a loss in
         // the middle of the result the query is not repeated but fails.
         if (geliefert) {
-            throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.", CR_SERVER_LOST,
-                                  false);
+            throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
+                                  CR_SERVER_LOST, false);
         }
         if (!SendeAnfrage(sql)) WirfFehler();
         MYSQL_RES* res = mysql_use_result(mysql_);

@@ -14,18 +14,28 @@ struct st_mysql;
 
 namespace kolma {
 
-enum class Verlustursache { Unbekannt, Execute, Open, Refresh, Apply, ServiceQuery, TransStart, ConnectionApply, Connect };
+enum class Verlustursache {
+    Unbekannt,
+    Execute,
+    Open,
+    Refresh,
+    Apply,
+    ServiceQuery,
+    TransStart,
+    ConnectionApply,
+    Connect
+};
 enum class Wiederholmodus { Ausloesen = 0, VerbindenDannAusloesen = 1, VerbindenUndWiederholen = 2 };
 enum class Verbindungsereignis { VorVerbinden, NachVerbinden, VorTrennen, NachTrennen };
 
 class DatenbankFehler : public std::runtime_error {
-public:
+  public:
     DatenbankFehler(const std::string& meldung, unsigned code, bool verloren)
         : std::runtime_error(meldung), code_(code), verloren_(verloren) {}
     unsigned Code() const { return code_; }
     bool VerbindungVerloren() const { return verloren_; }
 
-private:
+  private:
     unsigned code_;
     bool verloren_;
 };
@@ -41,7 +51,7 @@ struct Verbindungsdaten {
 
 // A complete result: column names and rows; a NULL field is an empty optional.
 class Ergebnis {
-public:
+  public:
     std::vector<std::string> spalten;
     std::vector<std::vector<std::optional<std::string>>> zeilen;
 
@@ -50,7 +60,9 @@ public:
     // Column index by name without regard to case; -1 when there is none.
     int Spalte(std::string_view name) const;
     bool HatSpalte(std::string_view name) const { return Spalte(name) >= 0; }
-    const std::optional<std::string>& Feld(std::size_t zeile, std::size_t spalte) const { return zeilen[zeile][spalte]; }
+    const std::optional<std::string>& Feld(std::size_t zeile, std::size_t spalte) const {
+        return zeilen[zeile][spalte];
+    }
     const std::optional<std::string>& Feld(std::size_t zeile, std::string_view spalte) const;
     // NULL reads as "" and 0.
     std::string Text(std::size_t zeile, std::string_view spalte) const;
@@ -71,7 +83,7 @@ struct Zeilenansicht {
 };
 
 class MyCon {
-public:
+  public:
     MyCon();
     ~MyCon();
     MyCon(const MyCon&) = delete;
@@ -123,7 +135,7 @@ public:
     // Statements or statement batches sent so far: the round trips a slow link charges for.
     std::size_t Rundreisen() const { return rundreisen_; }
 
-private:
+  private:
     void VerbindeIntern();
     // Sends a statement or batch (with the session's settings after a new
     // connection); false when its first statement failed.

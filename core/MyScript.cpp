@@ -15,12 +15,13 @@ namespace {
 // Stored procedures answer with several results; counting results would then
 // lose track of which statement of a batch failed.
 bool IstAufruf(std::string_view s) {
-    return s.size() >= 4 && GleichOhneGross(s.substr(0, 4), "call") && (s.size() == 4 || static_cast<unsigned char>(s[4]) <= ' ' || s[4] == '(');
+    return s.size() >= 4 && GleichOhneGross(s.substr(0, 4), "call") &&
+           (s.size() == 4 || static_cast<unsigned char>(s[4]) <= ' ' || s[4] == '(');
 }
 }  // namespace
 
 class MyScript::Lauf {
-public:
+  public:
     Lauf(MyScript& script, Modus modus)
         : script_(script), modus_(modus), zerleger_([this](const SqlStatement& s) { Nimm(s); }) {}
 
@@ -32,7 +33,7 @@ public:
     }
     bool Gestoppt() const { return ergebnis_.abgebrochen; }
 
-private:
+  private:
     void Nimm(const SqlStatement& s) {
         if (ergebnis_.abgebrochen) return;
         if (s.alleine || IstAufruf(s.text)) {
@@ -41,8 +42,8 @@ private:
             Sende();
             return;
         }
-        if (!anfaenge_.empty() &&
-            (anfaenge_.size() >= script_.stapelStatements || stapel_.size() + 1 + s.text.size() > script_.stapelBytes)) {
+        if (!anfaenge_.empty() && (anfaenge_.size() >= script_.stapelStatements ||
+                                   stapel_.size() + 1 + s.text.size() > script_.stapelBytes)) {
             Sende();
         }
         Haenge(s.text);
@@ -81,7 +82,8 @@ private:
         std::optional<std::size_t> wiederholt;
         while (ab < anfaenge_.size() && !ergebnis_.abgebrochen) {
             if (!script_.con_.Verbunden()) {
-                OhneVerbindung(ab, DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true));
+                OhneVerbindung(
+                    ab, DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true));
                 break;
             }
             std::size_t bis = ab + 1;
@@ -122,7 +124,9 @@ private:
     }
 
     // Where statement k ends in stapel_.
-    std::size_t Ende(std::size_t k) const { return k + 1 < anfaenge_.size() ? anfaenge_[k + 1] - 1 : stapel_.size(); }
+    std::size_t Ende(std::size_t k) const {
+        return k + 1 < anfaenge_.size() ? anfaenge_[k + 1] - 1 : stapel_.size();
+    }
 
     MyScript& script_;
     const Modus modus_;

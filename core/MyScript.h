@@ -22,7 +22,7 @@ struct ScriptFehler {
 };
 
 class MyScript {
-public:
+  public:
     enum class Modus { Abbrechen, Weiter };
 
     struct Ergebnis {
@@ -53,7 +53,7 @@ public:
     Ergebnis FuehreAus(std::string_view sql, Modus modus);
     Ergebnis FuehreDateiAus(const fs::path& datei, Modus modus);
 
-private:
+  private:
     class Lauf;
     MyCon& con_;
 };

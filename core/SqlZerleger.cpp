@@ -5,7 +5,9 @@
 namespace kolma {
 
 namespace {
-bool IstLeerzeichen(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IstLeerzeichen(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // "--" starts a comment only when a blank or control character follows.
 bool IstKommentarEnde(std::string_view t, std::size_t i) {
@@ -82,8 +84,10 @@ std::size_t SqlZerleger::VerarbeiteNormal(std::string_view t, std::size_t i) {
             case '#':
             case '-':
             case '/':
-            case '*': return true;
-            default: return c == d0;
+            case '*':
+                return true;
+            default:
+                return c == d0;
         }
     };
     while (i < t.size()) {
@@ -142,7 +146,8 @@ std::size_t SqlZerleger::VerarbeiteNormal(std::string_view t, std::size_t i) {
                 ausfuehrbar_ = false;
                 i += 2;
                 continue;
-            default: break;
+            default:
+                break;
         }
         // a run of ordinary characters in one piece
         std::size_t j = i + 1;
@@ -157,7 +162,9 @@ void SqlZerleger::Verarbeite(std::string_view t, bool amEnde) {
     std::size_t i = 0;
     while (i < t.size()) {
         switch (zustand_) {
-            case Zustand::Normal: i = VerarbeiteNormal(t, i); break;
+            case Zustand::Normal:
+                i = VerarbeiteNormal(t, i);
+                break;
             case Zustand::Einfach:
             case Zustand::Doppelt: {
                 const char q = zustand_ == Zustand::Einfach ? '\'' : '"';

@@ -22,7 +22,7 @@ struct SqlStatement {
 // Incremental splitter: text may be fed in pieces cut anywhere; statements are
 // handed out as soon as their delimiter is read. The view is valid only during the call.
 class SqlZerleger {
-public:
+  public:
     using Ausgabe = std::function<void(const SqlStatement&)>;
     explicit SqlZerleger(Ausgabe ausgabe) : ausgabe_(std::move(ausgabe)) {}
 
@@ -30,7 +30,7 @@ public:
     // End of the text: the last statement needs no delimiter.
     void Ende();
 
-private:
+  private:
     enum class Zustand { Normal, Einfach, Doppelt, Backtick, Block, Zeile };
 
     void Verarbeite(std::string_view t, bool amEnde);

@@ -35,7 +35,8 @@ std::optional<unsigned> PasvPort(std::string_view text) {
         for (; n < 6; ++n) {
             const std::size_t anfang = j;
             unsigned v = 0;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - anfang < 3) v = v * 10 + (text[j++] - '0');
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - anfang < 3)
+                v = v * 10 + (text[j++] - '0');
             if (j == anfang || v > 255) break;
             zahlen[n] = v;
             if (n < 5) {
@@ -57,11 +58,14 @@ std::optional<unsigned> EpsvPort(std::string_view text) {
     unsigned port = 0;
     std::size_t i = klammer + 4;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) port = port * 10 + (text[i] - '0');
-    if (i == klammer + 4 || i >= text.size() || text[i] != d || port == 0 || port > 65535) return std::nullopt;
+    if (i == klammer + 4 || i >= text.size() || text[i] != d || port == 0 || port > 65535)
+        return std::nullopt;
     return port;
 }
 
-HttpProxy HttpProxyAus(const FtpProxyEinstellungen& p) { return {p.server, p.port, p.benutzer, p.passwort}; }
+HttpProxy HttpProxyAus(const FtpProxyEinstellungen& p) {
+    return {p.server, p.port, p.benutzer, p.passwort};
+}
 
 bool NutztHttpProxy(const FtpEinstellungen& e) {
     return e.proxy.aktiv && e.proxy.typ == static_cast<int>(Proxytyp::HttpProxy);
@@ -70,15 +74,18 @@ bool NutztHttpProxy(const FtpEinstellungen& e) {
 enum class Bereit { Steuerung, Daten, Keins };
 
 // Whichever comes first: a reply on the control connection or the server's data connection.
-Bereit WarteAufEines(const TcpVerbindung& steuerung, const TcpLauscher& lauscher, std::chrono::milliseconds frist) {
+Bereit WarteAufEines(const TcpVerbindung& steuerung, const TcpLauscher& lauscher,
+                     std::chrono::milliseconds frist) {
     if (steuerung.ZeileGepuffert()) return Bereit::Steuerung;
     const auto ende = std::chrono::steady_clock::now() + frist;
     for (;;) {
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
         if (rest.count() <= 0) return Bereit::Keins;
         pollfd p[2] = {{lauscher.Fd(), POLLIN, 0}, {steuerung.Fd(), POLLIN, 0}};
         const int rc = ::poll(p, 2, static_cast<int>(rest.count()));
-        if (rc < 0 && errno != EINTR) throw FtpFehler(std::string("Warten fehlgeschlagen : ") + std::strerror(errno));
+        if (rc < 0 && errno != EINTR)
+            throw FtpFehler(std::string("Warten fehlgeschlagen : ") + std::strerror(errno));
         if (rc <= 0) continue;
         if (p[0].revents & POLLIN) return Bereit::Daten;
         if (p[1].revents) return Bereit::Steuerung;
@@ -86,7 +93,7 @@ Bereit WarteAufEines(const TcpVerbindung& steuerung, const TcpLauscher& lauscher
 }
 
 class Dateihalter {
-public:
+  public:
     explicit Dateihalter(int fd) : fd_(fd) {}
     ~Dateihalter() {
         if (fd_ >= 0) ::close(fd_);
@@ -95,7 +102,7 @@ public:
     Dateihalter& operator=(const Dateihalter&) = delete;
     int Fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -104,13 +111,13 @@ private:
 // Keeps Leerlauf() from sending NOOP in the middle of an operation (it may be
 // called from the program's timer while a progress display lets events run).
 class FTPCon::Beschaeftigt {
-public:
+  public:
     explicit Beschaeftigt(FTPCon& c) : c_(c), vorher_(c.beschaeftigt_) { c_.beschaeftigt_ = true; }
     ~Beschaeftigt() { c_.beschaeftigt_ = vorher_; }
     Beschaeftigt(const Beschaeftigt&) = delete;
     Beschaeftigt& operator=(const Beschaeftigt&) = delete;
 
-private:
+  private:
     FTPCon& c_;
     bool vorher_;
 };
@@ -130,9 +137,13 @@ void FTPCon::Ereignis(FtpEreignis e, std::string_view text) {
     if (beiEreignis) beiEreignis(e, text);
 }
 
-std::string FTPCon::Ausgehend(std::string_view text) const { return utf8_ ? Cp1252NachUtf8(text) : std::string(text); }
+std::string FTPCon::Ausgehend(std::string_view text) const {
+    return utf8_ ? Cp1252NachUtf8(text) : std::string(text);
+}
 
-std::string FTPCon::Eingehend(std::string_view text) const { return utf8_ ? Utf8NachCp1252(text) : std::string(text); }
+std::string FTPCon::Eingehend(std::string_view text) const {
+    return utf8_ ? Utf8NachCp1252(text) : std::string(text);
+}
 
 void FTPCon::Sende(std::string_view befehl, std::string_view argument) {
     // A CR or LF inside an argument would end the command and start another one.
@@ -204,7 +215,8 @@ FtpAntwort FTPCon::Erwarte(std::string_view befehl, std::string_view argument, b
 void FTPCon::VerbindeIntern() {
     const FtpEinstellungen& e = einstellungen_;
     const int typ = e.proxy.aktiv ? e.proxy.typ : 0;
-    if (typ < 0 || typ > static_cast<int>(Proxytyp::HttpProxy)) throw FtpFehler("Unbekannter Proxytyp " + std::to_string(typ));
+    if (typ < 0 || typ > static_cast<int>(Proxytyp::HttpProxy))
+        throw FtpFehler("Unbekannter Proxytyp " + std::to_string(typ));
     if (e.server.empty()) throw FtpFehler("Kein FTP-Server angegeben");
     mlsd_ = false;
     utf8_ = false;
@@ -221,7 +233,8 @@ void FTPCon::VerbindeIntern() {
         }
         FtpAntwort gruss = LeseAntwort();
         while (gruss.code == 120) gruss = LeseAntwort();
-        if (gruss.code != 220) throw FtpFehler("Der FTP-Server verweigert die Verbindung : " + gruss.Text(), gruss.code);
+        if (gruss.code != 220)
+            throw FtpFehler("Der FTP-Server verweigert die Verbindung : " + gruss.Text(), gruss.code);
 
         MeldeAn();
 
@@ -439,17 +452,20 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
     Sichere();
     Dateihalter datei(::open(lokal.c_str(), O_RDONLY | O_CLOEXEC));
     if (datei.Fd() < 0) {
-        throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + std::strerror(errno));
+        throw FtpFehler("Datei " + TextAusPfad(lokal) +
+                        " kann nicht gelesen werden : " + std::strerror(errno));
     }
     ::posix_fadvise(datei.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     Datenbefehl("STOR", name, [&](TcpVerbindung& d) {
         // from the start again when active mode gave way to passive mode
-        if (::lseek(datei.Fd(), 0, SEEK_SET) < 0) throw FtpFehler("Datei " + TextAusPfad(lokal) + " : " + std::strerror(errno));
+        if (::lseek(datei.Fd(), 0, SEEK_SET) < 0)
+            throw FtpFehler("Datei " + TextAusPfad(lokal) + " : " + std::strerror(errno));
         for (;;) {
             const ssize_t n = ::read(datei.Fd(), puffer_.data(), puffer_.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
-                throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + std::strerror(errno));
+                throw FtpFehler("Datei " + TextAusPfad(lokal) +
+                                " kann nicht gelesen werden : " + std::strerror(errno));
             }
             if (n == 0) break;
             d.Sende(std::string_view(puffer_.data(), static_cast<std::size_t>(n)));
@@ -481,8 +497,8 @@ void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, c
     std::string portArgument;
     if (adresse.Familie() == AF_INET) {
         portBefehl = "PORT";
-        portArgument = ErsetzeAlle(adresse.Ip(), ".", ",") + "," + std::to_string(adresse.Port() / 256) + "," +
-                       std::to_string(adresse.Port() % 256);
+        portArgument = ErsetzeAlle(adresse.Ip(), ".", ",") + "," + std::to_string(adresse.Port() / 256) +
+                       "," + std::to_string(adresse.Port() % 256);
     } else {
         portBefehl = "EPRT";
         portArgument = "|2|" + adresse.Ip() + "|" + std::to_string(adresse.Port()) + "|";
@@ -505,7 +521,8 @@ void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, c
         daten = lauscher.Annehme(aktivFrist);
         antwort = LeseAntwort();
     } else {
-        const auto rest = aktivFrist - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto rest = aktivFrist - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start);
         try {
             antwort = LeseAntwort(std::max(rest, std::chrono::milliseconds(1)));
         } catch (const FtpZeitueberschreitung&) {
@@ -528,15 +545,17 @@ void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, c
 
 void FTPCon::PassivTransfer(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit) {
     const bool http = NutztHttpProxy(einstellungen_);
-    const bool erweitert =
-        http ? einstellungen_.server.find(':') != std::string::npos : steuerung_.Gegenstelle().Familie() == AF_INET6;
+    const bool erweitert = http ? einstellungen_.server.find(':') != std::string::npos
+                                : steuerung_.Gegenstelle().Familie() == AF_INET6;
     const FtpAntwort a = Erwarte(erweitert ? "EPSV" : "PASV");
     const auto port = erweitert ? EpsvPort(a.zeilen.front()) : PasvPort(a.zeilen.front());
-    if (!port) throw FtpFehler(std::string(erweitert ? "EPSV" : "PASV") + " : unverständliche Antwort " + a.Text());
+    if (!port)
+        throw FtpFehler(std::string(erweitert ? "EPSV" : "PASV") + " : unverständliche Antwort " + a.Text());
     // The address in the reply is ignored: behind NAT it is often a private
     // one, and the data connection belongs to the server we talk to anyway.
-    TcpVerbindung daten = http ? TunnelDurchHttpProxy(HttpProxyAus(einstellungen_.proxy), einstellungen_.server, *port)
-                               : TcpVerbindung::Verbinde(steuerung_.Gegenstelle().MitPort(*port));
+    TcpVerbindung daten =
+        http ? TunnelDurchHttpProxy(HttpProxyAus(einstellungen_.proxy), einstellungen_.server, *port)
+             : TcpVerbindung::Verbinde(steuerung_.Gegenstelle().MitPort(*port));
     const FtpAntwort antwort = Befehl(befehl, argument);
     if (!antwort.Vorlaeufig()) Wirf(befehl, argument, antwort);
     BeendeTransfer(befehl, argument, daten, arbeit);

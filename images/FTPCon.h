@@ -37,15 +37,15 @@
 namespace kolma {
 
 enum class FtpEreignis {
-    NachLogin,      // logged in (also after an automatic new login)
-    NachTrennen,    // disconnected
-    SendeNoop,      // the keep-alive is about to send NOOP
-    NoopFehler,     // NOOP failed; the text is the client's message
-    PassivWechsel   // active mode failed, passive from now on; the text is the reason
+    NachLogin,     // logged in (also after an automatic new login)
+    NachTrennen,   // disconnected
+    SendeNoop,     // the keep-alive is about to send NOOP
+    NoopFehler,    // NOOP failed; the text is the client's message
+    PassivWechsel  // active mode failed, passive from now on; the text is the reason
 };
 
 class FTPCon {
-public:
+  public:
     using Uhr = std::function<std::chrono::steady_clock::time_point()>;
 
     FTPCon();
@@ -85,7 +85,7 @@ public:
     // To be called by the program while it is idle; true when a NOOP was sent.
     bool Leerlauf();
 
-private:
+  private:
     class Beschaeftigt;
     struct AktivGescheitert;
 
@@ -100,7 +100,8 @@ private:
     FtpAntwort Befehl(std::string_view befehl, std::string_view argument = {});
     // A command that must be answered positively (2xx or 3xx).
     FtpAntwort Erwarte(std::string_view befehl, std::string_view argument = {}, bool geheim = false);
-    [[noreturn]] void Wirf(std::string_view befehl, std::string_view argument, const FtpAntwort& a, bool geheim = false);
+    [[noreturn]] void Wirf(std::string_view befehl, std::string_view argument, const FtpAntwort& a,
+                           bool geheim = false);
 
     using Datenarbeit = std::function<void(TcpVerbindung&)>;
     void Datenbefehl(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit);

@@ -15,7 +15,9 @@ void VerbindeFtpMitLog(FTPCon& ftp, TransferLog& log) {
                 log.Info("Sende \"noop\" an FTP-Server");
                 break;
             case FtpEreignis::NoopFehler:
-                log.Warnung("FTP-Server antwortet nicht auf \"noop\" - Verbindung wird beim nächsten Befehl neu aufgebaut");
+                log.Warnung(
+                    "FTP-Server antwortet nicht auf \"noop\" - Verbindung wird beim nächsten Befehl neu "
+                    "aufgebaut");
                 log.Zeile("   Meldung : " + std::string(text));
                 break;
             case FtpEreignis::PassivWechsel:

@@ -43,7 +43,8 @@ std::string FtpAntwort::Text() const {
     const std::string praefix = text;
     for (const auto& z : zeilen) {
         std::string_view t = z;
-        if (t.substr(0, 3) == praefix && (t.size() == 3 || t[3] == ' ' || t[3] == '-')) t.remove_prefix(t.size() > 3 ? 4 : 3);
+        if (t.substr(0, 3) == praefix && (t.size() == 3 || t[3] == ' ' || t[3] == '-'))
+            t.remove_prefix(t.size() > 3 ? 4 : 3);
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
         if (t.empty()) continue;

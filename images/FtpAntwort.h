@@ -14,12 +14,12 @@ namespace kolma {
 // Every failure of the FTP client: refused or lost connections, negative
 // replies, proxy errors. The message is what the log and the person see.
 class FtpFehler : public std::runtime_error {
-public:
+  public:
     explicit FtpFehler(const std::string& meldung, int code = 0) : std::runtime_error(meldung), code_(code) {}
     // The reply code of a negative reply; 0 when the failure was not a reply.
     int Code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
@@ -35,14 +35,14 @@ struct FtpAntwort {
 
 // Collects the lines of one reply.
 class AntwortSammler {
-public:
+  public:
     // Takes one line without its line end; true when the reply is complete.
     // A first line without a reply code throws FtpFehler.
     bool Nimm(std::string_view zeile);
     // The complete reply; the collector starts afresh.
     FtpAntwort Hole();
 
-private:
+  private:
     FtpAntwort antwort_;
     bool mehrzeilig_ = false;
 };

@@ -58,13 +58,14 @@ bool IstMonat(std::string_view s) {
 bool IstUhrzeitOderJahr(std::string_view s) {
     if (NurZiffern(s, 4, 4)) return true;
     const auto p = s.find(':');
-    return p != std::string_view::npos && NurZiffern(s.substr(0, p), 1, 2) && NurZiffern(s.substr(p + 1), 2, 2);
+    return p != std::string_view::npos && NurZiffern(s.substr(0, p), 1, 2) &&
+           NurZiffern(s.substr(p + 1), 2, 2);
 }
 
 // "2019-03-07" (ls --time-style=long-iso)
 bool IstIsoDatum(std::string_view s) {
-    return s.size() == 10 && NurZiffern(s.substr(0, 4), 4, 4) && s[4] == '-' && NurZiffern(s.substr(5, 2), 2, 2) &&
-           s[7] == '-' && NurZiffern(s.substr(8, 2), 2, 2);
+    return s.size() == 10 && NurZiffern(s.substr(0, 4), 4, 4) && s[4] == '-' &&
+           NurZiffern(s.substr(5, 2), 2, 2) && s[7] == '-' && NurZiffern(s.substr(8, 2), 2, 2);
 }
 
 bool IstRechte(std::string_view s) {
@@ -79,7 +80,9 @@ bool IstRechte(std::string_view s) {
     return s.size() == 10 || (s.size() == 11 && (s[10] == '+' || s[10] == '@' || s[10] == '.'));
 }
 
-bool IstPunktname(std::string_view n) { return n == "." || n == ".."; }
+bool IstPunktname(std::string_view n) {
+    return n == "." || n == "..";
+}
 
 // The rest of the line after the word that ends at `ende`, one separating blank skipped.
 std::string_view RestNach(std::string_view zeile, std::size_t ende) {
@@ -92,7 +95,8 @@ bool IstDosDatum(std::string_view s) {
     if (s.size() != 8 && s.size() != 10) return false;
     const char t = s[2];
     if ((t != '-' && t != '/') || s[5] != t) return false;
-    return NurZiffern(s.substr(0, 2), 2, 2) && NurZiffern(s.substr(3, 2), 2, 2) && NurZiffern(s.substr(6), 2, 4);
+    return NurZiffern(s.substr(0, 2), 2, 2) && NurZiffern(s.substr(3, 2), 2, 2) &&
+           NurZiffern(s.substr(6), 2, 4);
 }
 
 // "10:15AM", "10:15", "22:15"
@@ -102,7 +106,8 @@ bool IstDosZeit(std::string_view s) {
         if (ende == "AM" || ende == "PM") s.remove_suffix(2);
     }
     const auto p = s.find(':');
-    return p != std::string_view::npos && NurZiffern(s.substr(0, p), 1, 2) && NurZiffern(s.substr(p + 1), 2, 2);
+    return p != std::string_view::npos && NurZiffern(s.substr(0, p), 1, 2) &&
+           NurZiffern(s.substr(p + 1), 2, 2);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ std::string Base64(std::string_view daten) {
     std::string r;
     std::size_t i = 0;
     while (i + 2 < daten.size()) {
-        const unsigned v = (static_cast<unsigned char>(daten[i]) << 16) | (static_cast<unsigned char>(daten[i + 1]) << 8) |
+        const unsigned v = (static_cast<unsigned char>(daten[i]) << 16) |
+                           (static_cast<unsigned char>(daten[i + 1]) << 8) |
                            static_cast<unsigned char>(daten[i + 2]);
         r += kZeichen[(v >> 18) & 63];
         r += kZeichen[(v >> 12) & 63];
@@ -23,7 +24,8 @@ std::string Base64(std::string_view daten) {
         r += kZeichen[(v >> 12) & 63];
         r += "==";
     } else if (i + 2 == daten.size()) {
-        const unsigned v = (static_cast<unsigned char>(daten[i]) << 16) | (static_cast<unsigned char>(daten[i + 1]) << 8);
+        const unsigned v =
+            (static_cast<unsigned char>(daten[i]) << 16) | (static_cast<unsigned char>(daten[i + 1]) << 8);
         r += kZeichen[(v >> 18) & 63];
         r += kZeichen[(v >> 12) & 63];
         r += kZeichen[(v >> 6) & 63];
@@ -37,8 +39,8 @@ TcpVerbindung TunnelDurchHttpProxy(const HttpProxy& proxy, const std::string& zi
         if (static_cast<unsigned char>(c) < 0x20) throw FtpFehler("Ungültige Zeichen in den Proxydaten");
     }
     TcpVerbindung v = TcpVerbindung::Verbinde(proxy.host, proxy.port);
-    const std::string ziel =
-        (zielHost.find(':') != std::string::npos ? "[" + zielHost + "]" : zielHost) + ":" + std::to_string(zielPort);
+    const std::string ziel = (zielHost.find(':') != std::string::npos ? "[" + zielHost + "]" : zielHost) +
+                             ":" + std::to_string(zielPort);
     std::string anfrage = "CONNECT " + ziel + " HTTP/1.1\r\nHost: " + ziel + "\r\n";
     if (!proxy.benutzer.empty()) {
         anfrage += "Proxy-Authorization: Basic " + Base64(proxy.benutzer + ":" + proxy.passwort) + "\r\n";

@@ -37,7 +37,8 @@ std::vector<LokaleDatei> LokaleListe(const fs::path& ordner, std::string_view fi
         if (ec2) continue;
         dateien.push_back({it->path(), name, static_cast<std::uint64_t>(groesse)});
     }
-    std::sort(dateien.begin(), dateien.end(), [](const LokaleDatei& a, const LokaleDatei& b) { return a.name < b.name; });
+    std::sort(dateien.begin(), dateien.end(),
+              [](const LokaleDatei& a, const LokaleDatei& b) { return a.name < b.name; });
     return dateien;
 }
 
@@ -67,7 +68,9 @@ std::string Dauer(std::chrono::steady_clock::duration d) {
     return text;
 }
 
-std::string Zitiert(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Zitiert(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
 std::string XtcHinweis(int anzahl) {
     return "Hinweis :\r\nEs wurden " + std::to_string(anzahl) +
@@ -171,7 +174,8 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
     for (const auto& d : dateien) {
         // A control character would end the FTP command early and start another one.
         if (HatSteuerzeichen(d.name)) {
-            env.log.Fehler("Dateiname mit Steuerzeichen. Datei " + Zitiert(Sichtbar(d.name)) + " wurde nicht übertragen");
+            env.log.Fehler("Dateiname mit Steuerzeichen. Datei " + Zitiert(Sichtbar(d.name)) +
+                           " wurde nicht übertragen");
             continue;
         }
         if (env.IstXtc() && Gross(TextAusPfad(d.pfad.extension())) == ".BMP") {
@@ -195,7 +199,8 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
         env.ZaehleEins("Abgleich Datei [" + d.name + "]");
     }
 
-    if (env.IstXtc() && hochgeladen > 0) env.person.Meldung(Meldungsart::Information, XtcHinweis(hochgeladen));
+    if (env.IstXtc() && hochgeladen > 0)
+        env.person.Meldung(Meldungsart::Information, XtcHinweis(hochgeladen));
     return hochgeladen;
 }
 
@@ -206,7 +211,8 @@ void UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
     const IniDatei ini = env.Einstellungen();
     if (ini.LeseBool("FTP", "Bildtransfer", false) && !env.still) {
         // Without a person the pictures stay as they are: the person asked to be asked.
-        if (!env.person.FrageJaNein("Sollen die Artikelbilder mit dem \r\nShopsystem abgeglichen werden ?", false)) {
+        if (!env.person.FrageJaNein("Sollen die Artikelbilder mit dem \r\nShopsystem abgeglichen werden ?",
+                                    false)) {
             env.log.Info("Artikelbilderabgleich auf Benutzerwunsch abgebrochen");
             return;
         }
@@ -229,7 +235,8 @@ void UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
         }
         ftp.Trenne();
         env.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Fertig);
-        env.log.Info("Artikelbilder-Abgleich abgeschlossen. - Zeit : " + Dauer(std::chrono::steady_clock::now() - start));
+        env.log.Info("Artikelbilder-Abgleich abgeschlossen. - Zeit : " +
+                     Dauer(std::chrono::steady_clock::now() - start));
     } else {
         env.log.Fehler("Artikelbilder-Abgleich abgebrochen. Verbindung zum FTP-Server nicht möglich.");
         env.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Fehler);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -25,7 +25,9 @@ constexpr std::string_view kSetup = "Setup";
 // limit while a pass of a few thousand orders needs only a few round trips.
 constexpr std::size_t kIdsProAnweisung = 2000;
 
-bool IstStatus(long long s) { return s >= 0 && s <= 255; }
+bool IstStatus(long long s) {
+    return s >= 0 && s <= 255;
+}
 
 // The order numbers of a result; a number the database cannot have delivered is an error.
 std::vector<long long> Bestellnummern(const Ergebnis& e) {
@@ -111,7 +113,8 @@ void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nac
     std::string sql;
     std::size_t updates = 0;
     for (const std::string& liste : IdListen(ids)) {
-        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" + liste + ");";
+        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
+               liste + ");";
         ++updates;
     }
     const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
@@ -133,7 +136,6 @@ void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nac
     umg.log.Info("Update Bestellhistorie");
     if (fehler) throw *fehler;
 }
-
 
 // Orders, positions and shipping rows of a pass go in one round trip: the
 // detail queries take the orders of the state by a subquery, and a last query
@@ -161,7 +163,8 @@ std::string Dauer(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 std::vector<Statuspaar> LeseStatuspaare(const IniDatei& ini) {
-    std::vector<Statuspaar> paare{{ini.LeseInt(kSetup, "Status von", 0), ini.LeseInt(kSetup, "Status nach", 0)}};
+    std::vector<Statuspaar> paare{
+        {ini.LeseInt(kSetup, "Status von", 0), ini.LeseInt(kSetup, "Status nach", 0)}};
     if (ini.LeseBool(kSetup, "Status 2", false)) {
         paare.push_back({ini.LeseInt(kSetup, "Status 2 von", 0), ini.LeseInt(kSetup, "Status 2 nach", 0)});
     }
@@ -207,14 +210,15 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     try {
         const std::string vorlage = SQLStrings::Vorlage("orders", umg.shoptyp, umg.prefix);
         if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
-        const std::string auswahl =
-            "SELECT orders_id FROM " + umg.Tabelle("orders") + " WHERE orders_status=" + std::to_string(paar.von);
+        const std::string auswahl = "SELECT orders_id FROM " + umg.Tabelle("orders") +
+                                    " WHERE orders_status=" + std::to_string(paar.von);
         std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
                           Details(SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), auswahl);
         bool versandImStapel = false;
         if (mitVersand) {
             try {
-                sql += ";\r\n" + Details(SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), auswahl);
+                sql +=
+                    ";\r\n" + Details(SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), auswahl);
                 versandImStapel = true;
             } catch (const DatenbankFehler& f) {
                 versandFehler = f;
@@ -223,7 +227,8 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
         sql += ";\r\n" + auswahl;
         std::optional<DatenbankFehler> fehler;
         auto ergebnisse = Stapel(umg.db, sql, Verlustursache::Open, fehler);
-        if (ergebnisse.size() < 2) throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
+        if (ergebnisse.size() < 2)
+            throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
         auftraege = std::move(ergebnisse[0].zeilen).value_or(Ergebnis{});
         ids = Bestellnummern(auftraege);
         positionen = std::move(ergebnisse[1].zeilen).value_or(Ergebnis{});
@@ -318,7 +323,8 @@ void DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
 
         umg.log.Info("Speicher POS und ADR - Dateien");
         import.Schreibe(umg.importOrdner, umg.log.Laufname());
-        umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " + Dauer(std::chrono::steady_clock::now() - start));
+        umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " +
+                     Dauer(std::chrono::steady_clock::now() - start));
         umg.log.Info("");
         FuehreScriptAus(umg, ini.LeseText("SQL", "Nach Import"), "nach Import ");
         SchliesseDBAction(umg);

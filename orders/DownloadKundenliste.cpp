@@ -15,7 +15,8 @@ std::string KundenlistenAbfrage(int shoptyp, std::string_view prefix) {
     const std::size_t from = sql.find("\r\nFROM");
     if (from == std::string::npos) throw std::logic_error("kunden_osc ohne FROM");
     const std::string p(prefix);
-    sql.insert(from, ",\r\n  " + p + "customers.customers_email_address,\r\n  " + p + "countries.countries_name");
+    sql.insert(from,
+               ",\r\n  " + p + "customers.customers_email_address,\r\n  " + p + "countries.countries_name");
     return sql;
 }
 

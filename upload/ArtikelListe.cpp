@@ -7,23 +7,42 @@
 
 namespace kolma {
 
-ArtikelListe::ArtikelListe(Umgebung& umg, long long sprache) : umg_(umg), sprache_(sprache) { LeseNeu(); }
+ArtikelListe::ArtikelListe(Umgebung& umg, long long sprache) : umg_(umg), sprache_(sprache) {
+    LeseNeu();
+}
 
 std::string ArtikelListe::Abfrage(const Umgebung& umg, long long sprache) {
     const std::string p = umg.Tabelle("products");
     const std::string d = umg.Tabelle("products_description");
     return "SELECT\r\n"
-           "  " + p + ".products_id,\r\n"
-           "  " + p + ".products_model,\r\n"
-           "  " + d + ".products_name,\r\n"
-           "  " + p + ".products_quantity,\r\n"
-           "  " + p + ".products_price,\r\n"
-           "  " + p + ".products_status,\r\n"
-           "  " + d + ".language_id\r\n"
+           "  " +
+           p +
+           ".products_id,\r\n"
+           "  " +
+           p +
+           ".products_model,\r\n"
+           "  " +
+           d +
+           ".products_name,\r\n"
+           "  " +
+           p +
+           ".products_quantity,\r\n"
+           "  " +
+           p +
+           ".products_price,\r\n"
+           "  " +
+           p +
+           ".products_status,\r\n"
+           "  " +
+           d +
+           ".language_id\r\n"
            "FROM\r\n"
-           "  " + p + " LEFT JOIN " + d + " ON " + d + ".products_id = " + p + ".products_id\r\n"
+           "  " +
+           p + " LEFT JOIN " + d + " ON " + d + ".products_id = " + p +
+           ".products_id\r\n"
            "WHERE \r\n"
-           "  (products_status=3) AND (language_id=" + std::to_string(sprache) + ")\r\n";
+           "  (products_status=3) AND (language_id=" +
+           std::to_string(sprache) + ")\r\n";
 }
 
 void ArtikelListe::SichereVerbindung() {
@@ -62,22 +81,24 @@ IdListe ArtikelListe::GewaehlteIds(const std::vector<std::size_t>& markiert,
     for (auto it = markiert.rbegin(); it != markiert.rend(); ++it) {
         if (*it < zeilen_.size()) ids.push_back(zeilen_[*it].id);
     }
-    if (ids.empty() && markiert.empty() && aktuell && *aktuell < zeilen_.size()) ids.push_back(zeilen_[*aktuell].id);
+    if (ids.empty() && markiert.empty() && aktuell && *aktuell < zeilen_.size())
+        ids.push_back(zeilen_[*aktuell].id);
     return ids;
 }
 
 void ArtikelListe::Aktiviere(const IdListe& ids) {
     if (!ids.empty()) {
         SichereVerbindung();
-        umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=1 WHERE products_id IN (" +
-                           VerbindeIds(ids, ",") + ")");
+        umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
+                           " SET products_status=1 WHERE products_id IN (" + VerbindeIds(ids, ",") + ")");
     }
     LeseNeu();
 }
 
 void ArtikelListe::AktiviereAlle() {
     SichereVerbindung();
-    umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=1 WHERE products_status=3");
+    umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
+                       " SET products_status=1 WHERE products_status=3");
     LeseNeu();
 }
 

@@ -14,15 +14,15 @@
 namespace kolma {
 
 struct InaktiverArtikel {
-    long long id = 0;     // products_id
-    std::string nummer;   // products_model
-    std::string name;     // products_name in the dialog's language
+    long long id = 0;    // products_id
+    std::string nummer;  // products_model
+    std::string name;    // products_name in the dialog's language
     long long bestand = 0;
     double preis = 0;
 };
 
 class ArtikelListe {
-public:
+  public:
     // Reads the list at once ("creating the dialog opens the list query").
     ArtikelListe(Umgebung& umg, long long sprache);
 
@@ -54,7 +54,7 @@ public:
     // A price as the grid shows it ("0.00" with the German decimal comma).
     static std::string PreisText(double preis);
 
-private:
+  private:
     // Before every statement: ping the server, connect when needed, and let
     // the window system run.
     void SichereVerbindung();

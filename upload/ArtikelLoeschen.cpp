@@ -22,12 +22,12 @@ constexpr Loeschung kAlleArtikel{
     "Die Artikeldaten und Warengruppen werden \r\nunwiederbringlich gelöscht.\r\n\r\nSind Sie sicher ?",
     "Beginne Artikel-Löschung...", "Artikel-Löschung abgeschlossen."};
 
-constexpr Loeschung kReset{"reset",
-                           "Die Daten in der Datenbank werden \r\nunwiederbringlich gelöscht.\r\n\r\nSind Sie sicher ?",
-                           "Beginne Datenbank-Reset...", "Datenbank-Reset abgeschlossen."};
+constexpr Loeschung kReset{
+    "reset", "Die Daten in der Datenbank werden \r\nunwiederbringlich gelöscht.\r\n\r\nSind Sie sicher ?",
+    "Beginne Datenbank-Reset...", "Datenbank-Reset abgeschlossen."};
 
-bool FuehreLoeschungAus(const Loeschung& l, MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log,
-                        Rueckfrage& person) {
+bool FuehreLoeschungAus(const Loeschung& l, MyCon& con, int shoptyp, std::string_view prefix,
+                        TransferLog& log, Rueckfrage& person) {
     const std::string script = SQLStrings::Vorlage(l.vorlage, shoptyp, prefix);
     if (!person.FrageJaNein(l.frage, false)) return false;
     log.Info(l.beginn);
@@ -54,7 +54,8 @@ struct SchliesstDatenbank {
 
 }  // namespace
 
-bool LoescheAlleArtikel(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log, Rueckfrage& person) {
+bool LoescheAlleArtikel(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log,
+                        Rueckfrage& person) {
     return FuehreLoeschungAus(kAlleArtikel, con, shoptyp, prefix, log, person);
 }
 
@@ -77,7 +78,8 @@ void ResetDBAction(Umgebung& umg) {
         // Nobody to answer: the question counts as answered No. In silent mode it
         // is not even shown, a window would wait for nobody.
         if (!umg.still) umg.person.FrageJaNein(kReset.frage, false);
-        umg.log.Warnung("Datenbank-Reset ohne Benutzer nicht ausgeführt: die Rückfrage gilt als mit Nein beantwortet.");
+        umg.log.Warnung(
+            "Datenbank-Reset ohne Benutzer nicht ausgeführt: die Rückfrage gilt als mit Nein beantwortet.");
         return;
     }
     ResetDatenbank(umg.db, ShoptypDerLoeschung(umg), umg.prefix, umg.log, umg.person);

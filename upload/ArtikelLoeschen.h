@@ -16,7 +16,8 @@ namespace kolma {
 // the template "del_products_" / "reset_" of the shop type on `con` with every
 // failing statement logged and skipped. Shop types without a template ask and
 // log as well but change nothing. True when the answer was Yes.
-bool LoescheAlleArtikel(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log, Rueckfrage& person);
+bool LoescheAlleArtikel(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log,
+                        Rueckfrage& person);
 bool ResetDatenbank(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log, Rueckfrage& person);
 
 // Mode letter Q: open the shop database, delete all articles with the shop

@@ -5,7 +5,9 @@
 namespace kolma {
 
 namespace {
-std::string Z(long long v) { return std::to_string(v); }
+std::string Z(long long v) {
+    return std::to_string(v);
+}
 }  // namespace
 
 std::string UpdateArtikelSql(const ArtikelDaten& a) {
@@ -20,7 +22,8 @@ std::string UpdateArtikelSql(const ArtikelDaten& a) {
         if (a.spalten < 29) {
             s += "products_vpe_status=0, ";
         } else {
-            s += "products_vpe=" + Z(a.vpe) + ", products_vpe_status=1, products_vpe_value=" + a.vpeWert + ", ";
+            s += "products_vpe=" + Z(a.vpe) + ", products_vpe_status=1, products_vpe_value=" + a.vpeWert +
+                 ", ";
         }
         if (a.mitStueckpreis) s += "products_price_per_piece=" + Z(a.stueck) + ", ";
     }
@@ -33,13 +36,14 @@ std::string InsertArtikelSql(const ArtikelDaten& a) {
         "products_quantity, products_model, products_image, products_price, products_date_added, "
         "products_last_modified, products_weight, products_status, products_tax_class_id, products_ordered, "
         "manufacturers_id ";
-    std::string werte = Z(a.bestand) + ", " + ZitiereSql(a.nummer, a.shoptyp) + ", " + ZitiereSql(a.bild, a.shoptyp) +
-                        ", " + a.preis + ", \"" + a.zeit + "\", \"" + a.zeit + "\", " + a.gewicht + ", 1, " +
-                        Z(a.steuerklasse) + ", 0, " + a.hersteller;
+    std::string werte = Z(a.bestand) + ", " + ZitiereSql(a.nummer, a.shoptyp) + ", " +
+                        ZitiereSql(a.bild, a.shoptyp) + ", " + a.preis + ", \"" + a.zeit + "\", \"" + a.zeit +
+                        "\", " + a.gewicht + ", 1, " + Z(a.steuerklasse) + ", 0, " + a.hersteller;
     if (a.shoptyp == 2) {
         const bool mitVpe = a.spalten >= 29;
-        spalten += ", products_ean, products_shippingtime, products_fsk18, products_vpe, products_vpe_status, "
-                   "products_vpe_value";
+        spalten +=
+            ", products_ean, products_shippingtime, products_fsk18, products_vpe, products_vpe_status, "
+            "products_vpe_value";
         werte += ", " + (a.spalten < 31 ? std::string("NULL") : ZitiereSql(a.ean, a.shoptyp)) + ", 0, 0, " +
                  (mitVpe ? Z(a.vpe) : "0") + ", " + (mitVpe ? "1" : "0") + ", " + (mitVpe ? a.vpeWert : "0");
         if (a.mitStueckpreis) {

@@ -9,21 +9,21 @@ namespace kolma {
 struct ArtikelDaten {
     std::string prefix;
     int shoptyp = 1;
-    int spalten = 33;              // column count of the transfer file
-    bool mitStueckpreis = false;   // products_price_per_piece is written
-    std::string zeit;              // modification time, "yyyy-mm-dd hh:nn:ss"
-    std::string nummer;            // article number as the transfer file has it (trimmed)
-    std::string bild;              // picture name
+    int spalten = 33;             // column count of the transfer file
+    bool mitStueckpreis = false;  // products_price_per_piece is written
+    std::string zeit;             // modification time, "yyyy-mm-dd hh:nn:ss"
+    std::string nummer;           // article number as the transfer file has it (trimmed)
+    std::string bild;             // picture name
     long long bestand = 0;
-    std::string preis = "0";       // number literal
-    std::string gewicht = "0";     // number literal
+    std::string preis = "0";    // number literal
+    std::string gewicht = "0";  // number literal
     long long steuerklasse = 0;
     std::string hersteller = "NULL";  // "NULL" or the identifier
-    std::string ean = "NULL";      // the text "NULL" for files of fewer than 31 columns
-    long long vpe = 0;             // packaging unit identifier (29 columns and more)
+    std::string ean = "NULL";         // the text "NULL" for files of fewer than 31 columns
+    long long vpe = 0;                // packaging unit identifier (29 columns and more)
     std::string vpeWert = "1.0000";
     long long stueck = 0;
-    long long id = 0;              // products_id (UPDATE)
+    long long id = 0;  // products_id (UPDATE)
 };
 
 std::string UpdateArtikelSql(const ArtikelDaten& a);

@@ -21,12 +21,14 @@ bool IstGueltigeStatusliste(std::string_view status) {
 
 std::string ArtikelAbfrage(std::string_view prefix, std::string_view offeneStatus) {
     const std::string p(prefix);
-    if (offeneStatus.empty()) return "SELECT products_id, products_model, 0 AS ordered FROM " + p + "products";
-    return "SELECT " + p + "products.products_id, products_model , ordered FROM " + p + "products LEFT JOIN (SELECT " +
-           p + "orders.orders_status, products_id, SUM(products_quantity) AS ordered FROM " + p + "orders LEFT JOIN " +
-           p + "orders_products ON (" + p + "orders.orders_id=" + p + "orders_products.orders_id) WHERE orders_status IN (" +
-           std::string(offeneStatus) + ") GROUP BY products_model) AS orderlist ON " + p +
-           "products.products_id=orderlist.products_id";
+    if (offeneStatus.empty())
+        return "SELECT products_id, products_model, 0 AS ordered FROM " + p + "products";
+    return "SELECT " + p + "products.products_id, products_model , ordered FROM " + p +
+           "products LEFT JOIN (SELECT " + p +
+           "orders.orders_status, products_id, SUM(products_quantity) AS ordered FROM " + p +
+           "orders LEFT JOIN " + p + "orders_products ON (" + p + "orders.orders_id=" + p +
+           "orders_products.orders_id) WHERE orders_status IN (" + std::string(offeneStatus) +
+           ") GROUP BY products_model) AS orderlist ON " + p + "products.products_id=orderlist.products_id";
 }
 
 void Artikelsuche::Lade(MyCon& con, const std::string& sql) {
@@ -36,7 +38,8 @@ void Artikelsuche::Lade(MyCon& con, const std::string& sql) {
         const auto id = LeseGanzzahl(*z.felder[0]);
         if (!id) return true;
         // emplace keeps the first row of a number (a repeated read after a reconnect adds nothing)
-        artikel_.emplace(std::string(*z.felder[1]), Shopartikel{*id, z.felder[2] ? std::string(*z.felder[2]) : ""});
+        artikel_.emplace(std::string(*z.felder[1]),
+                         Shopartikel{*id, z.felder[2] ? std::string(*z.felder[2]) : ""});
         return true;
     });
 }
@@ -46,6 +49,8 @@ const Shopartikel* Artikelsuche::Finde(const std::string& modell) const {
     return it == artikel_.end() ? nullptr : &it->second;
 }
 
-void Artikelsuche::Fuege(const std::string& modell, long long id) { artikel_.emplace(modell, Shopartikel{id, ""}); }
+void Artikelsuche::Fuege(const std::string& modell, long long id) {
+    artikel_.emplace(modell, Shopartikel{id, ""});
+}
 
 }  // namespace kolma

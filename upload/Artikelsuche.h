@@ -25,7 +25,7 @@ struct Shopartikel {
 };
 
 class Artikelsuche {
-public:
+  public:
     // Runs the query; rows without products_model are not looked up. For one
     // number the first row wins.
     void Lade(MyCon& con, const std::string& sql);
@@ -34,7 +34,7 @@ public:
     void Fuege(const std::string& modell, long long id);
     std::size_t Anzahl() const { return artikel_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, Shopartikel> artikel_;
 };
 

@@ -9,9 +9,13 @@
 
 namespace kolma {
 
-bool MySQL4Modus(std::string_view serverVersion) { return ServerHauptversion(serverVersion) < 5; }
+bool MySQL4Modus(std::string_view serverVersion) {
+    return ServerHauptversion(serverVersion) < 5;
+}
 
-std::size_t Modelllaenge(int shoptyp) { return shoptyp == 2 ? 64 : 12; }
+std::size_t Modelllaenge(int shoptyp) {
+    return shoptyp == 2 ? 64 : 12;
+}
 
 std::string Bildname(std::string_view webbild, int shoptyp, std::string_view standardBild) {
     const std::string name = Klein(Trimme(DateinameAusPfad(webbild)));
@@ -23,22 +27,27 @@ std::string Bildname(std::string_view webbild, int shoptyp, std::string_view sta
 long long Bestand(std::string_view bestand) {
     if (Trimme(bestand).empty()) throw ArtikelFehler("Kein Bestand angegeben");
     const double wert = LeseZahl(bestand);
-    if (!std::isfinite(wert) || std::fabs(wert) > 9.2e18) throw ArtikelFehler("Ungültiger Bestand " + std::string(bestand));
+    if (!std::isfinite(wert) || std::fabs(wert) > 9.2e18)
+        throw ArtikelFehler("Ungültiger Bestand " + std::string(bestand));
     return static_cast<long long>(std::trunc(wert));
 }
 
 long long Steuersatz(std::string_view mwst) {
     const double satz = LeseZahl(PunktZahl(mwst, "19"));
-    if (!std::isfinite(satz) || std::fabs(satz) > 1e9) throw ArtikelFehler("Ungültiger Steuersatz " + std::string(mwst));
+    if (!std::isfinite(satz) || std::fabs(satz) > 1e9)
+        throw ArtikelFehler("Ungültiger Steuersatz " + std::string(mwst));
     return static_cast<long long>(std::nearbyint(satz));  // the default rounding mode: halves to even
 }
 
 long long Steuerklasse(long long steuersatz, const UploadEinstellungen& e) {
     switch (steuersatz) {
-        case 0: return e.steuer0;
-        case 7: return e.steuer2;
+        case 0:
+            return e.steuer0;
+        case 7:
+            return e.steuer2;
         case 16:
-        case 19: return e.steuer1;
+        case 19:
+            return e.steuer1;
         default:
             throw ArtikelFehler("Für den Steuersatz " + std::to_string(steuersatz) +
                                 " % ist keine Steuerklasse eingestellt");
@@ -47,7 +56,8 @@ long long Steuerklasse(long long steuersatz, const UploadEinstellungen& e) {
 
 std::string VierStellen(double wert) {
     char puffer[64];
-    const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed, 4);
+    const auto [ende, fehler] =
+        std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed, 4);
     if (fehler != std::errc()) throw ArtikelFehler("Zahl außerhalb des gültigen Bereichs");
     return std::string(puffer, ende);
 }

@@ -13,7 +13,7 @@ namespace kolma {
 
 // A fault in the data of one article; what() is the reason for the log.
 class ArtikelFehler : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -9,9 +9,13 @@ namespace {
 
 constexpr std::string_view kWeiter = "<WEITER>";
 
-std::string Zusatztexte(const Textquellen& q) { return "<P><B>" + q.zusatz + "</B><BR><B>" + q.zusatz1 + "</B></P>"; }
+std::string Zusatztexte(const Textquellen& q) {
+    return "<P><B>" + q.zusatz + "</B><BR><B>" + q.zusatz1 + "</B></P>";
+}
 
-std::string L(std::string_view text) { return "\"" + EscapeSql(text) + "\""; }
+std::string L(std::string_view text) {
+    return "\"" + EscapeSql(text) + "\"";
+}
 
 }  // namespace
 
@@ -33,7 +37,8 @@ std::string LeseHtmlText(const fs::path& datei) {
 
 std::string Langtext(const Textquellen& q, const std::string* html) {
     std::string text;
-    if (!q.einheit.empty() && (q.shoptyp == 1 || q.spalten <= 16)) text = "<P><SMALL>(Preis pro " + q.einheit + ")</SMALL></P>";
+    if (!q.einheit.empty() && (q.shoptyp == 1 || q.spalten <= 16))
+        text = "<P><SMALL>(Preis pro " + q.einheit + ")</SMALL></P>";
     text += Zusatztexte(q);
     text += html ? *html : ErsetzeAlle(q.langtext, kWeiter, "");
     return Maskiere(text, false, q.shoptyp);
@@ -55,34 +60,44 @@ std::string Kurztext(const Textquellen& q, long long kurzbeschreibung) {
 std::string BeschreibungSql(const Beschreibungsdaten& d, bool mysql4, bool vorhanden) {
     const bool xtc = d.shoptyp == 2;
     const std::string tabelle = d.prefix + "products_description";
-    const std::string wo = " WHERE products_id=" + std::to_string(d.id) + " AND language_id=" + std::to_string(d.sprache) + ";";
+    const std::string wo =
+        " WHERE products_id=" + std::to_string(d.id) + " AND language_id=" + std::to_string(d.sprache) + ";";
     const std::string name = L(d.name);
     const std::string lang = L(d.lang);
     const std::string kurz = L(d.kurz);
     if (mysql4 && vorhanden) {
-        if (!d.aktualisieren) return "UPDATE " + tabelle + " SET products_name=" + name + (xtc ? " " : "") + wo;
+        if (!d.aktualisieren)
+            return "UPDATE " + tabelle + " SET products_name=" + name + (xtc ? " " : "") + wo;
         return "UPDATE " + tabelle + " SET products_name=" + name + ", products_description=" + lang +
                (xtc ? " , products_short_description=" + kurz + wo : " " + wo);
     }
-    const std::string werte = " ) VALUES ( " + std::to_string(d.id) + ", " + std::to_string(d.sprache) + ", " + name + ", " + lang;
-    std::string insert =
-        xtc ? "INSERT INTO " + tabelle +
-                  " (products_id, language_id, products_name, products_description, products_short_description, "
-                  "products_keywords, products_meta_title, products_meta_description, products_meta_keywords" +
-                  werte + ", " + kurz + ", \"\", \"\", \"\", \"\")"
-            : "INSERT INTO " + tabelle + " (products_id, language_id, products_name, products_description" + werte + ")";
+    const std::string werte =
+        " ) VALUES ( " + std::to_string(d.id) + ", " + std::to_string(d.sprache) + ", " + name + ", " + lang;
+    std::string insert = xtc ? "INSERT INTO " + tabelle +
+                                   " (products_id, language_id, products_name, products_description, "
+                                   "products_short_description, "
+                                   "products_keywords, products_meta_title, products_meta_description, "
+                                   "products_meta_keywords" +
+                                   werte + ", " + kurz + ", \"\", \"\", \"\", \"\")"
+                             : "INSERT INTO " + tabelle +
+                                   " (products_id, language_id, products_name, products_description" + werte +
+                                   ")";
     if (mysql4) return insert + ";";
     insert += " ON DUPLICATE KEY UPDATE products_name=" + name;
-    if (d.aktualisieren) insert += ", products_description=" + lang + (xtc ? " , products_short_description=" + kurz : "");
+    if (d.aktualisieren)
+        insert += ", products_description=" + lang + (xtc ? " , products_short_description=" + kurz : "");
     return insert + ";";
 }
 
 std::string BeschreibungAnzahlSql(const Beschreibungsdaten& d) {
-    return "SELECT COUNT(*) AS Anzahl FROM " + d.prefix + "products_description  WHERE products_id=" +
-           std::to_string(d.id) + " AND language_id=" + std::to_string(d.sprache);
+    return "SELECT COUNT(*) AS Anzahl FROM " + d.prefix +
+           "products_description  WHERE products_id=" + std::to_string(d.id) +
+           " AND language_id=" + std::to_string(d.sprache);
 }
 
-bool BeschreibungVorhanden(const Ergebnis& anzahl) { return !anzahl.Leer() && anzahl.Zahl(0, "Anzahl") > 0; }
+bool BeschreibungVorhanden(const Ergebnis& anzahl) {
+    return !anzahl.Leer() && anzahl.Zahl(0, "Anzahl") > 0;
+}
 
 bool BeschreibungVorhanden(MyCon& con, const Beschreibungsdaten& d) {
     return BeschreibungVorhanden(con.Abfrage(BeschreibungAnzahlSql(d)));

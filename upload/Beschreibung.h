@@ -38,7 +38,7 @@ struct Beschreibungsdaten {
     int shoptyp = 1;
     long long id = 0;
     long long sprache = 0;
-    std::string name;   // escaped texts as above
+    std::string name;  // escaped texts as above
     std::string lang;
     std::string kurz;
     bool aktualisieren = true;  // "Langtexte aktualisieren"

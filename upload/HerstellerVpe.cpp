@@ -17,7 +17,9 @@ std::optional<long long> Namensindex::Suche(std::string_view name) const {
     return it->second;
 }
 
-void Namensindex::Fuege(std::string_view name, long long id) { index_.emplace(Klein(name), id); }
+void Namensindex::Fuege(std::string_view name, long long id) {
+    index_.emplace(Klein(name), id);
+}
 
 void GetVPEAction(Umgebung& umg) {
     umg.vpe = LeseListe(umg.db, umg.Tabelle("products_vpe"), "products_vpe_id", "products_vpe_name");
@@ -31,17 +33,20 @@ std::string HerstellerSchluessel(const std::string& hersteller, int shoptyp) {
     return Maskiere(hersteller, false, shoptyp);
 }
 
-std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller, int shoptyp) {
+std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller,
+                                         int shoptyp) {
     if (const auto id = liste.index.Suche(HerstellerSchluessel(hersteller, shoptyp))) return id;
     return liste.index.Suche(hersteller);
 }
 
-std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller, const std::string& zeit) {
+std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller,
+                                       const std::string& zeit) {
     const std::string jetzt = "\"" + zeit + "\"";
     const std::string n = ZitiereSql(hersteller, umg.shoptyp);
-    std::vector<std::string> sql = {"insert into " + umg.Tabelle("manufacturers") +
-                                    " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" +
-                                    n + ", NULL, " + jetzt + ",\t" + jetzt + ")"};
+    std::vector<std::string> sql = {
+        "insert into " + umg.Tabelle("manufacturers") +
+        " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n + ", NULL, " +
+        jetzt + ",\t" + jetzt + ")"};
     for (const auto& sprache : umg.sprachen) {
         const std::string ids = "LAST_INSERT_ID(), " + std::to_string(sprache.id);
         sql.push_back(umg.IstXtc() ? "insert into " + umg.Tabelle("manufacturers_info") +
@@ -60,9 +65,11 @@ std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& h
 long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit) {
     const std::string name = Maskiere(einheit, false, umg.shoptyp);
     if (const auto id = vpe.Suche(name)) return *id;
-    const Ergebnis max = umg.db.Abfrage("SELECT Max(products_vpe_id) AS ID FROM " + umg.Tabelle("products_vpe"));
+    const Ergebnis max =
+        umg.db.Abfrage("SELECT Max(products_vpe_id) AS ID FROM " + umg.Tabelle("products_vpe"));
     const long long id = (max.Leer() ? 0 : max.Zahl(0, "ID")) + 1;
-    std::string sql = "INSERT INTO " + umg.Tabelle("products_vpe") + " (products_vpe_id, language_id, products_vpe_name) VALUES ";
+    std::string sql = "INSERT INTO " + umg.Tabelle("products_vpe") +
+                      " (products_vpe_id, language_id, products_vpe_name) VALUES ";
     const std::string n = ZitiereSql(einheit, umg.shoptyp);
     for (std::size_t i = 0; i < umg.sprachen.size(); ++i) {
         if (i > 0) sql += ", ";

@@ -17,12 +17,12 @@ namespace kolma {
 // A lookup list with a hash index: name -> identifier, without regard to case,
 // the first entry of a name wins.
 class Namensindex {
-public:
+  public:
     void Lade(const Liste& liste);
     std::optional<long long> Suche(std::string_view name) const;
     void Fuege(std::string_view name, long long id);
 
-private:
+  private:
     std::unordered_map<std::string, long long> index_;
 };
 
@@ -38,14 +38,16 @@ struct HerstellerListe {
 // without single quotes); "" for no manufacturer. Names written earlier without
 // the replacement are found under HERSTELLER itself.
 std::string HerstellerSchluessel(const std::string& hersteller, int shoptyp);
-std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller, int shoptyp);
+std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller,
+                                         int shoptyp);
 
 // The statements that create a manufacturer: its row (created at `zeit`,
 // "yyyy-mm-dd hh:nn:ss"), then one manufacturers_info row per language, which
 // take the row's identifier through LAST_INSERT_ID(), so all of them can go
 // to the server in one round trip. A failing row means "no manufacturer"
 // (NULL); a failing info row makes the article fail.
-std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller, const std::string& zeit);
+std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller,
+                                       const std::string& zeit);
 
 // HoleVPE: the products_vpe_id of EINHEIT; a new unit gets max + 1 and one row per language.
 long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit);

@@ -13,13 +13,13 @@ constexpr int kInaktiv = 3;
 // attribute rows through which they are found.
 std::string LoeschScript(const Umgebung& umg, const std::string& ids) {
     const std::string in = " IN (" + ids + ");\r\n";
-    return "DELETE FROM " + umg.Tabelle("products") + " WHERE products_id" + in +                       //
-           "DELETE FROM " + umg.Tabelle("products_attributes_download") +                              //
-           " WHERE products_attributes_id IN (SELECT products_attributes_id FROM " +                    //
-           umg.Tabelle("products_attributes") + " WHERE products_id IN (" + ids + "));\r\n" +           //
-           "DELETE FROM " + umg.Tabelle("products_attributes") + " WHERE products_id" + in +            //
-           "DELETE FROM " + umg.Tabelle("products_description") + " WHERE products_id" + in +           //
-           "DELETE FROM " + umg.Tabelle("products_notifications") + " WHERE products_id" + in +         //
+    return "DELETE FROM " + umg.Tabelle("products") + " WHERE products_id" + in +                //
+           "DELETE FROM " + umg.Tabelle("products_attributes_download") +                        //
+           " WHERE products_attributes_id IN (SELECT products_attributes_id FROM " +             //
+           umg.Tabelle("products_attributes") + " WHERE products_id IN (" + ids + "));\r\n" +    //
+           "DELETE FROM " + umg.Tabelle("products_attributes") + " WHERE products_id" + in +     //
+           "DELETE FROM " + umg.Tabelle("products_description") + " WHERE products_id" + in +    //
+           "DELETE FROM " + umg.Tabelle("products_notifications") + " WHERE products_id" + in +  //
            "DELETE FROM " + umg.Tabelle("products_to_categories") + " WHERE products_id" + in;
 }
 
@@ -35,9 +35,15 @@ void ZeigeDialog(Umgebung& umg) {
 
 void BehandleInaktiveArtikelAction(Umgebung& umg) {
     switch (umg.Einstellungen().LeseInt("Setup", "Inaktive Artikel", 3)) {
-        case 0: umg.log.Info("Inaktive Artikel werden Ignoriert"); break;
-        case 1: LoescheInaktiveArtikelAction(umg); break;
-        case 2: AktiviereInaktiveArtikelAction(umg); break;
+        case 0:
+            umg.log.Info("Inaktive Artikel werden Ignoriert");
+            break;
+        case 1:
+            LoescheInaktiveArtikelAction(umg);
+            break;
+        case 2:
+            AktiviereInaktiveArtikelAction(umg);
+            break;
         case 3:
             if (umg.still) {
                 umg.log.Info(
@@ -47,15 +53,16 @@ void BehandleInaktiveArtikelAction(Umgebung& umg) {
                 ZeigeDialog(umg);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void AktiviereInaktiveArtikelAction(Umgebung& umg) {
     umg.log.Info("Inaktive Artikel werden wieder aktiviert");
     try {
-        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("products") + " SET products_status=1 WHERE products_status=" +
-                          std::to_string(kInaktiv));
+        umg.db.Ausfuehren("UPDATE " + umg.Tabelle("products") +
+                          " SET products_status=1 WHERE products_status=" + std::to_string(kInaktiv));
     } catch (const DatenbankFehler&) {
         constexpr std::string_view kText = "Fehler beim Aktivieren der Artikel!";
         umg.person.Meldung(Meldungsart::Fehler, kText);
@@ -77,8 +84,8 @@ void LoescheArtikelListe(Umgebung& umg, const IdListe& ids, std::string_view tre
     if (ids.empty()) return;
     const long long shoptyp = umg.Einstellungen().LeseInt("Verbindung", "Webshop", 0);
     const std::string liste = VerbindeIds(ids, trenner);
-    const bool hatTabellen = shoptyp == static_cast<int>(Shoptyp::OsCommerce) ||
-                             shoptyp == static_cast<int>(Shoptyp::XtCommerce);
+    const bool hatTabellen =
+        shoptyp == static_cast<int>(Shoptyp::OsCommerce) || shoptyp == static_cast<int>(Shoptyp::XtCommerce);
     umg.log.Info("Lösche Artikel : " + liste);
     if (hatTabellen) FuehreScriptMitFehlerlogAus(umg.db, umg.log, LoeschScript(umg, liste));
 }

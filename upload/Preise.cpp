@@ -15,11 +15,13 @@ namespace kolma {
 
 Spalte WaehlePreisspalte(long long stufe, bool staffelpreise, int spalten, TransferLog& log) {
     if (stufe < 1 || stufe > 5) {
-        log.Warnung("Ungültige Standardpreisstufe " + std::to_string(stufe) + ". Es wird Preisstufe 1 verwendet");
+        log.Warnung("Ungültige Standardpreisstufe " + std::to_string(stufe) +
+                    ". Es wird Preisstufe 1 verwendet");
         stufe = 1;
     }
     if (stufe == 1 || staffelpreise) return Spalte::Netto;
-    if (spalten > 15) return static_cast<Spalte>(static_cast<int>(Spalte::Netto2) + static_cast<int>(stufe) - 2);
+    if (spalten > 15)
+        return static_cast<Spalte>(static_cast<int>(Spalte::Netto2) + static_cast<int>(stufe) - 2);
     log.Fehler("Diese KOLMA-Version unterstützt nicht den Export von mehreren Preisstufen !");
     log.Zeile("Es wird Preisstufe 1 verwendet");
     return Spalte::Netto;
@@ -27,7 +29,8 @@ Spalte WaehlePreisspalte(long long stufe, bool staffelpreise, int spalten, Trans
 
 long long PreisWert(std::string_view text) {
     const double wert = LeseZahl(text);
-    if (!std::isfinite(wert) || std::fabs(wert) > 9e14) throw ArtikelFehler("Ungültiger Preis " + std::string(text));
+    if (!std::isfinite(wert) || std::fabs(wert) > 9e14)
+        throw ArtikelFehler("Ungültiger Preis " + std::string(text));
     return std::llround(wert * 10000.0);
 }
 
@@ -54,7 +57,8 @@ std::vector<Kundenpreis> LeseKundenpreise(const IniDatei& ini, TransferLog& log)
 }
 
 std::vector<long long> LeseKundengruppen(Umgebung& umg) {
-    const std::string sprache = umg.sprachen.empty() ? std::string() : std::to_string(umg.sprachen.front().id);
+    const std::string sprache =
+        umg.sprachen.empty() ? std::string() : std::to_string(umg.sprachen.front().id);
     std::vector<long long> gruppen;
     for (const auto& e : LeseListe(umg.db, umg.Tabelle("customers_status"), "customers_status_id",
                                    "customers_status_id", "language_id=" + sprache)) {
@@ -100,30 +104,35 @@ std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& datei, const P
             if (!(menge > 0) || stufe == 0) continue;
             if (stufe < 1 || stufe > 5) {
                 // a price of 0 from an unknown level would sell the article for nothing
-                warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) + " Stück mit ungültiger Preisstufe " +
-                            std::to_string(stufe) + " wird für Artikel [" + nummer + "] nicht übertragen");
+                warnung("Staffelpreis ab " + Trimme(datei.Wert(mengen[i])) +
+                        " Stück mit ungültiger Preisstufe " + std::to_string(stufe) + " wird für Artikel [" +
+                        nummer + "] nicht übertragen");
                 continue;
             }
             const double gerundet = std::nearbyint(menge);
-            if (std::fabs(gerundet) > 2e9) throw ArtikelFehler("Ungültige Staffelmenge " + datei.Wert(mengen[i]));
+            if (std::fabs(gerundet) > 2e9)
+                throw ArtikelFehler("Ungültige Staffelmenge " + datei.Wert(mengen[i]));
             werte += ", (" + ids + ", " + std::to_string(static_cast<long long>(gerundet)) + ", " +
                      PreisText(preis[static_cast<std::size_t>(stufe - 1)]) + ")";
             ++gezaehlt;
         }
         // Only the first row (no quantity breaks): the groups keep no staggered prices.
-        for (const long long g : v.kundengruppen) p.gruppen.emplace_back(g, gezaehlt > 1 ? werte : std::string());
+        for (const long long g : v.kundengruppen)
+            p.gruppen.emplace_back(g, gezaehlt > 1 ? werte : std::string());
         return p;
     }
     for (const auto& k : v.kundenpreisTabelle) {
         if (k.stufe < 1 || k.stufe > 5) continue;  // 0: the group keeps its prices; others were warned about
-        p.gruppen.emplace_back(k.gruppe, "(" + ids + ", 1, " + PreisText(preis[static_cast<std::size_t>(k.stufe - 1)]) + ")");
+        p.gruppen.emplace_back(
+            k.gruppe, "(" + ids + ", 1, " + PreisText(preis[static_cast<std::size_t>(k.stufe - 1)]) + ")");
     }
     return p;
 }
 
 void Preisbloecke::Fuege(Artikelpreise preise, UploadScript& script) {
     // An article that comes twice replaces its prices again, after the first ones are written.
-    const bool schonDa = std::any_of(block_.begin(), block_.end(), [&](const Artikelpreise& a) { return a.id == preise.id; });
+    const bool schonDa =
+        std::any_of(block_.begin(), block_.end(), [&](const Artikelpreise& a) { return a.id == preise.id; });
     if (schonDa || block_.size() >= artikelJeBlock_) Schreibe(script);
     block_.push_back(std::move(preise));
 }
@@ -150,7 +159,8 @@ void Preisbloecke::Schreibe(UploadScript& script) {
         script.Zeile("DELETE FROM " + tabelle + " WHERE products_id" +
                      (ids.find(',') == std::string::npos ? "=" + ids : " IN (" + ids + ")") + ";");
         for (const std::string* werte : einfuegen) {
-            script.Zeile("INSERT INTO " + tabelle + " (products_id, quantity, personal_offer) VALUES " + *werte + ";");
+            script.Zeile("INSERT INTO " + tabelle + " (products_id, quantity, personal_offer) VALUES " +
+                         *werte + ";");
         }
     }
     block_.clear();

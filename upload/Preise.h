@@ -72,14 +72,14 @@ std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& satz, const Pr
 // whole table every time and the upload would slow down with the square of
 // the articles.
 class Preisbloecke {
-public:
+  public:
     explicit Preisbloecke(std::string prefix, std::size_t artikelJeBlock = 1000)
         : prefix_(std::move(prefix)), artikelJeBlock_(artikelJeBlock) {}
     void Fuege(Artikelpreise preise, UploadScript& script);
     // Writes the open block.
     void Schreibe(UploadScript& script);
 
-private:
+  private:
     std::string prefix_;
     std::size_t artikelJeBlock_;
     std::vector<Artikelpreise> block_;

@@ -9,19 +9,19 @@ namespace kolma {
 namespace {
 
 constexpr std::array<std::string_view, kSpaltenGesamt> kNamen = {
-    "ARTIKEL",  "NUMMER",   "NETTO",    "NETTO2",     "NETTO3",     "NETTO4",     "NETTO5",
-    "BRUTTO",   "MWST",     "MENGE1",   "MENGE2",     "MENGE3",     "MENGE4",     "PKLASSE1",
-    "PKLASSE2", "PKLASSE3", "PKLASSE4", "EINHEIT",    "VPE",        "WEBBILD",    "WEBGRUPPE1",
-    "WEBGRUPPE2", "WEBGRUPPE3", "WEBGRUPPE4", "ZUSATZ", "ZUSATZ1",  "BESTAND",    "GEWICHT",
-    "PPE",      "EAN",      "HERSTELLER", "HERSTELLERBILD", "LANGTEXT",
+    "ARTIKEL",    "NUMMER",     "NETTO",      "NETTO2",         "NETTO3",   "NETTO4",  "NETTO5",
+    "BRUTTO",     "MWST",       "MENGE1",     "MENGE2",         "MENGE3",   "MENGE4",  "PKLASSE1",
+    "PKLASSE2",   "PKLASSE3",   "PKLASSE4",   "EINHEIT",        "VPE",      "WEBBILD", "WEBGRUPPE1",
+    "WEBGRUPPE2", "WEBGRUPPE3", "WEBGRUPPE4", "ZUSATZ",         "ZUSATZ1",  "BESTAND", "GEWICHT",
+    "PPE",        "EAN",        "HERSTELLER", "HERSTELLERBILD", "LANGTEXT",
 };
 
 using S = Spalte;
 
 constexpr Spaltendefinition k13[] = {
-    {S::Artikel, 40}, {S::Nummer, 15},     {S::Netto, 12},      {S::Brutto, 12},     {S::Mwst, 5},
-    {S::Einheit, 10}, {S::Webbild, 125},   {S::Webgruppe1, 30}, {S::Webgruppe2, 30}, {S::Zusatz, 40},
-    {S::Zusatz1, 40}, {S::Bestand, 20},    {S::Langtext, 1500},
+    {S::Artikel, 40}, {S::Nummer, 15},   {S::Netto, 12},      {S::Brutto, 12},     {S::Mwst, 5},
+    {S::Einheit, 10}, {S::Webbild, 125}, {S::Webgruppe1, 30}, {S::Webgruppe2, 30}, {S::Zusatz, 40},
+    {S::Zusatz1, 40}, {S::Bestand, 20},  {S::Langtext, 1500},
 };
 
 // The 15-column files carry EAN before GEWICHT.
@@ -32,11 +32,11 @@ constexpr Spaltendefinition k15[] = {
 };
 
 constexpr Spaltendefinition k28[] = {
-    {S::Artikel, 40},    {S::Nummer, 15},     {S::Netto, 12},      {S::Netto2, 12},     {S::Netto3, 12},
-    {S::Netto4, 12},     {S::Netto5, 12},     {S::Brutto, 12},     {S::Mwst, 5},        {S::Menge1, 12},
-    {S::Menge2, 12},     {S::Menge3, 12},     {S::Menge4, 12},     {S::Pklasse1, 1},    {S::Pklasse2, 1},
-    {S::Pklasse3, 1},    {S::Pklasse4, 1},    {S::Einheit, 10},    {S::Webbild, 125},   {S::Webgruppe1, 30},
-    {S::Webgruppe2, 30}, {S::Webgruppe3, 30}, {S::Webgruppe4, 30}, {S::Zusatz, 40},     {S::Zusatz1, 40},
+    {S::Artikel, 40},    {S::Nummer, 15},     {S::Netto, 12},      {S::Netto2, 12},   {S::Netto3, 12},
+    {S::Netto4, 12},     {S::Netto5, 12},     {S::Brutto, 12},     {S::Mwst, 5},      {S::Menge1, 12},
+    {S::Menge2, 12},     {S::Menge3, 12},     {S::Menge4, 12},     {S::Pklasse1, 1},  {S::Pklasse2, 1},
+    {S::Pklasse3, 1},    {S::Pklasse4, 1},    {S::Einheit, 10},    {S::Webbild, 125}, {S::Webgruppe1, 30},
+    {S::Webgruppe2, 30}, {S::Webgruppe3, 30}, {S::Webgruppe4, 30}, {S::Zusatz, 40},   {S::Zusatz1, 40},
     {S::Bestand, 20},    {S::Gewicht, 12},    {S::Langtext, 1500},
 };
 
@@ -69,13 +69,15 @@ constexpr Spaltendefinition k31[] = {
 };
 
 constexpr Spaltendefinition k33[] = {
-    {S::Artikel, 40},    {S::Nummer, 64},     {S::Netto, 12},      {S::Netto2, 12},        {S::Netto3, 12},
-    {S::Netto4, 12},     {S::Netto5, 12},     {S::Brutto, 12},     {S::Mwst, 5},           {S::Menge1, 12},
-    {S::Menge2, 12},     {S::Menge3, 12},     {S::Menge4, 12},     {S::Pklasse1, 1},       {S::Pklasse2, 1},
-    {S::Pklasse3, 1},    {S::Pklasse4, 1},    {S::Einheit, 10},    {S::Vpe, 20},           {S::Webbild, 125},
-    {S::Webgruppe1, 30}, {S::Webgruppe2, 30}, {S::Webgruppe3, 30}, {S::Webgruppe4, 30},    {S::Zusatz, 40},
-    {S::Zusatz1, 40},    {S::Bestand, 20},    {S::Gewicht, 12},    {S::Ppe, 5},            {S::Ean, 20},
-    {S::Hersteller, 32}, {S::Herstellerbild, 100}, {S::Langtext, 3000},
+    {S::Artikel, 40},    {S::Nummer, 64},     {S::Netto, 12},      {S::Netto2, 12},
+    {S::Netto3, 12},     {S::Netto4, 12},     {S::Netto5, 12},     {S::Brutto, 12},
+    {S::Mwst, 5},        {S::Menge1, 12},     {S::Menge2, 12},     {S::Menge3, 12},
+    {S::Menge4, 12},     {S::Pklasse1, 1},    {S::Pklasse2, 1},    {S::Pklasse3, 1},
+    {S::Pklasse4, 1},    {S::Einheit, 10},    {S::Vpe, 20},        {S::Webbild, 125},
+    {S::Webgruppe1, 30}, {S::Webgruppe2, 30}, {S::Webgruppe3, 30}, {S::Webgruppe4, 30},
+    {S::Zusatz, 40},     {S::Zusatz1, 40},    {S::Bestand, 20},    {S::Gewicht, 12},
+    {S::Ppe, 5},         {S::Ean, 20},        {S::Hersteller, 32}, {S::Herstellerbild, 100},
+    {S::Langtext, 3000},
 };
 
 constexpr Spaltenlayout kLayouts[] = {
@@ -85,7 +87,9 @@ constexpr Spaltenlayout kLayouts[] = {
 
 }  // namespace
 
-std::string_view SpaltenName(Spalte s) { return kNamen[static_cast<std::size_t>(s)]; }
+std::string_view SpaltenName(Spalte s) {
+    return kNamen[static_cast<std::size_t>(s)];
+}
 
 std::optional<Spalte> SpalteAusName(std::string_view name) {
     for (std::size_t i = 0; i < kNamen.size(); ++i) {

@@ -13,10 +13,39 @@ namespace kolma {
 
 // Every column any layout knows, in the order of the 33-column layout.
 enum class Spalte : unsigned char {
-    Artikel, Nummer, Netto, Netto2, Netto3, Netto4, Netto5, Brutto, Mwst,
-    Menge1, Menge2, Menge3, Menge4, Pklasse1, Pklasse2, Pklasse3, Pklasse4,
-    Einheit, Vpe, Webbild, Webgruppe1, Webgruppe2, Webgruppe3, Webgruppe4,
-    Zusatz, Zusatz1, Bestand, Gewicht, Ppe, Ean, Hersteller, Herstellerbild, Langtext,
+    Artikel,
+    Nummer,
+    Netto,
+    Netto2,
+    Netto3,
+    Netto4,
+    Netto5,
+    Brutto,
+    Mwst,
+    Menge1,
+    Menge2,
+    Menge3,
+    Menge4,
+    Pklasse1,
+    Pklasse2,
+    Pklasse3,
+    Pklasse4,
+    Einheit,
+    Vpe,
+    Webbild,
+    Webgruppe1,
+    Webgruppe2,
+    Webgruppe3,
+    Webgruppe4,
+    Zusatz,
+    Zusatz1,
+    Bestand,
+    Gewicht,
+    Ppe,
+    Ean,
+    Hersteller,
+    Herstellerbild,
+    Langtext,
 };
 inline constexpr std::size_t kSpaltenGesamt = static_cast<std::size_t>(Spalte::Langtext) + 1;
 
@@ -31,7 +60,7 @@ struct Spaltendefinition {
 };
 
 class Spaltenlayout {
-public:
+  public:
     constexpr explicit Spaltenlayout(std::span<const Spaltendefinition> spalten) : spalten_(spalten) {}
 
     int Spaltenanzahl() const { return static_cast<int>(spalten_.size()); }
@@ -44,7 +73,7 @@ public:
     // The field-definition text: "ARTIKEL:$40;NUMMER:$64;..."
     std::string FeldDefinition() const;
 
-private:
+  private:
     std::span<const Spaltendefinition> spalten_;
 };
 

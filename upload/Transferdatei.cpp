@@ -11,11 +11,12 @@ namespace kolma {
 // Raw rows of the file: a row ends at CR, LF or CR LF and is split at ";", both
 // only outside double quotes. The fields keep their quotes; Feldwert() removes them.
 class Zeilenleser {
-public:
+  public:
     enum class Ergebnis { Zeile, Ende, ZuLang, ZuVieleFelder };
 
     explicit Zeilenleser(const fs::path& datei) : ein_(datei, std::ios::binary) {
-        if (!ein_) throw TransferdateiFehler("Die Datei \"" + TextAusPfad(datei) + "\" kann nicht geöffnet werden.");
+        if (!ein_)
+            throw TransferdateiFehler("Die Datei \"" + TextAusPfad(datei) + "\" kann nicht geöffnet werden.");
     }
 
     // Reads the next row into `felder`; `laenge` receives its characters (line end excluded).
@@ -59,7 +60,7 @@ public:
         if (!ein_) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
     }
 
-private:
+  private:
     bool Fuelle() {
         if (pos_ < ende_) return true;
         ein_.read(puffer_.data(), static_cast<std::streamsize>(puffer_.size()));
@@ -140,7 +141,8 @@ Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout)
     for (;;) {
         const auto ergebnis = leser_->Lies(felder_, laenge);
         if (ergebnis == Zeilenleser::Ergebnis::Ende) break;
-        if (ergebnis != Zeilenleser::Ergebnis::Zeile) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        if (ergebnis != Zeilenleser::Ergebnis::Zeile)
+            throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
         if (!IstLeereZeile(felder_, laenge)) ++anzahl_;
     }
     leser_->ZurueckZumAnfang();
@@ -157,7 +159,8 @@ bool Transferdatei::Naechste() {
             return false;
         }
         // The rows were checked when the file was opened; a file changed since then is refused.
-        if (ergebnis != Zeilenleser::Ergebnis::Zeile) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        if (ergebnis != Zeilenleser::Ergebnis::Zeile)
+            throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
         if (!IstLeereZeile(felder_, laenge)) break;
     }
     ++nummer_;

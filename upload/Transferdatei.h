@@ -26,11 +26,12 @@ class TransferLog;
 
 // The transfer file cannot be counted or opened; what() is the user-facing message.
 class TransferdateiFehler : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::string_view kMeldungExportdateiNichtGeoeffnet = "Exportdatei konnte nicht geöffnet werden";
+inline constexpr std::string_view kMeldungExportdateiNichtGeoeffnet =
+    "Exportdatei konnte nicht geöffnet werden";
 
 // Limits of a row: longer rows or rows with more fields make the file unreadable.
 inline constexpr std::size_t kMaxZeilenlaenge = 16382;
@@ -57,19 +58,19 @@ class Zeilenleser;
 // The values of one article, kept when the reader has moved on (the upload
 // prepares a group of articles before it writes them).
 class Artikelsatz {
-public:
+  public:
     Artikelsatz(const Spaltenlayout& layout, const std::array<std::string, kSpaltenGesamt>& werte)
         : layout_(layout), werte_(werte) {}
     const std::string& Wert(Spalte s) const { return werte_[static_cast<std::size_t>(s)]; }
     bool HatSpalte(Spalte s) const { return layout_.HatSpalte(s); }
 
-private:
+  private:
     Spaltenlayout layout_;
     std::array<std::string, kSpaltenGesamt> werte_;
 };
 
 class Transferdatei {
-public:
+  public:
     // Opens the file and checks all rows. Throws TransferdateiFehler with
     // kMeldungExportdateiNichtGeoeffnet when the file cannot be read or a row is
     // longer than kMaxZeilenlaenge characters or has more than kMaxFelder fields.
@@ -98,7 +99,7 @@ public:
     // A copy of the current article's values.
     Artikelsatz Satz() const { return Artikelsatz(layout_, werte_); }
 
-private:
+  private:
     Spaltenlayout layout_;
     std::unique_ptr<Zeilenleser> leser_;
     std::vector<std::string> felder_;  // raw fields of the current row

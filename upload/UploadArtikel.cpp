@@ -12,8 +12,8 @@
 #include "core/SqlText.h"
 #include "core/Text.h"
 #include "setup/Sicherung.h"
-#include "upload/Artikelgruppe.h"
 #include "upload/ArtikelSql.h"
+#include "upload/Artikelgruppe.h"
 #include "upload/Artikelsuche.h"
 #include "upload/Artikelwerte.h"
 #include "upload/Beschreibung.h"
@@ -35,7 +35,7 @@ bool IstDatei(std::string_view pfad) {
 
 // The hourglass and the SQL wait window; both go away however the upload ends.
 class Anzeige {
-public:
+  public:
     explicit Anzeige(Rueckfrage& person) : person_(person) {}
     ~Anzeige() {
         ZeigeSqlWarten(false);
@@ -52,18 +52,18 @@ public:
         warten_ = an;
     }
 
-private:
+  private:
     Rueckfrage& person_;
     bool sanduhr_ = false;
     bool warten_ = false;
 };
 
 class Upload {
-public:
+  public:
     Upload(Umgebung& umg, const UploadOptionen& optionen) : umg_(umg), opt_(optionen), anzeige_(umg.person) {}
     void Lauf();
 
-private:
+  private:
     bool OeffneDatenbank();
     void Vorbereiten();
     void LiesVorherigenStatus();
@@ -103,7 +103,8 @@ bool Upload::OeffneDatenbank() {
     }
     if (umg_.db.Verbunden()) return true;
     umg_.log.Fehler("Fehler bei Datenbankverbindung");
-    umg_.person.Meldung(Meldungsart::Fehler, "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !");
+    umg_.person.Meldung(Meldungsart::Fehler,
+                        "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !");
     return false;
 }
 
@@ -129,10 +130,12 @@ void Upload::StelleStatusWiederHer() {
         std::sort(ids.begin(), ids.end());
         for (std::size_t a = 0; a < ids.size(); a += 1000) {
             std::string liste;
-            for (std::size_t i = a; i < std::min(ids.size(), a + 1000); ++i) liste += (i > a ? "," : "") + std::to_string(ids[i]);
+            for (std::size_t i = a; i < std::min(ids.size(), a + 1000); ++i)
+                liste += (i > a ? "," : "") + std::to_string(ids[i]);
             try {
-                umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=" +
-                                   std::to_string(status) + " WHERE products_status=3 AND products_id IN (" + liste + ")");
+                umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
+                                   " SET products_status=" + std::to_string(status) +
+                                   " WHERE products_status=3 AND products_id IN (" + liste + ")");
             } catch (const std::exception&) {
                 ok = false;
             }
@@ -141,7 +144,8 @@ void Upload::StelleStatusWiederHer() {
     if (ok) {
         umg_.log.Info("Der Status der Artikel wurde auf den Stand vor dem Upload zurückgesetzt.");
     } else {
-        umg_.log.Fehler("Der Status der Artikel konnte nicht auf den Stand vor dem Upload zurückgesetzt werden.");
+        umg_.log.Fehler(
+            "Der Status der Artikel konnte nicht auf den Stand vor dem Upload zurückgesetzt werden.");
     }
 }
 
@@ -178,7 +182,8 @@ void Upload::Vorbereiten() {
         preise_.kundengruppen = LeseKundengruppen(umg_);
         preise_.staffelpreise = e_.staffelpreise;
         preise_.kundenpreise = e_.kundenpreise;
-        if (e_.kundenpreise && !e_.staffelpreise) preise_.kundenpreisTabelle = LeseKundenpreise(ini, umg_.log);
+        if (e_.kundenpreise && !e_.staffelpreise)
+            preise_.kundenpreisTabelle = LeseKundenpreise(ini, umg_.log);
     }
 }
 
@@ -271,7 +276,8 @@ void Upload::Lauf() {
         umg_.log.Info("Beginne SQL-Ausführung");
         anzeige_.ZeigeSqlWarten(true);
         Trennpause(umg_, pause_.trennen, pause_.millisekunden);
-        FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(), [this] { umg_.person.Arbeite(); });
+        FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(),
+                                         [this] { umg_.person.Arbeite(); });
     } catch (...) {
         StelleStatusWiederHer();
         throw;

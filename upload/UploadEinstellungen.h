@@ -10,15 +10,15 @@
 namespace kolma {
 
 struct UploadEinstellungen {
-    bool sicherung = true;            // "Sicherung"/"Artikel"
-    std::string sicherungTabellen;    // "Sicherung"/"ArtikelTabellen"
-    std::string offeneStatus;         // "Setup"/"Offene Status"
-    bool offeneAbziehen = false;      // "Setup"/"Offene abziehen"
-    std::string vorExport;            // "SQL"/...
+    bool sicherung = true;          // "Sicherung"/"Artikel"
+    std::string sicherungTabellen;  // "Sicherung"/"ArtikelTabellen"
+    std::string offeneStatus;       // "Setup"/"Offene Status"
+    bool offeneAbziehen = false;    // "Setup"/"Offene abziehen"
+    std::string vorExport;          // "SQL"/...
     std::string nachExport;
     std::string vorScript;
     std::string nachScript;
-    std::string standardBild;         // file-name part of "Artikelbilder", lower case
+    std::string standardBild;  // file-name part of "Artikelbilder", lower case
     long long steuer0 = 0;
     long long steuer1 = 0;
     long long steuer2 = 0;

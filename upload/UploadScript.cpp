@@ -6,7 +6,9 @@ namespace {
 constexpr std::size_t kPuffer = 1 << 20;
 }
 
-UploadScript::UploadScript(fs::path ziel) : datei_(std::move(ziel)) { puffer_.reserve(kPuffer + 4096); }
+UploadScript::UploadScript(fs::path ziel) : datei_(std::move(ziel)) {
+    puffer_.reserve(kPuffer + 4096);
+}
 
 void UploadScript::Zeile(std::string_view zeile) {
     puffer_.append(zeile);

@@ -15,7 +15,7 @@
 namespace kolma {
 
 class UploadScript {
-public:
+  public:
     explicit UploadScript(fs::path ziel);
 
     void Zeile(std::string_view zeile);
@@ -28,7 +28,7 @@ public:
     const fs::path& Pfad() const { return datei_.Ziel(); }
     std::size_t Zeilenanzahl() const { return zeilen_; }
 
-private:
+  private:
     void Leere();
 
     AtomareDatei datei_;

@@ -40,12 +40,11 @@ std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
 
 void Warengruppen::Lade(MyCon& con, std::string_view prefix, long long sprache) {
     const std::string p(prefix);
-    const Ergebnis e = con.Abfrage("SELECT " + p + "categories.categories_id, parent_id, categories_name\r\nFROM " + p +
-                                   "categories\r\nLEFT JOIN " + p + "categories_description ON " + p +
-                                   "categories.categories_id=" + p +
-                                   "categories_description.categories_id\r\nWHERE " + p +
-                                   "categories_description.language_id=" + std::to_string(sprache) +
-                                   "\r\nORDER BY parent_id");
+    const Ergebnis e = con.Abfrage(
+        "SELECT " + p + "categories.categories_id, parent_id, categories_name\r\nFROM " + p +
+        "categories\r\nLEFT JOIN " + p + "categories_description ON " + p + "categories.categories_id=" + p +
+        "categories_description.categories_id\r\nWHERE " + p +
+        "categories_description.language_id=" + std::to_string(sprache) + "\r\nORDER BY parent_id");
     struct Zeile {
         long long id;
         std::string name;
@@ -87,7 +86,8 @@ void Warengruppen::Fuege(const std::string& pfad, long long id) {
 
 std::string KategorieSql(const Umgebung& umg, std::string_view eltern) {
     const bool xtc = umg.IstXtc();
-    return "INSERT INTO " + umg.Tabelle("categories") + " (categories_image, parent_id, sort_order,date_added, last_modified" +
+    return "INSERT INTO " + umg.Tabelle("categories") +
+           " (categories_image, parent_id, sort_order,date_added, last_modified" +
            (xtc ? ", categories_status" : "") + ") VALUES (\"kolma/neu.gif\", " + std::string(eltern) +
            ", 1, now(), now()" + (xtc ? ", 1" : "") + ")";
 }
@@ -96,13 +96,15 @@ std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, st
     const std::string n = "\"" + EscapeSql(name) + "\"";
     std::vector<std::string> sql;
     for (const auto& sprache : umg.sprachen) {
-        const std::string kopf = "INSERT INTO " + umg.Tabelle("categories_description") + " (categories_id, language_id, categories_name";
+        const std::string kopf = "INSERT INTO " + umg.Tabelle("categories_description") +
+                                 " (categories_id, language_id, categories_name";
         const std::string werte = std::to_string(id) + ", " + std::to_string(sprache.id) + ", " + n;
-        sql.push_back(umg.IstXtc() ? kopf +
-                                         ", categories_heading_title, categories_description, categories_meta_title, "
-                                         "categories_meta_description, categories_meta_keywords) VALUES (" +
-                                         werte + ", " + n + ", " + n + ", " + n + ", " + n + ", " + n + ");"
-                                   : kopf + ") VALUES (" + werte + ");");
+        sql.push_back(umg.IstXtc()
+                          ? kopf +
+                                ", categories_heading_title, categories_description, categories_meta_title, "
+                                "categories_meta_description, categories_meta_keywords) VALUES (" +
+                                werte + ", " + n + ", " + n + ", " + n + ", " + n + ", " + n + ");"
+                          : kopf + ") VALUES (" + werte + ");");
     }
     return sql;
 }

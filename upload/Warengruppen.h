@@ -31,7 +31,7 @@ std::string KategorieSql(const Umgebung& umg, std::string_view eltern);
 std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, std::string_view name);
 
 class Warengruppen {
-public:
+  public:
     // LadeWarengruppen: every category with a name in the language `sprache`,
     // reached from the top level; for equal paths the first one wins.
     void Lade(MyCon& con, std::string_view prefix, long long sprache);
@@ -41,7 +41,7 @@ public:
     std::size_t Anzahl() const { return liste_.size(); }
     const Liste& Eintraege() const { return liste_; }
 
-private:
+  private:
     Liste liste_;
     std::unordered_map<std::string, long long> index_;  // path in lower case
 };

@@ -16,7 +16,7 @@
 namespace {
 
 class OhnePerson : public kolma::Rueckfrage {
-public:
+  public:
     bool IstInteraktiv() const override { return false; }
     void Meldung(kolma::Meldungsart, std::string_view) override {}
     bool FrageJaNein(std::string_view, bool sichereAntwort) override { return sichereAntwort; }

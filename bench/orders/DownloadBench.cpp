@@ -96,7 +96,8 @@ void EinzelnJeAuftrag(Umgebung& umg) {
         const std::string id = auftraege.Text(a, "orders_id");
         import.NimmAdresse(KundendatenAus(auftraege, a), "Webshop");
         const Ergebnis p = umg.db.Abfrage(pos + " WHERE orders_id=" + id);
-        for (std::size_t i = 0; i < p.Anzahl(); ++i) import.NimmPosition(PositionAus(auftraege, a, p, i), preise);
+        for (std::size_t i = 0; i < p.Anzahl(); ++i)
+            import.NimmPosition(PositionAus(auftraege, a, p, i), preise);
         const Ergebnis v = umg.db.Abfrage(versand + " AND orders_id=" + id);
         for (std::size_t i = 0; i < v.Anzahl(); ++i) {
             import.NimmVersandkosten(auftraege.Text(a, "customers_id"), id, v.Text(i, "value"), versandEinst);
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
     umg.shoptyp = 1;
 
     if (const std::string langsam = Env("KOLMA_BENCH_DB_PORT"); !langsam.empty()) {
-        const int runden = std::max(1, std::atoi(Env("KOLMA_BENCH_RUNDEN").empty() ? "3" : Env("KOLMA_BENCH_RUNDEN").c_str()));
+        const int runden = std::max(
+            1, std::atoi(Env("KOLMA_BENCH_RUNDEN").empty() ? "3" : Env("KOLMA_BENCH_RUNDEN").c_str()));
         std::vector<double> direkt;
         std::vector<double> verzoegert;
         for (int r = 0; r < runden; ++r) {
@@ -172,7 +174,9 @@ int main(int argc, char** argv) {
                 ini.SchreibeText("Verbindung", "Port", port);
                 AbwAdrTable abw;
                 const double t = Sekunden([&] { DownloadAuftragAction(umg, abw); });
-                const auto moved = vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Text(0, "n");
+                const auto moved =
+                    vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2")
+                        .Text(0, "n");
                 (port == langsam ? verzoegert : direkt).push_back(t);
                 std::printf("round %d %-7s: %7.3f s (moved: %s, deviating addresses: %zu)\n", r + 1,
                             port == langsam ? "langsam" : "direkt", t, moved.c_str(), abw.Anzahl());
@@ -186,14 +190,16 @@ int main(int argc, char** argv) {
             return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
         };
         vorbereitung.Ausfuehren(std::string("DROP DATABASE ") + kDatenbank);
-        std::printf("order download of %d orders: direct %.3f s, 20 ms link %.3f s, ratio %.2f (medians of %d)\n",
-                    anzahl, median(direkt), median(verzoegert), median(verzoegert) / median(direkt), runden);
+        std::printf(
+            "order download of %d orders: direct %.3f s, 20 ms link %.3f s, ratio %.2f (medians of %d)\n",
+            anzahl, median(direkt), median(verzoegert), median(verzoegert) / median(direkt), runden);
         return 0;
     }
 
     AbwAdrTable abw;
     const double gruppiert = Sekunden([&] { DownloadAuftragAction(umg, abw); });
-    const auto moved = vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Text(0, "n");
+    const auto moved =
+        vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Text(0, "n");
 
     vorbereitung.Ausfuehren("UPDATE orders SET orders_status=1");
     vorbereitung.Ausfuehren("TRUNCATE orders_status_history");
@@ -202,8 +208,8 @@ int main(int argc, char** argv) {
     SchliesseDBAction(umg);
     vorbereitung.Ausfuehren(std::string("DROP DATABASE ") + kDatenbank);
 
-    std::printf("orders: %d with 3 positions each (moved: %s, deviating addresses: %zu)\n", anzahl, moved.c_str(),
-                abw.Anzahl());
+    std::printf("orders: %d with 3 positions each (moved: %s, deviating addresses: %zu)\n", anzahl,
+                moved.c_str(), abw.Anzahl());
     std::printf("download as built:        %8.3f s\n", gruppiert);
     std::printf("order by order reference: %8.3f s\n", einzeln);
     std::printf("ratio built / reference:  %8.2f\n", gruppiert / einzeln);

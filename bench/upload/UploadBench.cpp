@@ -44,7 +44,9 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-double Sekunden(Uhrzeit::duration d) { return std::chrono::duration<double>(d).count(); }
+double Sekunden(Uhrzeit::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 constexpr const char* kDatenbank = "kolma_bench_upload";
 
@@ -56,7 +58,9 @@ struct Zufall {
         return static_cast<unsigned>((s >> 33) % bis);
     }
     template <class T>
-    const T& Aus(const std::vector<T>& v) { return v[Zahl(static_cast<unsigned>(v.size()))]; }
+    const T& Aus(const std::vector<T>& v) {
+        return v[Zahl(static_cast<unsigned>(v.size()))];
+    }
 };
 
 std::string Dezimal(double v, int stellen = 3) {
@@ -68,10 +72,11 @@ std::string Dezimal(double v, int stellen = 3) {
 // One article as the autouploader writes it: texts in double quotes, numbers
 // with three decimals and a decimal comma.
 std::string Artikelzeile(Zufall& z, int i) {
-    static const std::vector<std::string> gruppe1 = {"Möbel", "Leuchten", "Garten", "Küche", "Bad", "Büro",
-                                                     "Textilien", "Werkzeug", "Spielwaren", "Dekoration"};
-    static const std::vector<std::string> gruppe2 = {"Tische", "Stühle", "Schränke", "Regale", "Betten",
-                                                     "Zubehör", "Sonderposten", "Neuheiten"};
+    static const std::vector<std::string> gruppe1 = {"Möbel",      "Leuchten",  "Garten",    "Küche",
+                                                     "Bad",        "Büro",      "Textilien", "Werkzeug",
+                                                     "Spielwaren", "Dekoration"};
+    static const std::vector<std::string> gruppe2 = {"Tische", "Stühle",  "Schränke",     "Regale",
+                                                     "Betten", "Zubehör", "Sonderposten", "Neuheiten"};
     static const std::vector<std::string> gruppe3 = {"", "", "Eiche", "Buche", "Kiefer", "Metall", "Glas"};
     static const std::vector<std::string> einheiten = {"Stück", "Stück", "Stück", "kg", "m", "Paar", "Set"};
     static const std::vector<std::string> hersteller = [] {
@@ -99,16 +104,37 @@ std::string Artikelzeile(Zufall& z, int i) {
     std::vector<std::string> f = {
         t("Artikel " + std::to_string(i) + " " + gruppe2[i % gruppe2.size()]),
         t(nummer),
-        Dezimal(netto), Dezimal(netto * 0.95), Dezimal(netto * 0.9), Dezimal(netto * 0.85), Dezimal(netto * 0.8),
-        Dezimal(netto * (1 + mwst / 100)), Dezimal(mwst),
-        Dezimal(staffel ? 10 : 0), Dezimal(staffel ? 50 : 0), Dezimal(0), Dezimal(0),
-        staffel ? "2" : "0", staffel ? "3" : "0", "0", "0",
-        t(z.Aus(einheiten)), Dezimal(1 + z.Zahl(4)),
+        Dezimal(netto),
+        Dezimal(netto * 0.95),
+        Dezimal(netto * 0.9),
+        Dezimal(netto * 0.85),
+        Dezimal(netto * 0.8),
+        Dezimal(netto * (1 + mwst / 100)),
+        Dezimal(mwst),
+        Dezimal(staffel ? 10 : 0),
+        Dezimal(staffel ? 50 : 0),
+        Dezimal(0),
+        Dezimal(0),
+        staffel ? "2" : "0",
+        staffel ? "3" : "0",
+        "0",
+        "0",
+        t(z.Aus(einheiten)),
+        Dezimal(1 + z.Zahl(4)),
         t("C:\\KOLMA\\WEBBILD\\" + std::string(z.Zahl(10) == 0 ? "" : std::string(nummer) + ".jpg")),
-        t(gruppe1[i % gruppe1.size()]), t(z.Aus(gruppe2)), t(z.Aus(gruppe3)), t(""),
-        t("Zusatz " + std::to_string(z.Zahl(100))), t(z.Zahl(2) ? "" : "mit Garantie"),
-        Dezimal(z.Zahl(500)), Dezimal(z.Zahl(3000) / 100.0), std::to_string(1 + z.Zahl(10)),
-        t(ean), t(z.Aus(hersteller)), t(""), t(lang)};
+        t(gruppe1[i % gruppe1.size()]),
+        t(z.Aus(gruppe2)),
+        t(z.Aus(gruppe3)),
+        t(""),
+        t("Zusatz " + std::to_string(z.Zahl(100))),
+        t(z.Zahl(2) ? "" : "mit Garantie"),
+        Dezimal(z.Zahl(500)),
+        Dezimal(z.Zahl(3000) / 100.0),
+        std::to_string(1 + z.Zahl(10)),
+        t(ean),
+        t(z.Aus(hersteller)),
+        t(""),
+        t(lang)};
     std::string zeile;
     for (const auto& feld : f) {
         if (!zeile.empty()) zeile += ';';
@@ -120,7 +146,7 @@ std::string Artikelzeile(Zufall& z, int i) {
 // The person without a display, who notes when the SQL wait window opens: the
 // upload script starts right after it.
 class BenchPerson : public HeadlessPerson {
-public:
+  public:
     explicit BenchPerson(std::FILE* aus) : HeadlessPerson(aus) {}
     void ZeigeSqlWarten(bool an) override {
         if (an) scriptStart = Uhrzeit::now();
@@ -179,7 +205,8 @@ double Runner(MyCon& con, TransferLog& log, const fs::path& script) {
 
 // Runs the script with our runner and with the client, three times each in
 // turn, and keeps the best time of each (the machine may be busy with other work).
-void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std::string& client, const char* titel) {
+void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std::string& client,
+                const char* titel) {
     double unser = 1e9;
     double fremd = 1e9;
     const std::string befehl = ClientBefehl(client, Env("KOLMA_TEST_DB_PORT"), script);
@@ -241,8 +268,10 @@ struct Server {
 void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, const IniDatei& ini,
                           const Server& server, const std::string& langsam, const std::string& client,
                           const fs::path& ordner, int anzahl) {
-    const int runden = std::max(1, std::atoi(Env("KOLMA_BENCH_RUNDEN").empty() ? "3" : Env("KOLMA_BENCH_RUNDEN").c_str()));
-    const std::size_t zeilen = Env("KOLMA_BENCH_ZEILEN").empty() ? 2000 : std::stoul(Env("KOLMA_BENCH_ZEILEN"));
+    const int runden =
+        std::max(1, std::atoi(Env("KOLMA_BENCH_RUNDEN").empty() ? "3" : Env("KOLMA_BENCH_RUNDEN").c_str()));
+    const std::size_t zeilen =
+        Env("KOLMA_BENCH_ZEILEN").empty() ? 2000 : std::stoul(Env("KOLMA_BENCH_ZEILEN"));
     const std::string direkt = std::to_string(server.daten.port);
     std::map<std::string, std::vector<double>> t;
     for (int r = 0; r < runden; ++r) {
@@ -261,10 +290,11 @@ void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, 
             t["voll " + art].push_back(voll.gesamt);
             t["leer script " + art].push_back(leer.script);
             t["voll script " + art].push_back(voll.script);
-            std::printf("round %d %-7s: empty shop %7.2f s (script %6.2f s, %zu round trips), filled shop %7.2f s "
-                        "(script %6.2f s, %zu round trips), errors %d\n",
-                        r + 1, art.c_str(), leer.gesamt, leer.script, leer.rundreisen, voll.gesamt, voll.script,
-                        voll.rundreisen, log.Fehleranzahl() - fehler);
+            std::printf(
+                "round %d %-7s: empty shop %7.2f s (script %6.2f s, %zu round trips), filled shop %7.2f s "
+                "(script %6.2f s, %zu round trips), errors %d\n",
+                r + 1, art.c_str(), leer.gesamt, leer.script, leer.rundreisen, voll.gesamt, voll.script,
+                voll.rundreisen, log.Fehleranzahl() - fehler);
             std::fflush(stdout);
         }
     }
@@ -274,8 +304,10 @@ void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, 
         const double l = Median(t[std::string(welche) + " langsam"]);
         const double ds = Median(t[std::string(welche) + " script direkt"]);
         const double ls = Median(t[std::string(welche) + " script langsam"]);
-        std::printf("upload into the %s shop: direct %.2f s, 20 ms link %.2f s, ratio %.2f (script: %.2f s / %.2f s)\n",
-                    std::string(welche) == "leer" ? "empty " : "filled", d, l, l / d, ds, ls);
+        std::printf(
+            "upload into the %s shop: direct %.2f s, 20 ms link %.2f s, ratio %.2f (script: %.2f s / %.2f "
+            "s)\n",
+            std::string(welche) == "leer" ? "empty " : "filled", d, l, l / d, ds, ls);
     }
 
     // The shop is filled; the filled-shop script is repeatable, the empty-shop
@@ -298,13 +330,15 @@ void UeberLangsameLeitung(Umgebung& umg, BenchPerson& person, TransferLog& log, 
         const double clientTeil = Client(ClientBefehl(client, langsam, teil));
         const std::size_t nGanz = Statements(ganz);
         const std::size_t nTeil = Statements(teil);
-        const double clientGanz = clientTeil * static_cast<double>(nGanz) / static_cast<double>(std::max<std::size_t>(nTeil, 1));
-        std::printf("%s-shop script over the 20 ms link: first %zu lines (%zu statements): runner %.2f s, mariadb "
-                    "client %.2f s, client/runner %.1f; whole file (%zu statements): runner %.2f s, client about "
-                    "%.0f s (from the first lines), client/runner %.0f\n",
-                    std::string(welche) == "leer" ? "empty" : "filled", zeilen, nTeil, Median(runnerTeil), clientTeil,
-                    clientTeil / Median(runnerTeil), nGanz, Median(runnerGanz), clientGanz,
-                    clientGanz / Median(runnerGanz));
+        const double clientGanz =
+            clientTeil * static_cast<double>(nGanz) / static_cast<double>(std::max<std::size_t>(nTeil, 1));
+        std::printf(
+            "%s-shop script over the 20 ms link: first %zu lines (%zu statements): runner %.2f s, mariadb "
+            "client %.2f s, client/runner %.1f; whole file (%zu statements): runner %.2f s, client about "
+            "%.0f s (from the first lines), client/runner %.0f\n",
+            std::string(welche) == "leer" ? "empty" : "filled", zeilen, nTeil, Median(runnerTeil), clientTeil,
+            clientTeil / Median(runnerTeil), nGanz, Median(runnerGanz), clientGanz,
+            clientGanz / Median(runnerGanz));
         std::fflush(stdout);
     }
 }
@@ -388,14 +422,16 @@ int main(int argc, char** argv) {
 
     const Lauf leer = Upload(umg, person);
     fs::copy_file(osc / "KOLMASHOP.SQL", ordner / "leer.SQL", fs::copy_options::overwrite_existing);
-    std::printf("upload into the empty shop:  %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
-                leer.gesamt, anzahl / leer.gesamt, leer.zeilen, leer.script);
+    std::printf(
+        "upload into the empty shop:  %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
+        leer.gesamt, anzahl / leer.gesamt, leer.zeilen, leer.script);
     const int fehlerLeer = log.Fehleranzahl();
 
     const Lauf voll = Upload(umg, person);
     fs::copy_file(osc / "KOLMASHOP.SQL", ordner / "voll.SQL", fs::copy_options::overwrite_existing);
-    std::printf("upload into the filled shop: %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
-                voll.gesamt, anzahl / voll.gesamt, voll.zeilen, voll.script);
+    std::printf(
+        "upload into the filled shop: %.2f s (%.0f articles/s), upload script %zu lines run in %.2f s\n",
+        voll.gesamt, anzahl / voll.gesamt, voll.zeilen, voll.script);
     std::printf("errors logged: %d in the first upload, %d in the second\n", fehlerLeer,
                 log.Fehleranzahl() - fehlerLeer);
 

@@ -12,7 +12,8 @@ namespace kolma {
 namespace {
 
 constexpr std::string_view kHinweis =
-    "Die folgenden Artikel wurden inaktiv, d.h Sie sind noch in der Datenbank vorhanden, werden aber nicht mehr "
+    "Die folgenden Artikel wurden inaktiv, d.h Sie sind noch in der Datenbank vorhanden, werden aber nicht "
+    "mehr "
     "angezeigt.\n\rDiese Artikel können endgültig gelöscht oder aktiviert werden.";
 
 enum Spalte { kId = 0, kNummer, kProdukt, kBestand, kPreis, kSpalten };
@@ -35,8 +36,9 @@ TArtikelListe::TArtikelListe(ArtikelListe& liste, QWidget* parent) : QDialog(par
     InfoLabel->setWordWrap(true);
 
     Grid = new QTableWidget(0, kSpalten, this);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("ArtikelNr."), QStringLiteral("Produkt"),
-                                     QStringLiteral("Bestand"), QStringLiteral("Preis")});
+    Grid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("ArtikelNr."),
+                                     QStringLiteral("Produkt"), QStringLiteral("Bestand"),
+                                     QStringLiteral("Preis")});
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -66,7 +68,8 @@ TArtikelListe::TArtikelListe(ArtikelListe& liste, QWidget* parent) : QDialog(par
     layout->addWidget(Grid, 1);
     layout->addLayout(knoepfe);
 
-    connect(AktivierenBtn, &QPushButton::clicked, this, [this] { Fuehre([this] { return Gewaehlte(false); }); });
+    connect(AktivierenBtn, &QPushButton::clicked, this,
+            [this] { Fuehre([this] { return Gewaehlte(false); }); });
     connect(LoeschenBtn, &QPushButton::clicked, this, [this] { Fuehre([this] { return Gewaehlte(true); }); });
     connect(AlleAktivierenBtn, &QPushButton::clicked, this, [this] {
         Fuehre([this]() -> std::optional<std::size_t> {
@@ -99,7 +102,8 @@ void TArtikelListe::ZeigeListe(std::optional<std::size_t> zeile) {
         Grid->setItem(r, kNummer, Zelle(QText(a.nummer)));
         Grid->setItem(r, kProdukt, Zelle(QText(a.name)));
         Grid->setItem(r, kBestand, Zelle(QString::number(a.bestand), Qt::AlignCenter));
-        Grid->setItem(r, kPreis, Zelle(QText(ArtikelListe::PreisText(a.preis)), Qt::AlignRight | Qt::AlignVCenter));
+        Grid->setItem(r, kPreis,
+                      Zelle(QText(ArtikelListe::PreisText(a.preis)), Qt::AlignRight | Qt::AlignVCenter));
     }
     const auto ziel = zeile ? ArtikelListe::ZielZeile(*zeile, zeilen.size()) : std::nullopt;
     if (ziel) Grid->setCurrentCell(static_cast<int>(*ziel), kId);

@@ -18,7 +18,7 @@ namespace kolma {
 
 class TArtikelListe : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TArtikelListe(ArtikelListe& liste, QWidget* parent = nullptr);
 
     // Whether a button changed the shop.
@@ -36,7 +36,7 @@ public:
     QPushButton* AlleLoeschenBtn = nullptr;
     QPushButton* SchliessenBtn = nullptr;
 
-private:
+  private:
     // Fills the grid from the list, without check marks, on `zeile`.
     void ZeigeListe(std::optional<std::size_t> zeile);
     // Runs a button's work; a failing statement is shown and the dialog stays open.
