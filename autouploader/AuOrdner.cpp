@@ -27,11 +27,11 @@ AuOrdner LeseAuOrdner(const fs::path& programmOrdner) {
     o.programmOrdner = Normal(fs::absolute(programmOrdner));
     const IniDatei ini(FindeOhneGross(o.programmOrdner, kAuEinstellungsdatei));
 
-    const std::string schnittstelle = Trimme(ini.LeseText("Ordner", "Schnittstelle", ""));
+    const std::string schnittstelle = Trimme(ini.Lese(Schluessel::AuOrdner::kSchnittstelle));
     o.schnittstellenOrdner =
         schnittstelle.empty() ? o.programmOrdner : Normal(o.programmOrdner / PfadAus(schnittstelle));
 
-    const std::string kolma = Trimme(ini.LeseText("Ordner", "KOLMA", ""));
+    const std::string kolma = Trimme(ini.Lese(Schluessel::AuOrdner::kKolma));
     o.kolmaOrdner = kolma.empty() ? Normal(o.schnittstellenOrdner.parent_path())
                                   : Normal(o.programmOrdner / PfadAus(kolma));
     return o;

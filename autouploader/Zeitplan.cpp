@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Einstellungsschluessel.h"
 #include "core/Text.h"
 
 namespace kolma {
 
 namespace {
-
-constexpr std::string_view kStandardLetzterUpload = "01.01.2000 00:00";
 
 // The texts of the conversion errors as the German system words them.
 Zeitpunkt LeseDatumZeitStreng(std::string_view text) {
@@ -34,17 +33,17 @@ Zeitpunkt AmTag(const Zeitpunkt& tag, const Zeitpunkt& uhrzeit) {
 }  // namespace
 
 std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop) {
-    const long long zeiten = shop.LeseInt("Autoupload", "Zeiten", 0);
-    const Zeitpunkt letzter =
-        LeseDatumZeitStreng(shop.LeseText("Autoupload", "Letzter Upload", kStandardLetzterUpload));
-    if (!shop.LeseBool("Autoupload", "Aktiv", false) || zeiten <= 0) return std::nullopt;
+    namespace A = Schluessel::Autoupload;
+    const long long zeiten = shop.Lese(A::kZeiten);
+    const Zeitpunkt letzter = LeseDatumZeitStreng(shop.Lese(A::kLetzterUpload));
+    if (!shop.Lese(A::kAktiv) || zeiten <= 0) return std::nullopt;
 
     std::optional<Zeitpunkt> naechster;
     const std::string letzteUhrzeit = ZeitDeutsch(letzter);
     for (long long k = 1; k <= zeiten; ++k) {
-        const std::string sektion = "Auto" + std::to_string(k);
-        if (!shop.LeseBool(sektion, "Aktiv", false)) continue;
-        const Zeitpunkt t = LeseZeitStreng(shop.LeseText(sektion, "Zeit", "00:00"));
+        const std::string sektion = Schluessel::AutoSektion(k);
+        if (!shop.Lese(Schluessel::Auto::kAktiv, sektion)) continue;
+        const Zeitpunkt t = LeseZeitStreng(shop.Lese(Schluessel::Auto::kZeit, sektion));
         // Times of day compared as "hh:nn:ss" texts: a time earlier than the last
         // upload's counts on the next day.
         const Zeitpunkt kandidat =

@@ -9,39 +9,16 @@
 
 namespace kolma {
 
-namespace {
-constexpr std::string_view kVerbindung = "Verbindung";
-}  // namespace
-
-bool IstGueltigerPrefix(std::string_view prefix) {
-    for (const char c : prefix) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool erlaubt = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                             c == '_' || c == '$' || u >= 0x80;
-        if (!erlaubt) return false;
-    }
-    return true;
-}
-
-void OeffneDBAction(Umgebung& umg) {
+void OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
     if (umg.db.Verbunden()) umg.db.Trenne();
     umg.log.Info("Öffne Datenbank...");
-    const IniDatei ini = umg.Einstellungen();
-    Verbindungsdaten daten;
-    daten.server = ini.LeseText(kVerbindung, "Server");
-    daten.benutzer = ini.LeseText(kVerbindung, "User");
-    daten.passwort = ini.LeseText(kVerbindung, "Passwort");
-    daten.datenbank = ini.LeseText(kVerbindung, "Datenbank");
-    const long long port = ini.LeseInt(kVerbindung, "Port", 3306);
-    daten.port = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 3306;
-    daten.timeoutSekunden = 90;
-    const std::string prefix = ini.LeseText(kVerbindung, "Prefix");
+    Verbindungsdaten& daten = umg.shop.verbindung;
 
     std::optional<std::string> fehler;
-    if (!IstGueltigerPrefix(prefix)) {
+    if (umg.shop.ungueltigerPrefix) {
         // the prefix stands unquoted before every table name
-        fehler = "Ungültiger Tabellen-Prefix \"" + prefix + "\"";
-    } else if (daten.passwort.empty()) {
+        fehler = "Ungültiger Tabellen-Prefix \"" + *umg.shop.ungueltigerPrefix + "\"";
+    } else if (daten.passwort.empty() && mitAnmeldung) {
         Anmeldedaten anmeldung{daten.server, daten.benutzer, "", daten.datenbank, daten.port};
         if (umg.person.Anmeldung(anmeldung)) {
             daten.server = anmeldung.server;
@@ -67,7 +44,20 @@ void OeffneDBAction(Umgebung& umg) {
         umg.log.Info("Fehler beim Öffnen der Datenbank");
         umg.log.Info("");
     }
-    umg.prefix = IstGueltigerPrefix(prefix) ? prefix : "";
+}
+
+bool StelleVerbindungBereit(Umgebung& umg, Verbindungsbedarf bedarf) {
+    switch (bedarf) {
+        case Verbindungsbedarf::Keine:
+            return true;
+        case Verbindungsbedarf::Offen:
+            if (umg.db.Verbunden()) return true;
+            break;
+        case Verbindungsbedarf::NeuOeffnen:
+            break;
+    }
+    OeffneDBAction(umg, false);
+    return umg.db.Verbunden();
 }
 
 void SchliesseDBAction(Umgebung& umg) {
@@ -76,15 +66,6 @@ void SchliesseDBAction(Umgebung& umg) {
 
 void GetSprachenAction(Umgebung& umg) {
     umg.sprachen = LeseListe(umg.db, umg.Tabelle("languages"), "languages_id", "name");
-}
-
-Trennpausendaten LeseTrennpause(const IniDatei& ini) {
-    Trennpausendaten d;
-    d.trennen = ini.LeseBool(kVerbindung, "Trennen", false);
-    const double sekunden = ini.LeseDezimal(kVerbindung, "Wiederverbinden", 0.5);
-    d.millisekunden =
-        std::isfinite(sekunden) && sekunden > 0 ? std::llround(std::min(sekunden, 86400.0) * 1000) : 0;
-    return d;
 }
 
 void WarteMillisekunden(long long ms) {
@@ -101,16 +82,16 @@ void Trennpause(Umgebung& umg, bool trennen, long long millisekunden,
 }
 
 void Trennpause(Umgebung& umg) {
-    const Trennpausendaten d = LeseTrennpause(umg.Einstellungen());
-    Trennpause(umg, d.trennen, d.millisekunden);
+    Trennpause(umg, umg.shop.trennpause.trennen, umg.shop.trennpause.millisekunden);
 }
 
 bool PruefeShoptyp(Umgebung& umg) {
-    if (umg.shoptyp == 1 || umg.shoptyp == 2) return true;
+    const Shoptyp typ = umg.shop.typ;
+    if (typ == Shoptyp::OsCommerce || typ == Shoptyp::XtCommerce) return true;
     const std::string text =
-        umg.shoptyp == 3
+        typ == Shoptyp::VirtueMart
             ? std::string("Der Shoptyp VirtueMart wird nicht unterstützt. Übertragung nicht möglich.")
-            : "Unbekannter Shoptyp " + std::to_string(umg.shoptyp) + ". Übertragung nicht möglich.";
+            : "Unbekannter Shoptyp " + std::to_string(Nummer(typ)) + ". Übertragung nicht möglich.";
     umg.log.Fehler(text);
     umg.person.Meldung(Meldungsart::Fehler, text);
     return false;

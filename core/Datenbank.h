@@ -10,27 +10,27 @@
 
 namespace kolma {
 
-// Opens the shop database from section "Verbindung" of the shop's settings
-// file ("Server", "User", "Passwort", "Datenbank", "Port" default 3306). An
-// empty password asks the person through the login dialog. A failure is
-// logged and shown; nothing leaves the action. The table prefix is taken from
-// "Prefix" at the end, also after a failure.
-void OeffneDBAction(Umgebung& umg);
+// Opens the shop database with the connection values of the shop's profile.
+// With `mitAnmeldung`, an empty password asks the person through the login
+// dialog, and what the person typed is kept in the profile, so a later
+// reopening of the run never asks again. A failure is logged and shown;
+// nothing leaves the action. A prefix that must not go into SQL refuses the opening.
+void OeffneDBAction(Umgebung& umg, bool mitAnmeldung = true);
 void SchliesseDBAction(Umgebung& umg);
 
-// Whether a table prefix is safe to put before table names: letters, digits,
-// "_", "$" and the characters above ASCII, as MySQL allows in plain names.
-bool IstGueltigerPrefix(std::string_view prefix);
+// What a step of a run needs of the database connection. The run driver makes
+// sure of it before the step; steps never open or close the connection.
+enum class Verbindungsbedarf {
+    Keine,      // the step does not use the database
+    Offen,      // an open connection (opened again when it was lost)
+    NeuOeffnen  // the step starts on a freshly opened connection
+};
+// Makes the connection stand as `bedarf` asks; false when it cannot (logged
+// and shown by the opening).
+bool StelleVerbindungBereit(Umgebung& umg, Verbindungsbedarf bedarf);
 
 // Languages list: prefix + "languages", "languages_id" -> "name", ascending id.
 void GetSprachenAction(Umgebung& umg);
-
-// "Verbindung"/"Trennen" and "Wiederverbinden" (seconds, default 0.5) in ms.
-struct Trennpausendaten {
-    bool trennen = false;
-    long long millisekunden = 500;
-};
-Trennpausendaten LeseTrennpause(const IniDatei& ini);
 
 void WarteMillisekunden(long long ms);
 
@@ -38,7 +38,7 @@ void WarteMillisekunden(long long ms);
 // failing connect throws). The caller reopens its query afterwards.
 void Trennpause(Umgebung& umg, bool trennen, long long millisekunden,
                 const std::function<void(long long)>& warte = WarteMillisekunden);
-// The same with the shop's settings "Trennen" and "Wiederverbinden".
+// The same with the shop profile's "Trennen" and "Wiederverbinden".
 void Trennpause(Umgebung& umg);
 
 // Only osCommerce (1) and xt:Commerce (2) have SQL templates. For any other

@@ -93,6 +93,14 @@ bool IniDatei::LeseBool(std::string_view sektion, std::string_view schluessel, b
     return v ? *v != 0 : vorgabe;
 }
 
+std::optional<bool> IniDatei::LeseGesetzt(const BoolSchluessel& s) const {
+    const auto w = Rohwert(s.sektion, s.name);
+    if (!w) return std::nullopt;
+    const auto v = LeseGanzzahl(*w);
+    if (!v) return std::nullopt;
+    return *v != 0;
+}
+
 double IniDatei::LeseDezimal(std::string_view sektion, std::string_view schluessel, double vorgabe) const {
     const auto w = Rohwert(sektion, schluessel);
     if (!w) return vorgabe;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Dateien.h"
+#include "core/Einstellungsschluessel.h"
 #include "core/Zeit.h"
 
 namespace kolma {
@@ -34,6 +35,27 @@ class IniDatei {
     // Every key of a section with its value, in file order.
     std::vector<std::pair<std::string, std::string>> LeseSektion(std::string_view sektion) const;
     std::vector<std::string> Sektionen() const;
+
+    // A key of the tables in Einstellungsschluessel.h with its default. `sektion`
+    // replaces the key's own section (the numbered schedule sections).
+    std::string Lese(const TextSchluessel& s, std::string_view sektion = {}) const {
+        return LeseText(Sektion(s, sektion), s.name, s.vorgabe);
+    }
+    long long Lese(const IntSchluessel& s, std::string_view sektion = {}) const {
+        return LeseInt(Sektion(s, sektion), s.name, s.vorgabe);
+    }
+    bool Lese(const BoolSchluessel& s, std::string_view sektion = {}) const {
+        return LeseBool(Sektion(s, sektion), s.name, s.vorgabe);
+    }
+    double Lese(const DezimalSchluessel& s) const { return LeseDezimal(s.sektion, s.name, s.vorgabe); }
+    // The value only when the key is present (for defaults that depend on other values).
+    std::optional<std::string> LeseGesetzt(const TextSchluessel& s) const {
+        return Rohwert(s.sektion, s.name);
+    }
+    std::optional<bool> LeseGesetzt(const BoolSchluessel& s) const;
+    void Schreibe(const TextSchluessel& s, std::string_view wert) const {
+        SchreibeText(s.sektion, s.name, wert);
+    }
     bool HatSchluessel(std::string_view sektion, std::string_view schluessel) const;
 
     // Writers: throw std::runtime_error when the file cannot be written; a failed
@@ -51,6 +73,10 @@ class IniDatei {
     static constexpr std::size_t kMaxWertLaenge = 2047;
 
   private:
+    template <typename S>
+    static std::string_view Sektion(const S& s, std::string_view sektion) {
+        return sektion.empty() ? s.sektion : sektion;
+    }
     std::optional<std::string> Rohwert(std::string_view sektion, std::string_view schluessel) const;
     void Aendere(std::string_view sektion, const std::string* schluessel, const std::string* wert) const;
 

@@ -19,22 +19,12 @@ Fortschritt::Fortschritt(std::string programmVersion, std::string_view shoptypTe
     stand_.titel = FortschrittTitel(shoptypText);
 }
 
-void Fortschritt::MarkiereModus(std::string_view modus) {
-    const std::string m = Gross(modus);
-    auto markiere = [&](char buchstabe, Schritt s) {
-        if (m.find(buchstabe) != std::string::npos)
-            stand_.zeilen[static_cast<int>(s)] = Zeilenstatus::Ausstehend;
-    };
-    markiere('R', Schritt::DatenbankReset);
-    markiere('Q', Schritt::ArtikelReset);
-    markiere('A', Schritt::UploadArtikel);
-    markiere('A', Schritt::UploadArtikelbilder);
-    markiere('B', Schritt::DownloadAuftraege);
-    markiere('K', Schritt::DownloadKundenliste);
+void Fortschritt::MarkiereZeilen(const std::vector<Schritt>& ausstehend) {
+    for (const Schritt s : ausstehend) stand_.zeilen[static_cast<int>(s)] = Zeilenstatus::Ausstehend;
 }
 
-void Fortschritt::ZeigeMitModus(std::string_view modus) {
-    MarkiereModus(modus);
+void Fortschritt::ZeigeMitZeilen(const std::vector<Schritt>& ausstehend) {
+    MarkiereZeilen(ausstehend);
     if (anzeige_) anzeige_->Zeige(stand_);
     if (arbeite_) arbeite_();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kolma {
 
@@ -57,8 +58,9 @@ class Fortschritt {
     Fortschritt(std::string programmVersion, std::string_view shoptypText,
                 std::unique_ptr<FortschrittAnzeige> anzeige, std::function<void()> arbeite);
 
-    void ZeigeMitModus(std::string_view modus);
-    void MarkiereModus(std::string_view modus);
+    // Shows the window with the rows of the requested steps marked as waiting.
+    void ZeigeMitZeilen(const std::vector<Schritt>& ausstehend);
+    void MarkiereZeilen(const std::vector<Schritt>& ausstehend);
     void SetzeZeile(Schritt zeile, Zeilenstatus status);
     void StarteZaehlung(long long gesamt);
     void ZaehleEins(std::string_view text);

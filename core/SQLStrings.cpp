@@ -258,17 +258,16 @@ std::string ErsetzePrefix(std::string_view text, std::string_view prefix) {
     return ErsetzeAlle(text, "<PREFIX>", prefix);
 }
 
-std::string_view ShoptypSuffix(int shoptyp) {
+std::string_view ShoptypSuffix(Shoptyp shoptyp) {
     switch (shoptyp) {
-        case 1:
+        case Shoptyp::OsCommerce:
             return "osc";
-        case 2:
+        case Shoptyp::XtCommerce:
             return "xtc";
-        case 3:
+        case Shoptyp::VirtueMart:
             return "vim";
-        default:
-            return "";
     }
+    return "";
 }
 
 const std::string& SQLStrings::Text(std::string_view name) {
@@ -288,7 +287,7 @@ std::vector<std::string> SQLStrings::Namen() {
     return n;
 }
 
-std::string SQLStrings::Vorlage(std::string_view zweck, int shoptyp, std::string_view prefix) {
+std::string SQLStrings::Vorlage(std::string_view zweck, Shoptyp shoptyp, std::string_view prefix) {
     const std::string_view suffix = ShoptypSuffix(shoptyp);
     if (suffix.empty()) return {};
     return ErsetzePrefix(Text(std::string(zweck) + "_" + std::string(suffix)), prefix);

@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Shoptyp.h"
+
 namespace kolma {
 
 // Every "<PREFIX>" of the text replaced by the prefix (exact, case-sensitive).
 std::string ErsetzePrefix(std::string_view text, std::string_view prefix);
 
 // Suffix of a shop type: 1 "osc", 2 "xtc", 3 "vim"; "" for any other number.
-std::string_view ShoptypSuffix(int shoptyp);
+std::string_view ShoptypSuffix(Shoptyp shoptyp);
 
 class SQLStrings {
   public:
@@ -27,7 +29,7 @@ class SQLStrings {
 
     // The template of a purpose for a shop type with the prefix put in; empty
     // for a shop type without a suffix.
-    static std::string Vorlage(std::string_view zweck, int shoptyp, std::string_view prefix);
+    static std::string Vorlage(std::string_view zweck, Shoptyp shoptyp, std::string_view prefix);
 };
 
 }  // namespace kolma

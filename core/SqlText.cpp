@@ -35,8 +35,8 @@ bool IstDezimalLiteral(std::string_view s) {
 }
 }  // namespace
 
-std::string Maskiere(std::string_view text, bool einfacheAnfuehrung, int shoptyp) {
-    const bool xtc = shoptyp == 2;
+std::string Maskiere(std::string_view text, bool einfacheAnfuehrung, Shoptyp shoptyp) {
+    const bool xtc = shoptyp == Shoptyp::XtCommerce;
     std::string r;
     r.reserve(text.size() + 4);
     for (const char c : text) {
@@ -70,7 +70,7 @@ double LeseZahl(std::string_view text) {
     return *v;
 }
 
-std::string ZitiereSql(std::string_view text, int shoptyp, bool einfacheAnfuehrung) {
+std::string ZitiereSql(std::string_view text, Shoptyp shoptyp, bool einfacheAnfuehrung) {
     return "\"" + EscapeSql(Maskiere(text, einfacheAnfuehrung, shoptyp)) + "\"";
 }
 

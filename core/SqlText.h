@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Shoptyp.h"
+
 namespace kolma {
 
 // A text that should be a number and is not; the message is the one the person sees.
@@ -18,7 +20,7 @@ class ZahlFehler : public std::invalid_argument {
 // Quote replacement of the shops. xt:Commerce (2): " -> `` and, with the flag,
 // ' -> ` and the acute accent (0xB4) -> `. Every other type: " -> two acute
 // accents and, with the flag, ' -> one acute accent. Nothing else changes.
-std::string Maskiere(std::string_view text, bool einfacheAnfuehrung, int shoptyp);
+std::string Maskiere(std::string_view text, bool einfacheAnfuehrung, Shoptyp shoptyp);
 
 // A number literal from a text of the transfer file: the default when the text
 // is empty, otherwise the text with "," as "."; blanks around are dropped.
@@ -30,6 +32,6 @@ std::string PunktZahl(std::string_view text, std::string_view vorgabe);
 double LeseZahl(std::string_view text);
 
 // The quoted SQL literal of a text: "\"" + EscapeSql(Maskiere(...)) + "\"".
-std::string ZitiereSql(std::string_view text, int shoptyp, bool einfacheAnfuehrung = false);
+std::string ZitiereSql(std::string_view text, Shoptyp shoptyp, bool einfacheAnfuehrung = false);
 
 }  // namespace kolma

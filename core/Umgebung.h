@@ -15,6 +15,7 @@
 #include "core/Fortschritt.h"
 #include "core/MyCon.h"
 #include "core/Rueckfrage.h"
+#include "core/Shopprofil.h"
 #include "core/TransferLog.h"
 
 namespace kolma {
@@ -27,7 +28,8 @@ struct NameId {
 using Liste = std::vector<NameId>;
 std::optional<long long> SucheInListe(const Liste& liste, std::string_view name);
 
-enum class Shoptyp { OsCommerce = 1, XtCommerce = 2, VirtueMart = 3 };
+// How a step of a run ended; the run driver shows it in the step's progress row.
+enum class Schrittausgang { Fertig, Fehler };
 
 struct Umgebung {
     Umgebung(fs::path programmOrdner, TransferLog& log, Rueckfrage& person, MyCon& db)
@@ -40,9 +42,7 @@ struct Umgebung {
     std::string programmVersion = "2.2.1.0";
     std::vector<std::string> argumente;  // the command line as given (cp1252)
     bool still = false;                  // mode letter S
-    int shoptyp = 1;                     // "Verbindung"/"Webshop"
-    std::string prefix;                  // table prefix, set by every opening of the database
-    fs::path einstellungsPfad;           // the chosen shop's settings file
+    Shopprofil shop;                     // the chosen shop, read once when it is chosen
 
     TransferLog& log;
     Rueckfrage& person;
@@ -52,10 +52,10 @@ struct Umgebung {
     Liste sprachen;  // languages: name -> languages_id, ascending id
     Liste vpe;       // packaging units: name -> products_vpe_id
 
-    IniDatei Einstellungen() const { return IniDatei(einstellungsPfad); }
-    bool IstXtc() const { return shoptyp == static_cast<int>(Shoptyp::XtCommerce); }
+    IniDatei Einstellungen() const { return shop.Einstellungen(); }
+    bool IstXtc() const { return shop.IstXtc(); }
     // Every table name goes through here: prefix + name.
-    std::string Tabelle(std::string_view name) const { return prefix + std::string(name); }
+    std::string Tabelle(std::string_view name) const { return shop.prefix + std::string(name); }
 
     // Progress operations that do nothing when there is no progress window.
     void SetzeZeile(Schritt s, Zeilenstatus z) {

@@ -4,27 +4,29 @@ namespace kolma {
 
 namespace {
 // A port that is not a number reads as the default; one outside 0..65535 as well.
-unsigned LesePort(const IniDatei& ini, std::string_view sektion, unsigned vorgabe) {
-    const long long p = ini.LeseInt(sektion, "Port", vorgabe);
-    return p >= 0 && p <= 65535 ? static_cast<unsigned>(p) : vorgabe;
+unsigned LesePort(const IniDatei& ini, const IntSchluessel& port) {
+    const long long p = ini.Lese(port);
+    return p >= 0 && p <= 65535 ? static_cast<unsigned>(p) : static_cast<unsigned>(port.vorgabe);
 }
 }  // namespace
 
 FtpEinstellungen LeseFtpEinstellungen(const IniDatei& ini) {
     FtpEinstellungen e;
-    e.server = ini.LeseText("FTP", "Server", "");
-    e.port = LesePort(ini, "FTP", 21);
-    e.benutzer = ini.LeseText("FTP", "User", "");
-    e.passwort = ini.LeseText("FTP", "Passwort", "");
-    e.startverzeichnis = ini.LeseText("FTP", "Startverzeichnis", "/");
-    e.passiv = ini.LeseBool("FTP", "Passiv", false);
-    e.proxy.aktiv = ini.LeseBool("Proxy", "Aktiv", false);
+    namespace F = Schluessel::Ftp;
+    namespace P = Schluessel::Proxy;
+    e.server = ini.Lese(F::kServer);
+    e.port = LesePort(ini, F::kPort);
+    e.benutzer = ini.Lese(F::kUser);
+    e.passwort = ini.Lese(F::kPasswort);
+    e.startverzeichnis = ini.Lese(F::kStartverzeichnis);
+    e.passiv = ini.Lese(F::kPassiv);
+    e.proxy.aktiv = ini.Lese(P::kAktiv);
     if (e.proxy.aktiv) {
-        e.proxy.server = ini.LeseText("Proxy", "Server", "");
-        e.proxy.port = LesePort(ini, "Proxy", 0);
-        e.proxy.benutzer = ini.LeseText("Proxy", "User", "");
-        e.proxy.passwort = ini.LeseText("Proxy", "Passwort", "");
-        e.proxy.typ = static_cast<int>(ini.LeseInt("Proxy", "Proxytyp", 0));
+        e.proxy.server = ini.Lese(P::kServer);
+        e.proxy.port = LesePort(ini, P::kPort);
+        e.proxy.benutzer = ini.Lese(P::kUser);
+        e.proxy.passwort = ini.Lese(P::kPasswort);
+        e.proxy.typ = static_cast<int>(ini.Lese(P::kProxytyp));
     }
     return e;
 }

@@ -105,10 +105,10 @@ bool BetreteDirekt(FTPCon& ftp, std::string_view pfad) {
 
 }  // namespace
 
-std::optional<std::string> EntfernterBildordner(const IniDatei& ini, int shoptyp) {
-    const std::string standard = ini.LeseText("FTP", "Startpfad", "") + "images/kolma/";
-    if (shoptyp == static_cast<int>(Shoptyp::OsCommerce)) return standard;
-    if (shoptyp == static_cast<int>(Shoptyp::XtCommerce)) return ini.LeseText("FTP", "Bildpfad", standard);
+std::optional<std::string> EntfernterBildordner(const IniDatei& ini, Shoptyp shoptyp) {
+    const std::string standard = ini.Lese(Schluessel::Ftp::kStartpfad) + "images/kolma/";
+    if (shoptyp == Shoptyp::OsCommerce) return standard;
+    if (shoptyp == Shoptyp::XtCommerce) return ini.LeseGesetzt(Schluessel::Ftp::kBildpfad).value_or(standard);
     return std::nullopt;
 }
 
@@ -204,17 +204,16 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
     return hochgeladen;
 }
 
-void UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
-    env.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Laeuft);
+Schrittausgang UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
     env.log.Info("Beginne ArtikelBilder-Abgleich...");
 
     const IniDatei ini = env.Einstellungen();
-    if (ini.LeseBool("FTP", "Bildtransfer", false) && !env.still) {
+    if (ini.Lese(Schluessel::Ftp::kBildtransfer) && !env.still) {
         // Without a person the pictures stay as they are: the person asked to be asked.
         if (!env.person.FrageJaNein("Sollen die Artikelbilder mit dem \r\nShopsystem abgeglichen werden ?",
                                     false)) {
             env.log.Info("Artikelbilderabgleich auf Benutzerwunsch abgebrochen");
-            return;
+            return Schrittausgang::Fertig;
         }
     }
 
@@ -222,26 +221,27 @@ void UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
     FTPConnectAction(env, ftp);
     if (ftp.Verbunden()) {
         try {
-            if (const auto remote = EntfernterBildordner(ini, env.shoptyp)) {
+            if (const auto remote = EntfernterBildordner(ini, env.shop.typ)) {
                 SynchronisiereOrdner(env, ftp, FindeOhneGross(env.kolmaOrdner, "WEBBILD"), *remote, "*.*");
             }
         } catch (const FtpFehler& f) {
+            // Logged and shown here once; the run goes on with its next step.
             env.log.Fehler("Artikelbilder-Abgleich abgebrochen. Fehler bei der Übertragung");
             env.log.Zeile("   Meldung : " + std::string(f.what()));
             ftp.Trenne();
-            env.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Fehler);
             env.log.Zeile("");
-            throw;
+            env.person.Meldung(Meldungsart::Fehler, f.what());
+            return Schrittausgang::Fehler;
         }
         ftp.Trenne();
-        env.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Fertig);
         env.log.Info("Artikelbilder-Abgleich abgeschlossen. - Zeit : " +
                      Dauer(std::chrono::steady_clock::now() - start));
-    } else {
-        env.log.Fehler("Artikelbilder-Abgleich abgebrochen. Verbindung zum FTP-Server nicht möglich.");
-        env.SetzeZeile(Schritt::UploadArtikelbilder, Zeilenstatus::Fehler);
+        env.log.Zeile("");
+        return Schrittausgang::Fertig;
     }
+    env.log.Fehler("Artikelbilder-Abgleich abgebrochen. Verbindung zum FTP-Server nicht möglich.");
     env.log.Zeile("");
+    return Schrittausgang::Fehler;
 }
 
 }  // namespace kolma

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Shoptyp.h"
 #include "core/Umgebung.h"
 #include "images/FTPCon.h"
 
@@ -17,11 +18,11 @@ namespace kolma {
 // The whole synchronisation (caption "Upload Artikelbilder"): the question, the
 // connection, the comparison, the closing lines. An FTP failure during the walk,
 // the listing or an upload is logged, closes the connection and leaves as FtpFehler.
-void UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp);
+Schrittausgang UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp);
 
 // The picture folder on the server for the shop type; empty for VirtueMart
 // (and unknown types), which synchronise nothing.
-std::optional<std::string> EntfernterBildordner(const IniDatei& ini, int shoptyp);
+std::optional<std::string> EntfernterBildordner(const IniDatei& ini, Shoptyp shoptyp);
 
 // Compares local folder with remote folder and uploads what is new or changed;
 // `filter` "*.*" takes every file, any other text the files whose lower-case

@@ -5,10 +5,7 @@
 
 namespace kolma {
 
-namespace {
-constexpr std::string_view kVorlagen = "Vorlagen";
-constexpr std::string_view kAdressEtiketten = "AdressEtiketten";
-}  // namespace
+namespace {}  // namespace
 
 std::string AdrDruck::Infotext() const {
     return "Es wurden insgesamt " + std::to_string(Adressen()) +
@@ -22,8 +19,8 @@ std::vector<std::string> AdrDruck::Vorlagen() const {
 }
 
 std::string AdrDruck::GemerkteVorlage() const {
-    if (umg_.einstellungsPfad.empty()) return "";
-    return umg_.Einstellungen().LeseText(kVorlagen, kAdressEtiketten);
+    if (umg_.shop.pfad.empty()) return "";
+    return umg_.Einstellungen().Lese(Schluessel::Vorlagen::kAdressEtiketten);
 }
 
 std::optional<std::size_t> AdrDruck::Vorauswahl(const std::vector<std::string>& vorlagen) const {
@@ -37,8 +34,8 @@ std::optional<std::size_t> AdrDruck::Vorauswahl(const std::vector<std::string>& 
 
 void AdrDruck::Schliesse(std::string_view vorlage) const {
     // Without a chosen shop there is no settings file to remember it in.
-    if (umg_.einstellungsPfad.empty()) return;
-    umg_.Einstellungen().SchreibeText(kVorlagen, kAdressEtiketten, vorlage);
+    if (umg_.shop.pfad.empty()) return;
+    umg_.Einstellungen().Schreibe(Schluessel::Vorlagen::kAdressEtiketten, vorlage);
 }
 
 void AdrDruck::SetzeLeere(int beginnenBei) const {

@@ -19,9 +19,9 @@ bool Gleich(const Ergebnis& e, std::size_t zeile, std::string_view teil, std::st
 
 }  // namespace
 
-bool WeichtAb(const Ergebnis& e, std::size_t zeile, Adressart art, int shoptyp, bool landPruefen) {
+bool WeichtAb(const Ergebnis& e, std::size_t zeile, Adressart art, Shoptyp shoptyp, bool landPruefen) {
     const std::string_view v = Vorsilbe(art);
-    if (shoptyp == static_cast<int>(Shoptyp::XtCommerce)) {
+    if (shoptyp == Shoptyp::XtCommerce) {
         if (!Gleich(e, zeile, "firstname", v) || !Gleich(e, zeile, "lastname", v)) return true;
     } else if (!Gleich(e, zeile, "name", v)) {
         return true;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/MyCon.h"
+#include "core/Shoptyp.h"
 #include "orders/AbwAdrTable.h"
 
 namespace kolma {
@@ -17,7 +18,7 @@ enum class Adressart { Lieferung, Rechnung };
 // NULL equals only NULL. xt:Commerce compares first and last name, every other
 // shop type the whole name. The country counts for the billing address always,
 // for the delivery address only with `landPruefen` ("Adresse Land pruefen").
-bool WeichtAb(const Ergebnis& auftraege, std::size_t zeile, Adressart art, int shoptyp, bool landPruefen);
+bool WeichtAb(const Ergebnis& auftraege, std::size_t zeile, Adressart art, Shoptyp shoptyp, bool landPruefen);
 
 // The row of AbwAdrTable for that address: orders_id, "L" or "R" and its eight
 // columns (NULL as empty text).

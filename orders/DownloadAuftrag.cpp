@@ -19,7 +19,7 @@ namespace kolma {
 
 namespace {
 
-constexpr std::string_view kSetup = "Setup";
+namespace S = Schluessel::Setup;
 
 // Order numbers per statement: keeps a statement far below the server's packet
 // limit while a pass of a few thousand orders needs only a few round trips.
@@ -163,27 +163,27 @@ std::string Dauer(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 std::vector<Statuspaar> LeseStatuspaare(const IniDatei& ini) {
-    std::vector<Statuspaar> paare{
-        {ini.LeseInt(kSetup, "Status von", 0), ini.LeseInt(kSetup, "Status nach", 0)}};
-    if (ini.LeseBool(kSetup, "Status 2", false)) {
-        paare.push_back({ini.LeseInt(kSetup, "Status 2 von", 0), ini.LeseInt(kSetup, "Status 2 nach", 0)});
+    std::vector<Statuspaar> paare{{ini.Lese(S::kStatusVon), ini.Lese(S::kStatusNach)}};
+    if (ini.Lese(S::kStatus2)) {
+        paare.push_back({ini.Lese(S::kStatus2Von), ini.Lese(S::kStatus2Nach)});
     }
-    if (ini.LeseBool(kSetup, "Status 3", false)) {
-        paare.push_back({ini.LeseInt(kSetup, "Status 3 von", 0), ini.LeseInt(kSetup, "Status 3 nach", 0)});
+    if (ini.Lese(S::kStatus3)) {
+        paare.push_back({ini.Lese(S::kStatus3Von), ini.Lese(S::kStatus3Nach)});
     }
     return paare;
 }
 
-Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, int shoptyp) {
+Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, Shoptyp shoptyp) {
     Auftragseinstellungen e;
-    e.preise.shoppreise = ini.LeseBool(kSetup, "Shoppreise importieren", false);
+    e.preise.shoppreise = ini.Lese(S::kShoppreiseImportieren);
+    // osCommerce stores final_price as the net price: there an absent key means false.
     e.preise.finalpreisInklSteuer =
-        ini.LeseBool(kSetup, "Finalpreis inkl Steuer", shoptyp != static_cast<int>(Shoptyp::OsCommerce));
+        ini.LeseGesetzt(S::kFinalpreisInklSteuer).value_or(shoptyp != Shoptyp::OsCommerce);
     e.versand.shoppreise = e.preise.shoppreise;
-    e.versand.artikel = ini.LeseText(kSetup, "Versandkosten Artikel");
-    e.versand.steuer = ini.LeseDezimal(kSetup, "Versandkosten Steuer", 19);
-    e.versandImportieren = ini.LeseBool(kSetup, "Versandkosten importieren", false);
-    e.landPruefen = ini.LeseBool(kSetup, "Adresse Land pruefen", true);
+    e.versand.artikel = ini.Lese(S::kVersandkostenArtikel);
+    e.versand.steuer = ini.Lese(S::kVersandkostenSteuer);
+    e.versandImportieren = ini.Lese(S::kVersandkostenImportieren);
+    e.landPruefen = ini.Lese(S::kAdresseLandPruefen);
     return e;
 }
 
@@ -196,8 +196,8 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
         return;
     }
     const IniDatei ini = umg.Einstellungen();
-    const Auftragseinstellungen einst = LeseAuftragseinstellungen(ini, umg.shoptyp);
-    const std::string kennung = ini.LeseText(kSetup, "Kennung");
+    const Auftragseinstellungen einst = LeseAuftragseinstellungen(ini, umg.shop.typ);
+    const std::string kennung = ini.Lese(S::kKennung);
     const bool mitVersand = einst.versandImportieren && !einst.versand.artikel.empty();
 
     umg.log.Info("Öffne Tabellen für Auftragsimport");
@@ -208,17 +208,17 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     bool versandGelesen = false;
     std::optional<DatenbankFehler> versandFehler;
     try {
-        const std::string vorlage = SQLStrings::Vorlage("orders", umg.shoptyp, umg.prefix);
+        const std::string vorlage = SQLStrings::Vorlage("orders", umg.shop.typ, umg.shop.prefix);
         if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
         const std::string auswahl = "SELECT orders_id FROM " + umg.Tabelle("orders") +
                                     " WHERE orders_status=" + std::to_string(paar.von);
         std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
-                          Details(SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), auswahl);
+                          Details(SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), auswahl);
         bool versandImStapel = false;
         if (mitVersand) {
             try {
-                sql +=
-                    ";\r\n" + Details(SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), auswahl);
+                sql += ";\r\n" +
+                       Details(SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), auswahl);
                 versandImStapel = true;
             } catch (const DatenbankFehler& f) {
                 versandFehler = f;
@@ -246,7 +246,7 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
                             Sortiert(Bestellnummern(*ergebnisse[pruefung].zeilen)) == Sortiert(ids);
         if (!gleich) {
             // an order changed its state between the queries: details of exactly the orders read
-            positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix), ids);
+            positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), ids);
             versandGelesen = false;
         }
     } catch (const DatenbankFehler&) {
@@ -257,7 +257,8 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
 
     if (mitVersand && !versandGelesen) {
         if (versandFehler) throw *versandFehler;
-        versand = LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix), ids);
+        versand =
+            LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), ids);
     }
     const auto positionenJe = NachBestellung(positionen);
     const auto versandJe = mitVersand ? NachBestellung(versand) : decltype(positionenJe){};
@@ -283,10 +284,10 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
                                          einst.versand);
             }
         }
-        if (WeichtAb(auftraege, a, Adressart::Lieferung, umg.shoptyp, einst.landPruefen)) {
+        if (WeichtAb(auftraege, a, Adressart::Lieferung, umg.shop.typ, einst.landPruefen)) {
             abweichend.push_back(AbweichendeAdresse(auftraege, a, Adressart::Lieferung));
         }
-        if (WeichtAb(auftraege, a, Adressart::Rechnung, umg.shoptyp, einst.landPruefen)) {
+        if (WeichtAb(auftraege, a, Adressart::Rechnung, umg.shop.typ, einst.landPruefen)) {
             abweichend.push_back(AbweichendeAdresse(auftraege, a, Adressart::Rechnung));
         }
     }
@@ -299,40 +300,31 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     for (auto& adresse : abweichend) abwAdrTable.Fuege(std::move(adresse));
 }
 
-void DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
-    umg.SetzeZeile(Schritt::DownloadAuftraege, Zeilenstatus::Laeuft);
-    try {
-        OeffneDBAction(umg);
-        if (!umg.db.Verbunden()) umg.db.Verbinde();
-        const IniDatei ini = umg.Einstellungen();
-        if (ini.LeseBool("Sicherung", "Auftrag", true)) {
-            SichereDatenbank(umg, "AExp", ini.LeseText("Sicherung", "AuftragTabellen"));
-        }
-        FuehreScriptAus(umg, ini.LeseText("SQL", "Vor Import"), "vor Import ");
-        umg.log.Info("Beginne Auftrags-Download");
-        const auto start = std::chrono::steady_clock::now();
-
-        Auftragsimport import;
-        for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
-
-        if (!abwAdrTable.Leer()) {
-            // The label dialog, shown modally (in silent runs too); without a person it is closed
-            // and the rows wait in abwAdrTable for the main window's "Adressen".
-            DruckeAdrAction(umg, abwAdrTable);
-        }
-
-        umg.log.Info("Speicher POS und ADR - Dateien");
-        import.Schreibe(umg.importOrdner, umg.log.Laufname());
-        umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " +
-                     Dauer(std::chrono::steady_clock::now() - start));
-        umg.log.Info("");
-        FuehreScriptAus(umg, ini.LeseText("SQL", "Nach Import"), "nach Import ");
-        SchliesseDBAction(umg);
-    } catch (...) {
-        umg.SetzeZeile(Schritt::DownloadAuftraege, Zeilenstatus::Fehler);
-        throw;
+Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
+    const IniDatei ini = umg.Einstellungen();
+    if (ini.Lese(Schluessel::Sicherung::kAuftrag)) {
+        SichereDatenbank(umg, "AExp", ini.Lese(Schluessel::Sicherung::kAuftragTabellen));
     }
-    umg.SetzeZeile(Schritt::DownloadAuftraege, Zeilenstatus::Fertig);
+    FuehreScriptAus(umg, ini.Lese(Schluessel::Sql::kVorImport), "vor Import ");
+    umg.log.Info("Beginne Auftrags-Download");
+    const auto start = std::chrono::steady_clock::now();
+
+    Auftragsimport import;
+    for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
+
+    if (!abwAdrTable.Leer()) {
+        // The label dialog, shown modally (in silent runs too); without a person it is closed
+        // and the rows wait in abwAdrTable for the main window's "Adressen".
+        DruckeAdrAction(umg, abwAdrTable);
+    }
+
+    umg.log.Info("Speicher POS und ADR - Dateien");
+    import.Schreibe(umg.importOrdner, umg.log.Laufname());
+    umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " +
+                 Dauer(std::chrono::steady_clock::now() - start));
+    umg.log.Info("");
+    FuehreScriptAus(umg, ini.Lese(Schluessel::Sql::kNachImport), "nach Import ");
+    return Schrittausgang::Fertig;
 }
 
 }  // namespace kolma

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Einstellungen.h"
+#include "core/Shoptyp.h"
 #include "core/Umgebung.h"
 #include "orders/AbwAdrTable.h"
 #include "orders/Importdateien.h"
@@ -38,12 +39,12 @@ struct Auftragseinstellungen {
 // "Finalpreis inkl Steuer" without an entry: true for xt:Commerce, whose
 // final_price is the gross price of all pieces; false for osCommerce, which
 // stores the net price of one piece there.
-Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, int shoptyp);
+Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, Shoptyp shoptyp);
 
 // The whole download: database, backup, hook scripts, the passes, the labels,
 // the import files. An error that a pass does not handle ends the download
 // and reaches the caller; what was exported up to then is on disk.
-void DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable);
+Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable);
 
 // One pass: exports the orders of `paar.von` into `import`, writes the import
 // files, then moves the orders to `paar.nach` with their history rows and adds

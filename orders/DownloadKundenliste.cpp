@@ -7,9 +7,9 @@
 
 namespace kolma {
 
-std::string KundenlistenAbfrage(int shoptyp, std::string_view prefix) {
-    if (shoptyp < 1 || shoptyp > 3) return {};
-    std::string sql = SQLStrings::Vorlage("kunden", static_cast<int>(Shoptyp::OsCommerce), prefix);
+std::string KundenlistenAbfrage(Shoptyp shoptyp, std::string_view prefix) {
+    if (ShoptypSuffix(shoptyp).empty()) return {};
+    std::string sql = SQLStrings::Vorlage("kunden", Shoptyp::OsCommerce, prefix);
     // The record needs the e-mail address and, where the shop has no ISO code,
     // the country name; the template selects neither.
     const std::size_t from = sql.find("\r\nFROM");
@@ -38,21 +38,18 @@ Kundendaten KundendatenAusKundenliste(const Ergebnis& e, std::size_t zeile) {
     return k;
 }
 
-void DownloadKundenlisteAction(Umgebung& umg) {
-    umg.SetzeZeile(Schritt::DownloadKundenliste, Zeilenstatus::Laeuft);
-    const std::string sql = KundenlistenAbfrage(umg.shoptyp, umg.prefix);
+Schrittausgang DownloadKundenlisteAction(Umgebung& umg) {
+    const std::string sql = KundenlistenAbfrage(umg.shop.typ, umg.shop.prefix);
     if (sql.empty()) throw DatenbankFehler("Die Abfrage der Kundenliste hat keinen Text", 0, false);
-    // The order download closes the connection at its end; the query connects again.
-    if (!umg.db.Verbunden()) umg.db.Verbinde();
     const Ergebnis kunden = umg.db.Abfrage(sql);
-    const std::string kennung = umg.Einstellungen().LeseText("Setup", "Kennung");
+    const std::string kennung = umg.Einstellungen().Lese(Schluessel::Setup::kKennung);
     std::vector<std::string> zeilen;
     zeilen.reserve(kunden.Anzahl());
     for (std::size_t i = 0; i < kunden.Anzahl(); ++i) {
         zeilen.push_back(Kundenadresse(KundendatenAusKundenliste(kunden, i), kennung));
     }
     SchreibeImportdatei(umg.importOrdner, umg.log.Laufname(), ".ADL", zeilen);
-    umg.SetzeZeile(Schritt::DownloadKundenliste, Zeilenstatus::Fertig);
+    return Schrittausgang::Fertig;
 }
 
 }  // namespace kolma

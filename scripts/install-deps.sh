@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools libmariadb-dev zlib1g-dev
   # tests

@@ -26,7 +26,7 @@ constexpr Loeschung kReset{
     "reset", "Die Daten in der Datenbank werden \r\nunwiederbringlich gelöscht.\r\n\r\nSind Sie sicher ?",
     "Beginne Datenbank-Reset...", "Datenbank-Reset abgeschlossen."};
 
-bool FuehreLoeschungAus(const Loeschung& l, MyCon& con, int shoptyp, std::string_view prefix,
+bool FuehreLoeschungAus(const Loeschung& l, MyCon& con, Shoptyp shoptyp, std::string_view prefix,
                         TransferLog& log, Rueckfrage& person) {
     const std::string script = SQLStrings::Vorlage(l.vorlage, shoptyp, prefix);
     if (!person.FrageJaNein(l.frage, false)) return false;
@@ -36,53 +36,34 @@ bool FuehreLoeschungAus(const Loeschung& l, MyCon& con, int shoptyp, std::string
     return true;
 }
 
-int ShoptypDerLoeschung(const Umgebung& umg) {
-    return static_cast<int>(umg.Einstellungen().LeseInt("Verbindung", "Webshop", 0));
-}
-
-// Closes the shop database at the end of the step, also when a statement throws.
-struct SchliesstDatenbank {
-    Umgebung& umg;
-    ~SchliesstDatenbank() {
-        try {
-            SchliesseDBAction(umg);
-        } catch (...) {
-            // the disconnect lines could not be logged; the connection is closed regardless
-        }
-    }
-};
-
 }  // namespace
 
-bool LoescheAlleArtikel(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log,
+bool LoescheAlleArtikel(MyCon& con, Shoptyp shoptyp, std::string_view prefix, TransferLog& log,
                         Rueckfrage& person) {
     return FuehreLoeschungAus(kAlleArtikel, con, shoptyp, prefix, log, person);
 }
 
-bool ResetDatenbank(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log, Rueckfrage& person) {
+bool ResetDatenbank(MyCon& con, Shoptyp shoptyp, std::string_view prefix, TransferLog& log,
+                    Rueckfrage& person) {
     return FuehreLoeschungAus(kReset, con, shoptyp, prefix, log, person);
 }
 
-void LoescheArtikelAction(Umgebung& umg) {
-    OeffneDBAction(umg);
-    const SchliesstDatenbank schliessen{umg};
-    if (!umg.db.Verbunden()) {
-        umg.log.Fehler("Fehler bei Datenbankverbindung - Artikel werden nicht gelöscht");
-        return;
-    }
-    LoescheAlleArtikel(umg.db, ShoptypDerLoeschung(umg), umg.prefix, umg.log, umg.person);
+Schrittausgang LoescheArtikelAction(Umgebung& umg) {
+    LoescheAlleArtikel(umg.db, umg.shop.typ, umg.shop.prefix, umg.log, umg.person);
+    return Schrittausgang::Fertig;
 }
 
-void ResetDBAction(Umgebung& umg) {
+Schrittausgang ResetDBAction(Umgebung& umg) {
     if (umg.still || !umg.person.IstInteraktiv()) {
         // Nobody to answer: the question counts as answered No. In silent mode it
         // is not even shown, a window would wait for nobody.
         if (!umg.still) umg.person.FrageJaNein(kReset.frage, false);
         umg.log.Warnung(
             "Datenbank-Reset ohne Benutzer nicht ausgeführt: die Rückfrage gilt als mit Nein beantwortet.");
-        return;
+        return Schrittausgang::Fertig;
     }
-    ResetDatenbank(umg.db, ShoptypDerLoeschung(umg), umg.prefix, umg.log, umg.person);
+    ResetDatenbank(umg.db, umg.shop.typ, umg.shop.prefix, umg.log, umg.person);
+    return Schrittausgang::Fertig;
 }
 
 }  // namespace kolma

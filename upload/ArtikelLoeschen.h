@@ -7,6 +7,7 @@
 
 #include "core/MyCon.h"
 #include "core/Rueckfrage.h"
+#include "core/Shoptyp.h"
 #include "core/TransferLog.h"
 #include "core/Umgebung.h"
 
@@ -16,17 +17,17 @@ namespace kolma {
 // the template "del_products_" / "reset_" of the shop type on `con` with every
 // failing statement logged and skipped. Shop types without a template ask and
 // log as well but change nothing. True when the answer was Yes.
-bool LoescheAlleArtikel(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log,
+bool LoescheAlleArtikel(MyCon& con, Shoptyp shoptyp, std::string_view prefix, TransferLog& log,
                         Rueckfrage& person);
-bool ResetDatenbank(MyCon& con, int shoptyp, std::string_view prefix, TransferLog& log, Rueckfrage& person);
+bool ResetDatenbank(MyCon& con, Shoptyp shoptyp, std::string_view prefix, TransferLog& log,
+                    Rueckfrage& person);
 
-// Mode letter Q: open the shop database, delete all articles with the shop
-// type of "Verbindung"/"Webshop" (default 0), close the database.
-void LoescheArtikelAction(Umgebung& umg);
+// Mode letter Q: delete all articles of the shop on the run's connection.
+Schrittausgang LoescheArtikelAction(Umgebung& umg);
 
 // Mode letter R: the reset on the run's connection with its question. Without
 // a person (silent mode, or nobody to answer) the answer is No and a warning
 // line says so: a shop is never wiped unattended.
-void ResetDBAction(Umgebung& umg);
+Schrittausgang ResetDBAction(Umgebung& umg);
 
 }  // namespace kolma

@@ -15,7 +15,7 @@ std::string UpdateArtikelSql(const ArtikelDaten& a) {
                     ", products_image=" + ZitiereSql(a.bild, a.shoptyp) + ", products_price=" + a.preis +
                     ", products_last_modified=\"" + a.zeit + "\", products_weight=" + a.gewicht +
                     ", products_status=1,  manufacturers_id=" + a.hersteller + ", ";
-    if (a.shoptyp == 2) {
+    if (a.shoptyp == Shoptyp::XtCommerce) {
         s += !a.ean.empty() && a.ean != "NULL" ? "products_ean=" + ZitiereSql(a.ean, a.shoptyp) + ", "
                                                : std::string("products_ean=NULL, ");
         s += "products_shippingtime=0, ";
@@ -39,7 +39,7 @@ std::string InsertArtikelSql(const ArtikelDaten& a) {
     std::string werte = Z(a.bestand) + ", " + ZitiereSql(a.nummer, a.shoptyp) + ", " +
                         ZitiereSql(a.bild, a.shoptyp) + ", " + a.preis + ", \"" + a.zeit + "\", \"" + a.zeit +
                         "\", " + a.gewicht + ", 1, " + Z(a.steuerklasse) + ", 0, " + a.hersteller;
-    if (a.shoptyp == 2) {
+    if (a.shoptyp == Shoptyp::XtCommerce) {
         const bool mitVpe = a.spalten >= 29;
         spalten +=
             ", products_ean, products_shippingtime, products_fsk18, products_vpe, products_vpe_status, "

@@ -3,12 +3,13 @@
 // UPDATE of an article the shop has, the INSERT of a new one.
 
 #include <string>
+#include "core/Shoptyp.h"
 
 namespace kolma {
 
 struct ArtikelDaten {
     std::string prefix;
-    int shoptyp = 1;
+    Shoptyp shoptyp = Shoptyp::OsCommerce;
     int spalten = 33;             // column count of the transfer file
     bool mitStueckpreis = false;  // products_price_per_piece is written
     std::string zeit;             // modification time, "yyyy-mm-dd hh:nn:ss"

@@ -102,7 +102,7 @@ void Artikelgruppe::Ende() {
 }
 
 void Artikelgruppe::Bearbeite() {
-    const int shoptyp = k_.umg.shoptyp;
+    const Shoptyp shoptyp = k_.umg.shop.typ;
     for (auto& p : artikel_) {
         Artikel& a = *p;
         a.nummer = Trimme(a.satz.Wert(Spalte::Nummer));
@@ -228,8 +228,8 @@ void Artikelgruppe::Schreibe(Artikel& a) {
 
 // Manufacturer (files of 33 columns): found in the list, or created.
 bool Artikelgruppe::PlaneHersteller(Artikel& a) {
-    a.a.prefix = k_.umg.prefix;
-    a.a.shoptyp = k_.umg.shoptyp;
+    a.a.prefix = k_.umg.shop.prefix;
+    a.a.shoptyp = k_.umg.shop.typ;
     a.a.spalten = k_.spalten;
     a.a.mitStueckpreis = k_.mitStueckpreis;
     a.a.zeit = k_.zeit;
@@ -237,11 +237,11 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
     if (k_.spalten != 33) return true;
     const std::string& roh = a.satz.Wert(Spalte::Hersteller);
     if (roh.empty()) return true;
-    if (const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shoptyp)) {
+    if (const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ)) {
         a.a.hersteller = std::to_string(*id);
         return true;
     }
-    const std::string schluessel = Klein(HerstellerSchluessel(roh, k_.umg.shoptyp));
+    const std::string schluessel = Klein(HerstellerSchluessel(roh, k_.umg.shop.typ));
     if (neueHersteller_.count(schluessel)) {
         a.wartet = true;
         return false;
@@ -256,7 +256,7 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
     const std::string& roh = a.satz.Wert(Spalte::Hersteller);
     if (a.wartet) {
         // created by the article before, or that one failed and this one tries again
-        const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shoptyp);
+        const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ);
         if (id) a.a.hersteller = std::to_string(*id);
         return id.has_value();
     }
@@ -275,7 +275,7 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
         if (stapel_.Zustand(a.eigene[i]) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
     }
     const long long id = stapel_.Id(a.eigene.front());
-    k_.hersteller.index.Fuege(HerstellerSchluessel(roh, k_.umg.shoptyp), id);
+    k_.hersteller.index.Fuege(HerstellerSchluessel(roh, k_.umg.shop.typ), id);
     a.a.hersteller = std::to_string(id);
     return true;
 }
@@ -285,7 +285,7 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
 bool Artikelgruppe::Werte(Artikel& a) {
     const Artikelsatz& d = a.satz;
     const UploadEinstellungen& e = k_.e;
-    a.a.bild = Bildname(d.Wert(Spalte::Webbild), k_.umg.shoptyp, e.standardBild);
+    a.a.bild = Bildname(d.Wert(Spalte::Webbild), k_.umg.shop.typ, e.standardBild);
     a.a.bestand = e.fix ? e.fixAnzahl : Bestand(d.Wert(Spalte::Bestand));
     a.a.preis = PunktZahl(d.Wert(k_.preisspalte), "0");
     const long long steuersatz = Steuersatz(d.Wert(Spalte::Mwst));
@@ -366,7 +366,7 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
         gruppen.push_back(d.Wert(Spalte::Webgruppe3));
         gruppen.push_back(d.Wert(Spalte::Webgruppe4));
     }
-    a.pfad = ArtikelPfad(k_.e.uebergeordneteWG, k_.e.leereWG, gruppen, k_.umg.shoptyp);
+    a.pfad = ArtikelPfad(k_.e.uebergeordneteWG, k_.e.leereWG, gruppen, k_.umg.shop.typ);
     if (a.pfad.empty()) {
         a.Warnung("Artikel [" + a.nummer +
                   "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
@@ -463,7 +463,7 @@ void Artikelgruppe::Zuordnung(Artikel& a) {
 // language whether the description exists (all count queries of the group in one batch).
 bool Artikelgruppe::PlaneTexte(Artikel& a) {
     const Artikelsatz& d = a.satz;
-    const Textquellen q{k_.umg.shoptyp,
+    const Textquellen q{k_.umg.shop.typ,
                         k_.spalten,
                         a.name,
                         d.Wert(Spalte::Einheit),
@@ -481,8 +481,8 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
         }
     }
     Beschreibungsdaten& b = a.b;
-    b.prefix = k_.umg.prefix;
-    b.shoptyp = k_.umg.shoptyp;
+    b.prefix = k_.umg.shop.prefix;
+    b.shoptyp = k_.umg.shop.typ;
     b.id = a.a.id;
     b.name = a.name;
     b.lang = Langtext(q, mitHtml ? &html : nullptr);

@@ -13,14 +13,15 @@ bool MySQL4Modus(std::string_view serverVersion) {
     return ServerHauptversion(serverVersion) < 5;
 }
 
-std::size_t Modelllaenge(int shoptyp) {
-    return shoptyp == 2 ? 64 : 12;
+std::size_t Modelllaenge(Shoptyp shoptyp) {
+    return shoptyp == Shoptyp::XtCommerce ? 64 : 12;
 }
 
-std::string Bildname(std::string_view webbild, int shoptyp, std::string_view standardBild) {
+std::string Bildname(std::string_view webbild, Shoptyp shoptyp, std::string_view standardBild) {
     const std::string name = Klein(Trimme(DateinameAusPfad(webbild)));
-    if (shoptyp == 1) return "kolma/" + (name.empty() ? std::string(standardBild) : name);
-    if (shoptyp == 2) return name.empty() || EndetMit(name, ".bmp") ? std::string(standardBild) : name;
+    if (shoptyp == Shoptyp::OsCommerce) return "kolma/" + (name.empty() ? std::string(standardBild) : name);
+    if (shoptyp == Shoptyp::XtCommerce)
+        return name.empty() || EndetMit(name, ".bmp") ? std::string(standardBild) : name;
     return name;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Shoptyp.h"
 #include "upload/UploadEinstellungen.h"
 
 namespace kolma {
@@ -23,13 +24,13 @@ class ArtikelFehler : public std::runtime_error {
 bool MySQL4Modus(std::string_view serverVersion);
 
 // Length of the shop's article number column: 64 for xt:Commerce, 12 otherwise.
-std::size_t Modelllaenge(int shoptyp);
+std::size_t Modelllaenge(Shoptyp shoptyp);
 
 // The picture of an article from WEBBILD: the file-name part, trimmed and in
 // lower case. osCommerce: "kolma/" + name (or + the default picture when there
 // is none); xt:Commerce: the name, or the default picture for no name or a
 // ".bmp"; other shop types: the name.
-std::string Bildname(std::string_view webbild, int shoptyp, std::string_view standardBild);
+std::string Bildname(std::string_view webbild, Shoptyp shoptyp, std::string_view standardBild);
 
 // Stock from BESTAND, truncated toward zero; an empty or non-numeric value throws.
 long long Bestand(std::string_view bestand);

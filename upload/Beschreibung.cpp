@@ -37,7 +37,7 @@ std::string LeseHtmlText(const fs::path& datei) {
 
 std::string Langtext(const Textquellen& q, const std::string* html) {
     std::string text;
-    if (!q.einheit.empty() && (q.shoptyp == 1 || q.spalten <= 16))
+    if (!q.einheit.empty() && (q.shoptyp == Shoptyp::OsCommerce || q.spalten <= 16))
         text = "<P><SMALL>(Preis pro " + q.einheit + ")</SMALL></P>";
     text += Zusatztexte(q);
     text += html ? *html : ErsetzeAlle(q.langtext, kWeiter, "");
@@ -58,7 +58,7 @@ std::string Kurztext(const Textquellen& q, long long kurzbeschreibung) {
 }
 
 std::string BeschreibungSql(const Beschreibungsdaten& d, bool mysql4, bool vorhanden) {
-    const bool xtc = d.shoptyp == 2;
+    const bool xtc = d.shoptyp == Shoptyp::XtCommerce;
     const std::string tabelle = d.prefix + "products_description";
     const std::string wo =
         " WHERE products_id=" + std::to_string(d.id) + " AND language_id=" + std::to_string(d.sprache) + ";";

@@ -8,6 +8,7 @@
 
 #include "core/Dateien.h"
 #include "core/MyCon.h"
+#include "core/Shoptyp.h"
 
 namespace kolma {
 
@@ -16,7 +17,7 @@ namespace kolma {
 fs::path HtmlDatei(const fs::path& kolmaOrdner, std::string_view nummer);
 
 struct Textquellen {
-    int shoptyp = 1;
+    Shoptyp shoptyp = Shoptyp::OsCommerce;
     int spalten = 33;
     std::string name;      // already escaped with single quotes
     std::string einheit;   // EINHEIT
@@ -35,7 +36,7 @@ std::string LeseHtmlText(const fs::path& datei);
 
 struct Beschreibungsdaten {
     std::string prefix;
-    int shoptyp = 1;
+    Shoptyp shoptyp = Shoptyp::OsCommerce;
     long long id = 0;
     long long sprache = 0;
     std::string name;  // escaped texts as above

@@ -29,12 +29,12 @@ void HerstellerListe::Lade(Umgebung& umg) {
     index.Lade(LeseListe(umg.db, umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name"));
 }
 
-std::string HerstellerSchluessel(const std::string& hersteller, int shoptyp) {
+std::string HerstellerSchluessel(const std::string& hersteller, Shoptyp shoptyp) {
     return Maskiere(hersteller, false, shoptyp);
 }
 
 std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller,
-                                         int shoptyp) {
+                                         Shoptyp shoptyp) {
     if (const auto id = liste.index.Suche(HerstellerSchluessel(hersteller, shoptyp))) return id;
     return liste.index.Suche(hersteller);
 }
@@ -42,7 +42,7 @@ std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std
 std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller,
                                        const std::string& zeit) {
     const std::string jetzt = "\"" + zeit + "\"";
-    const std::string n = ZitiereSql(hersteller, umg.shoptyp);
+    const std::string n = ZitiereSql(hersteller, umg.shop.typ);
     std::vector<std::string> sql = {
         "insert into " + umg.Tabelle("manufacturers") +
         " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n + ", NULL, " +
@@ -63,14 +63,14 @@ std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& h
 }
 
 long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit) {
-    const std::string name = Maskiere(einheit, false, umg.shoptyp);
+    const std::string name = Maskiere(einheit, false, umg.shop.typ);
     if (const auto id = vpe.Suche(name)) return *id;
     const Ergebnis max =
         umg.db.Abfrage("SELECT Max(products_vpe_id) AS ID FROM " + umg.Tabelle("products_vpe"));
     const long long id = (max.Leer() ? 0 : max.Zahl(0, "ID")) + 1;
     std::string sql = "INSERT INTO " + umg.Tabelle("products_vpe") +
                       " (products_vpe_id, language_id, products_vpe_name) VALUES ";
-    const std::string n = ZitiereSql(einheit, umg.shoptyp);
+    const std::string n = ZitiereSql(einheit, umg.shop.typ);
     for (std::size_t i = 0; i < umg.sprachen.size(); ++i) {
         if (i > 0) sql += ", ";
         sql += "(" + std::to_string(id) + ", " + std::to_string(umg.sprachen[i].id) + ", " + n + ")";

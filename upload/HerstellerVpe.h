@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Shoptyp.h"
 #include "core/Umgebung.h"
 #include "core/Zeit.h"
 
@@ -37,9 +38,9 @@ struct HerstellerListe {
 // The name under which a manufacturer is looked up and listed (quote replacement
 // without single quotes); "" for no manufacturer. Names written earlier without
 // the replacement are found under HERSTELLER itself.
-std::string HerstellerSchluessel(const std::string& hersteller, int shoptyp);
+std::string HerstellerSchluessel(const std::string& hersteller, Shoptyp shoptyp);
 std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller,
-                                         int shoptyp);
+                                         Shoptyp shoptyp);
 
 // The statements that create a manufacturer: its row (created at `zeit`,
 // "yyyy-mm-dd hh:nn:ss"), then one manufacturers_info row per language, which

@@ -25,7 +25,7 @@ std::string LoeschScript(const Umgebung& umg, const std::string& ids) {
 
 void ZeigeDialog(Umgebung& umg) {
     umg.log.Info("Erzeuge Artikellöschdialog");
-    const long long sprache = umg.Einstellungen().LeseInt("Setup", "Sprache1", 1);
+    const long long sprache = umg.Einstellungen().Lese(Schluessel::Setup::kSprache1);
     ArtikelListe liste(umg, sprache);
     umg.log.Info(std::to_string(liste.Anzahl()) + " Artikel zum Löschen gefunden");
     if (liste.Anzahl() > 0) umg.person.ZeigeArtikelListe(liste);
@@ -33,8 +33,8 @@ void ZeigeDialog(Umgebung& umg) {
 
 }  // namespace
 
-void BehandleInaktiveArtikelAction(Umgebung& umg) {
-    switch (umg.Einstellungen().LeseInt("Setup", "Inaktive Artikel", 3)) {
+Schrittausgang BehandleInaktiveArtikelAction(Umgebung& umg) {
+    switch (umg.Einstellungen().Lese(Schluessel::Setup::kInaktiveArtikel)) {
         case 0:
             umg.log.Info("Inaktive Artikel werden Ignoriert");
             break;
@@ -56,6 +56,7 @@ void BehandleInaktiveArtikelAction(Umgebung& umg) {
         default:
             break;
     }
+    return Schrittausgang::Fertig;
 }
 
 void AktiviereInaktiveArtikelAction(Umgebung& umg) {
@@ -82,10 +83,8 @@ void LoescheInaktiveArtikelAction(Umgebung& umg) {
 
 void LoescheArtikelListe(Umgebung& umg, const IdListe& ids, std::string_view trenner) {
     if (ids.empty()) return;
-    const long long shoptyp = umg.Einstellungen().LeseInt("Verbindung", "Webshop", 0);
     const std::string liste = VerbindeIds(ids, trenner);
-    const bool hatTabellen =
-        shoptyp == static_cast<int>(Shoptyp::OsCommerce) || shoptyp == static_cast<int>(Shoptyp::XtCommerce);
+    const bool hatTabellen = umg.shop.typ == Shoptyp::OsCommerce || umg.shop.typ == Shoptyp::XtCommerce;
     umg.log.Info("Lösche Artikel : " + liste);
     if (hatTabellen) FuehreScriptMitFehlerlogAus(umg.db, umg.log, LoeschScript(umg, liste));
 }

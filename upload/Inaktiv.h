@@ -11,7 +11,7 @@ namespace kolma {
 
 // The last part of mode letter A, after the upload and the pictures:
 // 0 ignore, 1 delete, 2 activate, 3 list them in the dialog (never in silent mode).
-void BehandleInaktiveArtikelAction(Umgebung& umg);
+Schrittausgang BehandleInaktiveArtikelAction(Umgebung& umg);
 
 // Every article with status 3 back to 1; a failing statement is shown and logged.
 void AktiviereInaktiveArtikelAction(Umgebung& umg);
@@ -21,7 +21,7 @@ void LoescheInaktiveArtikelAction(Umgebung& umg);
 
 // Deletes the articles with their download records, attributes, descriptions,
 // notifications and category links. Only osCommerce and xt:Commerce
-// ("Verbindung"/"Webshop", default 0) have these tables; for any other type
+// have these tables; for any other type
 // the list is logged and nothing is deleted. `trenner` joins the identifiers
 // in the statements and the log line.
 void LoescheArtikelListe(Umgebung& umg, const IdListe& ids, std::string_view trenner = ", ");

@@ -8,7 +8,7 @@
 namespace kolma {
 
 void LoescheLeereWagruAction(Umgebung& umg) {
-    long long wert = umg.Einstellungen().LeseInt("Setup", "Leere WG löschen", 0);
+    long long wert = umg.Einstellungen().Lese(Schluessel::Setup::kLeereWGLoeschen);
     if (wert < 0 || wert > 2) {
         umg.log.Warnung("Unbekannter Wert " + std::to_string(wert) +
                         " für \"Leere WG löschen\" - es gilt 0 (Warengruppen bleiben unberührt)");
@@ -20,9 +20,9 @@ void LoescheLeereWagruAction(Umgebung& umg) {
     }
     umg.log.Info(wert == 1 ? "Leere Warengruppen werden gelöscht" : "Leere Warengruppen werden deaktiviert");
 
-    const std::string abfrage = SQLStrings::Vorlage("wagrucheck", umg.shoptyp, umg.prefix);
+    const std::string abfrage = SQLStrings::Vorlage("wagrucheck", umg.shop.typ, umg.shop.prefix);
     if (abfrage.empty()) {
-        throw std::runtime_error("Für den Shoptyp " + std::to_string(umg.shoptyp) +
+        throw std::runtime_error("Für den Shoptyp " + std::to_string(Nummer(umg.shop.typ)) +
                                  " gibt es keine Abfrage der leeren Warengruppen.");
     }
     const Ergebnis kandidaten = umg.db.Abfrage(abfrage);

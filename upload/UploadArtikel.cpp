@@ -61,10 +61,9 @@ class Anzeige {
 class Upload {
   public:
     Upload(Umgebung& umg, const UploadOptionen& optionen) : umg_(umg), opt_(optionen), anzeige_(umg.person) {}
-    void Lauf();
+    Schrittausgang Lauf();
 
   private:
-    bool OeffneDatenbank();
     void Vorbereiten();
     void LiesVorherigenStatus();
     void StelleStatusWiederHer();
@@ -92,21 +91,6 @@ class Upload {
     // products_status of the shop's articles before the upload, where it was not 3.
     std::unordered_map<long long, long long> vorherigerStatus_;
 };
-
-bool Upload::OeffneDatenbank() {
-    OeffneDBAction(umg_);
-    if (!umg_.db.Verbunden()) {
-        try {
-            umg_.db.Verbinde();
-        } catch (const DatenbankFehler&) {
-        }
-    }
-    if (umg_.db.Verbunden()) return true;
-    umg_.log.Fehler("Fehler bei Datenbankverbindung");
-    umg_.person.Meldung(Meldungsart::Fehler,
-                        "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !");
-    return false;
-}
 
 void Upload::LiesVorherigenStatus() {
     umg_.db.AbfrageZeilenweise(
@@ -152,7 +136,7 @@ void Upload::StelleStatusWiederHer() {
 void Upload::Vorbereiten() {
     const IniDatei ini = umg_.Einstellungen();
     e_ = LeseUploadEinstellungen(ini);
-    pause_ = LeseTrennpause(ini);
+    pause_ = umg_.shop.trennpause;
 
     if (e_.sicherung) SichereDatenbank(umg_, "AExp", e_.sicherungTabellen, opt_.uhr);
 
@@ -167,17 +151,16 @@ void Upload::Vorbereiten() {
         }
     }
     abziehen_ = !status.empty();
-    suche_.Lade(umg_.db, ArtikelAbfrage(umg_.prefix, status));
+    suche_.Lade(umg_.db, ArtikelAbfrage(umg_.shop.prefix, status));
 
     FuehreScriptAus(umg_, e_.vorExport, "vor Export ");
 
-    warengruppen_.Lade(umg_.db, umg_.prefix, e_.sprache1);
+    warengruppen_.Lade(umg_.db, umg_.shop.prefix, e_.sprache1);
     GetSprachenAction(umg_);
 
-    umg_.SetzeZeile(Schritt::UploadArtikel, Zeilenstatus::Laeuft);
     zeit_ = SqlZeit(opt_.uhr());
 
-    preisbloecke_.emplace(umg_.prefix);
+    preisbloecke_.emplace(umg_.shop.prefix);
     if (umg_.IstXtc()) {
         preise_.kundengruppen = LeseKundengruppen(umg_);
         preise_.staffelpreise = e_.staffelpreise;
@@ -187,9 +170,8 @@ void Upload::Vorbereiten() {
     }
 }
 
-void Upload::Lauf() {
-    if (!OeffneDatenbank()) return;
-    if (!PruefeShoptyp(umg_)) return;
+Schrittausgang Upload::Lauf() {
+    if (!PruefeShoptyp(umg_)) return Schrittausgang::Fehler;
     Vorbereiten();
 
     const fs::path pfad = TransferdateiPfad(umg_.exportOrdner, umg_.log.Laufname());
@@ -199,7 +181,7 @@ void Upload::Lauf() {
     const Spaltenlayout* layout = LayoutFuerSpalten(spalten_);
     if (!layout) {
         umg_.person.Meldung(Meldungsart::Fehler, SpaltenanzahlMeldung(kUpdateAdresse));
-        return;
+        return Schrittausgang::Fehler;
     }
 
     mitStueckpreis_ = spalten_ >= 30 && umg_.IstXtc() &&
@@ -214,8 +196,7 @@ void Upload::Lauf() {
         datei_ = std::make_unique<Transferdatei>(pfad, *layout);
     } catch (const TransferdateiFehler&) {
         umg_.person.Meldung(Meldungsart::Fehler, kMeldungExportdateiNichtGeoeffnet);
-        umg_.SetzeZeile(Schritt::UploadArtikel, Zeilenstatus::Fehler);
-        return;
+        return Schrittausgang::Fehler;
     }
     umg_.StarteZaehlung(datei_->Anzahl());
 
@@ -228,7 +209,7 @@ void Upload::Lauf() {
     anzeige_.Sanduhr(true);
 
     // Decided before any article changes: an unreadable server version ends the upload here.
-    modelllaenge_ = Modelllaenge(umg_.shoptyp);
+    modelllaenge_ = Modelllaenge(umg_.shop.typ);
     mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
     LiesVorherigenStatus();
 
@@ -288,17 +269,18 @@ void Upload::Lauf() {
     anzeige_.ZeigeSqlWarten(false);
     umg_.log.Info("SQL-Ausführung abgeschlossen");
     anzeige_.Sanduhr(false);
-    umg_.SetzeZeile(Schritt::UploadArtikel, Zeilenstatus::Fertig);
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
     FuehreScriptAus(umg_, e_.nachExport, "nach Export ");
-    umg_.Einstellungen().SchreibeDatumZeit("Autoupload", "Letzter Upload", opt_.uhr());
+    namespace A = Schluessel::Autoupload;
+    umg_.Einstellungen().SchreibeDatumZeit(A::kLetzterUpload.sektion, A::kLetzterUpload.name, opt_.uhr());
+    return Schrittausgang::Fertig;
 }
 
 }  // namespace
 
-void UploadArtikelAction(Umgebung& umg, const UploadOptionen& optionen) {
+Schrittausgang UploadArtikelAction(Umgebung& umg, const UploadOptionen& optionen) {
     Upload upload(umg, optionen);
-    upload.Lauf();
+    return upload.Lauf();
 }
 
 }  // namespace kolma

@@ -31,6 +31,6 @@ struct UploadOptionen {
 // article follows; failures that make the upload pointless end it with a
 // message; anything else leaves the action as an exception (after the status of
 // the shop's articles has been put back as it was before the upload).
-void UploadArtikelAction(Umgebung& umg, const UploadOptionen& optionen = {});
+Schrittausgang UploadArtikelAction(Umgebung& umg, const UploadOptionen& optionen = {});
 
 }  // namespace kolma

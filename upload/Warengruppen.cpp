@@ -25,7 +25,7 @@ std::string Verbinde(const std::vector<std::string>& ebenen) {
 }  // namespace
 
 std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
-                        const std::vector<std::string_view>& webgruppen, int shoptyp) {
+                        const std::vector<std::string_view>& webgruppen, Shoptyp shoptyp) {
     std::vector<std::string> eigene;
     for (std::size_t i = 0; i < webgruppen.size(); ++i) {
         const std::string wert = Trimme(webgruppen[i]);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/MyCon.h"
+#include "core/Shoptyp.h"
 #include "core/Umgebung.h"
 
 namespace kolma {
@@ -22,7 +23,7 @@ namespace kolma {
 // category ever gets an empty name. Empty when the article names no category
 // of its own (WEBGRUPPE1 to 4 and "Leere WG" all empty).
 std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
-                        const std::vector<std::string_view>& webgruppen, int shoptyp);
+                        const std::vector<std::string_view>& webgruppen, Shoptyp shoptyp);
 
 // The category row of a new category below `eltern` (an identifier, or a
 // session variable holding one), and its names in every language of

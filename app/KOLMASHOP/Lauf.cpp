@@ -1,5 +1,6 @@
 #include "app/KOLMASHOP/Lauf.h"
 
+#include "app/KOLMASHOP/Schritte.h"
 #include "core/Datenbank.h"
 #include "core/Text.h"
 
@@ -29,14 +30,83 @@ void SetzeErgebnis(TDMod& dmod, LaufErgebnis& r) {
     r.ergebnisText = ErgebnisText(fehler, warnungen);
 }
 
-// One part of a step: a failure it does not handle itself is logged and shown,
-// and the run goes on with the next part.
-void FuehreTeilAus(TDMod& dmod, const TDMod::Teilschritt& teil) {
+// A run that ends before any step: result text, the window closes, exit code.
+LaufErgebnis Abbruch(TDMod& dmod, LaufArt art, int exitCode, bool mitErgebnis = true) {
+    LaufErgebnis r;
+    r.art = art;
+    if (mitErgebnis) SetzeErgebnis(dmod, r);
+    r.schliessen = true;
+    r.exitCode = exitCode;
+    return r;
+}
+
+// The shop of the run: the third argument when it names a file, the only
+// shop, or the person's choice. Empty when there is none or the choice was cancelled.
+std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string>& argumente, LaufArt& art) {
+    Umgebung& umg = dmod.umg;
+    std::vector<std::string> shops = ShopListe(umg.programmOrdner);
+    if (argumente.size() == 3 && fs::exists(ShopPfad(umg.programmOrdner, argumente[2]))) {
+        shops = {argumente[2]};
+    }
+    if (shops.empty()) {
+        art = LaufArt::KeineEinstellungen;
+        umg.person.Meldung(Meldungsart::Fehler, kKeineEinstellungen);
+        return std::nullopt;
+    }
+    if (shops.size() == 1) return shops.front();
+    auto gewaehlt = umg.person.WaehleShop(shops);
+    if (!gewaehlt) art = LaufArt::ShopAbgebrochen;
+    return gewaehlt;
+}
+
+// The database of the run and its languages; false when it could not be opened.
+bool OeffneDatenbank(TDMod& dmod, const std::string& shop) {
+    Umgebung& umg = dmod.umg;
+    OeffneDBAction(umg);
+    if (!umg.db.Verbunden()) {
+        LogeSicher(dmod,
+                   "Die Datenbank des Webshops " + shop +
+                       " konnte nicht geöffnet werden. Es wird kein Datentransfer ausgeführt.",
+                   kFehler);
+        return false;
+    }
     try {
-        teil.aktion(dmod.umg);
+        GetSprachenAction(umg);
     } catch (const std::exception& e) {
-        LogeSicher(dmod, teil.name + ": " + e.what(), kFehler);
-        dmod.umg.person.Meldung(Meldungsart::Fehler, e.what());
+        LogeSicher(dmod, std::string("Sprachen konnten nicht gelesen werden: ") + e.what(), kFehler);
+    }
+    return true;
+}
+
+// One step: the connection it needs, its action, its progress row. A failure
+// the step does not handle itself is logged and shown, and the run goes on
+// with the next step; the row then shows the failure.
+void FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s) {
+    Umgebung& umg = dmod.umg;
+    if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
+    Schrittausgang ausgang = Schrittausgang::Fehler;
+    try {
+        if (StelleVerbindungBereit(umg, s.verbindung)) {
+            ausgang = s.aktion(dmod);
+        } else {
+            LogeSicher(dmod, s.ohneVerbindung, kFehler);
+            if (!s.meldungOhneVerbindung.empty())
+                umg.person.Meldung(Meldungsart::Fehler, s.meldungOhneVerbindung);
+        }
+    } catch (const std::exception& e) {
+        LogeSicher(dmod, std::string(s.name) + ": " + e.what(), kFehler);
+        umg.person.Meldung(Meldungsart::Fehler, e.what());
+    }
+    if (s.zeile) {
+        umg.SetzeZeile(*s.zeile,
+                       ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);
+    }
+}
+
+// The steps of the mode letters in the order of the step table.
+void FuehreSchritteAus(TDMod& dmod, const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+    for (const auto& s : schritte) {
+        if (ModusEnthaelt(modus, s.buchstabe)) FuehreSchrittAus(dmod, s);
     }
 }
 
@@ -49,121 +119,59 @@ std::string ErgebnisText(int fehler, int warnungen) {
 }
 
 LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argumente,
-                           const std::function<void()>& setup) {
-    LaufErgebnis r;
+                           const std::function<void()>& setup,
+                           std::span<const Schrittbeschreibung> schritte) {
     Umgebung& umg = dmod.umg;
     umg.argumente = argumente;
     dmod.log.SetzeLaufname("KOLMASHOP");
 
     if (argumente.empty()) {
-        r.art = LaufArt::Setup;
         LogeSicher(dmod, "Starte Setup", kInfo);
         if (setup) setup();
-        SetzeErgebnis(dmod, r);
-        r.schliessen = true;
-        return r;
+        return Abbruch(dmod, LaufArt::Setup, 0);
     }
     if (argumente.size() == 1 || argumente.size() > 3) {
-        r.art = LaufArt::Parameterfehler;
         if (argumente.size() == 1) LogeSicher(dmod, "Falsche Parameterzahl", kFehler);
         umg.person.Meldung(Meldungsart::Fehler, kParameteranzahl);
-        SetzeErgebnis(dmod, r);
-        r.schliessen = true;
-        r.exitCode = 2;
-        return r;
+        return Abbruch(dmod, LaufArt::Parameterfehler, 2);
     }
 
-    // Shop choice
-    std::vector<std::string> shops = ShopListe(umg.programmOrdner);
-    if (argumente.size() == 3 && fs::exists(ShopPfad(umg.programmOrdner, argumente[2]))) {
-        shops = {argumente[2]};
-    }
-    std::string shop;
-    if (shops.empty()) {
-        r.art = LaufArt::KeineEinstellungen;
-        umg.person.Meldung(Meldungsart::Fehler, kKeineEinstellungen);
-        SetzeErgebnis(dmod, r);
-        r.schliessen = true;
-        r.exitCode = 2;
-        return r;
-    }
-    if (shops.size() == 1) {
-        shop = shops.front();
-    } else {
-        const auto gewaehlt = umg.person.WaehleShop(shops);
-        if (!gewaehlt) {
-            r.art = LaufArt::ShopAbgebrochen;
-            r.schliessen = true;
-            r.exitCode = 2;
-            return r;
-        }
-        shop = *gewaehlt;
-    }
-    umg.einstellungsPfad = ShopPfad(umg.programmOrdner, shop);
+    LaufArt art = LaufArt::Transfer;
+    const std::optional<std::string> shop = WaehleShop(dmod, argumente, art);
+    if (!shop) return Abbruch(dmod, art, 2, art != LaufArt::ShopAbgebrochen);
+    umg.shop = LeseShopprofil(ShopPfad(umg.programmOrdner, *shop));
 
     const std::string modus = Gross(argumente[1]);
-    r.still = modus.find('S') != std::string::npos;
+    const bool still = modus.find('S') != std::string::npos;
 
-    // Open the database; its lines still go to KOLMASHOP.LOG.
-    OeffneDBAction(umg);
-    if (!umg.db.Verbunden()) {
-        r.art = LaufArt::DatenbankFehler;
-        LogeSicher(dmod,
-                   "Die Datenbank des Webshops " + shop +
-                       " konnte nicht geöffnet werden. Es wird kein Datentransfer ausgeführt.",
-                   kFehler);
-        SetzeErgebnis(dmod, r);
-        r.schliessen = r.still || !umg.person.IstInteraktiv();
-        r.exitCode = 2;
+    // The opening's lines still go to KOLMASHOP.LOG.
+    if (!OeffneDatenbank(dmod, *shop)) {
+        LaufErgebnis r = Abbruch(dmod, LaufArt::DatenbankFehler, 2);
+        r.still = still;
+        r.schliessen = still || !umg.person.IstInteraktiv();
         return r;
-    }
-    try {
-        GetSprachenAction(umg);
-    } catch (const std::exception& e) {
-        LogeSicher(dmod, std::string("Sprachen konnten nicht gelesen werden: ") + e.what(), kFehler);
     }
 
     dmod.log.SetzeLaufname(Klein(argumente[0]));
-    umg.still = r.still;
-    const std::string shoptypText = umg.Einstellungen().LeseText("Verbindung", "Webshop");
-    umg.shoptyp = static_cast<int>(umg.Einstellungen().LeseInt("Verbindung", "Webshop", 1));
-
-    umg.fortschritt = std::make_unique<Fortschritt>(umg.programmVersion, shoptypText,
+    umg.still = still;
+    umg.fortschritt = std::make_unique<Fortschritt>(umg.programmVersion, umg.shop.typText,
                                                     umg.person.ErzeugeFortschrittAnzeige(),
                                                     [&p = umg.person] { p.Arbeite(); });
-    umg.fortschritt->ZeigeMitModus(modus);
-
+    umg.fortschritt->ZeigeMitZeilen(ZeilenFuerModus(modus, schritte));
     try {
         dmod.log.SchreibeLogKopf(umg.programmVersion, argumente);
     } catch (const LogFehler& e) {
         umg.person.Meldung(Meldungsart::Fehler, e.what());
     }
 
-    static constexpr struct {
-        char buchstabe;
-        std::string_view text;
-    } kReihenfolge[] = {{'R', "Datenbank - Reset"},
-                        {'Q', "Artikel - Reset"},
-                        {'A', "Upload Artikel"},
-                        {'B', "Download Aufträge"},
-                        {'K', "Download Vollständige Kundenliste"}};
-    for (const auto& s : kReihenfolge) {
-        if (modus.find(s.buchstabe) == std::string::npos) continue;
-        const auto* teile = dmod.Schritte(s.buchstabe);
-        if (!teile || teile->empty()) {
-            LogeSicher(dmod,
-                       "Der Schritt \"" + std::string(s.text) + "\" (" + s.buchstabe +
-                           ") ist in dieser Programmversion nicht enthalten und wird übersprungen.",
-                       kInfo);
-            continue;
-        }
-        for (const auto& teil : *teile) FuehreTeilAus(dmod, teil);
-    }
+    FuehreSchritteAus(dmod, modus, schritte);
 
     umg.fortschritt.reset();
+    LaufErgebnis r;
     r.art = LaufArt::Transfer;
     SetzeErgebnis(dmod, r);
-    r.schliessen = r.still;
+    r.still = still;
+    r.schliessen = still;
     r.exitCode = dmod.log.Fehleranzahl() > 0 ? 1 : 0;
     return r;
 }

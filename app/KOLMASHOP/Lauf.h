@@ -3,9 +3,11 @@
 // opening the database, the run header and the steps R, Q, A, B, K.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/KOLMASHOP/Schritte.h"
 #include "app/KOLMASHOP/TDMod.h"
 
 namespace kolma {
@@ -32,8 +34,10 @@ struct LaufErgebnis {
 // Result text for the counts.
 std::string ErgebnisText(int fehler, int warnungen);
 
-// Runs what the command line asks for. `setup` opens the setup dialog (no arguments).
+// Runs what the command line asks for. `setup` opens the setup dialog (no
+// arguments). `schritte` is the step table (another one only in tests).
 LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argumente,
-                           const std::function<void()>& setup);
+                           const std::function<void()>& setup,
+                           std::span<const Schrittbeschreibung> schritte = kSchritte);
 
 }  // namespace kolma

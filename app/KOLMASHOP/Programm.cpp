@@ -3,12 +3,6 @@
 #include <cstdlib>
 
 #include "core/Text.h"
-#include "images/UploadArtikelBilderAction.h"
-#include "orders/DownloadAuftrag.h"
-#include "orders/DownloadKundenliste.h"
-#include "upload/ArtikelLoeschen.h"
-#include "upload/Inaktiv.h"
-#include "upload/UploadArtikel.h"
 
 namespace kolma {
 
@@ -34,20 +28,6 @@ bool OhneBildschirm() {
     const std::string plattform = env("QT_QPA_PLATFORM");
     if (plattform == "offscreen" || plattform == "minimal") return true;
     return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
-}
-
-void RegistriereAktionen(TDMod& dmod) {
-    dmod.RegistriereSchritt('R', "Datenbank - Reset", ResetDBAction);
-    dmod.RegistriereSchritt('Q', "Artikel - Reset", LoescheArtikelAction);
-    dmod.RegistriereSchritt('B', "Download Aufträge",
-                            [&dmod](Umgebung& umg) { DownloadAuftragAction(umg, dmod.abwAdrTable); });
-    dmod.RegistriereSchritt('K', "Download Vollständige Kundenliste", DownloadKundenlisteAction);
-    // Step A in its order: the upload, the pictures, then the articles the upload left inactive.
-    dmod.RegistriereSchritt('A', "Upload Artikel", [](Umgebung& umg) { UploadArtikelAction(umg); });
-    dmod.RegistriereSchritt('A', "Upload Artikelbilder",
-                            [&dmod](Umgebung& umg) { UploadArtikelBilderAction(umg, dmod.FTPCon); });
-    // Must stay the last registration: the inactive articles come after the upload and the pictures of A.
-    dmod.RegistriereSchritt('A', "Inaktive Artikel", BehandleInaktiveArtikelAction);
 }
 
 }  // namespace kolma

@@ -14,7 +14,5 @@ fs::path ProgrammOrdner(const char* argv0);
 std::vector<std::string> Argumente(int argc, char** argv);
 // No person can answer: KOLMASHOP_HEADLESS=1, no display, or Qt's offscreen platform.
 bool OhneBildschirm();
-// The actions of the mode letters.
-void RegistriereAktionen(TDMod& dmod);
 
 }  // namespace kolma

@@ -19,13 +19,12 @@ IniDatei TDMod::ProgrammEinstellungen() const {
 }
 
 void TDMod::DataModuleCreate() {
-    umg.shoptyp = 1;
     umg.programmVersion = KOLMA_VERSION;
     const fs::path eltern = umg.programmOrdner.parent_path();
     fs::path kolma = eltern;
     std::error_code ec;
     if (!fs::exists(FindeOhneGross(eltern, "KOLMA.EXE"), ec)) {
-        const std::string eingestellt = Trimme(ProgrammEinstellungen().LeseText("Verbindung", "KOLMA"));
+        const std::string eingestellt = Trimme(ProgrammEinstellungen().Lese(Schluessel::Verbindung::kKolma));
         if (!eingestellt.empty()) {
             kolma = PfadAus(ErsetzeAlle(eingestellt, "\\", "/"));
         } else {
@@ -39,15 +38,6 @@ void TDMod::DataModuleCreate() {
     umg.kolmaOrdner = kolma;
     umg.exportOrdner = FindeOhneGross(kolma, "WEBEXP");
     umg.importOrdner = FindeOhneGross(kolma, "WEBIMP");
-}
-
-void TDMod::RegistriereSchritt(char buchstabe, std::string name, std::function<void(Umgebung&)> aktion) {
-    schritte_[buchstabe].push_back({std::move(name), std::move(aktion)});
-}
-
-const std::vector<TDMod::Teilschritt>* TDMod::Schritte(char buchstabe) const {
-    const auto it = schritte_.find(buchstabe);
-    return it == schritte_.end() ? nullptr : &it->second;
 }
 
 }  // namespace kolma

@@ -1,12 +1,8 @@
 #pragma once
 // The data module of KOLMASHOP: the composition root of a run. It owns the
-// connection, the log and the run environment, and it knows the actions of the
-// mode letters; the actions themselves live in their subsystem folders.
-
-#include <functional>
-#include <map>
-#include <string>
-#include <vector>
+// connection, the log, the FTP client and the run environment; the steps of
+// the mode letters are the table in Schritte.h, their actions live in their
+// subsystem folders.
 
 #include "core/MyCon.h"
 #include "core/TransferLog.h"
@@ -24,14 +20,6 @@ class TDMod {
     // program folder when KOLMA.EXE is there, else "Verbindung"/"KOLMA" of KOLMASHOP.INI.
     void DataModuleCreate();
 
-    // One part of a mode letter's step (letter A has three: upload, pictures, inactive articles).
-    struct Teilschritt {
-        std::string name;
-        std::function<void(Umgebung&)> aktion;
-    };
-    void RegistriereSchritt(char buchstabe, std::string name, std::function<void(Umgebung&)> aktion);
-    const std::vector<Teilschritt>* Schritte(char buchstabe) const;
-
     // The program-level settings file KOLMASHOP.INI beside the program.
     IniDatei ProgrammEinstellungen() const;
 
@@ -40,9 +28,6 @@ class TDMod {
     Umgebung umg;
     kolma::FTPCon FTPCon;     // the FTP client of the picture transfer
     AbwAdrTable abwAdrTable;  // deviating addresses of the order downloads, for the address labels
-
-  private:
-    std::map<char, std::vector<Teilschritt>> schritte_;
 };
 
 }  // namespace kolma

@@ -30,7 +30,6 @@ int OhnePerson(const fs::path& programmOrdner, const std::vector<std::string>& a
     HeadlessPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
-    RegistriereAktionen(dmod);
     const LaufErgebnis r =
         FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kKeinSetup); });
     if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
@@ -39,9 +38,9 @@ int OhnePerson(const fs::path& programmOrdner, const std::vector<std::string>& a
     return r.exitCode;
 }
 
-void OeffneAdresse(const Umgebung& umg, std::string_view schluessel) {
-    if (umg.einstellungsPfad.empty()) return;
-    const std::string adresse = Trimme(umg.Einstellungen().LeseText("Verbindung", schluessel));
+void OeffneAdresse(const Umgebung& umg, const TextSchluessel& schluessel) {
+    if (umg.shop.pfad.empty()) return;
+    const std::string adresse = Trimme(umg.Einstellungen().Lese(schluessel));
     if (!adresse.empty()) QDesktopServices::openUrl(QUrl::fromUserInput(QText(adresse)));
 }
 
@@ -61,14 +60,13 @@ int main(int argc, char** argv) {
     QtPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
-    RegistriereAktionen(dmod);
 
     TMain fenster;
     person.SetzeFenster(&fenster);
     int exitCode = 0;
-    fenster.beiLog = [&] { ShowLogAction(dmod.log.LogPfad(), dmod.umg.shoptyp, person, &fenster); };
-    fenster.beiHomepage = [&] { OeffneAdresse(dmod.umg, "Webshop URL"); };
-    fenster.beiHomepageAdmin = [&] { OeffneAdresse(dmod.umg, "Webshop Admin URL"); };
+    fenster.beiLog = [&] { ShowLogAction(dmod.log.LogPfad(), dmod.umg.shop.typ, person, &fenster); };
+    fenster.beiHomepage = [&] { OeffneAdresse(dmod.umg, Schluessel::Verbindung::kWebshopUrl); };
+    fenster.beiHomepageAdmin = [&] { OeffneAdresse(dmod.umg, Schluessel::Verbindung::kWebshopAdminUrl); };
     // "Adressen" follows DruckeAdrAction: enabled while the deviating-address table holds rows.
     const auto folgeAdressen = [&] { fenster.AdressenBtn->setEnabled(DruckeAdrAktiv(dmod.abwAdrTable)); };
     folgeAdressen();

@@ -43,9 +43,8 @@ int main(int argc, char** argv) {
         kolma::MyCon db;
         kolma::Umgebung env(argv[1], log, person, db);
         env.kolmaOrdner = argv[2];
-        env.einstellungsPfad = argv[3];
+        env.shop = kolma::LeseShopprofil(argv[3]);
         env.still = true;
-        env.shoptyp = static_cast<int>(env.Einstellungen().LeseInt("Verbindung", "Webshop", 1));
         kolma::FTPCon ftp;
         const auto start = std::chrono::steady_clock::now();
         kolma::UploadArtikelBilderAction(env, ftp);

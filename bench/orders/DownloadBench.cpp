@@ -52,7 +52,7 @@ void FuelleShop(MyCon& con, const fs::path& schema, int auftraege) {
         test::Kunde kunde;
         kunde.id = k;
         kunde.anschrift.nachname = "Kunde" + std::to_string(k);
-        sql += test::KundeSql(test::Shopart::Osc, kunde);
+        sql += test::KundeSql(Shoptyp::OsCommerce, kunde);
     }
     con.Ausfuehren(sql);
     sql.clear();
@@ -75,7 +75,7 @@ void FuelleShop(MyCon& con, const fs::path& schema, int auftraege) {
             auftrag.positionen.push_back(pos);
         }
         if (a % 2 == 1) auftrag.versand = 4.9;
-        sql += test::AuftragSql(test::Shopart::Osc, auftrag);
+        sql += test::AuftragSql(Shoptyp::OsCommerce, auftrag);
         if (a % 500 == 0 || a == auftraege) {
             con.Ausfuehren(sql);
             sql.clear();
@@ -85,10 +85,10 @@ void FuelleShop(MyCon& con, const fs::path& schema, int auftraege) {
 
 // The reference: every detail query and every statement per order.
 void EinzelnJeAuftrag(Umgebung& umg) {
-    const std::string pos = SQLStrings::Vorlage("pos", umg.shoptyp, umg.prefix);
-    const std::string versand = SQLStrings::Vorlage("orders_total", umg.shoptyp, umg.prefix);
-    const Ergebnis auftraege =
-        umg.db.Abfrage(ErsetzeAlle(SQLStrings::Vorlage("orders", umg.shoptyp, umg.prefix), ":status", "1"));
+    const std::string pos = SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix);
+    const std::string versand = SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix);
+    const Ergebnis auftraege = umg.db.Abfrage(
+        ErsetzeAlle(SQLStrings::Vorlage("orders", umg.shop.typ, umg.shop.prefix), ":status", "1"));
     Auftragsimport import;
     const Preiseinstellungen preise{true, false};
     const Versandeinstellungen versandEinst{true, "VK", 19};
@@ -160,9 +160,13 @@ int main(int argc, char** argv) {
     MyCon db;
     VerknuepfeLog(db, log);
     Umgebung umg(programm, log, person, db);
-    umg.einstellungsPfad = ini.Pfad();
+    umg.shop = LeseShopprofil(ini.Pfad());
     umg.importOrdner = ordner / "WEBIMP";
-    umg.shoptyp = 1;
+    // As the run does: the step starts on a freshly opened connection.
+    const auto lade = [&](AbwAdrTable& abw) {
+        umg.shop = LeseShopprofil(ini.Pfad());
+        if (StelleVerbindungBereit(umg, Verbindungsbedarf::NeuOeffnen)) DownloadAuftragAction(umg, abw);
+    };
 
     if (const std::string langsam = Env("KOLMA_BENCH_DB_PORT"); !langsam.empty()) {
         const int runden = std::max(
@@ -173,7 +177,7 @@ int main(int argc, char** argv) {
             for (const std::string& port : {std::to_string(daten.port), langsam}) {
                 ini.SchreibeText("Verbindung", "Port", port);
                 AbwAdrTable abw;
-                const double t = Sekunden([&] { DownloadAuftragAction(umg, abw); });
+                const double t = Sekunden([&] { lade(abw); });
                 const auto moved =
                     vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2")
                         .Text(0, "n");
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
     }
 
     AbwAdrTable abw;
-    const double gruppiert = Sekunden([&] { DownloadAuftragAction(umg, abw); });
+    const double gruppiert = Sekunden([&] { lade(abw); });
     const auto moved =
         vorbereitung.Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Text(0, "n");
 

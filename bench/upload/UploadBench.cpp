@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
+#include "core/Datenbank.h"
 #include "core/DatenbankLog.h"
 #include "core/ScriptHooks.h"
 #include "core/Text.h"
@@ -170,7 +171,9 @@ Lauf Upload(Umgebung& umg, BenchPerson& person) {
     };
     const std::size_t vorher = umg.db.Rundreisen();
     const auto start = Uhrzeit::now();
-    UploadArtikelAction(umg, optionen);
+    // As the run does: the upload starts on a freshly opened connection.
+    umg.shop = LeseShopprofil(umg.shop.pfad);
+    if (StelleVerbindungBereit(umg, Verbindungsbedarf::NeuOeffnen)) UploadArtikelAction(umg, optionen);
     Lauf l;
     l.gesamt = Sekunden(Uhrzeit::now() - start);
     l.rundreisen = umg.db.Rundreisen() - vorher;
@@ -409,8 +412,7 @@ int main(int argc, char** argv) {
     Umgebung umg(osc, log, person, db);
     umg.kolmaOrdner = kolma;
     umg.exportOrdner = kolma / "WEBEXP";
-    umg.einstellungsPfad = ini.Pfad();
-    umg.shoptyp = 2;
+    umg.shop = LeseShopprofil(ini.Pfad());
     log.SetzeLaufname("ae_bench");
 
     if (const std::string langsam = Env("KOLMA_BENCH_DB_PORT"); !langsam.empty()) {

@@ -58,7 +58,7 @@ QIcon Bild(const QStyle* stil, const char* thema, QStyle::StandardPixmap ersatz)
 
 }  // namespace
 
-TLogView::TLogView(int shoptyp, fs::path logDatei, std::vector<std::string> zeilen, Rueckfrage& person,
+TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> zeilen, Rueckfrage& person,
                    LogViewDialoge dialoge, QWidget* parent)
     : QDialog(parent),
       logDatei_(std::move(logDatei)),

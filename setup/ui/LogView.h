@@ -10,6 +10,7 @@
 
 #include "core/Dateien.h"
 #include "core/Rueckfrage.h"
+#include "core/Shoptyp.h"
 #include "setup/ui/LogMail.h"
 
 class QAction;
@@ -37,7 +38,7 @@ class TLogView : public QDialog {
     Q_OBJECT
   public:
     // `zeilen`: the log's lines as read from the file (cp1252, without line ends).
-    TLogView(int shoptyp, fs::path logDatei, std::vector<std::string> zeilen, Rueckfrage& person,
+    TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> zeilen, Rueckfrage& person,
              LogViewDialoge dialoge = {}, QWidget* parent = nullptr);
     ~TLogView() override;
 

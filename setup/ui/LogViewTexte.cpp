@@ -2,20 +2,19 @@
 
 namespace kolma {
 
-std::string ProduktTitel(int shoptyp) {
+std::string ProduktTitel(Shoptyp shoptyp) {
     switch (shoptyp) {
-        case 1:
+        case Shoptyp::OsCommerce:
             return "KOLMA 2 osCommerce";
-        case 2:
+        case Shoptyp::XtCommerce:
             return "KOLMA 2 xt:Commerce";
-        case 3:
+        case Shoptyp::VirtueMart:
             return "KOLMA 2 VirtueMart";
-        default:
-            return "KOLMA 2 Webshop";
     }
+    return "KOLMA 2 Webshop";
 }
 
-std::string LogViewTitel(int shoptyp, const fs::path& logDatei) {
+std::string LogViewTitel(Shoptyp shoptyp, const fs::path& logDatei) {
     return ProduktTitel(shoptyp) + " LogViewer : \"" + TextAusPfad(logDatei.filename()) + "\"";
 }
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "core/Dateien.h"
+#include "core/Shoptyp.h"
 
 namespace kolma {
 
 // Product title by shop type: 1 osCommerce, 2 xt:Commerce, 3 VirtueMart, else "Webshop".
-std::string ProduktTitel(int shoptyp);
+std::string ProduktTitel(Shoptyp shoptyp);
 // Window caption: title + " LogViewer : " + the file name in double quotes.
-std::string LogViewTitel(int shoptyp, const fs::path& logDatei);
+std::string LogViewTitel(Shoptyp shoptyp, const fs::path& logDatei);
 
 }  // namespace kolma

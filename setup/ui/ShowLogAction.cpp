@@ -2,7 +2,7 @@
 
 namespace kolma {
 
-bool ShowLogAction(const fs::path& logDatei, int shoptyp, Rueckfrage& person, QWidget* parent,
+bool ShowLogAction(const fs::path& logDatei, Shoptyp shoptyp, Rueckfrage& person, QWidget* parent,
                    LogViewDialoge dialoge) {
     std::error_code fehler;
     auto zeilen = fs::is_regular_file(logDatei, fehler) ? LeseZeilen(logDatei) : std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "core/Dateien.h"
 #include "core/Rueckfrage.h"
+#include "core/Shoptyp.h"
 #include "setup/ui/LogView.h"
 
 class QWidget;
@@ -11,7 +12,7 @@ namespace kolma {
 
 // A log file that is missing or cannot be read gives an error message with its
 // path and no viewer. Returns whether the viewer was shown.
-bool ShowLogAction(const fs::path& logDatei, int shoptyp, Rueckfrage& person, QWidget* parent,
+bool ShowLogAction(const fs::path& logDatei, Shoptyp shoptyp, Rueckfrage& person, QWidget* parent,
                    LogViewDialoge dialoge = {});
 
 }  // namespace kolma

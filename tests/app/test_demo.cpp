@@ -40,12 +40,12 @@ std::string Zeilen(const std::vector<std::string>& zeilen) {
 
 // The shop's article data, one text per row, without modification times, with
 // NULL as empty and without the row counters of the price tables.
-std::vector<std::string> Artikelstand(MyCon& con, Shopart shop) {
+std::vector<std::string> Artikelstand(MyCon& con, Shoptyp shop) {
     std::vector<std::string> tabellen = {
         "products",          "products_description",   "products_to_categories",
         "categories",        "categories_description", "manufacturers",
         "manufacturers_info"};
-    if (shop == Shopart::Xtc) {
+    if (shop == Shoptyp::XtCommerce) {
         for (const char* t :
              {"products_vpe", "personal_offers_by_customers_status_0",
               "personal_offers_by_customers_status_1", "personal_offers_by_customers_status_2",
@@ -79,13 +79,13 @@ std::map<std::string, std::uintmax_t> FtpBilder(const fs::path& ordner) {
     return bilder;
 }
 
-class Demo : public ::testing::TestWithParam<Shopart> {
+class Demo : public ::testing::TestWithParam<Shoptyp> {
   protected:
     void SetUp() override {
         if (!TestServer() || !TestFtp())
             GTEST_SKIP() << "needs scripts/services.sh (KOLMA_TEST_DB_*, KOLMA_TEST_FTP_*)";
         shop_ = GetParam();
-        db_.emplace(shop_ == Shopart::Osc ? "osc" : "xtc");
+        db_.emplace(shop_ == Shoptyp::OsCommerce ? "osc" : "xtc");
         kolma_.emplace(temp_.Pfad());
         ftp_ = *TestFtp();
         ftpOrdner_ = temp_.Pfad().filename().string();  // unique per test
@@ -131,7 +131,7 @@ class Demo : public ::testing::TestWithParam<Shopart> {
         return lauf;
     }
 
-    Shopart shop_ = Shopart::Osc;
+    Shoptyp shop_ = Shoptyp::OsCommerce;
     TempOrdner temp_;
     std::optional<TestDatenbank> db_;
     std::optional<KolmaInstallation> kolma_;
@@ -143,7 +143,7 @@ class Demo : public ::testing::TestWithParam<Shopart> {
 TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
     ASSERT_NO_FATAL_FAILURE(RichteEin());
     const DemoErwartung e = DemoErwartet(artikel_);
-    const bool xtc = shop_ == Shopart::Xtc;
+    const bool xtc = shop_ == Shoptyp::XtCommerce;
 
     // --- KOLMASHOPAU --once: export, upload, pictures
     const std::string laufA = Autoupload();
@@ -301,8 +301,9 @@ TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
     EXPECT_EQ(FtpBilder(FtpBildordner()), bilder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, Demo, ::testing::Values(Shopart::Osc, Shopart::Xtc), [](const auto& info) {
-    return info.param == Shopart::Osc ? "osCommerce" : "xtCommerce";
-});
+INSTANTIATE_TEST_SUITE_P(Shops, Demo, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
+                         [](const auto& info) {
+                             return info.param == Shoptyp::OsCommerce ? "osCommerce" : "xtCommerce";
+                         });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/KOLMASHOP/Lauf.h"
+#include "app/KOLMASHOP/Schritte.h"
 #include "core/ui/Dialoge.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
@@ -35,7 +36,7 @@ TEST(TTransfer, ZeilenTexteZustaendeUndZaehler) {
     App();
     TTransfer fenster;
     Fortschritt f("2.2.1.0", "2", std::make_unique<Weiter>(fenster), [] { QApplication::processEvents(); });
-    f.ZeigeMitModus("ab");
+    f.ZeigeMitZeilen(ZeilenFuerModus("ab"));
     EXPECT_TRUE(fenster.isVisible());
     EXPECT_EQ(fenster.windowTitle(), "Transfer Ver2.2.1.0");
     EXPECT_EQ(fenster.TitelRLabel->text(), "KOLMA2xt:Commerce");

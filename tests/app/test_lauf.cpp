@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "app/KOLMASHOP/Lauf.h"
 #include "core/Text.h"
 #include "tests/support/GeskriptetePerson.h"
@@ -94,38 +97,192 @@ TEST(Lauf, DatenbankNichtErreichbar) {
     EXPECT_EQ(a.dmod->log.Fehleranzahl(), 1);
 }
 
+// Steps of a table of the test's own; the actions record what they saw.
+namespace {
+std::string gReihenfolge;
+std::vector<long long> gVerbindungen;  // the server's connection id each step saw
+
+long long VerbindungsId(TDMod& d) {
+    return d.umg.db.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
+}
+Schrittausgang Wirft(TDMod&) {
+    gReihenfolge += "A1";
+    throw std::runtime_error("kaputt");
+}
+Schrittausgang Warnt(TDMod& d) {
+    gReihenfolge += "A2";
+    d.umg.log.Warnung("eine Warnung");
+    return Schrittausgang::Fertig;
+}
+Schrittausgang Misslingt(TDMod& d) {
+    gReihenfolge += "K";
+    d.umg.log.Fehler("Kundenliste nicht geschrieben");
+    return Schrittausgang::Fehler;
+}
+Schrittausgang MerktVerbindung(TDMod& d) {
+    gVerbindungen.push_back(VerbindungsId(d));
+    return Schrittausgang::Fertig;
+}
+Schrittausgang SchliesstVerbindung(TDMod& d) {
+    gVerbindungen.push_back(VerbindungsId(d));
+    d.umg.db.Trenne();  // as a lost connection would
+    return Schrittausgang::Fertig;
+}
+
+constexpr std::array<Schrittbeschreibung, 3> kFehlerschritte{{
+    {'A', "Upload", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", Wirft},
+    {'A', "Bilder", Schritt::UploadArtikelbilder, Verbindungsbedarf::Keine, "", "", Warnt},
+    {'K', "Kunden", Schritt::DownloadKundenliste, Verbindungsbedarf::Offen, kOhneVerbindung, "", Misslingt},
+}};
+
+constexpr std::array<Schrittbeschreibung, 4> kVerbindungsschritte{{
+    {'Q', "neu", Schritt::ArtikelReset, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung, "", MerktVerbindung},
+    {'A', "offen", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "",
+     SchliesstVerbindung},
+    {'B', "wieder offen", Schritt::DownloadAuftraege, Verbindungsbedarf::Offen, kOhneVerbindung, "",
+     MerktVerbindung},
+    {'K', "neu", Schritt::DownloadKundenliste, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung, "",
+     MerktVerbindung},
+}};
+
+Zeilenstatus Endstand(const GeskriptetePerson& p, Schritt s) {
+    return p.fortschritt.empty() ? Zeilenstatus::NichtAngefordert
+                                 : p.fortschritt.back().zeilen[static_cast<std::size_t>(s)];
+}
+}  // namespace
+
+// The driver runs the steps in the table's order, whatever the order of the
+// letters; a throwing step does not stop the run, and each step's row shows
+// how it ended: failed when it threw or reported a failure.
 TEST(Lauf, SchritteInFesterReihenfolgeUndFehlerStoppenNichtDenLauf) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db("osc");
     Aufbau a;
     a.kolma.SchreibeShop("Shop", db.Daten());
-    std::string reihenfolge;
-    a.dmod->RegistriereSchritt('K', "Kunden", [&](Umgebung&) { reihenfolge += "K"; });
-    a.dmod->RegistriereSchritt('A', "Upload", [&](Umgebung&) {
-        reihenfolge += "A1";
-        throw std::runtime_error("kaputt");
-    });
-    a.dmod->RegistriereSchritt('A', "Bilder", [&](Umgebung& u) {
-        reihenfolge += "A2";
-        u.log.Warnung("eine Warnung");
-    });
-    const auto r = FuehreLaufAus(*a.dmod, {"AE_7", "ksa", "Shop"}, nullptr);
-    EXPECT_EQ(reihenfolge, "A1A2K");
+    gReihenfolge.clear();
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_7", "ksa", "Shop"}, nullptr, kFehlerschritte);
+    EXPECT_EQ(gReihenfolge, "A1A2K");
     EXPECT_EQ(r.art, LaufArt::Transfer);
     EXPECT_TRUE(r.still);
     EXPECT_TRUE(r.schliessen);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.fehlerSichtbar);
-    EXPECT_EQ(r.ergebnisText, ErgebnisText(1, 1));
+    EXPECT_EQ(r.ergebnisText, ErgebnisText(2, 1));
     EXPECT_EQ(a.person.Texte("Fehler"), std::vector<std::string>{"kaputt"});
+    EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), Zeilenstatus::Fehler);
+    EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikelbilder), Zeilenstatus::Fertig);
+    EXPECT_EQ(Endstand(a.person, Schritt::DownloadKundenliste), Zeilenstatus::Fehler);
+    EXPECT_EQ(Endstand(a.person, Schritt::DownloadAuftraege), Zeilenstatus::NichtAngefordert);
     // Languages were loaded from the shop before the steps
     EXPECT_FALSE(a.dmod->umg.sprachen.empty());
     const std::string log = a.Log("ae_7.LOG");
     EXPECT_EQ(log.rfind("KOLMASHOP II V.", 0), 0u);
     EXPECT_NE(log.find(" Parameter 2 : ksa\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" : Upload: kaputt\r\n"), std::string::npos);
 }
 
-TEST(Lauf, UnbekannteBuchstabenUndNichtGebauteSchritte) {
+// The driver alone opens the connection: a step that needs a fresh one gets
+// it, a lost connection is opened again for the next step that needs one, and
+// a password typed at the login is asked for once per run.
+TEST(Lauf, DerLaufBesitztDieVerbindung) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    Aufbau a;
+    Verbindungsdaten ohnePasswort = db.Daten();
+    ohnePasswort.passwort.clear();
+    a.kolma.SchreibeShop("Shop", ohnePasswort);
+    Anmeldedaten anmeldung{db.Daten().server, db.Daten().benutzer, db.Daten().passwort, db.Daten().datenbank,
+                           db.Daten().port};
+    a.person.anmeldungen = {anmeldung};
+    gVerbindungen.clear();
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_8", "QABK", "Shop"}, nullptr, kVerbindungsschritte);
+    EXPECT_EQ(r.exitCode, 0) << a.Log("ae_8.LOG");
+    EXPECT_EQ(a.person.Texte("Anmeldung").size(), 1u);
+    ASSERT_EQ(gVerbindungen.size(), 4u);
+    EXPECT_NE(gVerbindungen[0], 0);
+    EXPECT_EQ(gVerbindungen[1], gVerbindungen[0]);  // "Offen" keeps the standing connection
+    EXPECT_NE(gVerbindungen[2], gVerbindungen[1]);  // the lost one was opened again
+    EXPECT_NE(gVerbindungen[3], gVerbindungen[2]);  // "NeuOeffnen" starts afresh
+    for (const Schritt s : {Schritt::ArtikelReset, Schritt::UploadArtikel, Schritt::DownloadAuftraege,
+                            Schritt::DownloadKundenliste}) {
+        EXPECT_EQ(Endstand(a.person, s), Zeilenstatus::Fertig);
+    }
+}
+
+// When the connection cannot be had again, the step does not run: its row
+// fails with the step's line and message, and the run goes on.
+namespace {
+Schrittausgang VerliertDenServer(TDMod& d) {
+    d.umg.shop.verbindung.port = 1;  // nothing listens there
+    d.umg.db.Trenne();
+    return Schrittausgang::Fertig;
+}
+constexpr std::array<Schrittbeschreibung, 3> kOhneServer{{
+    {'A', "offen", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", VerliertDenServer},
+    {'B', "danach", Schritt::DownloadAuftraege, Verbindungsbedarf::Offen, "Keine Verbindung für B",
+     "Meldung B", MerktVerbindung},
+    {'K', "ohne Datenbank", Schritt::DownloadKundenliste, Verbindungsbedarf::Keine, "", "", Warnt},
+}};
+}  // namespace
+
+TEST(Lauf, OhneVerbindungLaeuftDerSchrittNicht) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    Aufbau a;
+    a.kolma.SchreibeShop("Shop", db.Daten());
+    gVerbindungen.clear();
+    gReihenfolge.clear();
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_9", "ABK", "Shop"}, nullptr, kOhneServer);
+    EXPECT_TRUE(gVerbindungen.empty());
+    EXPECT_EQ(gReihenfolge, "A2");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(
+        a.person.Texte("Fehler"),
+        (std::vector<std::string>{"Verbindung zu Datenbank konnte nicht hergestellt werden.", "Meldung B"}));
+    EXPECT_NE(a.Log("ae_9.LOG").find(" : Keine Verbindung für B\r\n"), std::string::npos);
+    EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), Zeilenstatus::Fertig);
+    EXPECT_EQ(Endstand(a.person, Schritt::DownloadAuftraege), Zeilenstatus::Fehler);
+    EXPECT_EQ(Endstand(a.person, Schritt::DownloadKundenliste), Zeilenstatus::Fertig);
+}
+
+// The upload's own row: without its fresh connection it logs and shows the
+// upload's texts and leaves the shop alone.
+TEST(Lauf, UploadOhneDatenbank) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    Aufbau a;
+    a.kolma.SchreibeShop("Shop", db.Daten());
+    const std::array<Schrittbeschreibung, 2> schritte{kOhneServer[0], kSchritte[2]};
+    ASSERT_EQ(schritte[1].name, "Upload Artikel");
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_9", "A", "Shop"}, nullptr, schritte);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(a.person.Texte("Fehler"),
+              (std::vector<std::string>{
+                  "Verbindung zu Datenbank konnte nicht hergestellt werden.",
+                  "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !"}));
+    const std::string log = a.Log("ae_9.LOG");
+    EXPECT_NE(log.find(" : Fehler bei Datenbankverbindung\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("Artikelexport"), std::string::npos);
+    EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), Zeilenstatus::Fehler);
+}
+
+// The progress rows come from the step table: the letters in any case, the
+// inactive-article step without a row, unknown letters ignored.
+TEST(Schritte, ZeilenFuerModus) {
+    using Z = std::vector<Schritt>;
+    EXPECT_EQ(ZeilenFuerModus("a"), (Z{Schritt::UploadArtikel, Schritt::UploadArtikelbilder}));
+    EXPECT_EQ(ZeilenFuerModus("KBxqR"), (Z{Schritt::DatenbankReset, Schritt::ArtikelReset,
+                                           Schritt::DownloadAuftraege, Schritt::DownloadKundenliste}));
+    EXPECT_EQ(ZeilenFuerModus("SXYZ"), Z{});
+    // every row belongs to one step only
+    std::vector<Schritt> alle;
+    for (const auto& s : kSchritte)
+        if (s.zeile) alle.push_back(*s.zeile);
+    std::sort(alle.begin(), alle.end());
+    EXPECT_EQ(std::adjacent_find(alle.begin(), alle.end()), alle.end());
+}
+
+TEST(Lauf, UnbekannteBuchstabenUndAbgelehnterReset) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db("osc");
     Aufbau a;
@@ -134,11 +291,11 @@ TEST(Lauf, UnbekannteBuchstabenUndNichtGebauteSchritte) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_FALSE(r.fehlerSichtbar);
     EXPECT_FALSE(r.schliessen);
+    // R asks; the safe answer leaves the shop as it is and the run without errors
     const auto r2 = FuehreLaufAus(*a.dmod, {"AE_1", "R", "Shop"}, nullptr);
     EXPECT_EQ(r2.exitCode, 0);
-    EXPECT_NE(
-        a.Log("ae_1.LOG").find("\"Datenbank - Reset\" (R) ist in dieser Programmversion nicht enthalten"),
-        std::string::npos);
+    EXPECT_EQ(a.person.Texte("Frage").size(), 1u);
+    EXPECT_EQ(Endstand(a.person, Schritt::DatenbankReset), Zeilenstatus::Fertig);
 }
 
 TEST(Lauf, ErgebnisText) {

@@ -3,7 +3,7 @@
 #include "core/Datenbank.h"
 #include "core/Datenbankhilfen.h"
 #include "core/SqlText.h"
-#include "tests/core/DbTestHilfe.h"
+#include "tests/support/DbTesthilfe.h"
 
 using namespace kolma;
 using kolma::test::DbLauf;
@@ -23,7 +23,7 @@ TEST(OeffneDBAction, VerbindetMitDenEinstellungen) {
     lauf.SchreibeVerbindung(tdb.Daten(), "xt_");
     OeffneDBAction(lauf.umg);
     EXPECT_TRUE(lauf.db.Verbunden());
-    EXPECT_EQ(lauf.umg.prefix, "xt_");
+    EXPECT_EQ(lauf.umg.shop.prefix, "xt_");
     EXPECT_TRUE(lauf.person.protokoll.empty());
     EXPECT_EQ(lauf.LogZeilen(),
               (Zeilen{InfoZeile("Öffne Datenbank..."), InfoZeile("Stelle Verbindung zu MySQL-Server her..."),
@@ -52,7 +52,7 @@ TEST(OeffneDBAction, FalscherServer) {
     lauf.SchreibeVerbindung(d, "osc_");
     OeffneDBAction(lauf.umg);
     EXPECT_FALSE(lauf.db.Verbunden());
-    EXPECT_EQ(lauf.umg.prefix, "osc_");
+    EXPECT_EQ(lauf.umg.shop.prefix, "osc_");
     EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
     EXPECT_EQ(lauf.person.protokoll.size(), 1u);
     const auto z = lauf.LogZeilen();
@@ -80,7 +80,17 @@ TEST(OeffneDBAction, LeeresPasswortFragtNachDerAnmeldung) {
     OeffneDBAction(lauf.umg);
     EXPECT_TRUE(lauf.db.Verbunden());
     EXPECT_EQ(lauf.person.Texte("Anmeldung"), Zeilen{d.server});
-    // every opening asks again; cancelled: the failed opening
+    // the typed login is kept for the run: opening again does not ask again
+    OeffneDBAction(lauf.umg);
+    EXPECT_TRUE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.person.Texte("Anmeldung").size(), 1u);
+    EXPECT_TRUE(lauf.person.Texte("Fehler").empty());
+    for (const auto& zeile : lauf.LogZeilen()) EXPECT_EQ(zeile.find(d.passwort), std::string::npos);
+    // the settings file keeps its empty password
+    EXPECT_EQ(lauf.Ini().LeseText("Verbindung", "Passwort", "?"), "");
+
+    // cancelled: the failed opening
+    lauf.LadeProfil();
     OeffneDBAction(lauf.umg);
     EXPECT_FALSE(lauf.db.Verbunden());
     EXPECT_EQ(lauf.person.Texte("Anmeldung").size(), 2u);
@@ -100,10 +110,9 @@ TEST(OeffneDBAction, UngueltigerPrefix) {
     d.server = "127.0.0.1";
     d.passwort = "x";
     lauf.SchreibeVerbindung(d, "x; DROP TABLE y; --");
-    lauf.umg.prefix = "alt_";
     OeffneDBAction(lauf.umg);
     EXPECT_FALSE(lauf.db.Verbunden());
-    EXPECT_EQ(lauf.umg.prefix, "");
+    EXPECT_EQ(lauf.umg.shop.prefix, "");
     EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
     EXPECT_EQ(lauf.LogZeilen()[1], InfoZeile("Ungültiger Tabellen-Prefix \"x; DROP TABLE y; --\""));
     for (const char* gut : {"", "xt_", "osc$1", "T\xE4st_"}) EXPECT_TRUE(IstGueltigerPrefix(gut)) << gut;
@@ -244,7 +253,7 @@ TEST(Datenbankhilfen, HatSpalteServerVersionUndListen) {
     DbLauf lauf;
     lauf.db.SetzeDaten(tdb.Daten());
     lauf.db.Verbinde();
-    lauf.umg.prefix = "xt_";
+    lauf.umg.shop.prefix = "xt_";
     lauf.umg.sprachen = {{"alt", 9}};
     GetSprachenAction(lauf.umg);
     ASSERT_EQ(lauf.umg.sprachen.size(), 3u);
@@ -264,18 +273,18 @@ TEST(Datenbankhilfen, ServerHauptversion) {
 
 TEST(PruefeShoptyp, NurOsCommerceUndXtCommerce) {
     DbLauf lauf;
-    for (const int typ : {1, 2}) {
-        lauf.umg.shoptyp = typ;
+    for (const Shoptyp typ : {Shoptyp::OsCommerce, Shoptyp::XtCommerce}) {
+        lauf.umg.shop.typ = typ;
         EXPECT_TRUE(PruefeShoptyp(lauf.umg));
     }
     EXPECT_TRUE(lauf.person.protokoll.empty());
     EXPECT_TRUE(lauf.LogZeilen().empty());
-    lauf.umg.shoptyp = 3;
+    lauf.umg.shop.typ = Shoptyp::VirtueMart;
     EXPECT_FALSE(PruefeShoptyp(lauf.umg));
     const std::string text = "Der Shoptyp VirtueMart wird nicht unterstützt. Übertragung nicht möglich.";
     EXPECT_EQ(lauf.LogZeilen(), Zeilen{FehlerZeile(text)});
     EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{text});
-    lauf.umg.shoptyp = 0;
+    lauf.umg.shop.typ = static_cast<Shoptyp>(0);
     EXPECT_FALSE(PruefeShoptyp(lauf.umg));
     EXPECT_EQ(lauf.LogZeilen().back(), FehlerZeile("Unbekannter Shoptyp 0. Übertragung nicht möglich."));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 2);

@@ -14,9 +14,9 @@ struct ZaehlendeAnzeige : FortschrittAnzeige {
 };
 }  // namespace
 
-TEST(Fortschritt, ModusBuchstabenMarkierenZeilen) {
+TEST(Fortschritt, AusstehendeZeilenMarkiert) {
     Fortschritt f("2.2.1.0", "", nullptr, nullptr);
-    f.ZeigeMitModus("as");
+    f.ZeigeMitZeilen({Schritt::UploadArtikel, Schritt::UploadArtikelbilder});
     const auto& z = f.Stand().zeilen;
     EXPECT_EQ(z[2], Zeilenstatus::Ausstehend);
     EXPECT_EQ(z[3], Zeilenstatus::Ausstehend);

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "core/MyScript.h"
-#include "tests/core/DbTestHilfe.h"
+#include "tests/support/DbTesthilfe.h"
 
 using namespace kolma;
 using kolma::test::DbLauf;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ScriptHooks.h"
-#include "tests/core/DbTestHilfe.h"
+#include "tests/support/DbTesthilfe.h"
 
 using namespace kolma;
 using kolma::test::DbLauf;

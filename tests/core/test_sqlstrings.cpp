@@ -19,7 +19,7 @@ std::size_t Vorkommen(std::string_view text, std::string_view teil) {
 }  // namespace
 
 TEST(SQLStrings, PrefixInJederTabelleAuchImWhere) {
-    const std::string sql = SQLStrings::Vorlage("orders", 1, "xt_");
+    const std::string sql = SQLStrings::Vorlage("orders", Shoptyp::OsCommerce, "xt_");
     EXPECT_EQ(sql.find("<PREFIX>"), std::string::npos);
     EXPECT_NE(sql.find("  xt_orders.orders_status=:status\r\n"), std::string::npos);
     EXPECT_NE(sql.find("  xt_orders Left Join\r\n"), std::string::npos);
@@ -27,7 +27,8 @@ TEST(SQLStrings, PrefixInJederTabelleAuchImWhere) {
               std::string::npos);
     EXPECT_EQ(Vorkommen(sql, "xt_"), Vorkommen(SQLStrings::Text("orders_osc"), "<PREFIX>"));
     // an empty prefix leaves the table names alone
-    EXPECT_NE(SQLStrings::Vorlage("orders", 2, "").find("  orders.orders_status=:status"), std::string::npos);
+    EXPECT_NE(SQLStrings::Vorlage("orders", Shoptyp::XtCommerce, "").find("  orders.orders_status=:status"),
+              std::string::npos);
     EXPECT_EQ(ErsetzePrefix("<PREFIX>a <prefix>b <PREFIX><PREFIX>c", "p_"), "p_a <prefix>b p_p_c");
 }
 
@@ -53,8 +54,8 @@ TEST(SQLStrings, KatalogNachTabelle) {
             }
         }
     }
-    EXPECT_EQ(SQLStrings::Vorlage("orders", 3, "x_"), "");
-    EXPECT_EQ(SQLStrings::Vorlage("orders", 0, "x_"), "");
+    EXPECT_EQ(SQLStrings::Vorlage("orders", Shoptyp::VirtueMart, "x_"), "");
+    EXPECT_EQ(SQLStrings::Vorlage("orders", static_cast<Shoptyp>(0), "x_"), "");
     EXPECT_THROW(SQLStrings::Text("gibtsnicht_osc"), std::out_of_range);
 }
 
@@ -100,8 +101,8 @@ TEST(SQLStrings, WortlautDerVorlagen) {
 // every script runs without a failing statement.
 TEST(SQLStrings, LaufenAufDenShopSchemas) {
     KOLMA_BRAUCHT_DB();
-    for (const int typ : {1, 2}) {
-        const std::string schema = typ == 1 ? "osc" : "xtc";
+    for (const Shoptyp typ : {Shoptyp::OsCommerce, Shoptyp::XtCommerce}) {
+        const std::string schema = typ == Shoptyp::OsCommerce ? "osc" : "xtc";
         test::TestDatenbank db(schema);
         auto& c = db.Con();
         for (const char* zweck : {"orders", "pos", "orders_total", "kunden", "wagrucheck"}) {

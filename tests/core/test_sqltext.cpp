@@ -30,7 +30,8 @@ TEST(Maskiere, ErsetztAnfuehrungszeichenNachShoptyp) {
         {"", true, 1, ""},
     };
     for (const auto& f : faelle) {
-        EXPECT_EQ(Maskiere(f.text, f.flag, f.shoptyp), f.erwartet) << f.text << " Typ " << f.shoptyp;
+        EXPECT_EQ(Maskiere(f.text, f.flag, static_cast<Shoptyp>(f.shoptyp)), f.erwartet)
+            << f.text << " Typ " << f.shoptyp;
     }
 }
 
@@ -67,12 +68,12 @@ TEST(LeseZahl, PunktUndKommaLeerIstNull) {
 }
 
 TEST(ZitiereSql, MaskiertUndEscaptFuerDasLiteral) {
-    EXPECT_EQ(ZitiereSql("a\"b", 1),
+    EXPECT_EQ(ZitiereSql("a\"b", Shoptyp::OsCommerce),
               "\"a\xB4\xB4"
               "b\"");
-    EXPECT_EQ(ZitiereSql("a'b", 2, true), "\"a`b\"");
-    EXPECT_EQ(ZitiereSql("a'b\\", 1), "\"a\\'b\\\\\"");
-    EXPECT_EQ(ZitiereSql("x\r\ny", 2), "\"x\\r\\ny\"");
+    EXPECT_EQ(ZitiereSql("a'b", Shoptyp::XtCommerce, true), "\"a`b\"");
+    EXPECT_EQ(ZitiereSql("a'b\\", Shoptyp::OsCommerce), "\"a\\'b\\\\\"");
+    EXPECT_EQ(ZitiereSql("x\r\ny", Shoptyp::XtCommerce), "\"x\\r\\ny\"");
 }
 
 // What the server stores for a literal built by ZitiereSql: the masked text, byte for byte.
@@ -89,7 +90,7 @@ TEST(ZitiereSql, KommtUnveraendertMaskiertInDerDatenbankAn) {
         "M\xFC"
         "ller \x80 \xB4 ",
     };
-    for (const int typ : {1, 2}) {
+    for (const Shoptyp typ : {Shoptyp::OsCommerce, Shoptyp::XtCommerce}) {
         for (const auto& t : texte) {
             c.Ausfuehren("DELETE FROM t");
             c.Ausfuehren("INSERT INTO t (name) VALUES (" + ZitiereSql(t, typ, true) + ")");

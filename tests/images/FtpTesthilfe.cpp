@@ -161,14 +161,14 @@ TestLauf::TestLauf(int shoptyp)
     env.kolmaOrdner = ordner.Pfad() / "KOLMA";
     fs::create_directories(env.kolmaOrdner / "WEBBILD");
     fs::create_directories(env.programmOrdner / "Webshops");
-    env.einstellungsPfad = env.programmOrdner / "Webshops" / "Test.INI";
-    env.shoptyp = shoptyp;
-    Ini().SchreibeInt("Verbindung", "Webshop", shoptyp);
+    const fs::path ini = env.programmOrdner / "Webshops" / "Test.INI";
+    IniDatei(ini).SchreibeInt("Verbindung", "Webshop", shoptyp);
+    env.shop = LeseShopprofil(ini);
     log.SetzeLaufname("ae_test");
     env.fortschritt = std::make_unique<kolma::Fortschritt>(env.programmVersion, std::to_string(shoptyp),
                                                            person.ErzeugeFortschrittAnzeige(),
                                                            [this] { person.Arbeite(); });
-    env.fortschritt->ZeigeMitModus("A");
+    env.fortschritt->ZeigeMitZeilen({Schritt::UploadArtikel, Schritt::UploadArtikelbilder});
 }
 
 void TestLauf::SchreibeFtp(const FtpEinstellungen& e) const {
@@ -186,10 +186,6 @@ void TestLauf::SchreibeFtp(const FtpEinstellungen& e) const {
         ini.SchreibeText("Proxy", "Passwort", e.proxy.passwort);
         ini.SchreibeInt("Proxy", "Proxytyp", e.proxy.typ);
     }
-}
-
-Zeilenstatus TestLauf::Bilderzeile() const {
-    return env.fortschritt->Stand().zeilen[static_cast<int>(Schritt::UploadArtikelbilder)];
 }
 
 void SchreibeDatei(const fs::path& pfad, std::size_t groesse, char saat) {

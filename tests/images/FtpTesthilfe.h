@@ -90,7 +90,6 @@ class TestLauf {
     // The keys of sections "FTP" and "Proxy".
     void SchreibeFtp(const FtpEinstellungen& e) const;
     std::vector<std::string> Log() const { return LogZeilen(log); }
-    Zeilenstatus Bilderzeile() const;
     const FortschrittStand& Fortschritt() const { return env.fortschritt->Stand(); }
 };
 

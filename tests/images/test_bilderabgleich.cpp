@@ -210,7 +210,7 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
     const fs::path kolma = ordner.Platte() / "shop" / "images" / "kolma";
 
     FTPCon ftp;
-    UploadArtikelBilderAction(lauf.env, ftp);
+    Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     auto log = lauf.Log();
     const std::vector<std::string> erwartet = {
         ":) Beginne ArtikelBilder-Abgleich...", ":) Verbunden mit FTP-Server",
@@ -232,7 +232,7 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
     EXPECT_EQ(fs::file_size(kolma / "tisch.jpg"), 200u);
     EXPECT_TRUE(fs::exists(kolma / ".versteckt.jpg"));
     EXPECT_FALSE(fs::exists(kolma / "unterordner"));
-    EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Fertig);
+    EXPECT_EQ(ausgang, Schrittausgang::Fertig);
     EXPECT_EQ(lauf.Fortschritt().maximum, 4);
     EXPECT_EQ(lauf.Fortschritt().position, 4);
     EXPECT_EQ(lauf.Fortschritt().posText, "Abgleich Datei [tisch.jpg]");
@@ -243,7 +243,7 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
     SchreibeDatei(lauf.Webbild() / "tisch.jpg", 250, 'x');
     SchreibeDatei(lauf.Webbild() / "neu.png", 9);
     const auto vorher = log.size();
-    UploadArtikelBilderAction(lauf.env, ftp);
+    ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     log = lauf.Log();
     const std::vector<std::string> zweiter(log.begin() + static_cast<long>(vorher), log.end());
     EXPECT_TRUE(Enthaelt(zweiter, ":) Datei unverändert beibehalten : \"bild1.jpg\"")) << Alle(zweiter);
@@ -316,7 +316,7 @@ TEST_P(Abgleich, SteuerzeichenImLokalenNamen) {
     SchreibeDatei(lauf.Webbild() / "a.jpg\r\nDELE opfer.jpg", 4);
     SchreibeDatei(lauf.Webbild() / "b.jpg", 4);
     FTPCon ftp;
-    UploadArtikelBilderAction(lauf.env, ftp);
+    const Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     const auto log = lauf.Log();
     EXPECT_TRUE(Enthaelt(
         log,
@@ -325,7 +325,7 @@ TEST_P(Abgleich, SteuerzeichenImLokalenNamen) {
     EXPECT_TRUE(Enthaelt(log, ":) FTP-Upload Datei : \"b.jpg\""));
     EXPECT_TRUE(fs::exists(kolma / "opfer.jpg"));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
-    EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Fertig);
+    EXPECT_EQ(ausgang, Schrittausgang::Fertig);
 }
 
 TEST_P(Abgleich, UploadFehlerBeendetDenAbgleich) {
@@ -337,14 +337,17 @@ TEST_P(Abgleich, UploadFehlerBeendetDenAbgleich) {
     fs::create_directories(kolma / "konflikt.jpg");
     SchreibeDatei(lauf.Webbild() / "konflikt.jpg", 12345);
     FTPCon ftp;
-    EXPECT_THROW(UploadArtikelBilderAction(lauf.env, ftp), FtpFehler);
+    const Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     const auto log = lauf.Log();
     EXPECT_TRUE(Enthaelt(log, ":@ Artikelbilder-Abgleich abgebrochen. Fehler bei der Übertragung"))
         << Alle(log);
     EXPECT_EQ(Zaehle(log, "   Meldung : STOR konflikt.jpg : 55"), 1) << Alle(log);
     EXPECT_TRUE(Enthaelt(log, ":) Verbunden mit FTP-Server getrennt"));
     EXPECT_FALSE(ftp.Verbunden());
-    EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Fehler);
+    EXPECT_EQ(ausgang, Schrittausgang::Fehler);
+    // counted and shown once: the failure does not leave the step
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
+    EXPECT_EQ(lauf.person.Texte("Fehler").size(), 1u);
 }
 
 TEST_P(Abgleich, XtCommerceBitmapsUndHinweis) {
@@ -454,7 +457,7 @@ TEST_P(AbgleichFrage, FrageVorDemAbgleich) {
     SchreibeDatei(lauf.Webbild() / "a.jpg", 11);
 
     FTPCon ftp;
-    UploadArtikelBilderAction(lauf.env, ftp);
+    const Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     const auto fragen = lauf.person.Texte("Frage");
     EXPECT_EQ(fragen.size(), f.gefragt ? 1u : 0u);
     if (f.gefragt) {
@@ -465,9 +468,9 @@ TEST_P(AbgleichFrage, FrageVorDemAbgleich) {
     if (!f.abgeglichen) {
         EXPECT_EQ(log, (std::vector<std::string>{":) Beginne ArtikelBilder-Abgleich...",
                                                  ":) Artikelbilderabgleich auf Benutzerwunsch abgebrochen"}));
-        EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Laeuft);
+        EXPECT_EQ(ausgang, Schrittausgang::Fertig);  // declined: the step is done
     } else {
-        EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Fertig);
+        EXPECT_EQ(ausgang, Schrittausgang::Fertig);
     }
 }
 
@@ -487,13 +490,13 @@ TEST(AbgleichOhne, KeineVerbindung) {
     e.passwort = "falsch";
     lauf.SchreibeFtp(e);
     FTPCon ftp;
-    UploadArtikelBilderAction(lauf.env, ftp);
+    const Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     const auto log = lauf.Log();
     ASSERT_EQ(log.size(), 5u) << Alle(log);
     EXPECT_EQ(log[1], ":@ Fehler beim Verbinden zum FTP-Server");
     EXPECT_EQ(log[3], ":@ Artikelbilder-Abgleich abgebrochen. Verbindung zum FTP-Server nicht möglich.");
     EXPECT_EQ(log[4], "");
-    EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Fehler);
+    EXPECT_EQ(ausgang, Schrittausgang::Fehler);
     EXPECT_EQ(lauf.log.Fehleranzahl(), 2);
 }
 
@@ -503,13 +506,13 @@ TEST(AbgleichOhne, VirtueMartVerbindetNurUndTrennt) {
     lauf.SchreibeFtp(TestFtpEinstellungen(true));
     SchreibeDatei(lauf.Webbild() / "a.jpg", 11);
     FTPCon ftp;
-    UploadArtikelBilderAction(lauf.env, ftp);
+    const Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
     const auto log = lauf.Log();
     ASSERT_EQ(log.size(), 5u) << Alle(log);
     EXPECT_EQ(log[1], ":) Verbunden mit FTP-Server");
     EXPECT_EQ(log[2], ":) Verbunden mit FTP-Server getrennt");
     EXPECT_TRUE(BeginntMit(log[3], ":) Artikelbilder-Abgleich abgeschlossen. - Zeit : "));
-    EXPECT_EQ(lauf.Bilderzeile(), Zeilenstatus::Fertig);
+    EXPECT_EQ(ausgang, Schrittausgang::Fertig);
 }
 
 TEST(PfadWanderung, LegtFehlendeOrdnerAnUndFolgtDerSchreibweise) {
@@ -535,13 +538,13 @@ TEST(PfadWanderung, LegtFehlendeOrdnerAnUndFolgtDerSchreibweise) {
 TEST(Bildordner, NachShoptyp) {
     TempOrdner o;
     const IniDatei ini(o.Pfad() / "s.INI");
-    EXPECT_EQ(EntfernterBildordner(ini, 1), "images/kolma/");
-    EXPECT_EQ(EntfernterBildordner(ini, 2), "images/kolma/");
-    EXPECT_EQ(EntfernterBildordner(ini, 3), std::nullopt);
+    EXPECT_EQ(EntfernterBildordner(ini, Shoptyp::OsCommerce), "images/kolma/");
+    EXPECT_EQ(EntfernterBildordner(ini, Shoptyp::XtCommerce), "images/kolma/");
+    EXPECT_EQ(EntfernterBildordner(ini, Shoptyp::VirtueMart), std::nullopt);
     ini.SchreibeText("FTP", "Startpfad", "/shop/");
     ini.SchreibeText("FTP", "Bildpfad", "/bilder/");
-    EXPECT_EQ(EntfernterBildordner(ini, 1), "/shop/images/kolma/");
-    EXPECT_EQ(EntfernterBildordner(ini, 2), "/bilder/");
+    EXPECT_EQ(EntfernterBildordner(ini, Shoptyp::OsCommerce), "/shop/images/kolma/");
+    EXPECT_EQ(EntfernterBildordner(ini, Shoptyp::XtCommerce), "/bilder/");
 }
 
 }  // namespace

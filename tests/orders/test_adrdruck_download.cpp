@@ -8,7 +8,7 @@
 #include "core/Einstellungen.h"
 #include "orders/AdrDruck.h"
 #include "orders/DownloadAuftrag.h"
-#include "tests/orders/DownloadTestHilfe.h"
+#include "tests/orders/DownloadTesthilfe.h"
 #include "tests/support/Prozess.h"
 
 using namespace kolma;
@@ -71,7 +71,7 @@ TEST(AdrDruckDownload, OhnePersonEineZeileUndKeinWarten) {
     Umfang umfang;
     umfang.kunden = 2;
     umfang.auftraege = 6;  // orders 3 and 6 go to another delivery address
-    db.Con().Ausfuehren(BeispielShopSql(Shopart::Osc, umfang));
+    db.Con().Ausfuehren(BeispielShopSql(Shoptyp::OsCommerce, umfang));
     TempOrdner t;
     KolmaInstallation k(t.Pfad());
     const IniDatei ini(k.SchreibeShop("Shop", db.Daten(), 1));

@@ -15,7 +15,7 @@
 #include "orders/Etikettenvorlagen.h"
 #include "orders/ui/TAdrDruckDlg.h"
 #include "orders/ui/TEtikettenDesigner.h"
-#include "tests/orders/EtikettenTestHilfe.h"
+#include "tests/orders/EtikettenTesthilfe.h"
 #include "tests/support/GeskriptetePerson.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -38,7 +38,7 @@ class AdrDruckDialog : public ::testing::Test {
     AdrDruckDialog() : log(programm.Pfad()), umg(programm.Pfad(), log, person, db) {
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(daten.Pfad().string()));
         fs::create_directories(programm.Pfad() / "Webshops");
-        umg.einstellungsPfad = programm.Pfad() / "Webshops" / "Shop.INI";
+        umg.shop.pfad = programm.Pfad() / "Webshops" / "Shop.INI";
         tabelle.Fuege(Anschrift(1, "Erste, Erna"));
         tabelle.Fuege(Anschrift(2, "Zweiter, Zeno"));
         dlg.designer = [this](const EtikettenVorlage& v, const fs::path& datei) {

@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "orders/DownloadAuftrag.h"
-#include "tests/orders/DownloadTestHilfe.h"
+#include "tests/orders/DownloadTesthilfe.h"
 
 using namespace kolma;
 using kolma::test::Anschrift;
@@ -108,7 +108,7 @@ TEST_P(DownloadAuftragTest, SchreibtDateienUndSetztStatus) {
     lauf.umg.fortschritt =
         std::make_unique<Fortschritt>("2.2.1.0", "1", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
     AbwAdrTable abw;
-    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig);
 
     EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax("Webshop"));  // two orders of one customer: one line
     EXPECT_EQ(lauf.Datei(".BES"),
@@ -125,37 +125,24 @@ TEST_P(DownloadAuftragTest, SchreibtDateienUndSetztStatus) {
     EXPECT_EQ(lauf.Historie(2), Zeilen{"2/1"});
     EXPECT_TRUE(lauf.Historie(3).empty());
     EXPECT_TRUE(abw.Leer());
-    EXPECT_FALSE(lauf.db.Verbunden());
-    EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[static_cast<int>(Schritt::DownloadAuftraege)],
-              Zeilenstatus::Fertig);
+    EXPECT_TRUE(lauf.db.Verbunden());  // the connection is the run's
 
     auto meldungen = lauf.Meldungen();
-    ASSERT_EQ(meldungen.size(), 21u);
+    ASSERT_EQ(meldungen.size(), 19u);
     EXPECT_TRUE(std::regex_match(meldungen[16],
                                  std::regex("Bestellungsimport abgeschlossen - Zeit : \\d\\d:\\d\\d:\\d\\d")))
         << meldungen[16];
     meldungen[16] = "Bestellungsimport abgeschlossen - Zeit : ...";
-    EXPECT_EQ(meldungen, (Zeilen{"Öffne Datenbank...",
-                                 "Stelle Verbindung zu MySQL-Server her...",
-                                 "Verbindung zu MySQL-Server hergestellt.",
-                                 "Keine Script-Datei für vor Import ",
-                                 "Beginne Auftrags-Download",
-                                 "Importiere Aufträge mit Status 1 in Status 2",
-                                 "Öffne Tabellen für Auftragsimport",
-                                 "Tabellen erfolgreich geöffnet",
-                                 "Bestellung Nr.1 wird importiert",
-                                 "1 Versandkosten importiert",
-                                 "Bestellung Nr.2 wird importiert",
-                                 "0 Versandkosten importiert",
-                                 "Speicher POS und ADR - Dateien",
-                                 "Update Bestellstatus",
-                                 "Update Bestellhistorie",
-                                 "Speicher POS und ADR - Dateien",
-                                 "Bestellungsimport abgeschlossen - Zeit : ...",
-                                 "",
-                                 "Keine Script-Datei für nach Import ",
-                                 "Trenne Verbindung zu MySQL-Server...",
-                                 "Verbindung zu MySQL-Server getrennt."}));
+    EXPECT_EQ(meldungen,
+              (Zeilen{"Öffne Datenbank...", "Stelle Verbindung zu MySQL-Server her...",
+                      "Verbindung zu MySQL-Server hergestellt.", "Keine Script-Datei für vor Import ",
+                      "Beginne Auftrags-Download", "Importiere Aufträge mit Status 1 in Status 2",
+                      "Öffne Tabellen für Auftragsimport", "Tabellen erfolgreich geöffnet",
+                      "Bestellung Nr.1 wird importiert", "1 Versandkosten importiert",
+                      "Bestellung Nr.2 wird importiert", "0 Versandkosten importiert",
+                      "Speicher POS und ADR - Dateien", "Update Bestellstatus", "Update Bestellhistorie",
+                      "Speicher POS und ADR - Dateien", "Bestellungsimport abgeschlossen - Zeit : ...", "",
+                      "Keine Script-Datei für nach Import "}));
     for (const auto& z : lauf.LogZeilen()) EXPECT_TRUE(z.empty() || BeginntMit(z, ":)  ")) << z;
     EXPECT_EQ(lauf.log.Fehleranzahl() + lauf.log.Warnungsanzahl(), 0);
 }
@@ -409,8 +396,6 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
             std::make_unique<Fortschritt>("2.2.1.0", "1", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
         AbwAdrTable abw;
         EXPECT_THROW(DownloadAuftragAction(lauf.umg, abw), DatenbankFehler) << f.name;
-        EXPECT_EQ(lauf.umg.fortschritt->Stand().zeilen[static_cast<int>(Schritt::DownloadAuftraege)],
-                  Zeilenstatus::Fehler);
 
         const std::string bes = lauf.Datei(".BES");
         std::map<int, long long> status;
@@ -485,7 +470,7 @@ TEST(DownloadAuftrag, VirtueMart) {
     DownloadLauf lauf(kOsc);
     lauf.LadeKunde(Kunde{});
     lauf.LadeAuftrag(Bestellung(1));
-    lauf.umg.shoptyp = 3;
+    lauf.umg.shop.typ = Shoptyp::VirtueMart;
     const IniDatei ini = lauf.Ini();
     ini.SchreibeInt("Setup", "Status von", 1);
     ini.SchreibeInt("Setup", "Status nach", 2);
@@ -542,12 +527,12 @@ TEST(DownloadAuftrag, PunktUnterDeutschemLocale) {
 TEST(DownloadAuftrag, MitPrefix) {
     KOLMA_BRAUCHT_DB();
     DownloadLauf lauf(kXtc, "xt_");
-    lauf.Lade(kolma::test::MitPrefix(kolma::test::KundeSql(kolma::test::Shopart::Xtc, Kunde{}), "xt_"));
+    lauf.Lade(kolma::test::MitPrefix(kolma::test::KundeSql(Shoptyp::XtCommerce, Kunde{}), "xt_"));
     Auftrag a = Bestellung(1);
     a.versand = 4.9;
     a.lieferung = Kunde{}.anschrift;
     a.lieferung->strasse = "Lieferweg 2";
-    lauf.Lade(kolma::test::MitPrefix(kolma::test::AuftragSql(kolma::test::Shopart::Xtc, a), "xt_"));
+    lauf.Lade(kolma::test::MitPrefix(kolma::test::AuftragSql(Shoptyp::XtCommerce, a), "xt_"));
     const IniDatei ini = lauf.Ini();
     ini.SchreibeInt("Setup", "Status von", 1);
     ini.SchreibeInt("Setup", "Status nach", 3);

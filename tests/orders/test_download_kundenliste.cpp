@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/DownloadKundenliste.h"
-#include "tests/orders/DownloadTestHilfe.h"
+#include "tests/orders/DownloadTesthilfe.h"
 
 using namespace kolma;
 using kolma::test::DownloadLauf;
@@ -20,17 +20,11 @@ std::string Name(const ::testing::TestParamInfo<Shop>& info) {
     return info.param.fixture;
 }
 
-// The run has its connection data; the order download may have closed the connection.
 void Bereit(DownloadLauf& lauf, const std::string& prefix = "") {
-    lauf.db.SetzeDaten(lauf.tdb.Daten());
-    lauf.umg.prefix = prefix;
+    lauf.umg.shop.prefix = prefix;
     lauf.Ini().SchreibeText("Setup", "Kennung", "Webshop");
     lauf.umg.fortschritt =
         std::make_unique<Fortschritt>("2.2.1.0", "1", lauf.person.ErzeugeFortschrittAnzeige(), [] {});
-}
-
-Zeilenstatus Zeile(const DownloadLauf& lauf) {
-    return lauf.umg.fortschritt->Stand().zeilen[static_cast<int>(Schritt::DownloadKundenliste)];
 }
 
 std::vector<Kunde> Kunden() {
@@ -71,10 +65,10 @@ TEST_P(DownloadKundenlisteTest, EineZeileJeKundeMitStandardadresse) {
     DownloadLauf lauf(GetParam());
     for (const Kunde& k : Kunden()) lauf.LadeKunde(k);
     Bereit(lauf);
-    DownloadKundenlisteAction(lauf.umg);
+    const auto vorher = lauf.Meldungen().size();
+    EXPECT_EQ(DownloadKundenlisteAction(lauf.umg), Schrittausgang::Fertig);
     EXPECT_EQ(lauf.Datei(".ADL"), kListe);
-    EXPECT_EQ(Zeile(lauf), Zeilenstatus::Fertig);
-    EXPECT_TRUE(lauf.Meldungen().size() <= 2u);  // only the connection's own lines
+    EXPECT_EQ(lauf.Meldungen().size(), vorher);  // no line of its own, no reconnection
 }
 
 TEST_P(DownloadKundenlisteTest, OhneKundenLeereDatei) {
@@ -96,11 +90,11 @@ TEST(DownloadKundenliste, VirtueMartMitPrefixOhneZusammenfassen) {
     Kunde a;
     Kunde b;
     b.id = 2;
-    lauf.Lade(kolma::test::MitPrefix(kolma::test::KundeSql(kolma::test::Shopart::Osc, a) +
-                                         kolma::test::KundeSql(kolma::test::Shopart::Osc, b),
-                                     "vm_"));
+    lauf.Lade(kolma::test::MitPrefix(
+        kolma::test::KundeSql(Shoptyp::OsCommerce, a) + kolma::test::KundeSql(Shoptyp::OsCommerce, b),
+        "vm_"));
     lauf.Lade("UPDATE vm_customers SET customers_firstname='MAX'");  // not read: the address book counts
-    lauf.umg.shoptyp = 3;
+    lauf.umg.shop.typ = Shoptyp::VirtueMart;
     Bereit(lauf, "vm_");
     DownloadKundenlisteAction(lauf.umg);
     const std::string zeile =
@@ -109,17 +103,16 @@ TEST(DownloadKundenliste, VirtueMartMitPrefixOhneZusammenfassen) {
     EXPECT_EQ(lauf.Datei(".ADL"), "1" + zeile + "2" + zeile);
 }
 
-// Failures are not handled here: no file, the progress row stays "running".
+// Failures are not handled here: no file; the run driver marks the row.
 TEST(DownloadKundenliste, FehlerOhneDatei) {
     KOLMA_BRAUCHT_DB();
     DownloadLauf lauf(kOsc);
     Bereit(lauf);
     lauf.Lade("DROP TABLE address_book");
     EXPECT_THROW(DownloadKundenlisteAction(lauf.umg), DatenbankFehler);
-    EXPECT_EQ(Zeile(lauf), Zeilenstatus::Laeuft);
     EXPECT_FALSE(fs::exists(lauf.umg.importOrdner / "ae_1.ADL"));
 
-    lauf.umg.shoptyp = 7;  // no templates for this shop type
+    lauf.umg.shop.typ = static_cast<Shoptyp>(7);  // no templates for this shop type
     EXPECT_THROW(DownloadKundenlisteAction(lauf.umg), DatenbankFehler);
     EXPECT_FALSE(fs::exists(lauf.umg.importOrdner / "ae_1.ADL"));
 }

@@ -17,7 +17,7 @@ TEST(DownloadProgramm, AuftraegeUndKundenliste) {
     Umfang umfang;
     umfang.kunden = 3;
     umfang.auftraege = 4;
-    db.Con().Ausfuehren(BeispielShopSql(Shopart::Xtc, umfang));
+    db.Con().Ausfuehren(BeispielShopSql(Shoptyp::XtCommerce, umfang));
     TempOrdner t;
     KolmaInstallation k(t.Pfad());
     const IniDatei ini(k.SchreibeShop("Mein Shop", db.Daten(), 2));

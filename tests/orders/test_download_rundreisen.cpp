@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/DownloadAuftrag.h"
-#include "tests/orders/DownloadTestHilfe.h"
+#include "tests/orders/DownloadTesthilfe.h"
 
 namespace kolma {
 namespace {

@@ -325,7 +325,7 @@ TEST(Etikettenvorlagen, LoeschenNurNachJa) {
 struct DruckLauf {
     DruckLauf() : log(ordner.Pfad()), umg(ordner.Pfad(), log, person, db) {
         fs::create_directories(ordner.Pfad() / "Webshops");
-        umg.einstellungsPfad = ordner.Pfad() / "Webshops" / "Shop.INI";
+        umg.shop.pfad = ordner.Pfad() / "Webshops" / "Shop.INI";
     }
     IniDatei Ini() const { return umg.Einstellungen(); }
     TempOrdner ordner;
@@ -391,7 +391,7 @@ TEST(AdrDruck, VorauswahlUndGemerkteVorlage) {
     EXPECT_EQ(l.Ini().LeseText("Vorlagen", "AdressEtiketten", "?"), "");
 
     // Before a shop is chosen there is nothing to remember it in.
-    l.umg.einstellungsPfad.clear();
+    l.umg.shop.pfad.clear();
     EXPECT_NO_THROW(d.Schliesse("Paket"));
     EXPECT_EQ(d.GemerkteVorlage(), "");
 }

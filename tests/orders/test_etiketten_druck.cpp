@@ -9,7 +9,7 @@
 #include "orders/AdrDruck.h"
 #include "orders/DemoAdrTable.h"
 #include "orders/ui/EtikettenDruck.h"
-#include "tests/orders/EtikettenTestHilfe.h"
+#include "tests/orders/EtikettenTesthilfe.h"
 #include "tests/support/GeskriptetePerson.h"
 #include "tests/support/TestUmgebung.h"
 

@@ -30,9 +30,9 @@ constexpr const char* kStrengerModus =
 
 struct Shop {
     const char* name;
-    Shopart art;
+    Shoptyp art;
 };
-const Shop kShops[] = {{"osc", Shopart::Osc}, {"xtc", Shopart::Xtc}};
+const Shop kShops[] = {{"osc", Shoptyp::OsCommerce}, {"xtc", Shoptyp::XtCommerce}};
 
 std::string Schema(const char* name) {
     const auto text = LeseDatei(FixturePfad(std::string(name) + ".sql"));
@@ -167,7 +167,7 @@ TEST(Schema, TabellenDerAnweisungenUndVorlagen) {
         TestDatenbank db(shop.name);
         const auto vorhanden = Tabellen(db.Con(), db.Name());
         for (const auto& fall : kTabellen) {
-            const bool erwartet = shop.art == Shopart::Osc ? fall.osc : fall.xtc;
+            const bool erwartet = shop.art == Shoptyp::OsCommerce ? fall.osc : fall.xtc;
             if (erwartet) {
                 EXPECT_TRUE(vorhanden.count(fall.tabelle)) << fall.tabelle;
             }
@@ -206,7 +206,7 @@ TEST(Schema, VorlagenDesKatalogs) {
     KOLMA_BRAUCHT_DB();
     for (const Shop& shop : kShops) {
         SCOPED_TRACE(shop.name);
-        const int typ = shop.art == Shopart::Osc ? 1 : 2;
+        const Shoptyp typ = shop.art;
         const std::string suffix = std::string("_") + shop.name;
         TestDatenbank db;
         auto& con = db.Con();
@@ -453,7 +453,7 @@ TEST(Schema, NimmtDieAnweisungenDesConnectors) {
         auto& con = db.Con();
         con.Ausfuehren(BeispielShopSql(shop.art, {}));
         for (const auto& fall : kAnweisungen) {
-            if (!(shop.art == Shopart::Osc ? fall.osc : fall.xtc)) continue;
+            if (!(shop.art == Shoptyp::OsCommerce ? fall.osc : fall.xtc)) continue;
             try {
                 con.Ausfuehren(fall.sql);
             } catch (const DatenbankFehler& f) {
@@ -471,7 +471,7 @@ TEST(Schema, GrundeinstellungPasstAufDieBasistabellen) {
         SCOPED_TRACE(shop.name);
         TestDatenbank db(shop.name);
         auto& con = db.Con();
-        const bool xtc = shop.art == Shopart::Xtc;
+        const bool xtc = shop.art == Shoptyp::XtCommerce;
         const std::vector<std::string> zeilen = {
             "TRUNCATE table currencies;",
             "INSERT INTO currencies VALUES (1,'US Dollar','USD','$','','.',',','2','0.9061', now());",
@@ -544,7 +544,7 @@ TEST(Schema, SchluesselWieImShop) {
         TestDatenbank db(shop.name);
         auto& con = db.Con();
         for (const auto& fall : kSchluessel) {
-            if (!(shop.art == Shopart::Osc ? fall.osc : fall.xtc)) continue;
+            if (!(shop.art == Shoptyp::OsCommerce ? fall.osc : fall.xtc)) continue;
             SCOPED_TRACE(fall.zeile);
             EXPECT_EQ(FehlerCode(con, fall.zeile), 0u);
             EXPECT_EQ(FehlerCode(con, fall.andereZeile), 0u);
@@ -584,7 +584,7 @@ TEST(Schema, NeuerArtikelMitDenSpaltenDesUploads) {
         "\"2011-03-02 16:30:00\", 0, 1, 1, 0, NULL, NULL, 0, 0, 0, 0, 0);";
     for (const Shop& shop : kShops) {
         SCOPED_TRACE(shop.name);
-        const std::string& insert = shop.art == Shopart::Osc ? osc : xtc;
+        const std::string& insert = shop.art == Shoptyp::OsCommerce ? osc : xtc;
         TestDatenbank db(shop.name);
         auto& con = db.Con();
 
@@ -595,14 +595,15 @@ TEST(Schema, NeuerArtikelMitDenSpaltenDesUploads) {
         EXPECT_EQ(con.LetzteId(), 1u);
         const auto e = con.Abfrage("SELECT * FROM products WHERE products_id=1");
         // osCommerce keeps 12 characters of the number, xt:Commerce 64
-        EXPECT_EQ(e.Text(0, "products_model"), shop.art == Shopart::Osc ? "123456789012" : "1234567890123");
+        EXPECT_EQ(e.Text(0, "products_model"),
+                  shop.art == Shoptyp::OsCommerce ? "123456789012" : "1234567890123");
         EXPECT_FALSE(e.HatSpalte("products_price_per_piece"));
 
         // under the strict mode xt:Commerce refuses it: the per-group permissions
         // are NOT NULL without a default and the upload does not name them
         auto streng = Verbindung(db);
         streng->Ausfuehren(kStrengerModus);
-        if (shop.art == Shopart::Xtc) {
+        if (shop.art == Shoptyp::XtCommerce) {
             EXPECT_EQ(FehlerCode(*streng, insert), 1364u);  // field doesn't have a default value
             EXPECT_EQ(e.Text(0, "group_permission_0"), "0");
         } else {
@@ -733,7 +734,7 @@ TEST(Testdaten, ProgrammSchreibtBeispielShop) {
     std::size_t n = 0;
     while ((n = std::fread(puffer, 1, sizeof puffer, rohr.get())) > 0) sql.append(puffer, n);
     EXPECT_EQ(::pclose(rohr.release()), 0);
-    EXPECT_EQ(sql, BeispielShopSql(Shopart::Xtc, {2, 3, 4, 1}));
+    EXPECT_EQ(sql, BeispielShopSql(Shoptyp::XtCommerce, {2, 3, 4, 1}));
 
     TestDatenbank db;
     auto& con = db.Con();

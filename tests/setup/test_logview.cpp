@@ -69,14 +69,14 @@ class LogViewTest : public ::testing::Test {
   protected:
     void SetUp() override { App(); }
 
-    std::unique_ptr<TLogView> Oeffne(const std::string& inhalt, int shoptyp = 1,
+    std::unique_ptr<TLogView> Oeffne(const std::string& inhalt, Shoptyp shoptyp = Shoptyp::OsCommerce,
                                      LogViewDialoge dialoge = {}) {
         pfad_ = ordner_.Pfad() / "ae_11121530.LOG";
         std::ofstream(pfad_, std::ios::binary) << inhalt;
         return std::make_unique<TLogView>(shoptyp, pfad_, *LeseZeilen(pfad_), person_, std::move(dialoge));
     }
     std::unique_ptr<TLogView> Oeffne(const std::vector<std::string>& zeilen, LogViewDialoge dialoge = {}) {
-        return Oeffne(AlsDatei(zeilen), 1, std::move(dialoge));
+        return Oeffne(AlsDatei(zeilen), Shoptyp::OsCommerce, std::move(dialoge));
     }
 
     static int AusgewaehlteZeile(const TLogView& ansicht) {
@@ -105,7 +105,7 @@ TEST_F(LogViewTest, CaptionAndTitleFollowTheShopType) {
                   {4, "KOLMA 2 Webshop"}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.shoptyp);
-        const auto ansicht = Oeffne(AlsDatei(kLauf), fall.shoptyp);
+        const auto ansicht = Oeffne(AlsDatei(kLauf), static_cast<Shoptyp>(fall.shoptyp));
         EXPECT_EQ(Cp1252(ansicht->windowTitle()),
                   std::string(fall.titel) + " LogViewer : \"ae_11121530.LOG\"");
         EXPECT_EQ(Cp1252(ansicht->TitelLabel()->text()), fall.titel);
@@ -280,7 +280,7 @@ TEST_F(LogViewTest, SavedCopyIsTheFileByteForByte) {
         vorschlag = v;
         return kopie;
     };
-    const auto ansicht = Oeffne(inhalt, 1, dialoge);
+    const auto ansicht = Oeffne(inhalt, Shoptyp::OsCommerce, dialoge);
     ansicht->SpeichernAction()->trigger();
 
     ASSERT_TRUE(vorschlag);
@@ -394,7 +394,7 @@ TEST_F(LogViewTest, ShowLogActionReportsAMissingOrUnreadableFile) {
     for (const fs::path& pfad : faelle) {
         SCOPED_TRACE(pfad.string());
         person_.protokoll.clear();
-        EXPECT_FALSE(ShowLogAction(pfad, 1, person_, nullptr));
+        EXPECT_FALSE(ShowLogAction(pfad, Shoptyp::OsCommerce, person_, nullptr));
         EXPECT_EQ(person_.Texte("Fehler"), (std::vector<std::string>{"Die LOG-Datei \"" + TextAusPfad(pfad) +
                                                                      "\" kann nicht geöffnet werden."}));
     }
@@ -410,7 +410,7 @@ TEST_F(LogViewTest, ShowLogActionShowsTheViewerModally) {
             fenster->close();
         }
     });
-    EXPECT_TRUE(ShowLogAction(pfad_, 2, person_, nullptr));
+    EXPECT_TRUE(ShowLogAction(pfad_, Shoptyp::XtCommerce, person_, nullptr));
     EXPECT_EQ(Cp1252(titel), "KOLMA 2 xt:Commerce LogViewer : \"ae_11121530.LOG\"");
 }
 

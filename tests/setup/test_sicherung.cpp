@@ -8,8 +8,8 @@
 
 #include "core/ScriptHooks.h"
 #include "setup/Sicherung.h"
-#include "tests/core/DbTestHilfe.h"
 #include "tests/fixtures/Testdaten.h"
+#include "tests/support/DbTesthilfe.h"
 
 namespace kolma {
 namespace {
@@ -37,7 +37,7 @@ struct SicherungsTest : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         db = std::make_unique<TestDatenbank>("xtc");
-        db->Con().Ausfuehren(test::BeispielShopSql(test::Shopart::Xtc, test::Umfang{4, 6, 8, 1}));
+        db->Con().Ausfuehren(test::BeispielShopSql(Shoptyp::XtCommerce, test::Umfang{4, 6, 8, 1}));
         lauf.SchreibeVerbindung(db->Daten());
         lauf.db.SetzeDaten(db->Daten());
         lauf.db.Verbinde();

@@ -6,25 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/DbTestHilfe.h"
 #include "tests/fixtures/Testdaten.h"
+#include "tests/support/DbTesthilfe.h"
 
 namespace kolma::test {
 
 struct PflegeShop {
-    explicit PflegeShop(Shopart art, const std::string& prefix = "") : art(art), prefix(prefix) {
-        const auto schema = LeseDatei(FixturePfad(art == Shopart::Osc ? "osc.sql" : "xtc.sql"));
+    explicit PflegeShop(Shoptyp art, const std::string& prefix = "") : art(art), prefix(prefix) {
+        const auto schema = LeseDatei(FixturePfad(art == Shoptyp::OsCommerce ? "osc.sql" : "xtc.sql"));
         tdb.Con().Ausfuehren(prefix.empty() ? *schema : MitPrefix(*schema, prefix));
         lauf.SchreibeVerbindung(tdb.Daten(), prefix);
-        lauf.Ini().SchreibeInt("Verbindung", "Webshop", Typ());
-        lauf.umg.shoptyp = Typ();
-        lauf.umg.prefix = prefix;
+        lauf.Ini().SchreibeInt("Verbindung", "Webshop", Nummer(Typ()));
+        lauf.LadeProfil();
         lauf.db.SetzeDaten(tdb.Daten());
         lauf.db.Verbinde();
         gelesen = lauf.LogZeilen().size();
     }
 
-    int Typ() const { return art == Shopart::Osc ? 1 : 2; }
+    Shoptyp Typ() const { return art; }
     std::string T(const std::string& tabelle) const { return prefix + tabelle; }
 
     // Statements of the builders of Testdaten.h or written by hand (one a line).
@@ -51,15 +50,15 @@ struct PflegeShop {
         return neu;
     }
 
-    Shopart art;
+    Shoptyp art;
     std::string prefix;
     TestDatenbank tdb;
     DbLauf lauf;
     std::size_t gelesen = 0;
 };
 
-inline std::string ShopName(Shopart art) {
-    return art == Shopart::Osc ? "Osc" : "Xtc";
+inline std::string ShopName(Shoptyp art) {
+    return art == Shoptyp::OsCommerce ? "Osc" : "Xtc";
 }
 
 }  // namespace kolma::test

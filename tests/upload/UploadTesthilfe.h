@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Text.h"
-#include "tests/core/DbTestHilfe.h"
 #include "tests/fixtures/Testdaten.h"
+#include "tests/support/DbTesthilfe.h"
 #include "upload/Spaltenlayout.h"
 #include "upload/UploadArtikel.h"
 
@@ -73,7 +73,7 @@ inline std::string Transferzeile(int spalten, const Artikelwerte& w) {
 
 struct UploadLauf {
     explicit UploadLauf(const std::string& shop, const std::string& prefix = "")
-        : shopart(shop == "xtc" ? Shopart::Xtc : Shopart::Osc) {
+        : shopart(shop == "xtc" ? Shoptyp::XtCommerce : Shoptyp::OsCommerce) {
         if (prefix.empty()) {
             db = std::make_unique<TestDatenbank>(shop);
         } else {
@@ -82,19 +82,19 @@ struct UploadLauf {
         }
         Umgebung& umg = lauf.umg;
         lauf.SchreibeVerbindung(db->Daten(), prefix);
-        umg.shoptyp = shop == "xtc" ? 2 : 1;
         umg.kolmaOrdner = lauf.ordner.Pfad() / "KOLMA";
         umg.exportOrdner = umg.kolmaOrdner / "WEBEXP";
         fs::create_directories(umg.exportOrdner);
         fs::create_directories(umg.kolmaOrdner / "HTML");
         lauf.log.SetzeLaufname("ae_11121530");
         const IniDatei ini = lauf.Ini();
-        ini.SchreibeInt("Verbindung", "Webshop", umg.shoptyp);
+        ini.SchreibeInt("Verbindung", "Webshop", Nummer(shopart));
+        lauf.LadeProfil();
         ini.SchreibeBool("Sicherung", "Artikel", false);
         ini.SchreibeInt("Setup", "Steuer0", 3);
         ini.SchreibeInt("Setup", "Steuer1", 1);
         ini.SchreibeInt("Setup", "Steuer2", 2);
-        umg.fortschritt = std::make_unique<Fortschritt>("2.2.1.0", std::to_string(umg.shoptyp),
+        umg.fortschritt = std::make_unique<Fortschritt>("2.2.1.0", umg.shop.typText,
                                                         lauf.person.ErzeugeFortschrittAnzeige(), [] {});
         optionen.uhr = [] { return kTestZeit; };
     }
@@ -111,7 +111,14 @@ struct UploadLauf {
         SchreibeAtomar(Datei(), text);
     }
 
-    void Upload() { UploadArtikelAction(lauf.umg, optionen); }
+    // As a run does it: the shop profile read, a freshly opened connection,
+    // then the action. `ausgang` keeps how the step ended.
+    Schrittausgang Upload() {
+        lauf.LadeProfil();
+        ausgang = lauf.Oeffne() ? UploadArtikelAction(lauf.umg, optionen) : Schrittausgang::Fehler;
+        return ausgang;
+    }
+    Schrittausgang ausgang = Schrittausgang::Fertig;
     // The log lines of the upload alone (the lines of earlier runs are removed first).
     std::vector<std::string> LadeUndLies() {
         fs::remove(lauf.log.LogPfad());
@@ -155,7 +162,7 @@ struct UploadLauf {
         return zeilen;
     }
 
-    Shopart shopart;
+    Shoptyp shopart;
     DbLauf lauf;
     std::unique_ptr<TestDatenbank> db;
     UploadOptionen optionen;

@@ -19,8 +19,8 @@ const std::string kFrageReset =
     "Die Daten in der Datenbank werden \r\nunwiederbringlich gelöscht.\r\n\r\nSind Sie sicher ?";
 
 // The tables each template empties.
-Zeilen ArtikelTabellen(Shopart art) {
-    if (art == Shopart::Osc) {
+Zeilen ArtikelTabellen(Shoptyp art) {
+    if (art == Shoptyp::OsCommerce) {
         return {"products",
                 "products_attributes",
                 "products_attributes_download",
@@ -49,9 +49,9 @@ Zeilen ArtikelTabellen(Shopart art) {
             "categories_description"};
 }
 
-Zeilen ResetTabellen(Shopart art) {
+Zeilen ResetTabellen(Shoptyp art) {
     Zeilen t = ArtikelTabellen(art);
-    if (art == Shopart::Xtc) {
+    if (art == Shoptyp::XtCommerce) {
         for (const char* n : {"products_images", "products_vpe", "products_xsell_grp_name", "reviews",
                               "reviews_description"}) {
             t.push_back(n);
@@ -72,7 +72,7 @@ void Fuelle(PflegeShop& s) {
         s.tdb.Con().Ausfuehren("INSERT INTO " + s.T(t) + " () VALUES ()");
 }
 
-class Loeschen : public ::testing::TestWithParam<Shopart> {
+class Loeschen : public ::testing::TestWithParam<Shoptyp> {
   protected:
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
@@ -83,7 +83,7 @@ class Loeschen : public ::testing::TestWithParam<Shopart> {
     std::unique_ptr<PflegeShop> shop;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) {
+std::string ParamName(const ::testing::TestParamInfo<Shoptyp>& i) {
     return ShopName(i.param);
 }
 
@@ -118,12 +118,13 @@ TEST_P(Loeschen, NeinLaesstAllesUnberuehrt) {
     EXPECT_TRUE(S().NeueZeilen().empty());
     EXPECT_EQ(S().Anzahl("products"), artikel);
     EXPECT_EQ(S().Anzahl("manufacturers"), 1);
-    EXPECT_EQ(S().Anzahl("currencies"), GetParam() == Shopart::Osc ? 2 : 1);
+    EXPECT_EQ(S().Anzahl("currencies"), GetParam() == Shoptyp::OsCommerce ? 2 : 1);
 }
 
 // Shop types without templates still ask and log, and change nothing.
 TEST_P(Loeschen, ShoptypOhneVorlage) {
-    for (const int typ : {3, 0, 9}) {
+    for (const int nummer : {3, 0, 9}) {
+        const auto typ = static_cast<Shoptyp>(nummer);
         S().lauf.person.antworten = {true, true};
         EXPECT_TRUE(LoescheAlleArtikel(S().lauf.db, typ, "", S().lauf.log, S().lauf.person));
         EXPECT_TRUE(ResetDatenbank(S().lauf.db, typ, "", S().lauf.log, S().lauf.person));
@@ -131,7 +132,7 @@ TEST_P(Loeschen, ShoptypOhneVorlage) {
             S().NeueZeilen(),
             (Zeilen{InfoZeile("Beginne Artikel-Löschung..."), InfoZeile("Artikel-Löschung abgeschlossen."),
                     InfoZeile("Beginne Datenbank-Reset..."), InfoZeile("Datenbank-Reset abgeschlossen.")}))
-            << typ;
+            << nummer;
     }
     EXPECT_EQ(S().lauf.person.Texte("Frage").size(), 6u);
     EXPECT_EQ(S().Anzahl("products"), 6);
@@ -164,7 +165,7 @@ TEST_P(Loeschen, ResetBeiJa) {
               (Zeilen{"1|US Dollar|USD|0.9061", "2|Euro|EUR|1.0000"}));
     EXPECT_EQ(zeilen("SELECT languages_id, name, code, directory, sort_order FROM languages ORDER BY 1"),
               (Zeilen{"1|English|en|english|1", "2|Deutsch|de|german|2", "3|Espa\xF1ol|es|espanol|3"}));
-    if (GetParam() == Shopart::Xtc) {
+    if (GetParam() == Shoptyp::XtCommerce) {
         EXPECT_EQ(zeilen("SELECT DISTINCT language_charset FROM languages"), Zeilen{"iso-8859-15"});
     }
     EXPECT_EQ(zeilen("SELECT tax_class_id, tax_class_title, tax_class_description FROM tax_class ORDER BY 1"),
@@ -182,17 +183,19 @@ TEST_P(Loeschen, ResetBeiJa) {
               Zeilen{"1|81|NULL|1"});
     EXPECT_EQ(
         zeilen("SELECT configuration_key, configuration_value FROM configuration ORDER BY configuration_id"),
-        (Zeilen{std::string("STORE_NAME|") + (GetParam() == Shopart::Osc ? "osCommerce" : "XT-Commerce"),
-                "DEFAULT_CURRENCY|EUR", "DEFAULT_LANGUAGE|de", "STOCK_CHECK|false", "STOCK_LIMITED|true"}));
+        (Zeilen{
+            std::string("STORE_NAME|") + (GetParam() == Shoptyp::OsCommerce ? "osCommerce" : "XT-Commerce"),
+            "DEFAULT_CURRENCY|EUR", "DEFAULT_LANGUAGE|de", "STOCK_CHECK|false", "STOCK_LIMITED|true"}));
 }
 
 // Mode letter Q: opens the database from the settings, deletes with the shop
 // type of "Webshop", closes the connection.
 TEST_P(Loeschen, ModusQ) {
     S().lauf.db.Trenne();
+    ASSERT_TRUE(S().lauf.Oeffne());  // the run driver's share of Q: a freshly opened connection
     S().lauf.person.antworten = {true};
-    LoescheArtikelAction(S().lauf.umg);
-    EXPECT_FALSE(S().lauf.db.Verbunden());
+    EXPECT_EQ(LoescheArtikelAction(S().lauf.umg), Schrittausgang::Fertig);
+    EXPECT_TRUE(S().lauf.db.Verbunden());  // the step leaves the run's connection standing
     EXPECT_EQ(S().lauf.person.Texte("Frage"), Zeilen{kFrageArtikel});
     for (const auto& t : ArtikelTabellen(GetParam())) EXPECT_EQ(S().Anzahl(t), 0) << t;
     EXPECT_EQ(S().lauf.log.Fehleranzahl(), 0);
@@ -240,18 +243,19 @@ TEST_P(Loeschen, ModusR) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, Loeschen, ::testing::Values(Shopart::Osc, Shopart::Xtc), ParamName);
+INSTANTIATE_TEST_SUITE_P(Shops, Loeschen, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
+                         ParamName);
 
 // The templates go to the prefixed tables.
 TEST(LoeschenMitPrefix, ArtikelUndReset) {
     KOLMA_BRAUCHT_DB();
-    PflegeShop s(Shopart::Xtc, "xt_");
+    PflegeShop s(Shoptyp::XtCommerce, "xt_");
     Fuelle(s);
     s.lauf.person.antworten = {true, true};
-    LoescheAlleArtikel(s.lauf.db, 2, "xt_", s.lauf.log, s.lauf.person);
+    LoescheAlleArtikel(s.lauf.db, Shoptyp::XtCommerce, "xt_", s.lauf.log, s.lauf.person);
     EXPECT_EQ(s.Anzahl("products"), 0);
     EXPECT_EQ(s.Anzahl("manufacturers"), 1);
-    ResetDatenbank(s.lauf.db, 2, "xt_", s.lauf.log, s.lauf.person);
+    ResetDatenbank(s.lauf.db, Shoptyp::XtCommerce, "xt_", s.lauf.log, s.lauf.person);
     EXPECT_EQ(s.Anzahl("manufacturers"), 0);
     EXPECT_EQ(s.Anzahl("languages"), 3);
     EXPECT_EQ(s.lauf.log.Fehleranzahl(), 0);

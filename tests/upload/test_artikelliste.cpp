@@ -29,7 +29,7 @@ QApplication& App() {
 
 // Articles 1 to 4 inactive with names in languages 1 and 2; 5 inactive with a
 // name only in language 2 (not listed for "Sprache1" 1); 6 active.
-std::string Bestand(Shopart art) {
+std::string Bestand(Shoptyp art) {
     std::string sql;
     for (int i = 1; i <= 6; ++i) {
         Artikel a;
@@ -45,12 +45,12 @@ std::string Bestand(Shopart art) {
     return sql;
 }
 
-class Dialog : public ::testing::TestWithParam<Shopart> {
+class Dialog : public ::testing::TestWithParam<Shoptyp> {
   protected:
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         App();
-        shop = std::make_unique<PflegeShop>(GetParam(), GetParam() == Shopart::Xtc ? "xt_" : "");
+        shop = std::make_unique<PflegeShop>(GetParam(), GetParam() == Shoptyp::XtCommerce ? "xt_" : "");
         shop->Lade(Bestand(GetParam()));
         liste = std::make_unique<ArtikelListe>(shop->lauf.umg, 1);
         dlg = std::make_unique<TArtikelListe>(*liste);
@@ -77,7 +77,7 @@ class Dialog : public ::testing::TestWithParam<Shopart> {
     std::unique_ptr<TArtikelListe> dlg;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) {
+std::string ParamName(const ::testing::TestParamInfo<Shoptyp>& i) {
     return ShopName(i.param);
 }
 
@@ -218,4 +218,5 @@ TEST_P(Dialog, QtPersonZeigtModal) {
     EXPECT_EQ(Vorhanden(), (Ids{5, 6}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, Dialog, ::testing::Values(Shopart::Osc, Shopart::Xtc), ParamName);
+INSTANTIATE_TEST_SUITE_P(Shops, Dialog, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
+                         ParamName);

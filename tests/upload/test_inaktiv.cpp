@@ -24,7 +24,7 @@ std::string N(long long n) {
 // descriptions in languages 1 and 2, a notification and an attribute with a
 // download record. The attribute of article 3 has the identifier 1, the same
 // number as article 1: its download must survive the deletion of article 1.
-std::string Bestand(Shopart art) {
+std::string Bestand(Shoptyp art) {
     std::string sql = KategorieSql(art, Kategorie{1, 0, "Möbel"});
     for (const int i : {1, 2, 3}) {
         Artikel a;
@@ -50,7 +50,7 @@ std::string Bestand(Shopart art) {
     return sql;
 }
 
-class Inaktiv : public ::testing::TestWithParam<Shopart> {
+class Inaktiv : public ::testing::TestWithParam<Shoptyp> {
   protected:
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
@@ -64,7 +64,7 @@ class Inaktiv : public ::testing::TestWithParam<Shopart> {
     std::unique_ptr<PflegeShop> shop;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Shopart>& i) {
+std::string ParamName(const ::testing::TestParamInfo<Shoptyp>& i) {
     return ShopName(i.param);
 }
 
@@ -91,14 +91,20 @@ TEST_P(Inaktiv, LoeschungPerIdListe) {
     EXPECT_EQ(S().lauf.log.Fehleranzahl(), 0);
 }
 
-// Only osCommerce and xt:Commerce have the tables; "Webshop" counts as 0 when absent.
+// Only osCommerce and xt:Commerce have the tables. "Webshop" absent or empty
+// counts as 1 here as everywhere (the profile is read once for the whole run).
 TEST_P(Inaktiv, LoeschungOhneBekanntenShoptypLoeschtNichts) {
-    for (const std::string webshop : {"3", ""}) {
+    S().lauf.Ini().SchreibeText("Verbindung", "Webshop", "3");
+    S().lauf.LadeProfil();
+    LoescheArtikelListe(S().lauf.umg, {1, 2}, ",");
+    EXPECT_EQ(S().NeueZeilen(), Zeilen{InfoZeile("Lösche Artikel : 1,2")});
+    EXPECT_EQ(S().Anzahl("products"), 3);
+    EXPECT_EQ(S().Anzahl("products_attributes_download"), 3);
+    for (const std::string webshop : {"", "0"}) {
         S().lauf.Ini().SchreibeText("Verbindung", "Webshop", webshop);
-        LoescheArtikelListe(S().lauf.umg, {1, 2}, ",");
-        EXPECT_EQ(S().NeueZeilen(), Zeilen{InfoZeile("Lösche Artikel : 1,2")}) << webshop;
-        EXPECT_EQ(S().Anzahl("products"), 3);
-        EXPECT_EQ(S().Anzahl("products_attributes_download"), 3);
+        EXPECT_EQ(LeseShopprofil(S().lauf.umg.shop.pfad).typ,
+                  webshop.empty() ? Shoptyp::OsCommerce : static_cast<Shoptyp>(0))
+            << webshop;
     }
     LoescheArtikelListe(S().lauf.umg, {});
     EXPECT_TRUE(S().NeueZeilen().empty());
@@ -194,7 +200,8 @@ TEST_P(Inaktiv, AktivierenSchlaegtFehl) {
     EXPECT_EQ(S().lauf.log.Fehleranzahl(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, Inaktiv, ::testing::Values(Shopart::Osc, Shopart::Xtc), ParamName);
+INSTANTIATE_TEST_SUITE_P(Shops, Inaktiv, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
+                         ParamName);
 
 // ---- empty categories ----
 
@@ -202,7 +209,7 @@ namespace {
 
 // 1 A with its only child 2 B, both empty; 3 C with the article 1 and the
 // empty child 5 E; 4 D empty at the top.
-std::string Baum(Shopart art) {
+std::string Baum(Shoptyp art) {
     std::string sql;
     for (const Kategorie& k : {Kategorie{1, 0, "A"}, Kategorie{2, 1, "B"}, Kategorie{3, 0, "C"},
                                Kategorie{4, 0, "D"}, Kategorie{5, 3, "E"}}) {
@@ -213,7 +220,7 @@ std::string Baum(Shopart art) {
     return sql + ArtikelSql(art, a);
 }
 
-class LeereWagru : public ::testing::TestWithParam<Shopart> {};
+class LeereWagru : public ::testing::TestWithParam<Shoptyp> {};
 
 }  // namespace
 
@@ -269,13 +276,14 @@ TEST_P(LeereWagru, UnberuehrtUndUnbekannteWerte) {
     EXPECT_EQ(s.lauf.log.Warnungsanzahl(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, LeereWagru, ::testing::Values(Shopart::Osc, Shopart::Xtc), ParamName);
+INSTANTIATE_TEST_SUITE_P(Shops, LeereWagru, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
+                         ParamName);
 
 // xt:Commerce deactivates: the same categories again at every run.
 TEST(LeereWagruXtc, DeaktivierenBeiJedemLauf) {
     KOLMA_BRAUCHT_DB();
-    PflegeShop s(Shopart::Xtc);
-    s.Lade(Baum(Shopart::Xtc));
+    PflegeShop s(Shoptyp::XtCommerce);
+    s.Lade(Baum(Shoptyp::XtCommerce));
     s.lauf.Ini().SchreibeInt("Setup", "Leere WG löschen", 2);
     LoescheLeereWagruAction(s.lauf.umg);
     EXPECT_EQ(s.NeueZeilen(), Zeilen{InfoZeile("Leere Warengruppen werden deaktiviert")});
@@ -290,8 +298,8 @@ TEST(LeereWagruXtc, DeaktivierenBeiJedemLauf) {
 // osCommerce has no categories_status: the failure is not caught here, it ends the upload step.
 TEST(LeereWagruOsc, DeaktivierenScheitertAmSchema) {
     KOLMA_BRAUCHT_DB();
-    PflegeShop s(Shopart::Osc);
-    s.Lade(Baum(Shopart::Osc));
+    PflegeShop s(Shoptyp::OsCommerce);
+    s.Lade(Baum(Shoptyp::OsCommerce));
     s.lauf.Ini().SchreibeInt("Setup", "Leere WG löschen", 2);
     // the refused statement is logged as an error; the caller (the upload) goes on
     const int fehlerVorher = s.lauf.umg.log.Fehleranzahl();

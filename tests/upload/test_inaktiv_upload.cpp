@@ -28,7 +28,7 @@ constexpr std::string_view kTransferdatei =
 // Uploads into the sample shop with four articles and an extra empty category 5,
 // "Leere WG löschen" 1, then runs the inactive-article step.
 struct UploadLauf {
-    UploadLauf(Shopart art, const std::string& inaktiveArtikel, bool still) : shop(art) {
+    UploadLauf(Shoptyp art, const std::string& inaktiveArtikel, bool still) : shop(art) {
         Umfang u;
         u.artikel = 4;
         shop.Lade(BeispielShopSql(art, u));
@@ -68,7 +68,7 @@ struct UploadLauf {
     Ids kategorienNachUpload;
 };
 
-class NachUpload : public ::testing::TestWithParam<Shopart> {};
+class NachUpload : public ::testing::TestWithParam<Shoptyp> {};
 
 }  // namespace
 
@@ -119,5 +119,5 @@ TEST_P(NachUpload, DialogListetDieNichtGeliefertenArtikel) {
     EXPECT_EQ(lauf.shop.Ids("SELECT products_id FROM products"), (Ids{1, 2, 3}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, NachUpload, ::testing::Values(Shopart::Osc, Shopart::Xtc),
-                         [](const ::testing::TestParamInfo<Shopart>& i) { return ShopName(i.param); });
+INSTANTIATE_TEST_SUITE_P(Shops, NachUpload, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
+                         [](const ::testing::TestParamInfo<Shoptyp>& i) { return ShopName(i.param); });

@@ -21,14 +21,14 @@ long long Anzahl(TestDatenbank& db, const std::string& tabelle) {
 }
 
 struct Shop {
-    explicit Shop(Shopart art) : art(art), db(art == Shopart::Osc ? "osc" : "xtc") {
+    explicit Shop(Shoptyp art) : art(art), db(art == Shoptyp::OsCommerce ? "osc" : "xtc") {
         db.Con().Ausfuehren(BeispielShopSql(art, Umfang{}));
-        kolma.SchreibeShop("Mein Shop", db.Daten(), art == Shopart::Osc ? 1 : 2);
+        kolma.SchreibeShop("Mein Shop", db.Daten(), art == Shoptyp::OsCommerce ? 1 : 2);
     }
     std::string Log(const std::string& name) const {
         return LeseDatei(kolma.Osc() / "Log" / name).value_or("<fehlt>");
     }
-    Shopart art;
+    Shoptyp art;
     TestDatenbank db;
     TempOrdner ordner;
     KolmaInstallation kolma{ordner.Pfad()};
@@ -45,7 +45,7 @@ const std::string kFrageUtf8 =
 // Without a person Q asks, takes No and leaves the shop as it is; R does not wipe it either.
 TEST(ModusQR, OhnePersonBleibtDerShopUnveraendert) {
     KOLMA_BRAUCHT_DB();
-    Shop s(Shopart::Osc);
+    Shop s(Shoptyp::OsCommerce);
     const auto q = StarteProgramm(s.kolma.Programm("KOLMASHOP"), {"AE_1", "QS", "Mein Shop"}, OhnePerson());
     EXPECT_EQ(q.exitCode, 0) << q.fehlerAusgabe;
     EXPECT_NE(q.fehlerAusgabe.find(kFrageUtf8), std::string::npos) << q.fehlerAusgabe;
@@ -65,13 +65,12 @@ TEST(ModusQR, OhnePersonBleibtDerShopUnveraendert) {
 // A person answers Yes: Q empties the article tables (also in silent mode, where it still asks).
 TEST(ModusQR, MitPersonLeertJaDieArtikeltabellen) {
     KOLMA_BRAUCHT_DB();
-    for (const Shopart art : {Shopart::Osc, Shopart::Xtc}) {
+    for (const Shoptyp art : {Shoptyp::OsCommerce, Shoptyp::XtCommerce}) {
         Shop s(art);
         GeskriptetePerson person;
         person.antworten = {true};
         TDMod dmod(s.kolma.Osc(), person);
         dmod.DataModuleCreate();
-        RegistriereAktionen(dmod);
         const auto r = FuehreLaufAus(dmod, {"AE_3", "QS", "Mein Shop"}, nullptr);
         EXPECT_EQ(r.art, LaufArt::Transfer);
         EXPECT_EQ(r.exitCode, 0);
@@ -85,7 +84,7 @@ TEST(ModusQR, MitPersonLeertJaDieArtikeltabellen) {
         EXPECT_LT(log.find(" : Beginne Artikel-L\xF6schung...\r\n"),
                   log.find(" : Artikel-L\xF6schung abgeschlossen.\r\n"));
         EXPECT_NE(log.find(" : Artikel-L\xF6schung abgeschlossen.\r\n"), std::string::npos);
-        // Q closes the connection at its end
-        EXPECT_FALSE(dmod.umg.db.Verbunden());
+        // the connection is the run's: no step closes it
+        EXPECT_TRUE(dmod.umg.db.Verbunden());
     }
 }

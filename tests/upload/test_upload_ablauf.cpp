@@ -27,7 +27,7 @@ std::string Status(UploadLauf& u) {
 
 TEST_F(UploadAblaufTest, ColumnCountWithoutLayoutChangesNothingAfterBackupAndScript) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
     u.Ini().SchreibeBool("Sicherung", "Artikel", true);
     std::string zeile = test::Transferzeile(33, Artikelzeile("A"));
     zeile.insert(zeile.size() - 2, ";\"x\"");  // 34 columns
@@ -48,28 +48,20 @@ TEST_F(UploadAblaufTest, ColumnCountWithoutLayoutChangesNothingAfterBackupAndScr
 
 TEST_F(UploadAblaufTest, UnreadableOrMissingFileAndNoDatabase) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
     // A row longer than the reader takes.
     SchreibeAtomar(u.Datei(),
                    test::Transferzeile(33, Artikelzeile("A", {{Spalte::Langtext, std::string(17000, 'x')}})));
     u.Upload();
     EXPECT_EQ(u.lauf.person.Texte("Fehler"),
               (std::vector<std::string>{"Exportdatei konnte nicht geöffnet werden"}));
-    EXPECT_EQ(u.lauf.umg.fortschritt->Stand().zeilen[2], Zeilenstatus::Fehler);
+    EXPECT_EQ(u.ausgang, Schrittausgang::Fehler);
     EXPECT_EQ(Status(u), "1:1");
 
     fs::remove(u.Datei());
     EXPECT_THROW(u.Upload(), TransferdateiFehler);
     EXPECT_EQ(Status(u), "1:1");
-
-    u.Ini().SchreibeText("Verbindung", "Passwort", "falsch");
-    u.lauf.person.protokoll.clear();
-    const auto log = u.LadeUndLies();
-    EXPECT_EQ(log.at(log.size() - 1), Fehler("Fehler bei Datenbankverbindung"));
-    EXPECT_EQ(u.lauf.person.Texte("Fehler"),
-              (std::vector<std::string>{
-                  "Verbindung zu Datenbank konnte nicht hergestellt werden.",
-                  "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !"}));
+    // No database: the run driver's test has it (the upload's row of the step table).
 }
 
 TEST_F(UploadAblaufTest, ScriptsBeforeAndAfterAndTheEmptyCategoryStep) {
@@ -129,7 +121,7 @@ TEST_F(UploadAblaufTest, ScriptsBeforeAndAfterAndTheEmptyCategoryStep) {
 
 TEST_F(UploadAblaufTest, BackupOfTheListedTablesBeforeTheUpload) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "Vorher", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "Vorher", 1.0, 1, 1, 1, 0, {1, 2}}));
     u.Ini().SchreibeBool("Sicherung", "Artikel", true);
     u.Ini().SchreibeText("Sicherung", "ArtikelTabellen", "products,products_description");
     u.SchreibeDatei(33, {Artikelzeile("A")});
@@ -146,9 +138,9 @@ TEST_F(UploadAblaufTest, BackupOfTheListedTablesBeforeTheUpload) {
 
 TEST_F(UploadAblaufTest, RunThatBreaksOffAfterTheStatusResetPutsTheStatusBack) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {2, "B", "B", 1.0, 1, 0, 1, 0, {1, 2}}));
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {3, "C", "C", 1.0, 1, 3, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {2, "B", "B", 1.0, 1, 0, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {3, "C", "C", 1.0, 1, 3, 1, 0, {1, 2}}));
     // The upload script cannot be put in place: the run ends before the script.
     fs::create_directories(u.ScriptPfad() / "belegt");
     u.SchreibeDatei(33, {Artikelzeile("A"), Artikelzeile("N")});
@@ -183,7 +175,7 @@ TEST_F(UploadAblaufTest, ShopWithTablePrefix) {
     u.Ini().SchreibeBool("Setup", "Kundenpreise", true);
     u.Ini().SchreibeText("Kundenpreise", "2", "2");
     u.Ini().SchreibeText("Setup", "Leere WG löschen", "1");
-    u.Lade(test::MitPrefix(test::KategorieSql(test::Shopart::Xtc, {9, 0, "Leer", 1, {1, 2}}), "xt_"));
+    u.Lade(test::MitPrefix(test::KategorieSql(Shoptyp::XtCommerce, {9, 0, "Leer", 1, {1, 2}}), "xt_"));
     u.SchreibeDatei(33, {Artikelzeile("A"), Artikelzeile("B", {{Spalte::Hersteller, "Acme"}})});
     u.Upload();
     EXPECT_EQ(u.lauf.log.Fehleranzahl(), 0);
@@ -199,8 +191,8 @@ TEST_F(UploadAblaufTest, ShopWithTablePrefix) {
 
 TEST_F(UploadAblaufTest, VirtueMartIsRefusedWithoutTouchingTheShop) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
-    u.lauf.umg.shoptyp = 3;
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Ini().SchreibeInt("Verbindung", "Webshop", 3);
     u.SchreibeDatei(33, {Artikelzeile("A")});
     u.Upload();
     EXPECT_EQ(u.lauf.log.Fehleranzahl(), 1);

@@ -46,11 +46,11 @@ TEST_F(UploadArtikelTest, StockWithOpenOrdersOrAFixedQuantity) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         UploadLauf u("osc");
-        u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "S1", "S1", 1.0, 50, 1, 1, 0, {1, 2}}));
-        u.Lade(test::ArtikelSql(test::Shopart::Osc, {2, "S2", "S2", 1.0, 50, 1, 1, 0, {1, 2}}));
-        u.Lade(test::AuftragSql(test::Shopart::Osc, OffenerAuftrag(1, 1, {{1, "S1", "S1", 5}})));
-        u.Lade(test::AuftragSql(test::Shopart::Osc, OffenerAuftrag(2, 2, {{2, "S2", "S2", 4}})));
-        u.Lade(test::AuftragSql(test::Shopart::Osc, OffenerAuftrag(3, 3, {{1, "S1", "S1", 100}})));
+        u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "S1", "S1", 1.0, 50, 1, 1, 0, {1, 2}}));
+        u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {2, "S2", "S2", 1.0, 50, 1, 1, 0, {1, 2}}));
+        u.Lade(test::AuftragSql(Shoptyp::OsCommerce, OffenerAuftrag(1, 1, {{1, "S1", "S1", 5}})));
+        u.Lade(test::AuftragSql(Shoptyp::OsCommerce, OffenerAuftrag(2, 2, {{2, "S2", "S2", 4}})));
+        u.Lade(test::AuftragSql(Shoptyp::OsCommerce, OffenerAuftrag(3, 3, {{1, "S1", "S1", 100}})));
         const IniDatei ini = u.Ini();
         ini.SchreibeBool("Setup", "Offene abziehen", true);
         ini.SchreibeText("Setup", "Offene Status", f.offeneStatus);
@@ -77,9 +77,9 @@ TEST_F(UploadArtikelTest, StockWithOpenOrdersOrAFixedQuantity) {
 
 TEST_F(UploadArtikelTest, TaxClassesAndArticlesThatFailKeepTheirStatus) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "F1", "F1", 1.0, 11, 1, 2, 0, {1, 2}}));
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {2, "F2", "F2", 1.0, 22, 1, 2, 0, {1, 2}}));
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {3, "ALT", "ALT", 1.0, 33, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "F1", "F1", 1.0, 11, 1, 2, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {2, "F2", "F2", 1.0, 22, 1, 2, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {3, "ALT", "ALT", 1.0, 33, 1, 1, 0, {1, 2}}));
     u.SchreibeDatei(33, {
                             Artikelzeile("T19", {{Spalte::Mwst, "19,0"}}),
                             Artikelzeile("T7", {{Spalte::Mwst, "7"}}),
@@ -120,7 +120,7 @@ TEST_F(UploadArtikelTest, TaxClassesAndArticlesThatFailKeepTheirStatus) {
 
 TEST_F(UploadArtikelTest, NumbersTwiceInOneFileDifferentCaseAndTooLong) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "10001", "Alt", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "10001", "Alt", 1.0, 1, 1, 1, 0, {1, 2}}));
     u.SchreibeDatei(33, {
                             Artikelzeile("D1", {{Spalte::Bestand, "1"}}),
                             Artikelzeile("D1", {{Spalte::Bestand, "2"}}),
@@ -164,7 +164,7 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
     for (const std::string shop : {"osc", "xtc"}) {
         SCOPED_TRACE(shop);
         UploadLauf u(shop);
-        const int typ = shop == "xtc" ? 2 : 1;
+        const Shoptyp typ = shop == "xtc" ? Shoptyp::XtCommerce : Shoptyp::OsCommerce;
         const std::string boese = "a\"b'c\\d;e`f\xB4g--h/*i";
         u.Ini().SchreibeBool("Setup", "Staffelpreise", true);
         u.SchreibeDatei(
@@ -188,7 +188,8 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
         for (const auto& z : log) EXPECT_EQ(z.find("Script-Fehler"), std::string::npos) << z;
         EXPECT_EQ(u.Wert("SELECT products_model FROM products"), Maskiere("N\"1'\\;", false, typ));
         EXPECT_EQ(u.Wert("SELECT products_image FROM products"),
-                  typ == 1 ? Maskiere("kolma/x\"y';z.jpg", false, typ) : Maskiere("x\"y';z.jpg", false, typ));
+                  typ == Shoptyp::OsCommerce ? Maskiere("kolma/x\"y';z.jpg", false, typ)
+                                             : Maskiere("x\"y';z.jpg", false, typ));
         EXPECT_EQ(u.Wert("SELECT products_name FROM products_description WHERE language_id=1"),
                   Maskiere("Tisch " + boese, true, typ));
         EXPECT_EQ(u.Wert("SELECT manufacturers_name FROM manufacturers"),
@@ -200,7 +201,7 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
             u.Wert("SELECT products_description FROM products_description WHERE language_id=2");
         EXPECT_NE(lang.find(Maskiere("Lang " + boese + "\r\nzweite Zeile;", false, typ)), std::string::npos)
             << lang;
-        if (typ == 2) {
+        if (typ == Shoptyp::XtCommerce) {
             EXPECT_EQ(u.Wert("SELECT products_ean FROM products"), Maskiere("12\"3\\4;", false, typ));
             EXPECT_EQ(u.Wert("SELECT products_vpe_name FROM products_vpe WHERE language_id=1"),
                       Maskiere("St\"k';", false, typ));
@@ -215,7 +216,7 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
                                           u.Anzahl("SELECT COUNT(*) FROM categories"),
                                           u.Anzahl("SELECT COUNT(*) FROM manufacturers")}),
                   vorher);
-        if (typ == 2) {
+        if (typ == Shoptyp::XtCommerce) {
             EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products_vpe"), 2);
         }
     }

@@ -16,13 +16,13 @@
 namespace kolma {
 namespace {
 
-constexpr int kOsc = 1;
-constexpr int kXtc = 2;
+constexpr Shoptyp kOsc = Shoptyp::OsCommerce;
+constexpr Shoptyp kXtc = Shoptyp::XtCommerce;
 
 TEST(Artikelwerte, PictureNameByShopType) {
     const struct {
         std::string webbild;
-        int shoptyp;
+        Shoptyp shoptyp;
         std::string bild;
     } faelle[] = {
         {"C:\\Bilder\\Tisch.JPG", kOsc, "kolma/tisch.jpg"},
@@ -33,7 +33,7 @@ TEST(Artikelwerte, PictureNameByShopType) {
         {"bild.bmp", kOsc, "kolma/bild.bmp"},
         {"C:\\Bilder\\ Stuhl.PNG ", kXtc, "stuhl.png"},
         {"/srv/bilder/Lampe.gif", kXtc, "lampe.gif"},
-        {"Bild.JPG", 3, "bild.jpg"},
+        {"Bild.JPG", Shoptyp::VirtueMart, "bild.jpg"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(Bildname(f.webbild, f.shoptyp, "standard.gif"), f.bild) << f.webbild;
@@ -89,7 +89,7 @@ TEST(Artikelwerte, StockPackagingValueAndPieces) {
     EXPECT_EQ(Modelllaenge(kXtc), 64u);
 }
 
-ArtikelDaten Beispiel(int shoptyp, int spalten) {
+ArtikelDaten Beispiel(Shoptyp shoptyp, int spalten) {
     ArtikelDaten a;
     a.prefix = "xt_";
     a.shoptyp = shoptyp;
@@ -294,7 +294,7 @@ TEST(Preise, BlocksOfPriceStatements) {
               }));
 }
 
-Textquellen Quellen(int shoptyp, int spalten) {
+Textquellen Quellen(Shoptyp shoptyp, int spalten) {
     Textquellen q;
     q.shoptyp = shoptyp;
     q.spalten = spalten;
@@ -341,7 +341,7 @@ TEST(Beschreibung, StatementByShopTypeModeAndUpdateSetting) {
     d.lang = "L\"";  // escaped for MySQL in the statement
     d.kurz = "K";
     const struct {
-        int shoptyp;
+        Shoptyp shoptyp;
         bool mysql4, vorhanden, aktualisieren;
         std::string sql;
     } faelle[] = {

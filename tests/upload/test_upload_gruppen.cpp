@@ -28,10 +28,10 @@ std::string Kategorien(UploadLauf& u) {
 
 TEST_F(UploadGruppenTest, CategoriesFoundByPathOrCreatedTopDown) {
     UploadLauf u("osc");
-    u.Lade(test::KategorieSql(test::Shopart::Osc, {1, 0, "Möbel", 1, {1, 2}}));
-    u.Lade(test::KategorieSql(test::Shopart::Osc, {2, 1, "Tische", 1, {1, 2}}));
-    u.Lade(test::KategorieSql(test::Shopart::Osc, {3, 0, "Nur Deutsch", 1, {2}}));
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "K5", "K5", 1.0, 1, 1, 1, 2, {1, 2}}));
+    u.Lade(test::KategorieSql(Shoptyp::OsCommerce, {1, 0, "Möbel", 1, {1, 2}}));
+    u.Lade(test::KategorieSql(Shoptyp::OsCommerce, {2, 1, "Tische", 1, {1, 2}}));
+    u.Lade(test::KategorieSql(Shoptyp::OsCommerce, {3, 0, "Nur Deutsch", 1, {2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "K5", "K5", 1.0, 1, 1, 1, 2, {1, 2}}));
     u.Ini().SchreibeText("Setup", "Leere WG", "Sonstiges");
     const auto ohne = [](const std::string& n) {
         return Artikelzeile(n,
@@ -269,7 +269,7 @@ TEST_F(UploadGruppenTest, DescriptionsFromHtmlFilesShortTextsAndLanguages) {
         "INSERT INTO languages (languages_id, name, code, image, directory, sort_order, language_charset) "
         "VALUES "
         "(3, 'Español', 'es', 'icon.gif', 'espanol', 3, 'iso-8859-15');");
-    u.Lade(test::ArtikelSql(test::Shopart::Xtc, {1, "ALT", "Alter Name", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::XtCommerce, {1, "ALT", "Alter Name", 1.0, 1, 1, 1, 0, {1, 2}}));
     const IniDatei ini = u.Ini();
     ini.SchreibeInt("Setup", "Kurzbeschreibung", 2);
     ini.SchreibeBool("Setup", "Langtexte aktualisieren", false);
@@ -297,7 +297,7 @@ TEST_F(UploadGruppenTest, DescriptionsFromHtmlFilesShortTextsAndLanguages) {
 // description exists and writes an UPDATE or an INSERT.
 TEST_F(UploadGruppenTest, MySql4ModeAsksForTheRowAndWritesUpdateOrInsert) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "A", "Alt", 1.0, 1, 1, 1, 0, {1}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "Alt", 1.0, 1, 1, 1, 0, {1}}));
     Beschreibungsdaten d;
     d.id = 1;
     d.name = "Neu";

@@ -25,7 +25,7 @@ class UploadTest : public ::testing::Test {
 
 TEST_F(UploadTest, OscThirteenColumnsUpdatesOneArticleAndInsertsTheOther) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "10001", "Alt", 3.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "10001", "Alt", 3.0, 1, 1, 1, 0, {1, 2}}));
     u.SchreibeDatei(13, {Artikelzeile("10001", {{Spalte::Webgruppe2, ""}}), Artikelzeile("20002")});
 
     const auto log = u.LadeUndLies();
@@ -113,7 +113,7 @@ TEST_F(UploadTest, OscThirteenColumnsUpdatesOneArticleAndInsertsTheOther) {
               "1:10001:5:1,2:20002:5:1");
     EXPECT_EQ(u.Ini().LeseText("Autoupload", "Letzter Upload"), "11.12.2026 17:05:33");
     const auto& stand = u.lauf.umg.fortschritt->Stand();
-    EXPECT_EQ(stand.zeilen[2], Zeilenstatus::Fertig);
+    EXPECT_EQ(u.ausgang, Schrittausgang::Fertig);
     EXPECT_EQ(stand.zeilen[6], Zeilenstatus::NichtAngefordert);
     EXPECT_EQ(stand.zaehlerText, "2 / 2");
     EXPECT_EQ(stand.posText, "Datenvorbereitung abgeschlossen...");

@@ -81,7 +81,7 @@ struct Ergebnisse {
 
 Ergebnisse Lade(const std::string& shop, std::size_t gruppe) {
     UploadLauf u(shop);
-    const test::Shopart art = shop == "xtc" ? test::Shopart::Xtc : test::Shopart::Osc;
+    const test::Shoptyp art = shop == "xtc" ? Shoptyp::XtCommerce : Shoptyp::OsCommerce;
     u.Lade(test::ArtikelSql(art, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
     u.Lade(test::ArtikelSql(art, {2, "E2", "E2", 1.0, 1, 2, 1, 0, {1, 2}}));
     u.Lade(test::KategorieSql(art, {999, 0, "Gesperrt", 1, {1, 2}}));
@@ -127,9 +127,9 @@ TEST_F(UploadStapelTest, GroupsLeaveTheSameLogScriptAndShopAsSingleArticles) {
 // What the grouped upload of the file writes, line by line where it matters.
 TEST_F(UploadStapelTest, FailuresInsideAGroupAndIdentifiersReadBack) {
     UploadLauf u("osc");
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
-    u.Lade(test::ArtikelSql(test::Shopart::Osc, {2, "E2", "E2", 1.0, 1, 2, 1, 0, {1, 2}}));
-    u.Lade(test::KategorieSql(test::Shopart::Osc, {999, 0, "Gesperrt", 1, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
+    u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {2, "E2", "E2", 1.0, 1, 2, 1, 0, {1, 2}}));
+    u.Lade(test::KategorieSql(Shoptyp::OsCommerce, {999, 0, "Gesperrt", 1, {1, 2}}));
     u.Lade("INSERT INTO manufacturers (manufacturers_id, manufacturers_name) VALUES (5, 'Alt GmbH');");
     u.Lade(kSperren);
     u.SchreibeDatei(33, Datei());
@@ -202,7 +202,7 @@ TEST_F(UploadStapelTest, FailuresInsideAGroupAndIdentifiersReadBack) {
 TEST_F(UploadStapelTest, ConnectionLostInsideAGroup) {
     const auto lade = [](std::size_t gruppe) {
         UploadLauf u("osc");
-        u.Lade(test::ArtikelSql(test::Shopart::Osc, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
+        u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "E1", "E1", 1.0, 1, 1, 1, 0, {1, 2}}));
         u.Lade(
             "CREATE TRIGGER verlust BEFORE INSERT ON products FOR EACH ROW "
             "IF NEW.products_model = 'L3' THEN KILL CONNECTION CONNECTION_ID(); END IF");

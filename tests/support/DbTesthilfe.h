@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Datenbank.h"
 #include "core/DatenbankLog.h"
 #include "core/Einstellungen.h"
+#include "core/Shopprofil.h"
 #include "core/Umgebung.h"
 #include "tests/support/GeskriptetePerson.h"
 #include "tests/support/TestUmgebung.h"
@@ -27,14 +29,18 @@ inline std::string FehlerZeile(const std::string& m) {
 struct DbLauf {
     DbLauf() : log(ordner.Pfad(), [] { return kTestZeit; }), umg(ordner.Pfad(), log, person, db) {
         fs::create_directories(ordner.Pfad() / "Webshops");
-        umg.einstellungsPfad = ordner.Pfad() / "Webshops" / "Test.INI";
+        umg.shop = LeseShopprofil(ordner.Pfad() / "Webshops" / "Test.INI");
         VerknuepfeLog(db, log);
     }
 
     IniDatei Ini() const { return umg.Einstellungen(); }
+    // Reads the shop profile again, as a run does when the shop is chosen.
+    void LadeProfil() { umg.shop = LeseShopprofil(umg.shop.pfad); }
+    // Opens the shop database afresh, as the run driver does before a step.
+    bool Oeffne() { return StelleVerbindungBereit(umg, Verbindungsbedarf::NeuOeffnen); }
 
     // "Verbindung" of the settings file for a database of the test server.
-    void SchreibeVerbindung(const Verbindungsdaten& d, const std::string& prefix = "") const {
+    void SchreibeVerbindung(const Verbindungsdaten& d, const std::string& prefix = "") {
         const IniDatei ini = Ini();
         ini.SchreibeText("Verbindung", "Server", d.server);
         ini.SchreibeText("Verbindung", "User", d.benutzer);
@@ -42,6 +48,7 @@ struct DbLauf {
         ini.SchreibeText("Verbindung", "Datenbank", d.datenbank);
         ini.SchreibeInt("Verbindung", "Port", d.port);
         ini.SchreibeText("Verbindung", "Prefix", prefix);
+        LadeProfil();
     }
 
     std::vector<std::string> LogZeilen() const {

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "core/Text.h"
-#include "tests/core/DbTestHilfe.h"
 #include "tests/fixtures/Testdaten.h"
+#include "tests/support/DbTesthilfe.h"
 
 namespace kolma::test {
 
 struct Shop {
-    Shopart art;
+    Shoptyp art;
     const char* fixture;
     int typ;
 };
-inline const Shop kOsc{Shopart::Osc, "osc", 1};
-inline const Shop kXtc{Shopart::Xtc, "xtc", 2};
+inline const Shop kOsc{Shoptyp::OsCommerce, "osc", 1};
+inline const Shop kXtc{Shoptyp::XtCommerce, "xtc", 2};
 inline void PrintTo(const Shop& s, std::ostream* os) {
     *os << s.fixture;
 }
@@ -33,12 +33,13 @@ struct DownloadLauf : DbLauf {
         }
         SchreibeVerbindung(tdb.Daten(), prefix);
         Ini().SchreibeInt("Verbindung", "Webshop", s.typ);
-        umg.shoptyp = s.typ;
+        LadeProfil();
         umg.importOrdner = ordner.Pfad() / "WEBIMP";
         fs::create_directories(umg.importOrdner);
         log.SetzeLaufname("ae_1");
         // The backup has tests of its own; here it would only take time.
         Ini().SchreibeBool("Sicherung", "Auftrag", false);
+        Oeffne();
     }
 
     void Lade(const std::string& sql) { tdb.Con().Ausfuehren(sql); }

@@ -1,0 +1,208 @@
+#pragma once
+// Every key of the settings files with its default, one table per section.
+// A key and its default are written here once; readers go through
+// IniDatei::Lese(key). `vorgabe` is what a transfer reads when the key is
+// absent, `setupVorgabe` what the setup dialog shows for a file without it.
+
+#include <string>
+#include <string_view>
+
+namespace kolma {
+
+struct TextSchluessel {
+    constexpr TextSchluessel(std::string_view s, std::string_view n, std::string_view v = "")
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(v) {}
+    constexpr TextSchluessel(std::string_view s, std::string_view n, std::string_view v, std::string_view sv)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(sv) {}
+    std::string_view sektion;
+    std::string_view name;
+    std::string_view vorgabe;
+    std::string_view setupVorgabe;
+};
+
+struct IntSchluessel {
+    constexpr IntSchluessel(std::string_view s, std::string_view n, long long v)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(v) {}
+    constexpr IntSchluessel(std::string_view s, std::string_view n, long long v, long long sv)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(sv) {}
+    std::string_view sektion;
+    std::string_view name;
+    long long vorgabe;
+    long long setupVorgabe;
+};
+
+struct BoolSchluessel {
+    constexpr BoolSchluessel(std::string_view s, std::string_view n, bool v)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(v) {}
+    constexpr BoolSchluessel(std::string_view s, std::string_view n, bool v, bool sv)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(sv) {}
+    std::string_view sektion;
+    std::string_view name;
+    bool vorgabe;
+    bool setupVorgabe;
+};
+
+struct DezimalSchluessel {
+    constexpr DezimalSchluessel(std::string_view s, std::string_view n, double v)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(v) {}
+    std::string_view sektion;
+    std::string_view name;
+    double vorgabe;
+    double setupVorgabe;
+};
+
+namespace Schluessel {
+
+// Shop database and shop type.
+namespace Verbindung {
+inline constexpr std::string_view kSektion = "Verbindung";
+inline constexpr TextSchluessel kServer{kSektion, "Server"};
+inline constexpr TextSchluessel kUser{kSektion, "User"};
+inline constexpr TextSchluessel kPasswort{kSektion, "Passwort"};
+inline constexpr IntSchluessel kPort{kSektion, "Port", 3306};
+inline constexpr TextSchluessel kDatenbank{kSektion, "Datenbank"};
+inline constexpr TextSchluessel kPrefix{kSektion, "Prefix"};
+inline constexpr BoolSchluessel kTrennen{kSektion, "Trennen", false};
+inline constexpr DezimalSchluessel kWiederverbinden{kSektion, "Wiederverbinden", 0.5};
+// 1 osCommerce, 2 xt:Commerce, 3 VirtueMart
+inline constexpr IntSchluessel kWebshop{kSektion, "Webshop", 1};
+inline constexpr TextSchluessel kWebshopUrl{kSektion, "Webshop URL", "", "http://"};
+inline constexpr TextSchluessel kWebshopAdminUrl{kSektion, "Webshop Admin URL", "", "http://"};
+// Only in the program-level file KOLMASHOP.INI: KOLMA's folder when KOLMA.EXE
+// is not in the parent of the program folder.
+inline constexpr TextSchluessel kKolma{kSektion, "KOLMA"};
+}  // namespace Verbindung
+
+// Picture transfer.
+namespace Ftp {
+inline constexpr std::string_view kSektion = "FTP";
+inline constexpr TextSchluessel kServer{kSektion, "Server"};
+inline constexpr TextSchluessel kUser{kSektion, "User"};
+inline constexpr TextSchluessel kPasswort{kSektion, "Passwort"};
+inline constexpr IntSchluessel kPort{kSektion, "Port", 21};
+inline constexpr TextSchluessel kStartpfad{kSektion, "Startpfad", "", "/"};
+// Absent: the picture synchronisation derives it from "Startpfad".
+inline constexpr TextSchluessel kBildpfad{kSektion, "Bildpfad", "", "/images/"};
+inline constexpr BoolSchluessel kBildtransfer{kSektion, "Bildtransfer", false};
+inline constexpr TextSchluessel kStartverzeichnis{kSektion, "Startverzeichnis", "/"};
+inline constexpr BoolSchluessel kPassiv{kSektion, "Passiv", false};
+}  // namespace Ftp
+
+// FTP proxy.
+namespace Proxy {
+inline constexpr std::string_view kSektion = "Proxy";
+inline constexpr BoolSchluessel kAktiv{kSektion, "Aktiv", false};
+inline constexpr TextSchluessel kServer{kSektion, "Server"};
+inline constexpr TextSchluessel kUser{kSektion, "User"};
+inline constexpr TextSchluessel kPasswort{kSektion, "Passwort"};
+inline constexpr IntSchluessel kPort{kSektion, "Port", 0};
+inline constexpr IntSchluessel kProxytyp{kSektion, "Proxytyp", 0};
+}  // namespace Proxy
+
+// Transfer choices.
+namespace Setup {
+inline constexpr std::string_view kSektion = "Setup";
+inline constexpr TextSchluessel kUebergeordneteWG{kSektion, "Uebergeordnete WG"};
+inline constexpr TextSchluessel kLeereWG{kSektion, "Leere WG", "", "Sonstiges"};
+// 0 ignore, 1 delete, 2 activate, 3 list
+inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3};
+// 0 ignore, 1 delete, 2 deactivate
+inline constexpr IntSchluessel kLeereWGLoeschen{kSektion, "Leere WG löschen", 0, 1};
+inline constexpr BoolSchluessel kChecker{kSektion, "Checker", true};
+inline constexpr TextSchluessel kKennung{kSektion, "Kennung", "", "Webshop"};
+inline constexpr IntSchluessel kStatusVon{kSektion, "Status von", 0, 1};
+inline constexpr IntSchluessel kStatusNach{kSektion, "Status nach", 0, 2};
+inline constexpr BoolSchluessel kStatus2{kSektion, "Status 2", false};
+inline constexpr IntSchluessel kStatus2Von{kSektion, "Status 2 von", 0, 1};
+inline constexpr IntSchluessel kStatus2Nach{kSektion, "Status 2 nach", 0, 2};
+inline constexpr BoolSchluessel kStatus3{kSektion, "Status 3", false};
+inline constexpr IntSchluessel kStatus3Von{kSektion, "Status 3 von", 0, 1};
+inline constexpr IntSchluessel kStatus3Nach{kSektion, "Status 3 nach", 0, 2};
+inline constexpr BoolSchluessel kOffeneAbziehen{kSektion, "Offene abziehen", false};
+inline constexpr TextSchluessel kOffeneStatus{kSektion, "Offene Status"};
+inline constexpr IntSchluessel kSprache1{kSektion, "Sprache1", 1};
+inline constexpr IntSchluessel kSprache2{kSektion, "Sprache2", 1};
+inline constexpr IntSchluessel kSprache3{kSektion, "Sprache3", 1};
+inline constexpr IntSchluessel kSteuer0{kSektion, "Steuer0", 0, 0};
+inline constexpr IntSchluessel kSteuer1{kSektion, "Steuer1", 0, 1};
+inline constexpr IntSchluessel kSteuer2{kSektion, "Steuer2", 0, 2};
+inline constexpr TextSchluessel kArtikelbilder{kSektion, "Artikelbilder"};
+inline constexpr TextSchluessel kWagrubilder{kSektion, "Wagrubilder"};
+inline constexpr BoolSchluessel kStaffelpreise{kSektion, "Staffelpreise", false};
+inline constexpr BoolSchluessel kKundenpreise{kSektion, "Kundenpreise", false};
+inline constexpr IntSchluessel kStandardpreisstufe{kSektion, "Standardpreisstufe", 1};
+inline constexpr BoolSchluessel kFix{kSektion, "Fix", false};
+inline constexpr IntSchluessel kFixAnzahl{kSektion, "Fix Anzahl", 1};
+inline constexpr BoolSchluessel kShoppreiseImportieren{kSektion, "Shoppreise importieren", false, true};
+// Absent: false for osCommerce (its final_price is net), true for the other shop types.
+inline constexpr BoolSchluessel kFinalpreisInklSteuer{kSektion, "Finalpreis inkl Steuer", true};
+inline constexpr BoolSchluessel kAdresseLandPruefen{kSektion, "Adresse Land pruefen", true};
+inline constexpr BoolSchluessel kVersandkostenImportieren{kSektion, "Versandkosten importieren", false};
+inline constexpr TextSchluessel kVersandkostenArtikel{kSektion, "Versandkosten Artikel"};
+inline constexpr DezimalSchluessel kVersandkostenSteuer{kSektion, "Versandkosten Steuer", 19};
+inline constexpr BoolSchluessel kHtmlLangtexte{kSektion, "HTML Langtexte", true};
+inline constexpr BoolSchluessel kLangtexteAktualisieren{kSektion, "Langtexte aktualisieren", true};
+// 0 name and additions, 1 additions, 2 long text up to the marker
+inline constexpr IntSchluessel kKurzbeschreibung{kSektion, "Kurzbeschreibung", 0};
+}  // namespace Setup
+
+// Customer group -> KOLMA price group (keys are the customers_status_id).
+namespace Kundenpreise {
+inline constexpr std::string_view kSektion = "Kundenpreise";
+}  // namespace Kundenpreise
+
+// Script files.
+namespace Sql {
+inline constexpr std::string_view kSektion = "SQL";
+inline constexpr TextSchluessel kVorExport{kSektion, "Vor Export"};
+inline constexpr TextSchluessel kNachExport{kSektion, "Nach Export"};
+inline constexpr TextSchluessel kVorImport{kSektion, "Vor Import"};
+inline constexpr TextSchluessel kNachImport{kSektion, "Nach Import"};
+inline constexpr TextSchluessel kVorScript{kSektion, "Vor Script"};
+inline constexpr TextSchluessel kNachScript{kSektion, "Nach Script"};
+}  // namespace Sql
+
+// Backups before transfers.
+namespace Sicherung {
+inline constexpr std::string_view kSektion = "Sicherung";
+inline constexpr BoolSchluessel kArtikel{kSektion, "Artikel", true, false};
+inline constexpr TextSchluessel kArtikelTabellen{kSektion, "ArtikelTabellen"};
+inline constexpr BoolSchluessel kAuftrag{kSektion, "Auftrag", true, false};
+inline constexpr TextSchluessel kAuftragTabellen{kSektion, "AuftragTabellen"};
+}  // namespace Sicherung
+
+// The autouploader's schedule; written by the upload and the setup, read by
+// both programs.
+namespace Autoupload {
+inline constexpr std::string_view kSektion = "Autoupload";
+inline constexpr BoolSchluessel kAktiv{kSektion, "Aktiv", false};
+inline constexpr TextSchluessel kLetzterUpload{kSektion, "Letzter Upload", "01.01.2000 00:00"};
+inline constexpr IntSchluessel kZeiten{kSektion, "Zeiten", 0, 1};
+// The schedule holds at most this many entries.
+inline constexpr long long kMaxZeiten = 255;
+}  // namespace Autoupload
+
+// One schedule entry: sections "Auto1", "Auto2", ...; the section name comes from AutoSektion.
+namespace Auto {
+inline constexpr BoolSchluessel kAktiv{"", "Aktiv", false};
+inline constexpr TextSchluessel kZeit{"", "Zeit", "00:00"};
+}  // namespace Auto
+inline std::string AutoSektion(long long nummer) {
+    return "Auto" + std::to_string(nummer);
+}
+
+// KOLMASHOPAU.INI: where the autouploader finds the shops and KOLMA.
+namespace AuOrdner {
+inline constexpr std::string_view kSektion = "Ordner";
+inline constexpr TextSchluessel kSchnittstelle{kSektion, "Schnittstelle"};
+inline constexpr TextSchluessel kKolma{kSektion, "KOLMA"};
+}  // namespace AuOrdner
+
+namespace Vorlagen {
+inline constexpr std::string_view kSektion = "Vorlagen";
+inline constexpr TextSchluessel kAdressEtiketten{kSektion, "AdressEtiketten"};
+}  // namespace Vorlagen
+
+}  // namespace Schluessel
+
+}  // namespace kolma

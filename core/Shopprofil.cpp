@@ -1,0 +1,54 @@
+#include "core/Shopprofil.h"
+
+#include <cmath>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+namespace V = Schluessel::Verbindung;
+
+bool IstGueltigerPrefix(std::string_view prefix) {
+    for (const char c : prefix) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool erlaubt = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '_' || c == '$' || u >= 0x80;
+        if (!erlaubt) return false;
+    }
+    return true;
+}
+
+Trennpausendaten LeseTrennpause(const IniDatei& ini) {
+    Trennpausendaten d;
+    d.trennen = ini.Lese(V::kTrennen);
+    const double sekunden = ini.Lese(V::kWiederverbinden);
+    d.millisekunden =
+        std::isfinite(sekunden) && sekunden > 0 ? std::llround(std::min(sekunden, 86400.0) * 1000) : 0;
+    return d;
+}
+
+Shopprofil LeseShopprofil(const fs::path& pfad) {
+    Shopprofil p;
+    p.pfad = pfad;
+    p.name = TextAusPfad(pfad.stem());
+    const IniDatei ini(pfad);
+    p.typText = ini.LeseText(V::kSektion, V::kWebshop.name);
+    p.typ = static_cast<Shoptyp>(ini.Lese(V::kWebshop));
+    const std::string prefix = ini.Lese(V::kPrefix);
+    if (IstGueltigerPrefix(prefix)) {
+        p.prefix = prefix;
+    } else {
+        p.ungueltigerPrefix = prefix;
+    }
+    p.verbindung.server = ini.Lese(V::kServer);
+    p.verbindung.benutzer = ini.Lese(V::kUser);
+    p.verbindung.passwort = ini.Lese(V::kPasswort);
+    p.verbindung.datenbank = ini.Lese(V::kDatenbank);
+    const long long port = ini.Lese(V::kPort);
+    p.verbindung.port = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 3306;
+    p.verbindung.timeoutSekunden = 90;
+    p.trennpause = LeseTrennpause(ini);
+    return p;
+}
+
+}  // namespace kolma

@@ -1,0 +1,46 @@
+#pragma once
+// The chosen shop, read once from its settings file when the shop is chosen:
+// type, table prefix and the values of its database connection. Every step of
+// a run takes these from here instead of reading the file again.
+
+#include <optional>
+#include <string>
+
+#include "core/Dateien.h"
+#include "core/Einstellungen.h"
+#include "core/MyCon.h"
+#include "core/Shoptyp.h"
+
+namespace kolma {
+
+// "Verbindung"/"Trennen" and "Wiederverbinden" (seconds) in ms.
+struct Trennpausendaten {
+    bool trennen = false;
+    long long millisekunden = 500;
+};
+Trennpausendaten LeseTrennpause(const IniDatei& ini);
+
+struct Shopprofil {
+    std::string name;  // the settings file's name without ".INI"
+    fs::path pfad;     // the settings file
+    Shoptyp typ = Shoptyp::OsCommerce;
+    std::string typText;  // "Webshop" as written (the progress window's title reads it)
+    // The table prefix; only a prefix that is safe before table names is kept here.
+    std::string prefix;
+    // Set when the file holds a prefix that must not go into SQL: opening refuses then.
+    std::optional<std::string> ungueltigerPrefix;
+    Verbindungsdaten verbindung;
+    Trennpausendaten trennpause;
+
+    IniDatei Einstellungen() const { return IniDatei(pfad); }
+    bool IstXtc() const { return typ == Shoptyp::XtCommerce; }
+};
+
+// Whether a table prefix is safe to put before table names: letters, digits,
+// "_", "$" and the characters above ASCII, as MySQL allows in plain names.
+bool IstGueltigerPrefix(std::string_view prefix);
+
+// Reads the profile of the settings file `pfad` (an absent file gives the defaults).
+Shopprofil LeseShopprofil(const fs::path& pfad);
+
+}  // namespace kolma
