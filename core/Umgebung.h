@@ -49,6 +49,11 @@ struct Umgebung {
     MyCon& db;
     std::unique_ptr<Fortschritt> fortschritt;  // the progress window of a run; may be absent
 
+    // Set by the upload when the inactive-article step must neither delete nor
+    // deactivate in this run (the upload did not complete, its input is in
+    // doubt): the reason that step logs.
+    std::optional<std::string> inaktiveSperre;
+
     Liste sprachen;  // languages: name -> languages_id, ascending id
     Liste vpe;       // packaging units: name -> products_vpe_id
 

@@ -34,7 +34,13 @@ void ZeigeDialog(Umgebung& umg) {
 }  // namespace
 
 Schrittausgang BehandleInaktiveArtikelAction(Umgebung& umg) {
-    switch (umg.Einstellungen().Lese(Schluessel::Setup::kInaktiveArtikel)) {
+    const long long art = umg.Einstellungen().Lese(Schluessel::Setup::kInaktiveArtikel);
+    if (art != 0 && umg.inaktiveSperre) {
+        // Articles missing from an incomplete upload are still sold by KOLMA.
+        umg.log.Warnung("Inaktive Artikel werden in diesem Lauf nicht bearbeitet: " + *umg.inaktiveSperre);
+        return Schrittausgang::Fertig;
+    }
+    switch (art) {
         case 0:
             umg.log.Info("Inaktive Artikel werden Ignoriert");
             break;

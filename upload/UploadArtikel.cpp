@@ -170,7 +170,11 @@ void Upload::Vorbereiten() {
     }
 }
 
+constexpr std::string_view kNichtAbgeschlossen = "der Artikel-Upload wurde nicht abgeschlossen";
+
 Schrittausgang Upload::Lauf() {
+    // Cleared again only when the upload has run to its end.
+    umg_.inaktiveSperre = std::string(kNichtAbgeschlossen);
     if (!PruefeShoptyp(umg_)) return Schrittausgang::Fehler;
     Vorbereiten();
 
@@ -273,6 +277,7 @@ Schrittausgang Upload::Lauf() {
     FuehreScriptAus(umg_, e_.nachExport, "nach Export ");
     namespace A = Schluessel::Autoupload;
     umg_.Einstellungen().SchreibeDatumZeit(A::kLetzterUpload.sektion, A::kLetzterUpload.name, opt_.uhr());
+    if (umg_.inaktiveSperre == kNichtAbgeschlossen) umg_.inaktiveSperre.reset();
     return Schrittausgang::Fertig;
 }
 

@@ -140,6 +140,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     const std::optional<std::string> shop = WaehleShop(dmod, argumente, art);
     if (!shop) return Abbruch(dmod, art, 2, art != LaufArt::ShopAbgebrochen);
     umg.shop = LeseShopprofil(ShopPfad(umg.programmOrdner, *shop));
+    // Only an upload that runs to its end lets the inactive-article step work.
+    umg.inaktiveSperre = "kein vollständiger Artikel-Upload in diesem Lauf";
 
     const std::string modus = Gross(argumente[1]);
     const bool still = modus.find('S') != std::string::npos;

@@ -22,6 +22,9 @@ inline const Zeitpunkt kTestZeit{2026, 12, 11, 17, 5, 33};
 inline std::string InfoZeile(const std::string& m) {
     return m.empty() ? "" : ":)  11.12.2026  -  17:05:33 : " + m;
 }
+inline std::string WarnZeile(const std::string& m) {
+    return ":|  11.12.2026  -  17:05:33 : " + m;
+}
 inline std::string FehlerZeile(const std::string& m) {
     return ":@  11.12.2026  -  17:05:33 : " + m;
 }

@@ -7,6 +7,7 @@
 #include "upload/ArtikelListe.h"
 #include "upload/Inaktiv.h"
 #include "upload/LeereWagru.h"
+#include "upload/Transferdatei.h"
 #include "upload/UploadArtikel.h"
 
 using namespace kolma;
@@ -117,6 +118,35 @@ TEST_P(NachUpload, DialogListetDieNichtGeliefertenArtikel) {
     BehandleInaktiveArtikelAction(lauf.shop.lauf.umg);
     EXPECT_EQ(nummern, (std::vector<std::string>{"10003", "10004"}));
     EXPECT_EQ(lauf.shop.Ids("SELECT products_id FROM products"), (Ids{1, 2, 3}));
+}
+
+// An upload that did not run to its end: the inactive step leaves every
+// article as it is, whatever "Inaktive Artikel" says, and says why.
+TEST_P(NachUpload, NachAbgebrochenemUploadBleibtJederArtikel) {
+    KOLMA_BRAUCHT_DB();
+    for (const std::string wert : {"1", "2", "3"}) {
+        PflegeShop shop(GetParam());
+        Umfang u;
+        u.artikel = 4;
+        shop.Lade(BeispielShopSql(GetParam(), u));
+        shop.Lade("UPDATE products SET products_status=3 WHERE products_id IN (3, 4)");
+        const IniDatei ini = shop.lauf.Ini();
+        ini.SchreibeBool("Sicherung", "Artikel", false);
+        ini.SchreibeText("Setup", "Inaktive Artikel", wert);
+        Umgebung& umg = shop.lauf.umg;
+        umg.exportOrdner = shop.lauf.ordner.Pfad() / "WEBEXP";  // holds no transfer file
+        shop.lauf.log.SetzeLaufname("ae_1");
+        EXPECT_THROW(UploadArtikelAction(umg, UploadOptionen{}), TransferdateiFehler) << wert;
+        EXPECT_EQ(BehandleInaktiveArtikelAction(umg), Schrittausgang::Fertig);
+        EXPECT_EQ(shop.Ids("SELECT products_id FROM products"), (Ids{1, 2, 3, 4})) << wert;
+        EXPECT_EQ(shop.Ids("SELECT products_id FROM products WHERE products_status=3"), (Ids{3, 4})) << wert;
+        EXPECT_TRUE(shop.lauf.person.Texte("ArtikelListe").empty()) << wert;
+        const auto log = shop.lauf.LogZeilen();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), WarnZeile("Inaktive Artikel werden in diesem Lauf nicht bearbeitet: der "
+                                        "Artikel-Upload wurde nicht abgeschlossen"))
+            << wert;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, NachUpload, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
