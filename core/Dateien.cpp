@@ -1,10 +1,12 @@
 #include "core/Dateien.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -128,6 +130,33 @@ DateiSperre::~DateiSperre() {
         ::flock(fd_, LOCK_UN);
         ::close(fd_);
     }
+}
+
+namespace {
+// The writing process of a name "<ziel>.~<pid>_<n>.tmp"; 0 when it is no such name.
+long long TempProzess(const std::string& name) {
+    if (!name.ends_with(".tmp")) return 0;
+    const auto tilde = name.rfind(".~");
+    const auto strich = name.find('_', tilde == std::string::npos ? 0 : tilde);
+    if (tilde == std::string::npos || strich == std::string::npos) return 0;
+    const auto pid = LeseGanzzahl(name.substr(tilde + 2, strich - tilde - 2));
+    const auto zaehler = LeseGanzzahl(name.substr(strich + 1, name.size() - 4 - strich - 1));
+    return pid && zaehler && *pid > 0 ? *pid : 0;
+}
+}  // namespace
+
+std::vector<std::string> RaeumeVerwaisteTempDateienAuf(const fs::path& ordner) {
+    std::vector<std::string> entfernt;
+    std::error_code ec;
+    for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+        const std::string name = TextAusPfad(it->path().filename());
+        const long long pid = TempProzess(name);
+        if (pid == 0 || pid == ::getpid() || !it->is_regular_file()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
+        std::error_code weg;
+        if (fs::remove(it->path(), weg)) entfernt.push_back(name);
+    }
+    return entfernt;
 }
 
 }  // namespace kolma

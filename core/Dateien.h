@@ -52,6 +52,11 @@ void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt,
                     fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write |
                                        fs::perms::group_read | fs::perms::others_read);
 
+// Removes the temporary files of AtomareDatei in `ordner` whose writing process
+// no longer runs (left by a killed run); files of running processes stay.
+// Returns the names removed.
+std::vector<std::string> RaeumeVerwaisteTempDateienAuf(const fs::path& ordner);
+
 // Exclusive lock held for the life of the object (a lock file beside `datei`);
 // serialises read-modify-write cycles of several processes on one file.
 class DateiSperre {

@@ -71,6 +71,8 @@ inline constexpr TextSchluessel kWebshopAdminUrl{kSektion, "Webshop Admin URL", 
 // Only in the program-level file KOLMASHOP.INI: KOLMA's folder when KOLMA.EXE
 // is not in the parent of the program folder.
 inline constexpr TextSchluessel kKolma{kSektion, "KOLMA"};
+// Seconds a run waits for another upload or order download of the shop to end.
+inline constexpr IntSchluessel kSperreWarten{kSektion, "Sperre warten", 300};
 }  // namespace Verbindung
 
 // Picture transfer.

@@ -305,7 +305,9 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
         if (MYSQL_RES* r = mysql_store_result(mysql_)) {
             e.zeilen = ErgebnisAus(r);
             mysql_free_result(r);
-        } else if (mysql_field_count(mysql_) != 0) {
+        } else if (mysql_field_count(mysql_) == 0) {
+            e.betroffen = mysql_affected_rows(mysql_);
+        } else {
             // a query whose rows could not be read: the connection is in doubt
             ergebnisse.pop_back();
             merkeFehler();

@@ -73,6 +73,7 @@ class Ergebnis {
 // for a query, its rows.
 struct Stapelergebnis {
     unsigned long long id = 0;
+    unsigned long long betroffen = 0;  // rows changed by a statement without result rows
     std::optional<Ergebnis> zeilen;
 };
 

@@ -1,5 +1,6 @@
 #include "core/Shopprofil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Text.h"
@@ -48,6 +49,7 @@ Shopprofil LeseShopprofil(const fs::path& pfad) {
     p.verbindung.port = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 3306;
     p.verbindung.timeoutSekunden = 90;
     p.trennpause = LeseTrennpause(ini);
+    p.sperreWartenSekunden = std::max<long long>(0, ini.Lese(V::kSperreWarten));
     return p;
 }
 

@@ -31,6 +31,7 @@ struct Shopprofil {
     std::optional<std::string> ungueltigerPrefix;
     Verbindungsdaten verbindung;
     Trennpausendaten trennpause;
+    long long sperreWartenSekunden = 300;  // "Sperre warten"
 
     IniDatei Einstellungen() const { return IniDatei(pfad); }
     bool IstXtc() const { return typ == Shoptyp::XtCommerce; }

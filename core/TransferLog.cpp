@@ -1,5 +1,8 @@
 #include "core/TransferLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,8 +47,11 @@ void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueD
                         " kann nicht angelegt werden: " + ec.message());
 
     const std::string zeile = Zeilentext(meldung, mitZeit, marker, mitZeit ? uhr_() : Zeitpunkt{}) + "\r\n";
-    std::unique_ptr<FILE, int (*)(FILE*)> datei(std::fopen(pfad.c_str(), neueDatei ? "wb" : "ab"),
+    // The log names customers and orders: a new file is readable by the owner only.
+    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | (neueDatei ? O_TRUNC : O_APPEND), 0600);
+    std::unique_ptr<FILE, int (*)(FILE*)> datei(fd < 0 ? nullptr : ::fdopen(fd, neueDatei ? "wb" : "ab"),
                                                 &std::fclose);
+    if (fd >= 0 && !datei) ::close(fd);
     if (!datei) {
         throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
                         " kann nicht geöffnet werden: " + std::strerror(errno));

@@ -106,15 +106,26 @@ std::vector<Stapelergebnis> Stapel(MyCon& db, const std::string& sql, Verlusturs
     return ergebnisse;
 }
 
-// Every order of the pass leaves its "from" state for the "to" state and gets
-// one history row; all statements in one round trip.
-void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nach) {
-    const std::string status = std::to_string(nach);
+// The import files of the run, as the error lines name them.
+std::string Importdateinamen(const Umgebung& umg) {
+    const std::string name = umg.log.Laufname();
+    return TextAusPfad(FindeOhneGross(umg.importOrdner, name + ".ADR").filename()) + " und " +
+           TextAusPfad(FindeOhneGross(umg.importOrdner, name + ".BES").filename());
+}
+
+// Every order of the pass still in its "from" state moves to the "to" state;
+// each order of the pass gets one history row; all statements in one round
+// trip. Returns how many orders this run moved: an order that someone else
+// moved meanwhile is not counted. When the state moves fail, the error line
+// names the import files (`dateien`) whose orders will come again.
+std::size_t SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
+                        const std::string& dateien) {
+    const std::string status = std::to_string(paar.nach);
     std::string sql;
     std::size_t updates = 0;
     for (const std::string& liste : IdListen(ids)) {
         sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
-               liste + ");";
+               liste + ") AND orders_status=" + std::to_string(paar.von) + ";";
         ++updates;
     }
     const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
@@ -132,9 +143,17 @@ void SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, long long nac
     umg.log.Info("Update Bestellstatus");
     std::optional<DatenbankFehler> fehler;
     const auto gelaufen = Stapel(umg.db, sql, Verlustursache::Execute, fehler);
-    if (fehler && gelaufen.size() < updates) throw *fehler;
+    if (fehler && gelaufen.size() < updates) {
+        umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
+                       ", die noch im Status " + std::to_string(paar.von) +
+                       " stehen, werden beim nächsten Download noch einmal übertragen.");
+        throw *fehler;
+    }
+    std::size_t verschoben = 0;
+    for (std::size_t i = 0; i < updates; ++i) verschoben += gelaufen[i].betroffen;
     umg.log.Info("Update Bestellhistorie");
     if (fehler) throw *fehler;
+    return verschoben;
 }
 
 // Orders, positions and shipping rows of a pass go in one round trip: the
@@ -187,6 +206,114 @@ Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, Shoptyp sho
     return e;
 }
 
+namespace {
+
+// What a pass reads of the shop in one round trip.
+struct Passdaten {
+    Ergebnis auftraege;
+    Ergebnis positionen;
+    Ergebnis versand;
+    std::vector<long long> ids;
+    bool versandGelesen = false;
+    std::optional<DatenbankFehler> versandFehler;
+};
+
+// The orders of the "from" state with their positions (and shipping rows). A
+// failure of the shipping query alone is kept in `versandFehler`.
+Passdaten LesePass(Umgebung& umg, const Statuspaar& paar, bool mitVersand) {
+    Passdaten d;
+    const std::string vorlage = SQLStrings::Vorlage("orders", umg.shop.typ, umg.shop.prefix);
+    if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
+    const std::string auswahl =
+        "SELECT orders_id FROM " + umg.Tabelle("orders") + " WHERE orders_status=" + std::to_string(paar.von);
+    std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
+                      Details(SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), auswahl);
+    bool versandImStapel = false;
+    if (mitVersand) {
+        try {
+            sql += ";\r\n" +
+                   Details(SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), auswahl);
+            versandImStapel = true;
+        } catch (const DatenbankFehler& f) {
+            d.versandFehler = f;
+        }
+    }
+    sql += ";\r\n" + auswahl;
+    std::optional<DatenbankFehler> fehler;
+    auto ergebnisse = Stapel(umg.db, sql, Verlustursache::Open, fehler);
+    if (ergebnisse.size() < 2)
+        throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
+    d.auftraege = std::move(ergebnisse[0].zeilen).value_or(Ergebnis{});
+    d.ids = Bestellnummern(d.auftraege);
+    d.positionen = std::move(ergebnisse[1].zeilen).value_or(Ergebnis{});
+    std::size_t pruefung = 2;
+    if (versandImStapel) {
+        if (ergebnisse.size() > pruefung) {
+            d.versand = std::move(ergebnisse[pruefung].zeilen).value_or(Ergebnis{});
+            d.versandGelesen = true;
+        } else {
+            d.versandFehler = fehler;
+        }
+        ++pruefung;
+    }
+    const bool gleich = ergebnisse.size() > pruefung && ergebnisse[pruefung].zeilen &&
+                        Sortiert(Bestellnummern(*ergebnisse[pruefung].zeilen)) == Sortiert(d.ids);
+    if (!gleich) {
+        // an order changed its state between the queries: details of exactly the orders read
+        d.positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), d.ids);
+        d.versandGelesen = false;
+    }
+    return d;
+}
+
+// The lines of every order of the pass; returns their deviating addresses.
+std::vector<AbwAdresse> NimmAuftraege(Umgebung& umg, const Passdaten& d, const Auftragseinstellungen& einst,
+                                      bool mitVersand, const std::string& kennung, Auftragsimport& import) {
+    const auto positionenJe = NachBestellung(d.positionen);
+    const auto versandJe = mitVersand ? NachBestellung(d.versand) : decltype(positionenJe){};
+    std::vector<AbwAdresse> abweichend;
+    for (std::size_t a = 0; a < d.auftraege.Anzahl(); ++a) {
+        const std::string nummer = d.auftraege.Text(a, "orders_id");
+        umg.log.Info("Bestellung Nr." + nummer + " wird importiert");
+        import.NimmAdresse(KundendatenAus(d.auftraege, a), kennung);
+        for (const std::size_t p : Zeilen(positionenJe, d.ids[a])) {
+            const Position position = PositionAus(d.auftraege, a, d.positionen, p);
+            if (PreisOhneMenge(position, einst.preise)) {
+                umg.log.Warnung("Bestellung Nr." + nummer + " : Position " + position.artikelnummer +
+                                " mit Menge 0 - Einzelpreis 0.0000 übernommen");
+            }
+            import.NimmPosition(position, einst.preise);
+        }
+        if (mitVersand) {
+            const auto& zeilen = Zeilen(versandJe, d.ids[a]);
+            umg.log.Info(std::to_string(zeilen.size()) + " Versandkosten importiert");
+            for (const std::size_t v : zeilen) {
+                import.NimmVersandkosten(d.auftraege.Text(a, "customers_id"), nummer,
+                                         d.versand.Text(v, "value"), einst.versand);
+            }
+        }
+        for (const Adressart art : {Adressart::Lieferung, Adressart::Rechnung}) {
+            if (WeichtAb(d.auftraege, a, art, umg.shop.typ, einst.landPruefen))
+                abweichend.push_back(AbweichendeAdresse(d.auftraege, a, art));
+        }
+    }
+    return abweichend;
+}
+
+// The import files of this run name that still hold lines KOLMA has not read.
+std::vector<std::string> UngeleseneImportdateien(const Umgebung& umg) {
+    std::vector<std::string> namen;
+    for (const char* endung : {".ADR", ".BES"}) {
+        const fs::path pfad = FindeOhneGross(umg.importOrdner, umg.log.Laufname() + endung);
+        std::error_code ec;
+        const auto groesse = fs::file_size(pfad, ec);
+        if (!ec && groesse > 0) namen.push_back(TextAusPfad(pfad.filename()));
+    }
+    return namen;
+}
+
+}  // namespace
+
 void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
     umg.log.Info("Importiere Aufträge mit Status " + std::to_string(paar.von) + " in Status " +
                  std::to_string(paar.nach));
@@ -201,106 +328,49 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     const bool mitVersand = einst.versandImportieren && !einst.versand.artikel.empty();
 
     umg.log.Info("Öffne Tabellen für Auftragsimport");
-    Ergebnis auftraege;
-    Ergebnis positionen;
-    Ergebnis versand;
-    std::vector<long long> ids;
-    bool versandGelesen = false;
-    std::optional<DatenbankFehler> versandFehler;
+    Passdaten d;
     try {
-        const std::string vorlage = SQLStrings::Vorlage("orders", umg.shop.typ, umg.shop.prefix);
-        if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
-        const std::string auswahl = "SELECT orders_id FROM " + umg.Tabelle("orders") +
-                                    " WHERE orders_status=" + std::to_string(paar.von);
-        std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
-                          Details(SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), auswahl);
-        bool versandImStapel = false;
-        if (mitVersand) {
-            try {
-                sql += ";\r\n" +
-                       Details(SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), auswahl);
-                versandImStapel = true;
-            } catch (const DatenbankFehler& f) {
-                versandFehler = f;
-            }
-        }
-        sql += ";\r\n" + auswahl;
-        std::optional<DatenbankFehler> fehler;
-        auto ergebnisse = Stapel(umg.db, sql, Verlustursache::Open, fehler);
-        if (ergebnisse.size() < 2)
-            throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
-        auftraege = std::move(ergebnisse[0].zeilen).value_or(Ergebnis{});
-        ids = Bestellnummern(auftraege);
-        positionen = std::move(ergebnisse[1].zeilen).value_or(Ergebnis{});
-        std::size_t pruefung = 2;
-        if (versandImStapel) {
-            if (ergebnisse.size() > pruefung) {
-                versand = std::move(ergebnisse[pruefung].zeilen).value_or(Ergebnis{});
-                versandGelesen = true;
-            } else {
-                versandFehler = fehler;
-            }
-            ++pruefung;
-        }
-        const bool gleich = ergebnisse.size() > pruefung && ergebnisse[pruefung].zeilen &&
-                            Sortiert(Bestellnummern(*ergebnisse[pruefung].zeilen)) == Sortiert(ids);
-        if (!gleich) {
-            // an order changed its state between the queries: details of exactly the orders read
-            positionen = LeseDetails(umg.db, SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), ids);
-            versandGelesen = false;
-        }
+        d = LesePass(umg, paar, mitVersand);
     } catch (const DatenbankFehler&) {
         umg.log.Info("Fehler beim öffnen der Datenbank");
         return;
     }
     umg.log.Info("Tabellen erfolgreich geöffnet");
+    // Without orders the pass has nothing to ship: a failing shipping query does not matter then.
+    if (d.ids.empty()) return;
 
-    if (mitVersand && !versandGelesen) {
-        if (versandFehler) throw *versandFehler;
-        versand =
-            LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), ids);
+    if (mitVersand && !d.versandGelesen) {
+        if (d.versandFehler) throw *d.versandFehler;
+        d.versand =
+            LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), d.ids);
     }
-    const auto positionenJe = NachBestellung(positionen);
-    const auto versandJe = mitVersand ? NachBestellung(versand) : decltype(positionenJe){};
-
-    std::vector<AbwAdresse> abweichend;
-    for (std::size_t a = 0; a < auftraege.Anzahl(); ++a) {
-        const std::string nummer = auftraege.Text(a, "orders_id");
-        umg.log.Info("Bestellung Nr." + nummer + " wird importiert");
-        import.NimmAdresse(KundendatenAus(auftraege, a), kennung);
-        for (const std::size_t p : Zeilen(positionenJe, ids[a])) {
-            const Position position = PositionAus(auftraege, a, positionen, p);
-            if (PreisOhneMenge(position, einst.preise)) {
-                umg.log.Warnung("Bestellung Nr." + nummer + " : Position " + position.artikelnummer +
-                                " mit Menge 0 - Einzelpreis 0.0000 übernommen");
-            }
-            import.NimmPosition(position, einst.preise);
-        }
-        if (mitVersand) {
-            const auto& zeilen = Zeilen(versandJe, ids[a]);
-            umg.log.Info(std::to_string(zeilen.size()) + " Versandkosten importiert");
-            for (const std::size_t v : zeilen) {
-                import.NimmVersandkosten(auftraege.Text(a, "customers_id"), nummer, versand.Text(v, "value"),
-                                         einst.versand);
-            }
-        }
-        if (WeichtAb(auftraege, a, Adressart::Lieferung, umg.shop.typ, einst.landPruefen)) {
-            abweichend.push_back(AbweichendeAdresse(auftraege, a, Adressart::Lieferung));
-        }
-        if (WeichtAb(auftraege, a, Adressart::Rechnung, umg.shop.typ, einst.landPruefen)) {
-            abweichend.push_back(AbweichendeAdresse(auftraege, a, Adressart::Rechnung));
-        }
-    }
-    if (ids.empty()) return;
+    std::vector<AbwAdresse> abweichend = NimmAuftraege(umg, d, einst, mitVersand, kennung, import);
 
     // The lines are on disk before any order leaves its state.
     umg.log.Info("Speicher POS und ADR - Dateien");
     import.Schreibe(umg.importOrdner, umg.log.Laufname());
-    SetzeStatus(umg, ids, paar.nach);
+    const std::size_t verschoben = SetzeStatus(umg, d.ids, paar, Importdateinamen(umg));
+    if (verschoben < d.ids.size()) {
+        umg.log.Warnung(std::to_string(d.ids.size() - verschoben) + " von " + std::to_string(d.ids.size()) +
+                        " Aufträgen hatten den Status " + std::to_string(paar.von) +
+                        " nicht mehr und wurden von diesem Lauf nicht verschoben.");
+    }
     for (auto& adresse : abweichend) abwAdrTable.Fuege(std::move(adresse));
 }
 
 Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
+    // Orders already moved on in the shop live only in those files: never replaced.
+    if (const auto belegt = UngeleseneImportdateien(umg); !belegt.empty()) {
+        std::string liste;
+        for (const auto& name : belegt) liste += (liste.empty() ? "" : ", ") + name;
+        const std::string text =
+            "Die Importdatei " + liste +
+            " enthält noch Aufträge, die KOLMA nicht eingelesen hat. Der Auftrags-Download "
+            "wird nicht ausgeführt.";
+        umg.log.Fehler(text);
+        umg.person.Meldung(Meldungsart::Fehler, text);
+        return Schrittausgang::Fehler;
+    }
     const IniDatei ini = umg.Einstellungen();
     if (ini.Lese(Schluessel::Sicherung::kAuftrag)) {
         SichereDatenbank(umg, "AExp", ini.Lese(Schluessel::Sicherung::kAuftragTabellen));

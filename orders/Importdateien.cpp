@@ -5,6 +5,9 @@
 
 namespace kolma {
 
+// The import files hold customers' names and addresses: readable by the owner only.
+constexpr fs::perms kNurBesitzer = fs::perms::owner_read | fs::perms::owner_write;
+
 namespace {
 
 constexpr char kLeerfeld = '\xA0';     // no-break space
@@ -115,7 +118,8 @@ std::string Versandkostenzeile(std::string_view kundennummer, std::string_view b
 
 void SchreibeImportdatei(const fs::path& importOrdner, std::string_view laufname, std::string_view endung,
                          const std::vector<std::string>& zeilen) {
-    AtomareDatei datei(FindeOhneGross(importOrdner, std::string(laufname) + std::string(endung)));
+    AtomareDatei datei(FindeOhneGross(importOrdner, std::string(laufname) + std::string(endung)),
+                       kNurBesitzer);
     for (const auto& z : zeilen) datei.SchreibeZeile(z);
     datei.Abschliessen();
 }
@@ -138,8 +142,8 @@ void Auftragsimport::NimmVersandkosten(std::string_view kundennummer, std::strin
 
 void Auftragsimport::Schreibe(const fs::path& importOrdner, std::string_view laufname) const {
     const std::string name(laufname);
-    AtomareDatei adr(FindeOhneGross(importOrdner, name + ".ADR"));
-    AtomareDatei bes(FindeOhneGross(importOrdner, name + ".BES"));
+    AtomareDatei adr(FindeOhneGross(importOrdner, name + ".ADR"), kNurBesitzer);
+    AtomareDatei bes(FindeOhneGross(importOrdner, name + ".BES"), kNurBesitzer);
     for (const auto& z : adressen_) adr.SchreibeZeile(z);
     for (const auto& z : bestellungen_) bes.SchreibeZeile(z);
     adr.Abschliessen();

@@ -78,20 +78,67 @@ bool OeffneDatenbank(TDMod& dmod, const std::string& shop) {
     return true;
 }
 
-// One step: the connection it needs, its action, its progress row. A failure
-// the step does not handle itself is logged and shown, and the run goes on
-// with the next step; the row then shows the failure.
-void FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s) {
+// The shop locks the run holds, taken by the first step that needs each and
+// given back when the run ends.
+struct Sperren {
+    ShopSperre upload;
+    ShopSperre download;
+    ShopSperre& Fuer(Sperrart art) { return art == Sperrart::Upload ? upload : download; }
+};
+
+std::string_view BelegtText(Sperrart art) {
+    return art == Sperrart::Upload
+               ? "Ein anderer Lauf überträgt gerade die Artikel dieses Shops. Der Schritt wird nicht "
+                 "ausgeführt."
+               : "Ein anderer Lauf lädt gerade die Aufträge dieses Shops herunter. Der Schritt wird nicht "
+                 "ausgeführt.";
+}
+
+// Makes sure the run holds the step's shop lock; false (logged and shown) when
+// another run kept it past the wait or the lock could not be asked for.
+bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
+    if (!s.sperre) return true;
+    Umgebung& umg = dmod.umg;
+    ShopSperre& sperre = sperren.Fuer(*s.sperre);
+    if (sperre.Gehalten()) return true;
+    std::string text;
+    try {
+        const auto stand =
+            sperre.Hole(umg.shop.verbindung, Sperrname(umg.shop, *s.sperre),
+                        std::chrono::seconds(umg.shop.sperreWartenSekunden), [&] {
+                            LogeSicher(dmod,
+                                       "Warte bis zu " + std::to_string(umg.shop.sperreWartenSekunden) +
+                                           " Sekunden auf das Ende eines anderen Laufs dieses Shops...",
+                                       kInfo);
+                        });
+        if (stand == ShopSperre::Stand::Erhalten) return true;
+        text = std::string(BelegtText(*s.sperre));
+    } catch (const DatenbankFehler& e) {
+        text = "Die Sperre für diesen Shop konnte nicht gesetzt werden: " + std::string(e.what());
+    }
+    LogeSicher(dmod, std::string(s.name) + ": " + text, kFehler);
+    umg.person.Meldung(Meldungsart::Fehler, text);
+    return false;
+}
+
+// One step: the connection it needs, its shop lock, its action, its progress
+// row. A failure the step does not handle itself is logged and shown, and the
+// run goes on with the next step; the row then shows the failure. False when
+// the shop lock was not had: the run ends there.
+bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
     Umgebung& umg = dmod.umg;
     if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
     Schrittausgang ausgang = Schrittausgang::Fehler;
     try {
-        if (StelleVerbindungBereit(umg, s.verbindung)) {
-            ausgang = s.aktion(dmod);
-        } else {
+        if (!StelleVerbindungBereit(umg, s.verbindung)) {
             LogeSicher(dmod, s.ohneVerbindung, kFehler);
             if (!s.meldungOhneVerbindung.empty())
                 umg.person.Meldung(Meldungsart::Fehler, s.meldungOhneVerbindung);
+        } else if (!HoleSperre(dmod, s, sperren)) {
+            if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Fehler);
+            return false;
+        } else {
+            ausgang = s.aktion(dmod);
         }
     } catch (const std::exception& e) {
         LogeSicher(dmod, std::string(s.name) + ": " + e.what(), kFehler);
@@ -101,13 +148,17 @@ void FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s) {
         umg.SetzeZeile(*s.zeile,
                        ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);
     }
+    return true;
 }
 
 // The steps of the mode letters in the order of the step table.
-void FuehreSchritteAus(TDMod& dmod, const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+// False when the run ended early because a shop lock was not had.
+bool FuehreSchritteAus(TDMod& dmod, const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+    Sperren sperren;
     for (const auto& s : schritte) {
-        if (ModusEnthaelt(modus, s.buchstabe)) FuehreSchrittAus(dmod, s);
+        if (ModusEnthaelt(modus, s.buchstabe) && !FuehreSchrittAus(dmod, s, sperren)) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -133,6 +184,16 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     if (argumente.size() == 1 || argumente.size() > 3) {
         if (argumente.size() == 1) LogeSicher(dmod, "Falsche Parameterzahl", kFehler);
         umg.person.Meldung(Meldungsart::Fehler, kParameteranzahl);
+        return Abbruch(dmod, LaufArt::Parameterfehler, 2);
+    }
+
+    // The run name names the import files and the log: it must stay inside their folders.
+    const std::string& laufname = argumente[0];
+    if (laufname.find_first_of("/\\") != std::string::npos || laufname.find("..") != std::string::npos) {
+        const std::string text =
+            "Ungültiger Laufname \"" + laufname + "\": \"/\", \"\\\" und \"..\" sind nicht erlaubt.";
+        LogeSicher(dmod, text, kFehler);
+        umg.person.Meldung(Meldungsart::Fehler, text);
         return Abbruch(dmod, LaufArt::Parameterfehler, 2);
     }
 
@@ -166,7 +227,13 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
         umg.person.Meldung(Meldungsart::Fehler, e.what());
     }
 
-    FuehreSchritteAus(dmod, modus, schritte);
+    // What a killed run left half-written; files of runs still working stay.
+    for (const fs::path& ordner :
+         {umg.programmOrdner, umg.importOrdner, umg.programmOrdner / "Sicherungen"}) {
+        for (const std::string& name : RaeumeVerwaisteTempDateienAuf(ordner))
+            LogeSicher(dmod, "Temporäre Datei eines abgebrochenen Laufs entfernt : " + name, kInfo);
+    }
+    const bool vollstaendig = FuehreSchritteAus(dmod, modus, schritte);
 
     umg.fortschritt.reset();
     LaufErgebnis r;
@@ -174,7 +241,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     SetzeErgebnis(dmod, r);
     r.still = still;
     r.schliessen = still;
-    r.exitCode = dmod.log.Fehleranzahl() > 0 ? 1 : 0;
+    // 2: another run of the shop held its lock, so this one could not do its work
+    r.exitCode = !vollstaendig ? 2 : dmod.log.Fehleranzahl() > 0 ? 1 : 0;
     return r;
 }
 

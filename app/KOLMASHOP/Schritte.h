@@ -12,6 +12,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Fortschritt.h"
+#include "core/ShopSperre.h"
 
 namespace kolma {
 
@@ -25,6 +26,9 @@ struct Schrittbeschreibung {
     std::string_view ohneVerbindung;         // error line when the connection cannot be had
     std::string_view meldungOhneVerbindung;  // message box then (empty: none)
     Schrittausgang (*aktion)(TDMod&);
+    // The shop lock the step works under; the driver takes it before the step
+    // and keeps it to the end of the run.
+    std::optional<Sperrart> sperre;
 };
 
 Schrittausgang SchrittDatenbankReset(TDMod& dmod);
@@ -39,20 +43,22 @@ inline constexpr std::string_view kOhneVerbindung = "Fehler bei Datenbankverbind
 
 inline constexpr std::array<Schrittbeschreibung, 7> kSchritte{{
     {'R', "Datenbank - Reset", Schritt::DatenbankReset, Verbindungsbedarf::Offen, kOhneVerbindung, "",
-     SchrittDatenbankReset},
+     SchrittDatenbankReset, Sperrart::Upload},
     {'Q', "Artikel - Reset", Schritt::ArtikelReset, Verbindungsbedarf::NeuOeffnen,
-     "Fehler bei Datenbankverbindung - Artikel werden nicht gelöscht", "", SchrittArtikelReset},
+     "Fehler bei Datenbankverbindung - Artikel werden nicht gelöscht", "", SchrittArtikelReset,
+     Sperrart::Upload},
     {'A', "Upload Artikel", Schritt::UploadArtikel, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung,
-     "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !", SchrittUploadArtikel},
+     "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !", SchrittUploadArtikel,
+     Sperrart::Upload},
     {'A', "Upload Artikelbilder", Schritt::UploadArtikelbilder, Verbindungsbedarf::Keine, "", "",
-     SchrittUploadArtikelbilder},
+     SchrittUploadArtikelbilder, Sperrart::Upload},
     // after the upload and the pictures: the articles the upload left inactive
     {'A', "Inaktive Artikel", std::nullopt, Verbindungsbedarf::Offen, kOhneVerbindung, "",
-     SchrittInaktiveArtikel},
+     SchrittInaktiveArtikel, Sperrart::Upload},
     {'B', "Download Aufträge", Schritt::DownloadAuftraege, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung, "",
-     SchrittDownloadAuftraege},
+     SchrittDownloadAuftraege, Sperrart::Download},
     {'K', "Download Vollständige Kundenliste", Schritt::DownloadKundenliste, Verbindungsbedarf::Offen,
-     kOhneVerbindung, "", SchrittDownloadKundenliste},
+     kOhneVerbindung, "", SchrittDownloadKundenliste, std::nullopt},
 }};
 
 // The mode letters as given contain the step's letter (case ignored).

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 
@@ -130,19 +133,22 @@ Schrittausgang SchliesstVerbindung(TDMod& d) {
 }
 
 constexpr std::array<Schrittbeschreibung, 3> kFehlerschritte{{
-    {'A', "Upload", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", Wirft},
-    {'A', "Bilder", Schritt::UploadArtikelbilder, Verbindungsbedarf::Keine, "", "", Warnt},
-    {'K', "Kunden", Schritt::DownloadKundenliste, Verbindungsbedarf::Offen, kOhneVerbindung, "", Misslingt},
+    {'A', "Upload", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", Wirft,
+     std::nullopt},
+    {'A', "Bilder", Schritt::UploadArtikelbilder, Verbindungsbedarf::Keine, "", "", Warnt, std::nullopt},
+    {'K', "Kunden", Schritt::DownloadKundenliste, Verbindungsbedarf::Offen, kOhneVerbindung, "", Misslingt,
+     std::nullopt},
 }};
 
 constexpr std::array<Schrittbeschreibung, 4> kVerbindungsschritte{{
-    {'Q', "neu", Schritt::ArtikelReset, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung, "", MerktVerbindung},
-    {'A', "offen", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "",
-     SchliesstVerbindung},
+    {'Q', "neu", Schritt::ArtikelReset, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung, "", MerktVerbindung,
+     std::nullopt},
+    {'A', "offen", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", SchliesstVerbindung,
+     std::nullopt},
     {'B', "wieder offen", Schritt::DownloadAuftraege, Verbindungsbedarf::Offen, kOhneVerbindung, "",
-     MerktVerbindung},
+     MerktVerbindung, std::nullopt},
     {'K', "neu", Schritt::DownloadKundenliste, Verbindungsbedarf::NeuOeffnen, kOhneVerbindung, "",
-     MerktVerbindung},
+     MerktVerbindung, std::nullopt},
 }};
 
 Zeilenstatus Endstand(const GeskriptetePerson& p, Schritt s) {
@@ -218,10 +224,12 @@ Schrittausgang VerliertDenServer(TDMod& d) {
     return Schrittausgang::Fertig;
 }
 constexpr std::array<Schrittbeschreibung, 3> kOhneServer{{
-    {'A', "offen", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", VerliertDenServer},
+    {'A', "offen", Schritt::UploadArtikel, Verbindungsbedarf::Offen, kOhneVerbindung, "", VerliertDenServer,
+     std::nullopt},
     {'B', "danach", Schritt::DownloadAuftraege, Verbindungsbedarf::Offen, "Keine Verbindung für B",
-     "Meldung B", MerktVerbindung},
-    {'K', "ohne Datenbank", Schritt::DownloadKundenliste, Verbindungsbedarf::Keine, "", "", Warnt},
+     "Meldung B", MerktVerbindung, std::nullopt},
+    {'K', "ohne Datenbank", Schritt::DownloadKundenliste, Verbindungsbedarf::Keine, "", "", Warnt,
+     std::nullopt},
 }};
 }  // namespace
 
@@ -296,6 +304,51 @@ TEST(Lauf, UnbekannteBuchstabenUndAbgelehnterReset) {
     EXPECT_EQ(r2.exitCode, 0);
     EXPECT_EQ(a.person.Texte("Frage").size(), 1u);
     EXPECT_EQ(Endstand(a.person, Schritt::DatenbankReset), Zeilenstatus::Fertig);
+}
+
+// A run name names the import files and the log: it never leads out of their folders.
+TEST(Lauf, LaufnameMitPfadteilenWirdAbgelehnt) {
+    for (const std::string name : {"../x", "a/b", "a\\b", "..", "x..y"}) {
+        Aufbau a;
+        Verbindungsdaten d;
+        d.server = "kein-server.invalid";
+        d.passwort = "x";
+        a.kolma.SchreibeShop("Shop", d);
+        const auto r = FuehreLaufAus(*a.dmod, {name, "B", "Shop"}, nullptr);
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_EQ(r.art, LaufArt::Parameterfehler) << name;
+        ASSERT_EQ(a.person.Texte("Fehler").size(), 1u) << name;
+        EXPECT_TRUE(a.person.Texte("Fehler")[0].starts_with("Ungültiger Laufname \"" + name + "\"")) << name;
+        EXPECT_NE(a.Log("KOLMASHOP.LOG").find("Ung\xFCltiger Laufname"), std::string::npos) << name;
+        EXPECT_EQ(a.person.Texte("Anmeldung").size(), 0u) << name;  // nothing was opened
+    }
+}
+
+// Half-written files of a killed run are removed when the next run starts;
+// those of a process that still runs stay.
+TEST(Lauf, VerwaisteTempDateienWerdenEntfernt) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    Aufbau a;
+    a.kolma.SchreibeShop("Shop", db.Daten());
+    const pid_t kind = ::fork();
+    if (kind == 0) ::_exit(0);
+    ASSERT_GT(kind, 0);
+    ::waitpid(kind, nullptr, 0);  // a process that no longer runs
+    const std::string tot = ".~" + std::to_string(kind) + "_0.tmp";
+    const std::string lebt = ".~" + std::to_string(::getppid()) + "_3.tmp";
+    const fs::path webimp = a.dmod->umg.importOrdner;
+    const std::vector<fs::path> weg = {webimp / ("bk_1.ADR" + tot), a.kolma.Osc() / ("KOLMASHOP.SQL" + tot)};
+    const std::vector<fs::path> bleibt = {webimp / ("bk_2.BES" + lebt), webimp / "notiz.tmp",
+                                          webimp / ("bk_1.ADR" + tot + ".bak")};
+    for (const auto& p : weg) SchreibeAtomar(p, "halb");
+    for (const auto& p : bleibt) SchreibeAtomar(p, "x");
+    FuehreLaufAus(*a.dmod, {"AE_5", "XYZ", "Shop"}, nullptr);
+    for (const auto& p : weg) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : bleibt) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_NE(
+        a.Log("ae_5.LOG").find("Tempor\xE4re Datei eines abgebrochenen Laufs entfernt : bk_1.ADR" + tot),
+        std::string::npos);
 }
 
 TEST(Lauf, ErgebnisText) {

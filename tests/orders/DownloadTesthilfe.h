@@ -43,6 +43,11 @@ struct DownloadLauf : DbLauf {
     }
 
     void Lade(const std::string& sql) { tdb.Con().Ausfuehren(sql); }
+    // KOLMA has read the import files of the run (a download never replaces unread ones).
+    void KolmaLiestEin() const {
+        for (const char* endung : {".ADR", ".BES"})
+            fs::remove(umg.importOrdner / (std::string("ae_1") + endung));
+    }
     void LadeAuftrag(const Auftrag& a) { Lade(AuftragSql(shop.art, a)); }
     void LadeKunde(const Kunde& k) { Lade(KundeSql(shop.art, k)); }
 

@@ -41,6 +41,7 @@ TEST(AdrDruckDownload, DialogNurMitAbweichendenAdressen) {
     DownloadAuftragAction(lauf.umg, tabelle);
     EXPECT_TRUE(lauf.person.Texte("AdrDruck").empty());
 
+    lauf.KolmaLiestEin();
     lauf.LadeAuftrag(Bestellung(2, true));
     lauf.LadeAuftrag(Bestellung(3, true));
     std::string info;
@@ -58,6 +59,7 @@ TEST(AdrDruckDownload, DialogNurMitAbweichendenAdressen) {
     // The table keeps its rows for the main window's "Adressen": a later
     // download without new addresses shows the dialog again.
     lauf.person.adrDruck = nullptr;
+    lauf.KolmaLiestEin();
     DownloadAuftragAction(lauf.umg, tabelle);
     EXPECT_EQ(lauf.person.Texte("AdrDruck").size(), 2u);
     EXPECT_EQ(tabelle.Anzahl(), 3u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <locale>
@@ -154,8 +155,8 @@ TEST_P(DownloadAuftragTest, OhneAuftraegeLeereDateien) {
     lauf.LadeAuftrag(Bestellung(1, 3));
     lauf.Ini().SchreibeInt("Setup", "Status von", 1);
     lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
-    // stale files of an earlier run are replaced
-    SchreibeAtomar(lauf.umg.importOrdner / "ae_1.ADR", "alt\r\n");
+    // an empty file of an earlier run is replaced
+    SchreibeAtomar(lauf.umg.importOrdner / "ae_1.ADR", "");
     AbwAdrTable abw;
     DownloadAuftragAction(lauf.umg, abw);
     EXPECT_EQ(lauf.Datei(".ADR"), "");
@@ -350,6 +351,7 @@ TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
 
     // Again without the country check, into the same table: the rows add up, sorted by order.
     lauf.Lade("UPDATE orders SET orders_status=1");
+    lauf.KolmaLiestEin();
     lauf.Ini().SchreibeBool("Setup", "Adresse Land pruefen", false);
     DownloadAuftragAction(lauf.umg, abw);
     Zeilen ohneLand = mitLand;
@@ -409,8 +411,18 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
             }
         }
         EXPECT_EQ(status, f.status) << f.name;
+        const auto m = lauf.Meldungen();
+        const bool statusFehler = f.status.at(2) == 1;
+        EXPECT_EQ(
+            std::count(m.begin(), m.end(),
+                       "Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in ae_1.ADR und "
+                       "ae_1.BES, die noch im Status 1 stehen, werden beim nächsten Download noch einmal "
+                       "übertragen."),
+            statusFehler ? 1 : 0)
+            << f.name;
 
-        // The next download takes what stayed behind.
+        // KOLMA reads the files; the next download takes what stayed behind.
+        lauf.KolmaLiestEin();
         lauf.Lade("DROP TRIGGER halt");
         AbwAdrTable abw2;
         DownloadAuftragAction(lauf.umg, abw2);
@@ -420,6 +432,37 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
             EXPECT_EQ(lauf.Datei(".BES").find("1," + std::to_string(id) + ",") != std::string::npos, nochmal)
                 << f.name << " " << id;
         }
+    }
+}
+
+// Import files of the run name that KOLMA has not read: the download does not
+// start, names the file, and no order leaves its state; empty files are replaced.
+TEST_P(DownloadAuftragTest, UngeleseneImportdateiWirdNichtErsetzt) {
+    KOLMA_BRAUCHT_DB();
+    for (const char* endung : {".ADR", ".BES"}) {
+        DownloadLauf lauf(GetParam());
+        lauf.LadeKunde(Kunde{});
+        lauf.LadeAuftrag(Bestellung(1));
+        lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+        lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
+        const std::string alt = "1,7,10001,1,5.0000,19.00\r\n";
+        SchreibeAtomar(lauf.umg.importOrdner / (std::string("ae_1") + endung), alt);
+        AbwAdrTable abw;
+        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fehler) << endung;
+        const std::string text =
+            std::string("Die Importdatei ae_1") + endung +
+            " enthält noch Aufträge, die KOLMA nicht eingelesen hat. Der Auftrags-Download "
+            "wird nicht ausgeführt.";
+        EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{text});
+        EXPECT_EQ(lauf.Meldungen().back(), text);
+        EXPECT_EQ(lauf.Datei(endung), alt);
+        EXPECT_EQ(lauf.Status(1), 1);
+
+        // emptied by KOLMA: the download runs
+        SchreibeAtomar(lauf.umg.importOrdner / (std::string("ae_1") + endung), "");
+        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig) << endung;
+        EXPECT_EQ(lauf.Status(1), 2);
+        EXPECT_NE(lauf.Datei(".BES").find("1,1,10001,"), std::string::npos);
     }
 }
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <map>
+#include <set>
+
 #include "core/Einstellungen.h"
+#include "core/ShopSperre.h"
+#include "core/Shopprofil.h"
 #include "core/Text.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/support/Prozess.h"
@@ -44,4 +50,118 @@ TEST(DownloadProgramm, AuftraegeUndKundenliste) {
     EXPECT_NE(log.find(" : Beginne Auftrags-Download\r\n"), std::string::npos);
     EXPECT_NE(log.find(" : Bestellung Nr.4 wird importiert\r\n"), std::string::npos);
     EXPECT_EQ(log.find(":@"), std::string::npos) << log;
+}
+
+namespace {
+
+struct Shop {
+    Shop() : db("xtc"), k(t.Pfad()) {
+        Umfang umfang;
+        umfang.kunden = 3;
+        umfang.auftraege = 4;
+        db.Con().Ausfuehren(BeispielShopSql(Shoptyp::XtCommerce, umfang));
+        const IniDatei ini(k.SchreibeShop("Mein Shop", db.Daten(), 2));
+        ini.SchreibeInt("Setup", "Status von", 1);
+        ini.SchreibeInt("Setup", "Status nach", 2);
+        ini.SchreibeInt("Verbindung", "Sperre warten", 1);
+    }
+    long long Verschoben() {
+        return db.Con().Abfrage("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2").Zahl(0, "n");
+    }
+    std::string Log(const std::string& lauf) const {
+        return LeseDatei(k.Osc() / "Log" / (lauf + ".LOG")).value_or("");
+    }
+    std::string Sperre(Sperrart art) const {
+        return Sperrname(LeseShopprofil(ShopPfad(k.Osc(), "Mein Shop")), art);
+    }
+    TestDatenbank db;
+    TempOrdner t;
+    KolmaInstallation k;
+};
+
+}  // namespace
+
+// The import files and the log hold customers' data: readable by the owner only.
+TEST(DownloadProgramm, ImportdateienUndLogNurFuerDenBesitzer) {
+    KOLMA_BRAUCHT_DB();
+    Shop s;
+    const auto r = StarteProgramm(s.k.Programm("KOLMASHOP"), {"AE_1", "BK", "Mein Shop"}, OhnePerson());
+    ASSERT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
+    const fs::path webimp = s.k.Kolma() / "WEBIMP";
+    for (const fs::path& datei : {webimp / "ae_1.ADR", webimp / "ae_1.BES", webimp / "ae_1.ADL",
+                                  s.k.Osc() / "Log" / "ae_1.LOG", s.k.Osc() / "Log" / "KOLMASHOP.LOG"}) {
+        ASSERT_TRUE(fs::exists(datei)) << datei;
+        const auto rechte = fs::status(datei).permissions();
+        EXPECT_EQ(rechte & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << datei;
+    }
+}
+
+// One order download per shop at a time: a second one waits for the shop's
+// lock on the database server, and when it stays taken ends with exit code 2
+// without touching an order. An upload's lock does not hold a download back.
+TEST(DownloadProgramm, ZweiterDownloadDesShopsWartetAufDieSperre) {
+    KOLMA_BRAUCHT_DB();
+    Shop s;
+    MyCon anderer;  // another machine's run, as far as the server can tell
+    anderer.SetzeDaten(s.db.Daten());
+    anderer.Verbinde();
+    const std::string name = s.Sperre(Sperrart::Download);
+    ASSERT_EQ(anderer.Abfrage("SELECT GET_LOCK('" + name + "', 0) AS l").Zahl(0, "l"), 1);
+
+    const auto r = StarteProgramm(s.k.Programm("KOLMASHOP"), {"BK_1", "B", "Mein Shop"}, OhnePerson());
+    EXPECT_EQ(r.exitCode, 2) << r.fehlerAusgabe;
+    EXPECT_EQ(s.Verschoben(), 0);
+    EXPECT_FALSE(fs::exists(s.k.Kolma() / "WEBIMP" / "bk_1.BES"));
+    const std::string log = s.Log("bk_1");
+    EXPECT_NE(log.find(":@  "), std::string::npos) << log;
+    EXPECT_NE(log.find("Ein anderer Lauf l\xE4"
+                       "dt gerade die Auftr\xE4ge dieses Shops herunter."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Beginne Auftrags-Download"), std::string::npos) << log;
+
+    // the upload's lock is another one
+    anderer.Ausfuehren("DO RELEASE_LOCK('" + name + "')");
+    ASSERT_EQ(anderer.Abfrage("SELECT GET_LOCK('" + s.Sperre(Sperrart::Upload) + "', 0) AS l").Zahl(0, "l"),
+              1);
+    const auto r2 = StarteProgramm(s.k.Programm("KOLMASHOP"), {"BK_2", "B", "Mein Shop"}, OhnePerson());
+    EXPECT_EQ(r2.exitCode, 0) << r2.fehlerAusgabe;
+    EXPECT_EQ(s.Verschoben(), 4);
+}
+
+// Two downloads of one shop started at once (the autouploader's run names of
+// one minute differ only by their shop): every order reaches KOLMA once.
+TEST(DownloadProgramm, ZweiGleichzeitigeDownloadsExportierenJedenAuftragEinmal) {
+    KOLMA_BRAUCHT_DB();
+    Shop s;
+    IniDatei(ShopPfad(s.k.Osc(), "Mein Shop")).SchreibeInt("Verbindung", "Sperre warten", 60);
+    std::string mehr;
+    for (int id = 5; id <= 400; ++id) {
+        Auftrag a;
+        a.id = id;
+        a.positionen = {Position{}};
+        mehr += AuftragSql(Shoptyp::XtCommerce, a);
+    }
+    s.db.Con().Ausfuehren(mehr);
+    auto a = std::async(std::launch::async, [&] {
+        return StarteProgramm(s.k.Programm("KOLMASHOP"), {"BK_A", "B", "Mein Shop"}, OhnePerson());
+    });
+    auto b = std::async(std::launch::async, [&] {
+        return StarteProgramm(s.k.Programm("KOLMASHOP"), {"BK_B", "B", "Mein Shop"}, OhnePerson());
+    });
+    const auto ra = a.get();
+    const auto rb = b.get();
+    EXPECT_EQ(ra.exitCode, 0) << ra.fehlerAusgabe;
+    EXPECT_EQ(rb.exitCode, 0) << rb.fehlerAusgabe;
+    std::map<std::string, int> exportiert;  // order number -> files naming it
+    for (const char* lauf : {"bk_a", "bk_b"}) {
+        const auto bes = LeseZeilen(s.k.Kolma() / "WEBIMP" / (std::string(lauf) + ".BES"));
+        ASSERT_TRUE(bes) << lauf;
+        std::set<std::string> auftraege;
+        for (const auto& z : *bes) auftraege.insert(Teile(z, ',').at(1));
+        for (const auto& nr : auftraege) ++exportiert[nr];
+    }
+    EXPECT_EQ(exportiert.size(), 400u);
+    for (const auto& [nr, n] : exportiert) EXPECT_EQ(n, 1) << "Auftrag " << nr;
+    EXPECT_EQ(s.Verschoben(), 400);
 }
