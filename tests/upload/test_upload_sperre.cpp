@@ -1,0 +1,98 @@
+// Two uploads of one shop never run at once: the real KOLMASHOP, started twice.
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "core/ShopSperre.h"
+#include "tests/support/Prozess.h"
+#include "tests/upload/UploadTesthilfe.h"
+
+namespace kolma {
+namespace {
+
+using namespace kolma::test;
+
+struct Installation {
+    Installation() : db("xtc"), kolma(ordner.Pfad()) {
+        const IniDatei ini(kolma.SchreibeShop("Mein Shop", db.Daten(), 2));
+        ini.SchreibeInt("Setup", "Inaktive Artikel", 1);  // delete what the file does not hold
+        ini.SchreibeBool("Sicherung", "Artikel", false);
+        ini.SchreibeBool("FTP", "Bildtransfer", true);  // without a person: no picture synchronisation
+        ini.SchreibeInt("Verbindung", "Sperre warten", 120);
+    }
+    void SchreibeDatei(const std::string& lauf, int anzahl) const {
+        std::string text;
+        for (int i = 1; i <= anzahl; ++i) {
+            const std::string nr = "N-" + std::to_string(i);
+            text += Transferzeile(
+                33, Artikelzeile(nr, {{Spalte::Webgruppe3, "Gruppe " + std::to_string(i % 9)},
+                                      {Spalte::Hersteller, "Hersteller " + std::to_string(i % 5)}}));
+        }
+        SchreibeAtomar(kolma.Kolma() / "WEBEXP" / (lauf + ".txt"), text);
+    }
+    ProzessErgebnis Starte(const std::string& lauf) const {
+        return StarteProgramm(kolma.Programm("KOLMASHOP"), {lauf, "A", "Mein Shop"}, OhnePerson());
+    }
+    long long Anzahl(const std::string& sql) { return db.Con().Abfrage(sql).Zahl(0, "n"); }
+    std::string Log(const std::string& lauf) const {
+        return LeseDatei(kolma.Osc() / "Log" / (lauf + ".LOG")).value_or("<fehlt>");
+    }
+
+    TestDatenbank db;
+    TempOrdner ordner;
+    KolmaInstallation kolma;
+};
+
+// Started at the same moment on an empty shop: the catalogue exists once.
+TEST(UploadSperre, ZweiGleichzeitigeUploadsLegenDenKatalogEinmalAn) {
+    KOLMA_BRAUCHT_DB();
+    Installation i;
+    i.SchreibeDatei("AE_1", 300);
+    i.SchreibeDatei("AE_2", 300);
+    auto a = std::async(std::launch::async, [&] { return i.Starte("AE_1"); });
+    auto b = std::async(std::launch::async, [&] { return i.Starte("AE_2"); });
+    const auto ra = a.get();
+    const auto rb = b.get();
+    EXPECT_EQ(ra.exitCode, 0) << ra.fehlerAusgabe;
+    EXPECT_EQ(rb.exitCode, 0) << rb.fehlerAusgabe;
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM products"), 300);
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(DISTINCT products_model) AS n FROM products"), 300);
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM products WHERE products_status=1"), 300);
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM manufacturers"), 5);
+    EXPECT_EQ(
+        i.Anzahl("SELECT COUNT(*) - COUNT(DISTINCT parent_id, categories_name) AS n FROM categories c "
+                 "JOIN categories_description d ON d.categories_id=c.categories_id AND d.language_id=2"),
+        0);
+}
+
+// While another run holds the shop's upload lock, an upload waits, then ends
+// with exit code 2 and leaves every article as it is.
+TEST(UploadSperre, BelegteSperreLaesstDenShopUnberuehrt) {
+    KOLMA_BRAUCHT_DB();
+    Installation i;
+    i.SchreibeDatei("AE_1", 3);
+    const auto erster = i.Starte("AE_1");
+    ASSERT_EQ(erster.exitCode, 0) << erster.fehlerAusgabe << i.Log("ae_1");
+    IniDatei(ShopPfad(i.kolma.Osc(), "Mein Shop")).SchreibeInt("Verbindung", "Sperre warten", 1);
+    i.SchreibeDatei("AE_2", 1);  // would delete two articles
+
+    MyCon anderer;
+    anderer.SetzeDaten(i.db.Daten());
+    anderer.Verbinde();
+    const std::string name =
+        Sperrname(LeseShopprofil(ShopPfad(i.kolma.Osc(), "Mein Shop")), Sperrart::Upload);
+    ASSERT_EQ(anderer.Abfrage("SELECT GET_LOCK('" + name + "', 0) AS l").Zahl(0, "l"), 1);
+    const auto r = i.Starte("AE_2");
+    EXPECT_EQ(r.exitCode, 2) << r.fehlerAusgabe;
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM products WHERE products_status=1"), 3);
+    const std::string log = i.Log("ae_2");
+    EXPECT_NE(log.find("Upload Artikel: Ein anderer Lauf \xFC"
+                       "bertr\xE4gt gerade die Artikel dieses Shops."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Artikelexport"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace kolma
