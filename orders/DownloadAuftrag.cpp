@@ -113,49 +113,6 @@ std::string Importdateinamen(const Umgebung& umg) {
            TextAusPfad(FindeOhneGross(umg.importOrdner, name + ".BES").filename());
 }
 
-// Every order of the pass still in its "from" state moves to the "to" state;
-// each order of the pass gets one history row; all statements in one round
-// trip. Returns how many orders this run moved: an order that someone else
-// moved meanwhile is not counted. When the state moves fail, the error line
-// names the import files (`dateien`) whose orders will come again.
-std::size_t SetzeStatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
-                        const std::string& dateien) {
-    const std::string status = std::to_string(paar.nach);
-    std::string sql;
-    std::size_t updates = 0;
-    for (const std::string& liste : IdListen(ids)) {
-        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
-               liste + ") AND orders_status=" + std::to_string(paar.von) + ";";
-        ++updates;
-    }
-    const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
-                             " (orders_id, orders_status_id, date_added, customer_notified) VALUES ";
-    std::string werte;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!werte.empty()) werte += ", ";
-        werte += "(" + std::to_string(ids[i]) + ", " + status + ", now(), 1)";
-        if ((i + 1) % kIdsProAnweisung == 0 || i + 1 == ids.size()) {
-            sql += kopf + werte + ";";
-            werte.clear();
-        }
-    }
-    sql.pop_back();
-    umg.log.Info("Update Bestellstatus");
-    std::optional<DatenbankFehler> fehler;
-    const auto gelaufen = Stapel(umg.db, sql, Verlustursache::Execute, fehler);
-    if (fehler && gelaufen.size() < updates) {
-        umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
-                       ", die noch im Status " + std::to_string(paar.von) +
-                       " stehen, werden beim nächsten Download noch einmal übertragen.");
-        throw *fehler;
-    }
-    std::size_t verschoben = 0;
-    for (std::size_t i = 0; i < updates; ++i) verschoben += gelaufen[i].betroffen;
-    umg.log.Info("Update Bestellhistorie");
-    if (fehler) throw *fehler;
-    return verschoben;
-}
-
 // Orders, positions and shipping rows of a pass go in one round trip: the
 // detail queries take the orders of the state by a subquery, and a last query
 // reads the orders of the state again. When that set differs from the orders
@@ -314,6 +271,49 @@ std::vector<std::string> UngeleseneImportdateien(const Umgebung& umg) {
 
 }  // namespace
 
+// Every order of the pass still in its "from" state moves to the "to" state;
+// each order of the pass gets one history row; all statements in one round
+// trip. Returns how many orders this run moved: an order that someone else
+// moved meanwhile is not counted. When the state moves fail, the error line
+// names the import files (`dateien`) whose orders will come again.
+std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
+                                const std::string& dateien) {
+    const std::string status = std::to_string(paar.nach);
+    std::string sql;
+    std::size_t updates = 0;
+    for (const std::string& liste : IdListen(ids)) {
+        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
+               liste + ") AND orders_status=" + std::to_string(paar.von) + ";";
+        ++updates;
+    }
+    const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
+                             " (orders_id, orders_status_id, date_added, customer_notified) VALUES ";
+    std::string werte;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!werte.empty()) werte += ", ";
+        werte += "(" + std::to_string(ids[i]) + ", " + status + ", now(), 1)";
+        if ((i + 1) % kIdsProAnweisung == 0 || i + 1 == ids.size()) {
+            sql += kopf + werte + ";";
+            werte.clear();
+        }
+    }
+    sql.pop_back();
+    umg.log.Info("Update Bestellstatus");
+    std::optional<DatenbankFehler> fehler;
+    const auto gelaufen = Stapel(umg.db, sql, Verlustursache::Execute, fehler);
+    if (fehler && gelaufen.size() < updates) {
+        umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
+                       ", die noch im Status " + std::to_string(paar.von) +
+                       " stehen, werden beim nächsten Download noch einmal übertragen.");
+        throw *fehler;
+    }
+    std::size_t verschoben = 0;
+    for (std::size_t i = 0; i < updates; ++i) verschoben += gelaufen[i].betroffen;
+    umg.log.Info("Update Bestellhistorie");
+    if (fehler) throw *fehler;
+    return verschoben;
+}
+
 void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
     umg.log.Info("Importiere Aufträge mit Status " + std::to_string(paar.von) + " in Status " +
                  std::to_string(paar.nach));
@@ -349,7 +349,7 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     // The lines are on disk before any order leaves its state.
     umg.log.Info("Speicher POS und ADR - Dateien");
     import.Schreibe(umg.importOrdner, umg.log.Laufname());
-    const std::size_t verschoben = SetzeStatus(umg, d.ids, paar, Importdateinamen(umg));
+    const std::size_t verschoben = SetzeAuftragsstatus(umg, d.ids, paar, Importdateinamen(umg));
     if (verschoben < d.ids.size()) {
         umg.log.Warnung(std::to_string(d.ids.size() - verschoben) + " von " + std::to_string(d.ids.size()) +
                         " Aufträgen hatten den Status " + std::to_string(paar.von) +

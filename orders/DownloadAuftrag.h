@@ -46,6 +46,14 @@ Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, Shoptyp sho
 // and reaches the caller; what was exported up to then is on disk.
 Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable);
 
+// Moves the orders `ids` that are still in `paar.von` to `paar.nach`, with a
+// history row each, in one round trip; returns how many this call moved (an
+// order someone else moved meanwhile stays where it is and is not counted).
+// A failure of the moves is logged naming `dateien`, whose orders will be
+// exported again, and thrown.
+std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
+                                const std::string& dateien);
+
 // One pass: exports the orders of `paar.von` into `import`, writes the import
 // files, then moves the orders to `paar.nach` with their history rows and adds
 // their deviating addresses to `abwAdrTable`.

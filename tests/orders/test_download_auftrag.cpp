@@ -435,6 +435,20 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
     }
 }
 
+// An order that left its "from" state after it was read (someone moved it in
+// the shop's administration) stays where it is and is not counted as moved.
+TEST_P(DownloadAuftragTest, StatuswechselNurAusDemVonStatus) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    for (int id = 1; id <= 3; ++id) lauf.LadeAuftrag(Bestellung(id));
+    lauf.Lade("UPDATE orders SET orders_status=5 WHERE orders_id=2");
+    EXPECT_EQ(SetzeAuftragsstatus(lauf.umg, {1, 2, 3}, Statuspaar{1, 2}, "a.ADR und a.BES"), 2u);
+    EXPECT_EQ(lauf.Status(1), 2);
+    EXPECT_EQ(lauf.Status(2), 5);
+    EXPECT_EQ(lauf.Status(3), 2);
+}
+
 // Import files of the run name that KOLMA has not read: the download does not
 // start, names the file, and no order leaves its state; empty files are replaced.
 TEST_P(DownloadAuftragTest, UngeleseneImportdateiWirdNichtErsetzt) {
