@@ -7,6 +7,7 @@
 
 #include "autouploader/Dbf.h"
 #include "autouploader/ExportFelder.h"
+#include "core/Text.h"
 
 namespace kolma {
 
@@ -48,6 +49,19 @@ std::string Zwei(int v) {
 }
 
 }  // namespace
+
+std::optional<std::string> WebbildWert(std::string_view bildordner, std::string_view bild) {
+    std::string pfad(bildordner);
+    pfad += bild;
+    // The longest tail that begins at the start or right after a separator.
+    for (std::size_t anfang = 0; anfang <= pfad.size();) {
+        if (pfad.size() - anfang <= kWebbildBreite) return pfad.substr(anfang);
+        const std::size_t trenner = pfad.find_first_of("/\\", anfang);
+        if (trenner == std::string::npos) break;
+        anfang = trenner + 1;
+    }
+    return std::nullopt;
+}
 
 long long FortschrittsIntervall(long long satzanzahl) {
     return std::max<long long>(1, satzanzahl / 100);
@@ -95,9 +109,19 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
                     case Form::Ganzzahl:
                         felder[i] = GanzzahlText(dbf.Ganzzahl(index[i]));
                         break;
-                    case Form::Webbild:
-                        felder[i] = TextFeld(bildordner + dbf.Text(index[i]));
+                    case Form::Webbild: {
+                        const std::string bild = dbf.Text(index[i]);
+                        const auto wert = WebbildWert(bildordner, bild);
+                        if (!wert) {
+                            ergebnis.warnungen.push_back(
+                                "Bildname zu lang : [" + dbf.Text(nummer) + "] - " + dbf.Text(artikel) +
+                                " : " + DateinameAusPfad(bild) + " (" +
+                                std::to_string(DateinameAusPfad(bild).size()) + " Zeichen, gelesen werden " +
+                                std::to_string(kWebbildBreite) + ")");
+                        }
+                        felder[i] = TextFeld(wert ? *wert : DateinameAusPfad(bild));
                         break;
+                    }
                     case Form::Leer:
                         felder[i] = "\"\"";
                         break;

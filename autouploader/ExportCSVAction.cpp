@@ -59,6 +59,7 @@ void ExportCSVAction::Pruefe() {
             anzeige_.SetzeFortschritt(position, maximum, text);
             if (position > 0) anzeige_.Arbeite();
         });
+    for (const auto& warnung : ergebnis.warnungen) log_.Warnung(warnung);
     log_.Info("Export : " + TextAusPfad(ergebnis.datei) + " : " + std::to_string(ergebnis.zeilen) +
               " Artikel geschrieben");
 

@@ -12,6 +12,7 @@
 #include "autouploader/ExportCSVAction.h"
 #include "core/Text.h"
 #include "tests/autouploader/TestKolma.h"
+#include "upload/Artikelwerte.h"
 #include "upload/Transferdatei.h"
 
 namespace kolma {
@@ -365,6 +366,72 @@ TEST(ExportCSVAction, ZeitplanfehlerWirdNurEinmalGemeldet) {
     std::size_t zeilen = 0;
     for (std::size_t p = log.find(":@"); p != std::string::npos; p = log.find(":@", p + 1)) ++zeilen;
     EXPECT_EQ(zeilen, 3u);
+}
+
+std::size_t LeserBreite(Spalte spalte) {
+    const Spaltenlayout& layout = *LayoutFuerSpalten(33);
+    return layout.Spalten()[*layout.Position(spalte)].breite;
+}
+
+TEST(ArtikelExport, WebbildBehaeltDenGanzenDateinamen) {
+    ASSERT_EQ(kWebbildBreite, LeserBreite(Spalte::Webbild));
+    const std::string ordner = "/daten/KOLMA/WEBBILD/";
+    const std::string tief = "/" + std::string(100, 'o') + "/KOLMA/WEBBILD/";  // 116 characters
+    const std::string name117(113, 'n');
+    struct Fall {
+        std::string name;
+        std::string ordner;
+        std::string bild;
+        std::optional<std::string> erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"passt", ordner, "Tisch.JPG", ordner + "Tisch.JPG"},
+        {"passt genau", tief, "Tisch.JPG", tief + "Tisch.JPG"},
+        {"ohne Bild", tief, "", tief},
+        {"vordere Ordner fallen weg", tief, "Tisch1.JPG",
+         std::string(100, 'o') + "/KOLMA/WEBBILD/Tisch1.JPG"},
+        {"bis auf KOLMA/WEBBILD/", tief, "Tisch-Eiche.JPG", "KOLMA/WEBBILD/Tisch-Eiche.JPG"},
+        {"nur WEBBILD/ bleibt", ordner, name117 + ".jpg", "WEBBILD/" + name117 + ".jpg"},
+        {"nur der Name bleibt", ordner, name117 + ".jpeg", name117 + ".jpeg"},
+        {"Unterordner im Feld", ordner, "Unterordner\\" + name117 + ".jpeg", name117 + ".jpeg"},
+        {"Name zu lang", ordner, std::string(122, 'n') + ".jpeg", std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        const auto wert = WebbildWert(f.ordner, f.bild);
+        EXPECT_EQ(wert, f.erwartet) << f.name;
+        if (!wert) continue;
+        EXPECT_LE(wert->size(), kWebbildBreite) << f.name;
+        EXPECT_EQ(DateinameAusPfad(*wert), DateinameAusPfad(f.bild)) << f.name;
+    }
+}
+
+// A KOLMA folder deep enough that "<KOLMA>/WEBBILD/<picture>" is longer than the
+// reader keeps: the upload still gets the whole picture name.
+TEST(ExportCSVAction, TieferKolmaOrdnerKuerztKeinenBildnamen) {
+    TestKolma k(8);
+    ASSERT_GT(TextAusPfad(k.Kolma()).size(), kWebbildBreite);
+    const std::string langerName = std::string(130, 'b') + ".jpg";
+    k.Artikel({
+        {{"NUMMER", "4711"}, {"ARTIKEL", "Tisch"}, {"WEBBILD", "Tisch-Eiche.JPG"}},
+        {{"NUMMER", "4712"}, {"ARTIKEL", "Ohne Bild"}},
+        {{"NUMMER", "4713"}, {"ARTIKEL", "Langer Name"}, {"WEBBILD", langerName}},
+    });
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+
+    Transferdatei t(k.Webexp() / "AE_11121530.txt", *LayoutFuerSpalten(33));
+    std::vector<std::string> bilder;
+    while (t.Naechste()) bilder.push_back(Bildname(t.Wert(Spalte::Webbild), Shoptyp::OsCommerce, "leer.gif"));
+    EXPECT_EQ(bilder, (std::vector<std::string>{"kolma/tisch-eiche.jpg", "kolma/leer.gif",
+                                                "kolma/" + std::string(125, 'b')}));
+    // The one picture name that the column cannot hold is named in the log, with its article.
+    const std::string log = lauf.Logtext();
+    EXPECT_NE(log.find(":|  11.12.2011  -  15:30:12 : Bildname zu lang : [4713] - Langer Name : " +
+                       langerName + " (134 Zeichen, gelesen werden 125)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("[4711]"), std::string::npos) << log;
 }
 
 TEST(ExportCSVAction, ExportnameAusTagMonatStundeMinute) {
