@@ -74,6 +74,13 @@ std::string Exportname(const Zeitpunkt& zeit) {
 ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
                                  const ExportFortschritt& fortschritt) {
     DbfTabelle dbf(kolmaOrdner, "artikel.dbf");
+    const auto pruefeVollstaendig = [&dbf] {
+        if (!dbf.Unvollstaendig().empty()) {
+            throw DbfUnvollstaendig("Die Tabelle " + TextAusPfad(dbf.Pfad()) +
+                                    " ist unvollständig: " + dbf.Unvollstaendig());
+        }
+    };
+    pruefeVollstaendig();
 
     // Every field is looked up before the pass: a missing one stops the export at once.
     std::array<std::size_t, kSpalten.size()> index{};
@@ -133,10 +140,13 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
             HaengeZeileAn(inhalt, felder);
             ++ergebnis.zeilen;
         }
+        pruefeVollstaendig();
         if (fortschritt && dbf.Satznummer() % intervall == 0) {
             fortschritt(dbf.Satznummer(), anzahl, "[" + dbf.Text(nummer) + "] - " + dbf.Text(artikel));
         }
     }
+
+    pruefeVollstaendig();  // the pass may have ended at a record that the file no longer holds
 
     ergebnis.exportname = Exportname(uhr());
     const fs::path exportOrdner = FindeOhneGross(kolmaOrdner, "WEBEXP");

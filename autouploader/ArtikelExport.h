@@ -44,7 +44,8 @@ std::string Exportname(const Zeitpunkt& zeit);
 
 // Reads <kolmaOrdner>/artikel.dbf once and writes the transfer file into the
 // export folder (found without regard to case; it must exist). The name is
-// taken from the clock after the pass. Throws DbfFehler or std::runtime_error;
+// taken from the clock after the pass. Throws DbfUnvollstaendig for a table
+// that is not whole (nothing is written then), DbfFehler or std::runtime_error;
 // a failed export leaves no file behind.
 ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
                                  const ExportFortschritt& fortschritt);

@@ -1,15 +1,35 @@
 #include "autouploader/ExportCSVAction.h"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "autouploader/ArtikelExport.h"
+#include "autouploader/Dbf.h"
 #include "autouploader/Zeitplan.h"
 
 namespace kolma {
 
 ExportCSVAction::ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log,
                                  Uhr uhr)
-    : ordner_(std::move(ordner)), starter_(starter), anzeige_(anzeige), log_(log), uhr_(std::move(uhr)) {}
+    : ordner_(std::move(ordner)), starter_(starter), anzeige_(anzeige), log_(log), uhr_(std::move(uhr)) {
+    warten_ = [this](std::chrono::milliseconds dauer) {
+        const auto ende = std::chrono::steady_clock::now() + dauer;
+        for (auto jetzt = std::chrono::steady_clock::now(); jetzt < ende;
+             jetzt = std::chrono::steady_clock::now()) {
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(ende - jetzt, std::chrono::milliseconds(50)));
+            anzeige_.Arbeite();
+        }
+    };
+}
+
+void ExportCSVAction::MeldeEinmal(std::string& zuletzt, const std::string& text) {
+    if (text == zuletzt) return;
+    zuletzt = text;
+    log_.Fehler(text);
+    anzeige_.Fehlermeldung(text);
+}
 
 void ExportCSVAction::Ausfuehren() {
     if (laeuft_) return;
@@ -38,11 +58,7 @@ void ExportCSVAction::Pruefe() {
         letzterZeitplanFehler_.clear();
     } catch (const ZeitplanFehler& e) {
         // The same unreadable value would be reported every 30 seconds: once is enough.
-        if (e.what() != letzterZeitplanFehler_) {
-            letzterZeitplanFehler_ = e.what();
-            log_.Fehler(e.what());
-            anzeige_.Fehlermeldung(e.what());
-        }
+        MeldeEinmal(letzterZeitplanFehler_, e.what());
         return;
     }
     if (faellig.empty()) return;
@@ -54,17 +70,45 @@ void ExportCSVAction::Pruefe() {
         anzeige_.ZeigeFortschritt();
         anzeige_.Arbeite();
     }
-    const ExportErgebnis ergebnis = ExportiereArtikel(
-        ordner_.kolmaOrdner, uhr_, [this](long long position, long long maximum, std::string_view text) {
-            anzeige_.SetzeFortschritt(position, maximum, text);
-            if (position > 0) anzeige_.Arbeite();
-        });
-    for (const auto& warnung : ergebnis.warnungen) log_.Warnung(warnung);
-    log_.Info("Export : " + TextAusPfad(ergebnis.datei) + " : " + std::to_string(ergebnis.zeilen) +
+    const AuGrenzen grenzen = LeseAuGrenzen(ordner_.programmOrdner);
+    const auto ergebnis = Exportiere(grenzen);
+    if (!ergebnis) return;
+    for (const auto& warnung : ergebnis->warnungen) log_.Warnung(warnung);
+    log_.Info("Export : " + TextAusPfad(ergebnis->datei) + " : " + std::to_string(ergebnis->zeilen) +
               " Artikel geschrieben");
 
     anzeige_.SetzeTrayBild(2);
-    StarteShops(faellig, ergebnis.exportname);
+    StarteShops(faellig, ergebnis->exportname);
+}
+
+std::optional<ExportErgebnis> ExportCSVAction::Exportiere(const AuGrenzen& grenzen) {
+    const auto fortschritt = [this](long long position, long long maximum, std::string_view text) {
+        anzeige_.SetzeFortschritt(position, maximum, text);
+        if (position > 0) anzeige_.Arbeite();
+    };
+    // A table that KOLMA is rewriting is read again after a pause: exported as
+    // far as it goes, its missing articles would be deleted from the shop.
+    std::string ersterGrund;
+    for (int versuch = 1;; ++versuch) {
+        try {
+            ExportErgebnis ergebnis = ExportiereArtikel(ordner_.kolmaOrdner, uhr_, fortschritt);
+            if (versuch > 1) {
+                log_.Info(ersterGrund + " : beim " + std::to_string(versuch) + ". Lesen vollständig");
+            }
+            letzterExportFehler_.clear();
+            return ergebnis;
+        } catch (const DbfUnvollstaendig& e) {
+            if (versuch == 1) ersterGrund = e.what();
+            if (versuch >= grenzen.leseversuche) {
+                MeldeEinmal(letzterExportFehler_,
+                            "Export abgelehnt : " + std::string(e.what()) + " (" + std::to_string(versuch) +
+                                " Leseversuche im Abstand von " + std::to_string(grenzen.lesepause.count()) +
+                                " s); KOLMASHOP wird nicht gestartet");
+                return std::nullopt;
+            }
+        }
+        warten_(grenzen.lesepause);
+    }
 }
 
 void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const std::string& exportname) {

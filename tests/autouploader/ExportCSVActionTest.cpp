@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -432,6 +433,104 @@ TEST(ExportCSVAction, TieferKolmaOrdnerKuerztKeinenBildnamen) {
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("[4711]"), std::string::npos) << log;
+}
+
+std::vector<std::map<std::string, std::string>> DreiArtikel() {
+    return {{{"NUMMER", "1"}, {"LANGTEXT", std::string(600, 'a')}},
+            {{"NUMMER", "2"}, {"LANGTEXT", std::string(600, 'b')}},
+            {{"NUMMER", "3"}, {"LANGTEXT", std::string(600, 'c')}}};
+}
+
+// artikel.dbf cut while KOLMA rewrites it: read again after pauses, then the
+// export is refused; no transfer file, no KOLMASHOP (whose inactive step would
+// delete the articles that the cut table lacks).
+TEST(ExportCSVAction, UnvollstaendigeTabelleWirdNichtExportiert) {
+    struct Fall {
+        std::string name;
+        std::function<void(const TestKolma&)> kuerze;
+        std::string grund;
+    };
+    const fs::path tabelle = "artikel.dbf";
+    const std::size_t satz = test::DbfTestTabelle(test::ArtikelFelder()).Satzlaenge();
+    const std::vector<Fall> faelle = {
+        {"letzter Satz halb",
+         [&](const TestKolma& k) {
+             fs::resize_file(k.Kolma() / tabelle, fs::file_size(k.Kolma() / tabelle) - 20);
+         },
+         "der letzte Satz ist abgeschnitten"},
+        {"letzter Satz fehlt",
+         [&](const TestKolma& k) {
+             fs::resize_file(k.Kolma() / tabelle, fs::file_size(k.Kolma() / tabelle) - 1 - satz);
+         },
+         "der Kopf nennt 3 S\xE4tze, die Datei enth\xE4lt 2"},
+        {"Memodatei zu kurz", [](const TestKolma& k) { fs::resize_file(k.Kolma() / "artikel.dbt", 1024); },
+         "der Memo-Block 3 fehlt in der Memodatei"},
+    };
+    for (const auto& f : faelle) {
+        TestKolma k;
+        k.Artikel(DreiArtikel());
+        f.kuerze(k);
+        k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+        const IniDatei au(k.Osc() / "KOLMASHOPAU.INI");
+        au.SchreibeInt("Autouploader", "Leseversuche", 3);
+        au.SchreibeInt("Autouploader", "Lesepause", 2);
+        Lauf lauf(k);
+        std::vector<std::chrono::milliseconds> pausen;
+        lauf.action.SetzeWarten([&](std::chrono::milliseconds d) { pausen.push_back(d); });
+        lauf.action.Ausfuehren();
+
+        EXPECT_EQ(pausen,
+                  (std::vector<std::chrono::milliseconds>{std::chrono::seconds(2), std::chrono::seconds(2)}))
+            << f.name;
+        EXPECT_TRUE(fs::is_empty(k.Webexp())) << f.name;
+        EXPECT_TRUE(lauf.starter.starts.empty()) << f.name;
+        EXPECT_TRUE(EndetMitSchritt14(lauf.anzeige.ereignisse)) << f.name;
+        const std::string fehler = "Export abgelehnt : Die Tabelle " + TextAusPfad(k.Kolma() / tabelle) +
+                                   " ist unvollst\xE4ndig: " + f.grund;
+        ASSERT_EQ(lauf.anzeige.meldungen.size(), 1u) << f.name;
+        EXPECT_EQ(lauf.anzeige.meldungen[0].rfind(fehler, 0), 0u) << lauf.anzeige.meldungen[0];
+        EXPECT_NE(lauf.anzeige.meldungen[0].find(
+                      " (3 Leseversuche im Abstand von 2 s); KOLMASHOP wird nicht gestartet"),
+                  std::string::npos)
+            << lauf.anzeige.meldungen[0];
+        EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : " + fehler), std::string::npos)
+            << lauf.Logtext();
+
+        // Still cut at the next check: tried again, but reported only once.
+        lauf.action.Ausfuehren();
+        EXPECT_EQ(pausen.size(), 4u);
+        EXPECT_EQ(lauf.anzeige.meldungen.size(), 1u) << f.name;
+        EXPECT_TRUE(fs::is_empty(k.Webexp())) << f.name;
+    }
+}
+
+TEST(ExportCSVAction, TabelleDieWaehrendDerPauseGanzWirdWirdExportiert) {
+    TestKolma k;
+    k.Artikel(DreiArtikel());
+    const fs::path tabelle = k.Kolma() / "artikel.dbf";
+    fs::resize_file(tabelle, fs::file_size(tabelle) - 20);
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    std::vector<std::chrono::milliseconds> pausen;
+    lauf.action.SetzeWarten([&](std::chrono::milliseconds d) {
+        pausen.push_back(d);
+        k.Artikel(DreiArtikel());  // KOLMA has finished writing
+    });
+    lauf.action.Ausfuehren();
+
+    EXPECT_EQ(pausen, std::vector<std::chrono::milliseconds>{std::chrono::seconds(5)});  // the default pause
+    EXPECT_TRUE(lauf.anzeige.meldungen.empty());
+    ASSERT_EQ(lauf.starter.starts.size(), 1u);
+    Transferdatei t(k.Webexp() / "AE_11121530.txt", *LayoutFuerSpalten(33));
+    EXPECT_EQ(t.Anzahl(), 3);
+    const std::string log = lauf.Logtext();
+    EXPECT_NE(log.find(":)  11.12.2011  -  15:30:12 : Die Tabelle " + TextAusPfad(tabelle) +
+                       " ist unvollst\xE4ndig: der letzte Satz ist abgeschnitten (" +
+                       std::to_string(test::DbfTestTabelle(test::ArtikelFelder()).Satzlaenge() - 19) +
+                       " von " + std::to_string(test::DbfTestTabelle(test::ArtikelFelder()).Satzlaenge()) +
+                       " Bytes) : beim 2. Lesen vollst\xE4ndig\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST(ExportCSVAction, ExportnameAusTagMonatStundeMinute) {

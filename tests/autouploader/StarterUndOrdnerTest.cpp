@@ -87,5 +87,31 @@ TEST(AuOrdner, VorgabenUndEinstellungen) {
     EXPECT_EQ(absolut.kolmaOrdner, temp.Pfad() / "Daten");
 }
 
+TEST(AuOrdner, Grenzen) {
+    TempOrdner osc;
+    const AuGrenzen vorgabe = LeseAuGrenzen(osc);
+    EXPECT_EQ(vorgabe.leseversuche, 4);
+    EXPECT_EQ(vorgabe.lesepause, std::chrono::seconds(5));
+    EXPECT_EQ(vorgabe.laufzeit, std::chrono::hours(2));
+
+    const IniDatei ini(osc.Pfad() / "KOLMASHOPAU.INI");
+    ini.SchreibeInt("Autouploader", "Leseversuche", 2);
+    ini.SchreibeInt("Autouploader", "Lesepause", 1);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", 90);
+    const AuGrenzen gesetzt = LeseAuGrenzen(osc);
+    EXPECT_EQ(gesetzt.leseversuche, 2);
+    EXPECT_EQ(gesetzt.lesepause, std::chrono::seconds(1));
+    EXPECT_EQ(gesetzt.laufzeit, std::chrono::seconds(90));
+
+    // Out of range: at least one read, no negative pause, and a negative limit is none.
+    ini.SchreibeInt("Autouploader", "Leseversuche", 0);
+    ini.SchreibeInt("Autouploader", "Lesepause", -3);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", -1);
+    const AuGrenzen ausserhalb = LeseAuGrenzen(osc);
+    EXPECT_EQ(ausserhalb.leseversuche, 1);
+    EXPECT_EQ(ausserhalb.lesepause, std::chrono::seconds(0));
+    EXPECT_EQ(ausserhalb.laufzeit, std::chrono::seconds(0));
+}
+
 }  // namespace
 }  // namespace kolma
