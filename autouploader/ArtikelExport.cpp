@@ -132,9 +132,18 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
                     case Form::Leer:
                         felder[i] = "\"\"";
                         break;
-                    case Form::Memo:
-                        felder[i] = TextFeld(dbf.Memo(index[i]));
+                    case Form::Memo: {
+                        std::string memo = dbf.Memo(index[i]);
+                        if (memo.size() > kLangtextBreite) {
+                            ergebnis.warnungen.push_back(
+                                "Langtext gekürzt : [" + dbf.Text(nummer) + "] - " + dbf.Text(artikel) +
+                                " : " + std::to_string(memo.size()) + " Zeichen, übertragen werden " +
+                                std::to_string(kLangtextBreite));
+                            memo.resize(kLangtextBreite);
+                        }
+                        felder[i] = TextFeld(memo);
                         break;
+                    }
                 }
             }
             HaengeZeileAn(inhalt, felder);

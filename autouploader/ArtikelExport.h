@@ -26,8 +26,11 @@ struct ExportErgebnis {
     std::vector<std::string> warnungen;
 };
 
-// What the reader of the 33-column layout keeps of a value.
+// What the reader of the 33-column layout keeps of a value. A long text is
+// written up to kLangtextBreite characters (with a warning when it is longer),
+// so no row comes near the reader's row limit.
 inline constexpr std::size_t kWebbildBreite = 125;
+inline constexpr std::size_t kLangtextBreite = 3000;
 
 // The WEBBILD value of a picture: <bildordner><bild>. The reader keeps
 // kWebbildBreite characters and the upload takes what follows the last "/" or

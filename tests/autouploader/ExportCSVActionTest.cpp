@@ -435,6 +435,44 @@ TEST(ExportCSVAction, TieferKolmaOrdnerKuerztKeinenBildnamen) {
     EXPECT_EQ(log.find("[4711]"), std::string::npos) << log;
 }
 
+// A long text of 20 KB is cut to what the reader keeps, with a warning naming
+// the article; the file stays readable, the articles after it arrive.
+TEST(ExportCSVAction, LangerLangtextWirdGekuerztUndDieDateiBleibtLesbar) {
+    ASSERT_EQ(kLangtextBreite, LeserBreite(Spalte::Langtext));
+    std::string lang;
+    while (lang.size() < 20000) lang += "\"Absatz\"; mit | Strich\r\n";
+    std::map<std::string, std::string> voll;  // every text field full of double quotes, each written twice
+    for (const auto& f : test::ArtikelFelder()) {
+        if (f.typ == 'C') voll[f.name] = std::string(static_cast<std::size_t>(f.laenge), '"');
+    }
+    voll["NUMMER"] = "4711";
+    voll["ARTIKEL"] = "Tisch";
+    voll["LANGTEXT"] = lang;
+    TestKolma k;
+    k.Artikel({voll, {{"NUMMER", "4712"}, {"LANGTEXT", "kurz"}}});
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+
+    const fs::path datei = k.Webexp() / "AE_11121530.txt";
+    ASSERT_EQ(ZaehleSpalten(datei), 33);
+    Transferdatei t(datei, *LayoutFuerSpalten(33));
+    ASSERT_EQ(t.Anzahl(), 2);
+    ASSERT_TRUE(t.Naechste());
+    EXPECT_EQ(t.Wert(Spalte::Langtext), lang.substr(0, kLangtextBreite));
+    EXPECT_EQ(t.Wert(Spalte::Hersteller), voll["HERSTELLER"]);
+    ASSERT_TRUE(t.Naechste());
+    EXPECT_EQ(t.Wert(Spalte::Nummer), "4712");
+    EXPECT_EQ(t.Wert(Spalte::Langtext), "kurz");
+    EXPECT_EQ(lauf.starter.starts.size(), 1u);
+    EXPECT_NE(lauf.Logtext().find(":|  11.12.2011  -  15:30:12 : Langtext gek\xFCrzt : [4711] - Tisch : " +
+                                  std::to_string(lang.size()) +
+                                  " Zeichen, \xFC"
+                                  "bertragen werden 3000\r\n"),
+              std::string::npos)
+        << lauf.Logtext();
+}
+
 std::vector<std::map<std::string, std::string>> DreiArtikel() {
     return {{{"NUMMER", "1"}, {"LANGTEXT", std::string(600, 'a')}},
             {{"NUMMER", "2"}, {"LANGTEXT", std::string(600, 'b')}},

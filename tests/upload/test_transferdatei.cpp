@@ -238,6 +238,27 @@ TEST(Transferdatei, BreitenWieInDenLayouts) {
     }
 }
 
+// A long text of 20 KB in one article does not make the file unreadable: its
+// row is read, the value cut to the column's width, the other articles follow.
+TEST(Transferdatei, LangerLangtextMachtDieDateiNichtUnlesbar) {
+    TempOrdner t;
+    std::string lang;
+    while (lang.size() < 20000) lang += "Absatz \"\"zitiert\"\"; weiter\r\n";
+    const auto zeile = [&](const std::string& nummer, const std::string& langtext) {
+        return Zeile(33, [&](int i) {
+            if (i == 2) return "\"" + nummer + "\"";
+            if (i == 33) return "\"" + langtext + "\"";
+            return std::string("\"x\"");
+        });
+    };
+    const auto z = LeseAlle(Schreibe(t, zeile("1", "kurz") + zeile("2", lang) + zeile("3", "auch kurz")), 33,
+                            {Spalte::Nummer, Spalte::Langtext});
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_EQ(z[1][0], "2");
+    EXPECT_EQ(z[1][1], ErsetzeAlle(lang, "\"\"", "\"").substr(0, 3000));
+    EXPECT_EQ(z[2], (std::vector<std::string>{"3", "auch kurz"}));
+}
+
 TEST(Transferdatei, SpaltenanzahlDerErstenZeile) {
     TempOrdner t;
     const std::string z33 =
@@ -297,7 +318,8 @@ TEST(Transferdatei, Fehlermeldungen) {
         }
     };
     const std::string gut = Zeile(13, [](int) { return "\"x\""; });
-    // Row length: 16,382 characters are read, one more makes the file unreadable (also in a later row).
+    // Row length: kMaxZeilenlaenge characters are read, one more makes the file unreadable (also in a later
+    // row).
     const std::string grenze = "\"" + std::string(kMaxZeilenlaenge - 2, 'a') + "\"\r\n";
     const std::string zuLang = "\"" + std::string(kMaxZeilenlaenge - 1, 'a') + "\"\r\n";
     EXPECT_EQ(oeffnen(gut + grenze), "");
