@@ -61,6 +61,13 @@ void ExportCSVAction::Pruefe() {
         MeldeEinmal(letzterZeitplanFehler_, e.what());
         return;
     }
+    std::vector<std::string> shops;
+    for (const auto& eintrag : faellig) shops.push_back(ShopAusEintrag(eintrag));
+    fehlversuche_.BehalteNur(shops);
+    // Shops that wait after a failed run are left out silently; their error is in the log.
+    const Zeitpunkt jetzt = uhr_();
+    std::erase_if(faellig,
+                  [&](const std::string& e) { return !fehlversuche_.Erlaubt(ShopAusEintrag(e), jetzt); });
     if (faellig.empty()) return;
 
     for (const auto& eintrag : faellig) {
@@ -123,18 +130,33 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
         log_.Info("Starte KOLMASHOP : " + exportname + " AS \"" + shop + "\"");
         const Programmende ende = starter_.StarteUndWarte(programm, {exportname, "AS", shop});
         if (!ende.gestartet) {
-            // The shop stays due; the next check exports and tries again.
+            // The shop stays due; a later check exports and tries again.
             log_.Fehler("KOLMASHOP konnte nicht gestartet werden : " + TextAusPfad(programm) + " : " +
                         ende.fehler);
+            Fehlgeschlagen(shop);
             continue;
         }
         const std::string zeile =
             "KOLMASHOP beendet : \"" + shop + "\" : Exitcode " + std::to_string(ende.exitcode);
         if (ende.exitcode == 0) {
             log_.Info(zeile);
+            fehlversuche_.Erfolg(shop);
         } else {
             log_.Warnung(zeile);
+            Fehlgeschlagen(shop);
         }
+    }
+}
+
+void ExportCSVAction::Fehlgeschlagen(const std::string& shop) {
+    const auto aufschub = fehlversuche_.Fehlschlag(shop, uhr_());
+    const std::string naechster = DatumZeitDeutsch(aufschub.naechster);
+    if (aufschub.anzahl == 1) {
+        log_.Fehler("KOLMASHOP für \"" + shop + "\" ist fehlgeschlagen : nächster Versuch frühestens " +
+                    naechster + ", weitere in wachsendem Abstand bis zu einer Stunde");
+    } else {
+        log_.Info("KOLMASHOP für \"" + shop + "\" ist " + std::to_string(aufschub.anzahl) +
+                  "-mal nacheinander fehlgeschlagen : nächster Versuch frühestens " + naechster);
     }
 }
 

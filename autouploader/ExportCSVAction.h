@@ -11,6 +11,7 @@
 #include "autouploader/ArtikelExport.h"
 #include "autouploader/AuLog.h"
 #include "autouploader/AuOrdner.h"
+#include "autouploader/Fehlversuche.h"
 #include "autouploader/ProgrammStarter.h"
 #include "core/Zeit.h"
 
@@ -67,6 +68,8 @@ class ExportCSVAction {
     // until a check passes without it.
     void MeldeEinmal(std::string& zuletzt, const std::string& text);
     void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname);
+    // A shop whose KOLMASHOP failed: it waits, and the first failure of a row is an error in the log.
+    void Fehlgeschlagen(const std::string& shop);
 
     AuOrdner ordner_;
     ProgrammStarter& starter_;
@@ -77,6 +80,7 @@ class ExportCSVAction {
     std::function<bool()> endeAbfrage_;
     bool laeuft_ = false;
     Warten warten_;
+    Fehlversuche fehlversuche_;
     std::string letzterZeitplanFehler_;
     std::string letzterExportFehler_;
 };

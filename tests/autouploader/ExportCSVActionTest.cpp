@@ -35,10 +35,13 @@ class FakeStarter : public ProgrammStarter {
         Programmende e;
         e.gestartet = !scheitertBei.count(argumente.back());
         if (!e.gestartet) e.fehler = "No such file or directory";
+        const auto code = exitcodes.find(argumente.back());
+        if (e.gestartet && code != exitcodes.end()) e.exitcode = code->second;
         return e;
     }
     std::vector<Start> starts;
     std::set<std::string> scheitertBei;
+    std::map<std::string, int> exitcodes;  // by shop; 0 when not given
     std::function<void(const std::vector<std::string>&)> waehrend;
 };
 
@@ -569,6 +572,94 @@ TEST(ExportCSVAction, TabelleDieWaehrendDerPauseGanzWirdWirdExportiert) {
                        " Bytes) : beim 2. Lesen vollst\xE4ndig\r\n"),
               std::string::npos)
         << log;
+}
+
+TEST(Fehlversuche, PlusSekunden) {
+    EXPECT_EQ(PlusSekunden({2011, 12, 11, 15, 30, 12}, 60), (Zeitpunkt{2011, 12, 11, 15, 31, 12}));
+    EXPECT_EQ(PlusSekunden({2011, 12, 31, 23, 59, 30}, 45), (Zeitpunkt{2012, 1, 1, 0, 0, 15}));
+    EXPECT_EQ(PlusSekunden({2012, 2, 28, 23, 0, 0}, 3600), (Zeitpunkt{2012, 2, 29, 0, 0, 0}));
+    EXPECT_EQ(PlusSekunden({2011, 2, 28, 23, 0, 0}, 3600), (Zeitpunkt{2011, 3, 1, 0, 0, 0}));
+}
+
+std::size_t Zaehle(const std::string& text, const std::string& teil) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(teil); p != std::string::npos; p = text.find(teil, p + 1)) ++n;
+    return n;
+}
+
+// A KOLMASHOP that ends with an error leaves its shop due. It is started again
+// after a minute, then after twice as long each time up to an hour, not at
+// every check; the failure is an error in the log once.
+TEST(ExportCSVAction, FehlgeschlagenerShopWartetImmerLaenger) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("A", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.starter.exitcodes["A"] = 1;
+    const Zeitpunkt anfang = lauf.zeit;
+    std::vector<long long> startsekunden;
+    for (long long s = 0; s <= 3 * 3600; s += 30) {  // a check every 30 seconds for three hours
+        lauf.zeit = PlusSekunden(anfang, s);
+        const std::size_t vorher = lauf.starter.starts.size();
+        lauf.action.Ausfuehren();
+        if (lauf.starter.starts.size() > vorher) startsekunden.push_back(s);
+    }
+    EXPECT_EQ(startsekunden, (std::vector<long long>{0, 60, 180, 420, 900, 1860, 3780, 7380}));
+    const std::string log = lauf.Logtext();
+    EXPECT_EQ(Zaehle(log, ":@"), 1u) << log;
+    EXPECT_NE(
+        log.find(":@  11.12.2011  -  15:30:12 : KOLMASHOP f\xFCr \"A\" ist fehlgeschlagen : n\xE4"
+                 "chster Versuch fr\xFChestens 11.12.2011 15:31:12, weitere in wachsendem Abstand bis zu "
+                 "einer Stunde\r\n"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find(":)  11.12.2011  -  17:33:12 : KOLMASHOP f\xFCr \"A\" ist 8-mal nacheinander "
+                       "fehlgeschlagen : n\xE4"
+                       "chster Versuch fr\xFChestens 11.12.2011 18:33:12\r\n"),
+              std::string::npos)
+        << log;
+    // The table is exported only for the starts, not at every check.
+    EXPECT_EQ(Zaehle(log, " : Export : "), startsekunden.size());
+    EXPECT_EQ(Zaehle(log, " : F\xE4llig : A "), startsekunden.size());
+
+    // A run that ends well starts the count afresh.
+    lauf.zeit = PlusSekunden(anfang, 7380 + 3600);
+    lauf.starter.exitcodes["A"] = 0;
+    lauf.action.Ausfuehren();
+    lauf.starter.exitcodes["A"] = 1;
+    lauf.zeit = PlusSekunden(lauf.zeit, 30);
+    lauf.action.Ausfuehren();
+    lauf.zeit = PlusSekunden(lauf.zeit, 60);
+    lauf.action.Ausfuehren();
+    EXPECT_EQ(lauf.starter.starts.size(), startsekunden.size() + 3);
+    EXPECT_EQ(Zaehle(lauf.Logtext(), ":@"), 2u);
+}
+
+TEST(ExportCSVAction, EinWartenderShopHaeltDieAnderenNichtAuf) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    const IniDatei a = k.Shop("A", std::nullopt, {{true, "00:00"}});
+    k.Shop("B", std::nullopt, {{true, "00:00"}});
+    k.Shop("C", std::nullopt, {{true, "00:00"}});
+    Lauf lauf(k);
+    lauf.starter.exitcodes["A"] = 3;
+    lauf.starter.scheitertBei = {"C"};  // a shop whose start fails waits as well
+    lauf.action.Ausfuehren();
+    lauf.zeit = PlusSekunden(lauf.zeit, 30);
+    lauf.action.Ausfuehren();
+    std::vector<std::string> gestartet;
+    for (const auto& s : lauf.starter.starts) gestartet.push_back(s.argumente.back());
+    EXPECT_EQ(gestartet, (std::vector<std::string>{"A", "B", "C", "B"}));
+
+    // A shop that is no longer due (its upload went through elsewhere) is forgotten:
+    // when it is due again, it starts at once.
+    a.SchreibeText("Autoupload", "Letzter Upload", "11.12.2011 15:30:00");
+    lauf.action.Ausfuehren();
+    a.SchreibeText("Autoupload", "Letzter Upload", "01.01.2000 00:00");
+    lauf.starter.starts.clear();
+    lauf.action.Ausfuehren();
+    ASSERT_FALSE(lauf.starter.starts.empty());
+    EXPECT_EQ(lauf.starter.starts[0].argumente.back(), "A");
 }
 
 TEST(ExportCSVAction, ExportnameAusTagMonatStundeMinute) {
