@@ -85,7 +85,7 @@ void ExportCSVAction::Pruefe() {
               " Artikel geschrieben");
 
     anzeige_.SetzeTrayBild(2);
-    StarteShops(faellig, ergebnis->exportname);
+    StarteShops(faellig, ergebnis->exportname, grenzen);
 }
 
 std::optional<ExportErgebnis> ExportCSVAction::Exportiere(const AuGrenzen& grenzen) {
@@ -118,7 +118,10 @@ std::optional<ExportErgebnis> ExportCSVAction::Exportiere(const AuGrenzen& grenz
     }
 }
 
-void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const std::string& exportname) {
+void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const std::string& exportname,
+                                  const AuGrenzen& grenzen) {
+    Laufzeitgrenze grenze;
+    grenze.laufzeit = grenzen.laufzeit;
     const fs::path programm = ordner_.Kolmashop();
     for (std::size_t i = 0; i < faellig.size(); ++i) {
         if (EndeAngefordert()) {
@@ -128,13 +131,18 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
         }
         const std::string shop = ShopAusEintrag(faellig[i]);
         log_.Info("Starte KOLMASHOP : " + exportname + " AS \"" + shop + "\"");
-        const Programmende ende = starter_.StarteUndWarte(programm, {exportname, "AS", shop});
+        const Programmende ende = starter_.StarteUndWarte(programm, {exportname, "AS", shop}, grenze);
         if (!ende.gestartet) {
             // The shop stays due; a later check exports and tries again.
             log_.Fehler("KOLMASHOP konnte nicht gestartet werden : " + TextAusPfad(programm) + " : " +
                         ende.fehler);
             Fehlgeschlagen(shop);
             continue;
+        }
+        if (ende.abgebrochen) {
+            // A hanging run (a half-open database connection, say) must not hold up the other shops.
+            log_.Fehler("KOLMASHOP für \"" + shop + "\" lief länger als " +
+                        std::to_string(grenzen.laufzeit.count()) + " s und wurde beendet");
         }
         const std::string zeile =
             "KOLMASHOP beendet : \"" + shop + "\" : Exitcode " + std::to_string(ende.exitcode);

@@ -67,7 +67,8 @@ class ExportCSVAction {
     // An error that would come again at every check: logged and shown once
     // until a check passes without it.
     void MeldeEinmal(std::string& zuletzt, const std::string& text);
-    void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname);
+    void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname,
+                     const AuGrenzen& grenzen);
     // A shop whose KOLMASHOP failed: it waits, and the first failure of a row is an error in the log.
     void Fehlgeschlagen(const std::string& shop);
 

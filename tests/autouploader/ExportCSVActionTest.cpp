@@ -12,6 +12,7 @@
 #include "autouploader/ArtikelExport.h"
 #include "autouploader/ExportCSVAction.h"
 #include "core/Text.h"
+#include "tests/autouploader/Haenger.h"
 #include "tests/autouploader/TestKolma.h"
 #include "upload/Artikelwerte.h"
 #include "upload/Transferdatei.h"
@@ -28,9 +29,10 @@ struct Start {
 
 class FakeStarter : public ProgrammStarter {
   public:
-    Programmende StarteUndWarte(const fs::path& programm,
-                                const std::vector<std::string>& argumente) override {
+    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                const Laufzeitgrenze& grenze) override {
         starts.push_back({programm, argumente});
+        grenzen.push_back(grenze.laufzeit);
         if (waehrend) waehrend(argumente);
         Programmende e;
         e.gestartet = !scheitertBei.count(argumente.back());
@@ -42,6 +44,7 @@ class FakeStarter : public ProgrammStarter {
     std::vector<Start> starts;
     std::set<std::string> scheitertBei;
     std::map<std::string, int> exitcodes;  // by shop; 0 when not given
+    std::vector<std::chrono::milliseconds> grenzen;
     std::function<void(const std::vector<std::string>&)> waehrend;
 };
 
@@ -117,6 +120,7 @@ TEST(ExportCSVAction, ZweiFaelligeShopsTeilenSichEineDateiUndStartenNacheinander
     EXPECT_EQ(lauf.starter.starts[0].programm, k.Osc() / "KOLMASHOP");
     EXPECT_EQ(lauf.starter.starts[0].argumente, (std::vector<std::string>{"AE_11121530", "AS", "erster"}));
     EXPECT_EQ(lauf.starter.starts[1].argumente, (std::vector<std::string>{"AE_11121530", "AS", "Zweiter"}));
+    EXPECT_EQ(lauf.starter.grenzen[0], std::chrono::hours(2));  // the default limit of a run
     const auto& e = lauf.anzeige.ereignisse;
     EXPECT_EQ(std::vector<std::string>(e.begin(), e.begin() + 3),
               (std::vector<std::string>{"bild 1", "timer aus", "zeige"}));
@@ -660,6 +664,46 @@ TEST(ExportCSVAction, EinWartenderShopHaeltDieAnderenNichtAuf) {
     lauf.action.Ausfuehren();
     ASSERT_FALSE(lauf.starter.starts.empty());
     EXPECT_EQ(lauf.starter.starts[0].argumente.back(), "A");
+}
+
+// A KOLMASHOP that hangs (say on a half-open database connection) is ended at
+// the limit from KOLMASHOPAU.INI, with what it started; the next shop follows.
+TEST(ExportCSVAction, HaengendesKolmashopWirdAnDerGrenzeBeendet) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("A haengt", std::nullopt, {{true, "00:00"}});
+    k.Shop("B", std::nullopt, {{true, "00:00"}});
+    IniDatei(k.Osc() / "KOLMASHOPAU.INI").SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", 1);
+    test::Haenger(k.Osc(), false, "haenger");
+    SchreibeAtomar(k.Osc() / "KOLMASHOP",
+                   "#!/bin/sh\n"
+                   "ordner=$(dirname \"$0\")\n"
+                   "printf '%s\\n' \"$3\" >> \"$ordner/aufrufe\"\n"
+                   "if [ \"$3\" = \"A haengt\" ]; then exec \"$ordner/haenger\"; fi\n"
+                   "exit 0\n",
+                   fs::perms::owner_all);
+    const Zeitpunkt zeit{2011, 12, 11, 15, 30, 12};
+    AuLog log(k.Osc(), [&] { return zeit; });
+    PosixStarter starter;
+    FakeAnzeige anzeige;
+    ExportCSVAction action(k.Ordner(), starter, anzeige, log, [&] { return zeit; });
+    action.Ausfuehren();
+
+    EXPECT_EQ(LeseZeilen(k.Osc() / "aufrufe").value_or(std::vector<std::string>{}),
+              (std::vector<std::string>{"A haengt", "B"}));
+    const std::string text = LeseDatei(log.Pfad()).value_or("");
+    for (const std::string& zeile : {
+             std::string(
+                 ":@  11.12.2011  -  15:30:12 : KOLMASHOP f\xFCr \"A haengt\" lief l\xE4nger als 1 s und "
+                 "wurde beendet\r\n"),
+             std::string(":|  11.12.2011  -  15:30:12 : KOLMASHOP beendet : \"A haengt\" : Exitcode 143\r\n"),
+             std::string(":)  11.12.2011  -  15:30:12 : KOLMASHOP beendet : \"B\" : Exitcode 0\r\n"),
+         }) {
+        EXPECT_NE(text.find(zeile), std::string::npos) << zeile << "\n--- log:\n" << text;
+    }
+    const pid_t kind = test::KindAus(k.Osc());
+    ASSERT_GT(kind, 0);
+    EXPECT_FALSE(test::LaeuftNoch(kind));
 }
 
 TEST(ExportCSVAction, ExportnameAusTagMonatStundeMinute) {
