@@ -53,14 +53,23 @@ void ExportCSVAction::Ausfuehren() {
 
 void ExportCSVAction::Pruefe() {
     std::vector<std::string> faellig;
+    std::vector<std::string> warnungen;
+    // A warning about the same setting would come every 30 seconds: once is enough.
+    const auto meldeWarnungen = [&] {
+        for (const auto& w : warnungen) {
+            if (gemeldeteWarnungen_.insert(w).second) log_.Warnung(w);
+        }
+    };
     try {
-        faellig = UpdateIniListAction(ordner_.schnittstellenOrdner, uhr_());
+        faellig = UpdateIniListAction(ordner_.schnittstellenOrdner, uhr_(), &warnungen);
         letzterZeitplanFehler_.clear();
     } catch (const ZeitplanFehler& e) {
+        meldeWarnungen();
         // The same unreadable value would be reported every 30 seconds: once is enough.
         MeldeEinmal(letzterZeitplanFehler_, e.what());
         return;
     }
+    meldeWarnungen();
     std::vector<std::string> shops;
     for (const auto& eintrag : faellig) shops.push_back(ShopAusEintrag(eintrag));
     fehlversuche_.BehalteNur(shops);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,7 @@ class ExportCSVAction {
     Fehlversuche fehlversuche_;
     std::string letzterZeitplanFehler_;
     std::string letzterExportFehler_;
+    std::set<std::string> gemeldeteWarnungen_;
 };
 
 }  // namespace kolma

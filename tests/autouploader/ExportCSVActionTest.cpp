@@ -706,6 +706,23 @@ TEST(ExportCSVAction, HaengendesKolmashopWirdAnDerGrenzeBeendet) {
     EXPECT_FALSE(test::LaeuftNoch(kind));
 }
 
+TEST(ExportCSVAction, ZuVieleZeitenWerdenEinmalGemeldet) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "1"}}});
+    k.Shop("Shop", std::nullopt, {{true, "00:00"}}).SchreibeInt("Autoupload", "Zeiten", 2'000'000'000);
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+    lauf.action.Ausfuehren();
+    EXPECT_EQ(lauf.starter.starts.size(), 2u);
+    const std::string log = lauf.Logtext();
+    EXPECT_EQ(
+        Zaehle(log, ":|  11.12.2011  -  15:30:12 : " + TextAusPfad(k.Osc() / "Webshops" / "Shop.INI") +
+                        " : \"Zeiten\" = 2000000000 ist mehr, als ein Zeitplan fasst; gelesen werden die "
+                        "ersten 255 Eintr\xE4ge\r\n"),
+        1u)
+        << log;
+}
+
 TEST(ExportCSVAction, ExportnameAusTagMonatStundeMinute) {
     EXPECT_EQ(Exportname({2011, 12, 11, 15, 30, 59}), "AE_11121530");
     EXPECT_EQ(Exportname({2024, 1, 2, 3, 4, 5}), "AE_02010304");
