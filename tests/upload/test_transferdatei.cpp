@@ -259,6 +259,35 @@ TEST(Transferdatei, LangerLangtextMachtDieDateiNichtUnlesbar) {
     EXPECT_EQ(z[2], (std::vector<std::string>{"3", "auch kurz"}));
 }
 
+// A UTF-8 byte-order mark (from an editor) is no part of the first value.
+TEST(Transferdatei, BytereihenfolgemarkeAmAnfangWirdUebersprungen) {
+    TempOrdner t;
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string inhalt;
+        int spalten;
+        std::vector<std::vector<std::string>> artikel;
+    } faelle[] = {
+        {"quoted",
+         bom + Zeile(13, [](int i) { return i == 1 ? "\"Tisch\"" : "\"x\""; }),
+         13,
+         {{"Tisch", "x"}}},
+        {"unquoted", bom + Zeile(13, [](int i) { return i == 1 ? "Tisch" : "x"; }), 13, {{"Tisch", "x"}}},
+        {"mark only", bom, 0, {}},
+        {"mark and empty line", bom + "\r\n" + Zeile(13, [](int) { return "y"; }), 0, {{"y", "y"}}},
+        {"only at the start",
+         Zeile(13, [](int) { return "a"; }) + bom + Zeile(13, [](int) { return "b"; }),
+         13,
+         {{"a", "a"}, {bom + "b", "b"}}},
+    };
+    for (const auto& f : faelle) {
+        const fs::path datei = Schreibe(t, f.inhalt);
+        EXPECT_EQ(ZaehleSpalten(datei), f.spalten) << f.name;
+        EXPECT_EQ(LeseAlle(datei, 13, {Spalte::Artikel, Spalte::Nummer}), f.artikel) << f.name;
+    }
+}
+
 TEST(Transferdatei, SpaltenanzahlDerErstenZeile) {
     TempOrdner t;
     const std::string z33 =
