@@ -7,6 +7,7 @@
 
 #include "autouploader/Dbf.h"
 #include "autouploader/ExportFelder.h"
+#include "core/Text.h"
 
 namespace kolma {
 
@@ -49,6 +50,19 @@ std::string Zwei(int v) {
 
 }  // namespace
 
+std::optional<std::string> WebbildWert(std::string_view bildordner, std::string_view bild) {
+    std::string pfad(bildordner);
+    pfad += bild;
+    // The longest tail that begins at the start or right after a separator.
+    for (std::size_t anfang = 0; anfang <= pfad.size();) {
+        if (pfad.size() - anfang <= kWebbildBreite) return pfad.substr(anfang);
+        const std::size_t trenner = pfad.find_first_of("/\\", anfang);
+        if (trenner == std::string::npos) break;
+        anfang = trenner + 1;
+    }
+    return std::nullopt;
+}
+
 long long FortschrittsIntervall(long long satzanzahl) {
     return std::max<long long>(1, satzanzahl / 100);
 }
@@ -60,6 +74,13 @@ std::string Exportname(const Zeitpunkt& zeit) {
 ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
                                  const ExportFortschritt& fortschritt) {
     DbfTabelle dbf(kolmaOrdner, "artikel.dbf");
+    const auto pruefeVollstaendig = [&dbf] {
+        if (!dbf.Unvollstaendig().empty()) {
+            throw DbfUnvollstaendig("Die Tabelle " + TextAusPfad(dbf.Pfad()) +
+                                    " ist unvollständig: " + dbf.Unvollstaendig());
+        }
+    };
+    pruefeVollstaendig();
 
     // Every field is looked up before the pass: a missing one stops the export at once.
     std::array<std::size_t, kSpalten.size()> index{};
@@ -95,24 +116,46 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
                     case Form::Ganzzahl:
                         felder[i] = GanzzahlText(dbf.Ganzzahl(index[i]));
                         break;
-                    case Form::Webbild:
-                        felder[i] = TextFeld(bildordner + dbf.Text(index[i]));
+                    case Form::Webbild: {
+                        const std::string bild = dbf.Text(index[i]);
+                        const auto wert = WebbildWert(bildordner, bild);
+                        if (!wert) {
+                            ergebnis.warnungen.push_back(
+                                "Bildname zu lang : [" + dbf.Text(nummer) + "] - " + dbf.Text(artikel) +
+                                " : " + DateinameAusPfad(bild) + " (" +
+                                std::to_string(DateinameAusPfad(bild).size()) + " Zeichen, gelesen werden " +
+                                std::to_string(kWebbildBreite) + ")");
+                        }
+                        felder[i] = TextFeld(wert ? *wert : DateinameAusPfad(bild));
                         break;
+                    }
                     case Form::Leer:
                         felder[i] = "\"\"";
                         break;
-                    case Form::Memo:
-                        felder[i] = TextFeld(dbf.Memo(index[i]));
+                    case Form::Memo: {
+                        std::string memo = dbf.Memo(index[i]);
+                        if (memo.size() > kLangtextBreite) {
+                            ergebnis.warnungen.push_back(
+                                "Langtext gekürzt : [" + dbf.Text(nummer) + "] - " + dbf.Text(artikel) +
+                                " : " + std::to_string(memo.size()) + " Zeichen, übertragen werden " +
+                                std::to_string(kLangtextBreite));
+                            memo.resize(kLangtextBreite);
+                        }
+                        felder[i] = TextFeld(memo);
                         break;
+                    }
                 }
             }
             HaengeZeileAn(inhalt, felder);
             ++ergebnis.zeilen;
         }
+        pruefeVollstaendig();
         if (fortschritt && dbf.Satznummer() % intervall == 0) {
             fortschritt(dbf.Satznummer(), anzahl, "[" + dbf.Text(nummer) + "] - " + dbf.Text(artikel));
         }
     }
+
+    pruefeVollstaendig();  // the pass may have ended at a record that the file no longer holds
 
     ergebnis.exportname = Exportname(uhr());
     const fs::path exportOrdner = FindeOhneGross(kolmaOrdner, "WEBEXP");

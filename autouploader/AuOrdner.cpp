@@ -1,5 +1,7 @@
 #include "autouploader/AuOrdner.h"
 
+#include <algorithm>
+
 #include "core/Einstellungen.h"
 #include "core/Text.h"
 
@@ -35,6 +37,17 @@ AuOrdner LeseAuOrdner(const fs::path& programmOrdner) {
     o.kolmaOrdner = kolma.empty() ? Normal(o.schnittstellenOrdner.parent_path())
                                   : Normal(o.programmOrdner / PfadAus(kolma));
     return o;
+}
+
+AuGrenzen LeseAuGrenzen(const fs::path& programmOrdner) {
+    namespace G = Schluessel::AuGrenzen;
+    const IniDatei ini(FindeOhneGross(programmOrdner, kAuEinstellungsdatei));
+    AuGrenzen g;
+    g.leseversuche = static_cast<int>(std::clamp<long long>(ini.Lese(G::kLeseversuche), 1, 100));
+    g.lesepause = std::chrono::seconds(std::clamp<long long>(ini.Lese(G::kLesepause), 0, 3600));
+    // Up to a week; 0 or less: no limit.
+    g.laufzeit = std::chrono::seconds(std::clamp<long long>(ini.Lese(G::kLaufzeit), 0, 7 * 24 * 3600));
+    return g;
 }
 
 }  // namespace kolma

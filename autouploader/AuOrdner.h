@@ -9,8 +9,17 @@
 //   KOLMA=<KOLMA folder>
 //
 // Relative paths count from the program's own folder; an empty value is the default.
+// The same file holds the autouploader's limits:
+//
+//   [Autouploader]
+//   Leseversuche=4            reads of an incomplete artikel.dbf before the export is refused
+//   Lesepause=5               seconds between two reads
+//   KOLMASHOP Laufzeit=7200   seconds before a running KOLMASHOP is ended; 0 for no limit
+
+#include <chrono>
 
 #include "core/Dateien.h"
+#include "core/Einstellungsschluessel.h"
 
 namespace kolma {
 
@@ -24,10 +33,19 @@ struct AuOrdner {
 
 inline constexpr const char* kAuEinstellungsdatei = "KOLMASHOPAU.INI";
 
+struct AuGrenzen {
+    int leseversuche = static_cast<int>(Schluessel::AuGrenzen::kLeseversuche.vorgabe);
+    std::chrono::seconds lesepause{Schluessel::AuGrenzen::kLesepause.vorgabe};
+    std::chrono::seconds laufzeit{Schluessel::AuGrenzen::kLaufzeit.vorgabe};  // 0: no limit
+};
+
 // The folder of the running program (from /proc/self/exe).
 fs::path EigenerOrdner();
 
 // Reads KOLMASHOPAU.INI in `programmOrdner` (absent keys give the defaults).
 AuOrdner LeseAuOrdner(const fs::path& programmOrdner);
+// Reads the limits from KOLMASHOPAU.INI in `programmOrdner`; values out of
+// range are brought into it.
+AuGrenzen LeseAuGrenzen(const fs::path& programmOrdner);
 
 }  // namespace kolma

@@ -88,6 +88,7 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
     unsigned char kopf[32];
     if (LeseAn(tabelle_.fd(), reinterpret_cast<char*>(kopf), sizeof kopf, 0) != sizeof kopf) Ungueltig();
     if (kopf[0] != 0x03 && kopf[0] != 0x83) Ungueltig();
+    kopfAnzahl_ = Le32(kopf + 4);
     kopflaenge_ = Le16(kopf + 8);
     satzlaenge_ = Le16(kopf + 10);
     zeichensatz_ = Zeichensatz(CodepageAusSprachtreiber(kopf[29]));
@@ -118,6 +119,7 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
     if (kopflaenge_ > 0 && satzlaenge_ > 0 && groesse > kopflaenge_) {
         satzanzahl_ = (groesse - kopflaenge_) / satzlaenge_;
     }
+    PruefeGroesse(groesse);
 
     // The memo file: same folder and base name, extension ".dbt"; without it every memo is empty.
     const std::string tabellenname = TextAusPfad(pfad_.filename());
@@ -126,6 +128,34 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
         pfad_.parent_path(),
         tabellenname.substr(0, punkt == std::string::npos ? tabellenname.size() : punkt) + ".dbt");
     if (fs::is_regular_file(memoPfad, ec)) memo_ = OeffneLesend(memoPfad);
+}
+
+void DbfTabelle::Unvollstaendig(std::string grund) const {
+    if (unvollstaendig_.empty()) unvollstaendig_ = std::move(grund);
+}
+
+// More records than the header gives are fine (KOLMA appends before it updates
+// the header); fewer, or bytes of a record after the last whole one, are not.
+// An end-of-file byte 0x1A after the last record is no record.
+void DbfTabelle::PruefeGroesse(long long groesse) {
+    if (groesse < kopflaenge_) {
+        Unvollstaendig("die Datei ist mit " + std::to_string(groesse) + " Bytes kürzer als ihr Kopf (" +
+                       std::to_string(kopflaenge_) + " Bytes)");
+        return;
+    }
+    if (satzlaenge_ > 0 && kopflaenge_ > 0) {
+        const long long rest = (groesse - kopflaenge_) % satzlaenge_;
+        char erstes = 0;
+        if (rest > 0 && (LeseAn(tabelle_.fd(), &erstes, 1, groesse - rest) != 1 || erstes != '\x1A')) {
+            Unvollstaendig("der letzte Satz ist abgeschnitten (" + std::to_string(rest) + " von " +
+                           std::to_string(satzlaenge_) + " Bytes)");
+            return;
+        }
+    }
+    if (kopfAnzahl_ > satzanzahl_) {
+        Unvollstaendig("der Kopf nennt " + std::to_string(kopfAnzahl_) + " Sätze, die Datei enthält " +
+                       std::to_string(satzanzahl_));
+    }
 }
 
 bool DbfTabelle::LadeSatz(long long position) {
@@ -138,7 +168,12 @@ bool DbfTabelle::LadeSatz(long long position) {
         const std::size_t gelesen = LeseAn(tabelle_.fd(), puffer_.data(), puffer_.size(),
                                            kopflaenge_ + position * static_cast<long long>(satzlaenge_));
         pufferAnfang_ = position;
-        pufferSaetze_ = static_cast<long long>(gelesen / satzlaenge_);  // the file may have shrunk meanwhile
+        pufferSaetze_ = static_cast<long long>(gelesen / satzlaenge_);
+        if (gelesen < puffer_.size()) {
+            Unvollstaendig("die Datei wurde beim Lesen kürzer (Satz " +
+                           std::to_string(position + pufferSaetze_ + 1) + " von " +
+                           std::to_string(satzanzahl_) + " fehlt)");
+        }
         if (pufferSaetze_ == 0) return false;
     }
     satz_ = std::string_view(puffer_).substr(static_cast<std::size_t>(position - pufferAnfang_) * satzlaenge_,
@@ -219,7 +254,10 @@ std::string DbfTabelle::Memo(std::size_t feld) const {
 }
 
 std::string DbfTabelle::LeseMemo(long long block) const {
-    if (block > std::numeric_limits<long long>::max() / static_cast<long long>(kMemoBlock)) return {};
+    if (block > std::numeric_limits<long long>::max() / static_cast<long long>(kMemoBlock)) {
+        Unvollstaendig("der Memo-Block " + std::to_string(block) + " fehlt in der Memodatei");
+        return {};
+    }
     const long long anfang = block * static_cast<long long>(kMemoBlock);
     std::string daten;
     long long naechster = anfang;
@@ -230,7 +268,10 @@ std::string DbfTabelle::LeseMemo(long long block) const {
         daten.append(puffer, n);
         return n > 0;
     };
-    if (!mehr()) return {};
+    if (!mehr()) {
+        Unvollstaendig("der Memo-Block " + std::to_string(block) + " fehlt in der Memodatei");
+        return {};
+    }
 
     const auto* u = reinterpret_cast<const unsigned char*>(daten.data());
     if (daten.size() >= 8 && u[0] == 0xFF && u[1] == 0xFF && u[2] == 0x08 && u[3] == 0x00) {
@@ -240,6 +281,10 @@ std::string DbfTabelle::LeseMemo(long long block) const {
         struct stat st {};
         if (::fstat(memo_.fd(), &st) != 0) return {};
         const long long verfuegbar = std::max<long long>(0, st.st_size - (anfang + 8));
+        if (verfuegbar < static_cast<long long>(laenge) - 8) {
+            Unvollstaendig("das Memo in Block " + std::to_string(block) +
+                           " reicht über das Ende der Memodatei");
+        }
         std::string memo(static_cast<std::size_t>(std::min<long long>(laenge - 8, verfuegbar)), '\0');
         memo.resize(LeseAn(memo_.fd(), memo.data(), memo.size(), anfang + 8));
         return memo;

@@ -20,6 +20,13 @@ class DbfFehler : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A table that is not whole: shorter than its header says, a record cut off at
+// its end, or a memo missing from the memo file. Usually KOLMA is rewriting it.
+class DbfUnvollstaendig : public DbfFehler {
+  public:
+    using DbfFehler::DbfFehler;
+};
+
 struct DbfFeld {
     std::string name;
     char typ = 'C';  // C, N, F, L, D, M
@@ -57,6 +64,13 @@ class DbfTabelle {
 
     // Records in the file, deleted ones included: (file size - header length) / record length.
     long long Satzanzahl() const { return satzanzahl_; }
+    // The record count the header gives.
+    long long KopfAnzahl() const { return kopfAnzahl_; }
+
+    // Why the table is not whole; empty while nothing says so. Checked when
+    // opening (file size against header and record length) and while reading
+    // (records and memos that the files do not hold, or no longer hold).
+    const std::string& Unvollstaendig() const { return unvollstaendig_; }
 
     // Visit the valid records in file order; deleted records are skipped.
     void Erster();
@@ -89,6 +103,8 @@ class DbfTabelle {
     bool LadeSatz(long long position);  // false at the end of the file
     void SucheGueltigen();
     std::string LeseMemo(long long block) const;
+    void Unvollstaendig(std::string grund) const;
+    void PruefeGroesse(long long groesse);
 
     fs::path pfad_;
     DateiHandle tabelle_;
@@ -98,6 +114,8 @@ class DbfTabelle {
     std::uint32_t kopflaenge_ = 0;
     std::uint32_t satzlaenge_ = 0;
     long long satzanzahl_ = 0;
+    long long kopfAnzahl_ = 0;
+    mutable std::string unvollstaendig_;  // the first reason found
 
     long long position_ = 0;
     bool ende_ = true;

@@ -2,12 +2,17 @@
 // The autouploader's timer action: check the schedule, export the article
 // table when a shop is due, and start KOLMASHOP for every due shop in turn.
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "autouploader/ArtikelExport.h"
 #include "autouploader/AuLog.h"
 #include "autouploader/AuOrdner.h"
+#include "autouploader/Fehlversuche.h"
 #include "autouploader/ProgrammStarter.h"
 #include "core/Zeit.h"
 
@@ -50,9 +55,23 @@ class ExportCSVAction {
 
     const AuOrdner& Ordner() const { return ordner_; }
 
+    // How the action waits before it reads an incomplete table again; by
+    // default it sleeps and lets the message queue run.
+    using Warten = std::function<void(std::chrono::milliseconds)>;
+    void SetzeWarten(Warten warten) { warten_ = std::move(warten); }
+
   private:
     void Pruefe();
-    void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname);
+    // The export, read again while the table is not whole; empty when it was
+    // refused (the error is in the log).
+    std::optional<ExportErgebnis> Exportiere(const AuGrenzen& grenzen);
+    // An error that would come again at every check: logged and shown once
+    // until a check passes without it.
+    void MeldeEinmal(std::string& zuletzt, const std::string& text);
+    void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname,
+                     const AuGrenzen& grenzen);
+    // A shop whose KOLMASHOP failed: it waits, and the first failure of a row is an error in the log.
+    void Fehlgeschlagen(const std::string& shop);
 
     AuOrdner ordner_;
     ProgrammStarter& starter_;
@@ -62,7 +81,11 @@ class ExportCSVAction {
     bool endeAngefordert_ = false;
     std::function<bool()> endeAbfrage_;
     bool laeuft_ = false;
+    Warten warten_;
+    Fehlversuche fehlversuche_;
     std::string letzterZeitplanFehler_;
+    std::string letzterExportFehler_;
+    std::set<std::string> gemeldeteWarnungen_;
 };
 
 }  // namespace kolma

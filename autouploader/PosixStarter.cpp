@@ -1,10 +1,14 @@
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "autouploader/ProgrammStarter.h"
 #include "core/Text.h"
@@ -14,6 +18,8 @@ extern char** environ;
 namespace kolma {
 
 namespace {
+
+using Takt = std::chrono::steady_clock;
 
 // posix_spawn attributes, destroyed with the object.
 class SpawnAttribute {
@@ -28,10 +34,49 @@ class SpawnAttribute {
     posix_spawnattr_t attr_;
 };
 
+// Whether the child has ended, without reaping it: while it is not reaped its
+// process id, and so the id of its process group, stays ours.
+bool Beendet(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Waits until the child has ended (true) or `frist` has come (false). A
+// process file descriptor wakes the wait at the end; without one (old
+// kernels) the child is looked at every 50 ms.
+bool WarteBis(pid_t pid, Takt::time_point frist) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    while (!Beendet(pid)) {
+        const auto rest = frist - Takt::now();
+        if (rest <= Takt::duration::zero()) {
+            if (pidfd >= 0) ::close(pidfd);
+            return false;
+        }
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(rest).count();
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<long long>(ms, 60'000)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(ms, 50)));
+        }
+    }
+    if (pidfd >= 0) ::close(pidfd);
+    return true;
+}
+
+// SIGTERM to the process group, SIGKILL after the grace period, and SIGKILL to
+// whatever of the group is left once the child itself has ended.
+void BeendeGruppe(pid_t pid, std::chrono::milliseconds nachfrist) {
+    ::kill(-pid, SIGTERM);
+    WarteBis(pid, Takt::now() + nachfrist);
+    ::kill(-pid, SIGKILL);
+}
+
 }  // namespace
 
-Programmende PosixStarter::StarteUndWarte(const fs::path& programm,
-                                          const std::vector<std::string>& argumente) {
+Programmende PosixStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                          const Laufzeitgrenze& grenze) {
     std::vector<std::string> texte;
     texte.reserve(argumente.size() + 1);
     texte.push_back(programm.string());
@@ -41,7 +86,8 @@ Programmende PosixStarter::StarteUndWarte(const fs::path& programm,
     argv.push_back(nullptr);
 
     // The child starts with no blocked signals and default handlers, whatever
-    // this process has set up for its own end requests.
+    // this process has set up for its own end requests, in a process group of
+    // its own.
     SpawnAttribute attr;
     sigset_t leer;
     sigemptyset(&leer);
@@ -49,7 +95,9 @@ Programmende PosixStarter::StarteUndWarte(const fs::path& programm,
     sigfillset(&alle);
     posix_spawnattr_setsigmask(attr.get(), &leer);
     posix_spawnattr_setsigdefault(attr.get(), &alle);
-    posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(attr.get(), 0);
+    posix_spawnattr_setflags(attr.get(),
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     Programmende ende;
     pid_t pid = 0;
@@ -59,6 +107,11 @@ Programmende PosixStarter::StarteUndWarte(const fs::path& programm,
         return ende;
     }
     ende.gestartet = true;
+    if (grenze.laufzeit > std::chrono::milliseconds::zero() &&
+        !WarteBis(pid, Takt::now() + grenze.laufzeit)) {
+        ende.abgebrochen = true;
+        BeendeGruppe(pid, grenze.nachfrist);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {

@@ -3,6 +3,7 @@
 // arguments go to the program as they are (no shell in between), so no value
 // in them can change the command.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,16 @@ namespace kolma {
 
 struct Programmende {
     bool gestartet = false;
-    int exitcode = 0;    // the exit code; 128 + signal number when a signal ended it
-    std::string fehler;  // why it could not be started
+    int exitcode = 0;          // the exit code; 128 + signal number when a signal ended it
+    std::string fehler;        // why it could not be started
+    bool abgebrochen = false;  // ended because it ran longer than its limit
+};
+
+// How long a started program may run. At the limit its process group gets
+// SIGTERM, and SIGKILL when it is still there after the grace period.
+struct Laufzeitgrenze {
+    std::chrono::milliseconds laufzeit{0};  // 0: as long as it runs
+    std::chrono::milliseconds nachfrist{std::chrono::seconds(10)};
 };
 
 class ProgrammStarter {
@@ -22,14 +31,17 @@ class ProgrammStarter {
     virtual ~ProgrammStarter() = default;
     // Arguments are cp1252 texts; they reach the program as UTF-8, the encoding
     // of command lines here.
-    virtual Programmende StarteUndWarte(const fs::path& programm,
-                                        const std::vector<std::string>& argumente) = 0;
+    // The program runs in a process group of its own, so that ending it at its
+    // limit also ends what it started.
+    virtual Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                        const Laufzeitgrenze& grenze) = 0;
 };
 
 // posix_spawn with an argument vector and a blocking wait (for --once and --headless).
 class PosixStarter : public ProgrammStarter {
   public:
-    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) override;
+    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                const Laufzeitgrenze& grenze) override;
 };
 
 }  // namespace kolma

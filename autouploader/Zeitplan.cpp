@@ -32,11 +32,19 @@ Zeitpunkt AmTag(const Zeitpunkt& tag, const Zeitpunkt& uhrzeit) {
 
 }  // namespace
 
-std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop) {
+std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop, std::vector<std::string>* warnungen) {
     namespace A = Schluessel::Autoupload;
-    const long long zeiten = shop.Lese(A::kZeiten);
+    long long zeiten = shop.Lese(A::kZeiten);
     const Zeitpunkt letzter = LeseDatumZeitStreng(shop.Lese(A::kLetzterUpload));
     if (!shop.Lese(A::kAktiv) || zeiten <= 0) return std::nullopt;
+    if (zeiten > A::kMaxZeiten) {
+        if (warnungen) {
+            warnungen->push_back(TextAusPfad(shop.Pfad()) + " : \"Zeiten\" = " + std::to_string(zeiten) +
+                                 " ist mehr, als ein Zeitplan fasst; gelesen werden die ersten " +
+                                 std::to_string(A::kMaxZeiten) + " Einträge");
+        }
+        zeiten = A::kMaxZeiten;
+    }
 
     std::optional<Zeitpunkt> naechster;
     const std::string letzteUhrzeit = ZeitDeutsch(letzter);
@@ -53,11 +61,12 @@ std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop) {
     return naechster;
 }
 
-std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt) {
+std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt,
+                                             std::vector<std::string>* warnungen) {
     std::vector<std::string> faellig;
     for (const std::string& shop : ShopListe(schnittstellenOrdner)) {
         const IniDatei datei(ShopPfad(schnittstellenOrdner, shop));
-        const auto naechster = NaechsterUpload(datei);
+        const auto naechster = NaechsterUpload(datei, warnungen);
         if (naechster && jetzt >= *naechster) faellig.push_back(SqlZeit(*naechster) + ";" + shop);
     }
     std::stable_sort(faellig.begin(), faellig.end(),

@@ -22,13 +22,17 @@ class ZeitplanFehler : public std::runtime_error {
 
 // The due time of one shop settings file: the earliest active schedule time
 // that follows the last upload; empty when the shop has no active time.
-// Throws ZeitplanFehler.
-std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop);
+// A "Zeiten" above the 255 entries that a schedule holds reads the first 255
+// (a count of two thousand million would take for ever, one settings file
+// access per entry) and adds a line to `warnungen`. Throws ZeitplanFehler.
+std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop, std::vector<std::string>* warnungen = nullptr);
 
 // The due list: one entry "yyyy-mm-dd hh:nn:ss;<shop>" per shop of
 // <schnittstellenOrdner>/Webshops whose due time is at or before `jetzt`,
-// sorted as text without regard to case. Throws ZeitplanFehler.
-std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt);
+// sorted as text without regard to case. Lines about settings that were read
+// with a correction go to `warnungen`. Throws ZeitplanFehler.
+std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt,
+                                             std::vector<std::string>* warnungen = nullptr);
 
 // The shop name of a due list entry: the text after the first ";".
 std::string ShopAusEintrag(std::string_view eintrag);

@@ -200,6 +200,17 @@ inline constexpr TextSchluessel kSchnittstelle{kSektion, "Schnittstelle"};
 inline constexpr TextSchluessel kKolma{kSektion, "KOLMA"};
 }  // namespace AuOrdner
 
+// KOLMASHOPAU.INI: the autouploader's limits.
+namespace AuGrenzen {
+inline constexpr std::string_view kSektion = "Autouploader";
+// Reads of artikel.dbf before a table that is not whole refuses the export,
+// and the pause between two reads in seconds.
+inline constexpr IntSchluessel kLeseversuche{kSektion, "Leseversuche", 4};
+inline constexpr IntSchluessel kLesepause{kSektion, "Lesepause", 5};
+// Longest run of KOLMASHOP in seconds before it is ended; 0 for no limit.
+inline constexpr IntSchluessel kLaufzeit{kSektion, "KOLMASHOP Laufzeit", 7200};
+}  // namespace AuGrenzen
+
 namespace Vorlagen {
 inline constexpr std::string_view kSektion = "Vorlagen";
 inline constexpr TextSchluessel kAdressEtiketten{kSektion, "AdressEtiketten"};

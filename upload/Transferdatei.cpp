@@ -23,6 +23,7 @@ class Zeilenleser {
     Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge) {
         felder.clear();
         laenge = 0;
+        if (amAnfang_) UeberspringeBom();
         int c = Zeichen();
         if (c < 0) return Ergebnis::Ende;
         felder.emplace_back();
@@ -57,10 +58,19 @@ class Zeilenleser {
         ein_.clear();
         ein_.seekg(0);
         pos_ = ende_ = 0;
+        amAnfang_ = true;
         if (!ein_) throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
     }
 
   private:
+    // A file saved by an editor as UTF-8 may begin with a byte-order mark; it is
+    // no part of the first value.
+    void UeberspringeBom() {
+        amAnfang_ = false;
+        if (!Fuelle() || ende_ - pos_ < 3) return;
+        if (puffer_[pos_] == '\xEF' && puffer_[pos_ + 1] == '\xBB' && puffer_[pos_ + 2] == '\xBF') pos_ += 3;
+    }
+
     bool Fuelle() {
         if (pos_ < ende_) return true;
         ein_.read(puffer_.data(), static_cast<std::streamsize>(puffer_.size()));
@@ -76,6 +86,7 @@ class Zeilenleser {
     std::array<char, 65536> puffer_{};
     std::size_t pos_ = 0;
     std::size_t ende_ = 0;
+    bool amAnfang_ = true;
 };
 
 namespace {

@@ -34,7 +34,10 @@ inline constexpr std::string_view kMeldungExportdateiNichtGeoeffnet =
     "Exportdatei konnte nicht geöffnet werden";
 
 // Limits of a row: longer rows or rows with more fields make the file unreadable.
-inline constexpr std::size_t kMaxZeilenlaenge = 16382;
+// A row holds its values whole (a long text of many kilobytes is cut to its
+// column's width, not refused); the limit only stops a row that never ends,
+// such as a file with an unbalanced double quote.
+inline constexpr std::size_t kMaxZeilenlaenge = 1024 * 1024;
 inline constexpr std::size_t kMaxFelder = 120;
 // No value is ever longer than this, whatever the layout says.
 inline constexpr std::size_t kMaxFeldlaenge = 4096;

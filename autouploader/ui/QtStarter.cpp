@@ -1,13 +1,18 @@
 #include "autouploader/ui/QtStarter.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include "core/ui/QtText.h"
 
 namespace kolma::au {
 
-Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) {
+Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                       const Laufzeitgrenze& grenze) {
     QStringList liste;
     for (const auto& a : argumente) liste << QText(a);
 
@@ -16,6 +21,8 @@ Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vect
     prozess.setArguments(liste);
     prozess.setProcessChannelMode(QProcess::ForwardedChannels);
     prozess.setStandardInputFile(QProcess::nullDevice());
+    // A process group of its own: ending it at its limit ends what it started, too.
+    prozess.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     QEventLoop warten;
     bool fertig = false;
@@ -34,8 +41,27 @@ Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vect
         return ende;
     }
     ende.gestartet = true;
+    const pid_t gruppe = static_cast<pid_t>(prozess.processId());
+
+    // At the limit SIGTERM to the group, SIGKILL after the grace period.
+    QTimer grenzTimer;
+    grenzTimer.setSingleShot(true);
+    QTimer nachfristTimer;
+    nachfristTimer.setSingleShot(true);
+    QObject::connect(&grenzTimer, &QTimer::timeout, [&] {
+        ende.abgebrochen = true;
+        ::kill(-gruppe, SIGTERM);
+        nachfristTimer.start(grenze.nachfrist);
+    });
+    QObject::connect(&nachfristTimer, &QTimer::timeout, [&] { ::kill(-gruppe, SIGKILL); });
+    if (grenze.laufzeit > std::chrono::milliseconds::zero()) grenzTimer.start(grenze.laufzeit);
+
     if (!fertig && prozess.state() != QProcess::NotRunning) warten.exec();
-    ende.exitcode = prozess.exitStatus() == QProcess::CrashExit ? -1 : prozess.exitCode();
+    // What the group started and left behind goes with it.
+    if (ende.abgebrochen && nachfristTimer.isActive()) ::kill(-gruppe, SIGKILL);
+    // After a crash Qt gives the number of the signal that ended the program.
+    ende.exitcode =
+        prozess.exitStatus() == QProcess::CrashExit ? 128 + prozess.exitCode() : prozess.exitCode();
     return ende;
 }
 

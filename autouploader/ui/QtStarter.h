@@ -8,7 +8,8 @@ namespace kolma::au {
 
 class QtStarter : public ProgrammStarter {
   public:
-    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente) override;
+    Programmende StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                const Laufzeitgrenze& grenze) override;
 };
 
 }  // namespace kolma::au

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include "autouploader/ui/TMain.h"
 #include "autouploader/ui/TrayBilder.h"
 #include "core/ui/QtText.h"
+#include "tests/autouploader/Haenger.h"
 #include "tests/autouploader/TestKolma.h"
 
 namespace kolma {
@@ -39,7 +42,8 @@ class FakeStarter : public ProgrammStarter {
   public:
     explicit FakeStarter(std::function<void()> waehrend, std::vector<std::string>* shops)
         : waehrend_(std::move(waehrend)), shops_(shops) {}
-    Programmende StarteUndWarte(const fs::path&, const std::vector<std::string>& argumente) override {
+    Programmende StarteUndWarte(const fs::path&, const std::vector<std::string>& argumente,
+                                const Laufzeitgrenze&) override {
         shops_->push_back(argumente.back());
         if (waehrend_) waehrend_();
         Programmende e;
@@ -214,14 +218,37 @@ TEST(AuQtStarter, WartetMitLaufenderEreignisschleife) {
     QTimer::singleShot(100, [&] { getickt = true; });
     au::QtStarter starter;
     const Programmende ende =
-        starter.StarteUndWarte(programm, {"AE_11121530", "AS", "Laden \"Nord\"; M\xFCller"});
+        starter.StarteUndWarte(programm, {"AE_11121530", "AS", "Laden \"Nord\"; M\xFCller"}, {});
     EXPECT_TRUE(ende.gestartet);
     EXPECT_EQ(ende.exitcode, 4);
     EXPECT_TRUE(getickt);  // the tray menu stays usable meanwhile
     EXPECT_EQ(*LeseDatei(ordner.Pfad() / "argumente"), "AE_11121530|AS|Laden \"Nord\"; M\xC3\xBCller|");
 
-    const Programmende fehlt = starter.StarteUndWarte(ordner.Pfad() / "fehlt", {});
+    const Programmende fehlt = starter.StarteUndWarte(ordner.Pfad() / "fehlt", {}, {});
     EXPECT_FALSE(fehlt.gestartet);
+}
+
+TEST(AuQtStarter, LaufzeitgrenzeBeendetDieProzessgruppe) {
+    App();
+    struct Fall {
+        bool ignoriertTerm;
+        int exitcode;
+    };
+    for (const Fall f : {Fall{false, 128 + SIGTERM}, Fall{true, 128 + SIGKILL}}) {
+        test::TempOrdner ordner;
+        bool getickt = false;
+        QTimer::singleShot(100, [&] { getickt = true; });
+        au::QtStarter starter;
+        const Programmende ende =
+            starter.StarteUndWarte(test::Haenger(ordner, f.ignoriertTerm), {},
+                                   {std::chrono::seconds(1), std::chrono::milliseconds(300)});
+        EXPECT_TRUE(ende.abgebrochen) << f.ignoriertTerm;
+        EXPECT_EQ(ende.exitcode, f.exitcode) << f.ignoriertTerm;
+        EXPECT_TRUE(getickt);
+        const pid_t kind = test::KindAus(ordner);
+        ASSERT_GT(kind, 0);
+        EXPECT_FALSE(test::LaeuftNoch(kind)) << f.ignoriertTerm;
+    }
 }
 
 TEST(AuAppInstances, NurEineInstanzJeSchnittstellenordner) {

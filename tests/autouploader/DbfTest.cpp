@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "autouploader/Dbf.h"
 #include "tests/autouploader/DbfTestTabelle.h"
 #include "tests/support/TestUmgebung.h"
@@ -129,6 +131,85 @@ TEST(DbfLesen, SatzanzahlKommtAusDerDateigroesse) {
     const fs::path abgeschnitten = ordner.Pfad() / "kopf100.dbf";
     fs::resize_file(abgeschnitten, fs::file_size(abgeschnitten) - 3);
     EXPECT_EQ(DbfTabelle(ordner, "kopf100.dbf").Satzanzahl(), 101);
+}
+
+// A table that KOLMA is rewriting: what the reader can tell from the files.
+TEST(DbfLesen, UnvollstaendigeTabelle) {
+    struct Fall {
+        std::string name;
+        std::function<void(const fs::path& ordner, DbfTestTabelle& t)> schreibe;
+        std::string grund;  // empty: whole
+        long long saetze;   // records visited
+    };
+    const auto tabelle = [](const fs::path& o) { return o / "artikel.dbf"; };
+    const std::vector<Fall> faelle = {
+        {"ganz", [](const fs::path& o, DbfTestTabelle& t) { t.Schreibe(o); }, "", 3},
+        {"mehr Saetze als der Kopf nennt",
+         [](const fs::path& o, DbfTestTabelle& t) { t.Schreibe(o, "artikel.dbf", 2u); }, "", 3},
+        {"ohne Dateiendezeichen",
+         [](const fs::path& o, DbfTestTabelle& t) { t.Schreibe(o, "artikel.dbf", {}, false); }, "", 3},
+        {"letzter Satz abgeschnitten",
+         [&](const fs::path& o, DbfTestTabelle& t) {
+             t.Schreibe(o);
+             fs::resize_file(tabelle(o), fs::file_size(tabelle(o)) - 4);
+         },
+         "der letzte Satz ist abgeschnitten (15 von 18 Bytes)", 2},
+        {"an einer Satzgrenze abgeschnitten",
+         [&](const fs::path& o, DbfTestTabelle& t) {
+             t.Schreibe(o);
+             fs::resize_file(tabelle(o), fs::file_size(tabelle(o)) - 1 - t.Satzlaenge());
+         },
+         "der Kopf nennt 3 S\xE4tze, die Datei enth\xE4lt 2", 2},
+        {"im Kopf abgeschnitten",
+         [&](const fs::path& o, DbfTestTabelle& t) {
+             t.Schreibe(o);
+             fs::resize_file(tabelle(o), 70);
+         },
+         "die Datei ist mit 70 Bytes k\xFCrzer als ihr Kopf (97 Bytes)", 0},
+        {"Memoblock fehlt",
+         [&](const fs::path& o, DbfTestTabelle& t) {
+             t.Schreibe(o);
+             fs::resize_file(o / "artikel.dbt", 1024);
+         },
+         "der Memo-Block 3 fehlt in der Memodatei", 3},
+        {"Memo mit Blockkopf reicht ueber das Dateiende",
+         [&](const fs::path& o, DbfTestTabelle& t) {
+             t.Satz({"4", std::to_string(t.MemoMitKopf(std::string(1000, 'k')))});
+             t.Schreibe(o);
+             fs::resize_file(o / "artikel.dbt", fs::file_size(o / "artikel.dbt") - 100);
+         },
+         "das Memo in Block 7 reicht \xFC"
+         "ber das Ende der Memodatei",
+         4},
+    };
+    for (const auto& f : faelle) {
+        TempOrdner ordner;
+        DbfTestTabelle t({{"NR", 'C', 7}, {"TEXT", 'M', 10}});
+        for (int i = 1; i <= 3; ++i)
+            t.Satz({std::to_string(i), std::to_string(t.Memo(std::string(600, 'm')))});
+        f.schreibe(ordner, t);
+
+        DbfTabelle dbf(ordner, "artikel.dbf");
+        long long saetze = 0;
+        for (dbf.Erster(); !dbf.Ende(); dbf.Naechster(), ++saetze) dbf.Memo("TEXT");
+        EXPECT_EQ(saetze, f.saetze) << f.name;
+        EXPECT_EQ(dbf.Unvollstaendig(), f.grund) << f.name;
+    }
+}
+
+// A file that becomes shorter after it was opened.
+TEST(DbfLesen, BeimLesenGekuerzteTabelle) {
+    TempOrdner ordner;
+    DbfTestTabelle t({{"NR", 'C', 7}});
+    for (int i = 1; i <= 5; ++i) t.Satz({std::to_string(i)});
+    t.Schreibe(ordner);
+    DbfTabelle dbf(ordner, "artikel.dbf");
+    EXPECT_EQ(dbf.Unvollstaendig(), "");
+    fs::resize_file(ordner.Pfad() / "artikel.dbf", 32 + 32 + 1 + 2 * t.Satzlaenge());
+    long long saetze = 0;
+    for (dbf.Erster(); !dbf.Ende(); dbf.Naechster()) ++saetze;
+    EXPECT_EQ(saetze, 2);
+    EXPECT_EQ(dbf.Unvollstaendig(), "die Datei wurde beim Lesen k\xFCrzer (Satz 3 von 5 fehlt)");
 }
 
 TEST(DbfLesen, KopfOderSatzlaengeNullErgibtLeereTabelle) {

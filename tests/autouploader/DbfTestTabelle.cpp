@@ -121,7 +121,7 @@ std::vector<TestFeld> ArtikelFelder() {
         {"NETTO4", 'N', 12, 4}, {"NETTO5", 'N', 12, 4}, {"BRUTTO", 'N', 12, 4},  {"MWST", 'N', 5, 2},
         {"MENGE1", 'N', 10, 2}, {"MENGE2", 'N', 10, 2}, {"MENGE3", 'N', 10, 2},  {"MENGE4", 'N', 10, 2},
         {"PKLASSE1", 'N', 1},   {"PKLASSE2", 'N', 1},   {"PKLASSE3", 'N', 1},    {"PKLASSE4", 'N', 1},
-        {"VE", 'N', 9, 3},      {"WEBBILD", 'C', 60},   {"WEBGRUP", 'C', 30},    {"WAGRU2", 'C', 30},
+        {"VE", 'N', 9, 3},      {"WEBBILD", 'C', 160},  {"WEBGRUP", 'C', 30},    {"WAGRU2", 'C', 30},
         {"WAGRU3", 'C', 30},    {"WAGRU4", 'C', 30},    {"BESTAND", 'N', 12, 3}, {"GEWICHT", 'N', 8, 3},
         {"SCHLUESSEL", 'N', 5}, {"EAN", 'C', 20},       {"HERSTELLER", 'C', 32}, {"LANGTEXT", 'M', 10},
         {"INTERNET", 'L', 1},   {"ANGELEGT", 'D', 8},

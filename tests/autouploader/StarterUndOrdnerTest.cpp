@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "autouploader/AuOrdner.h"
 #include "autouploader/ProgrammStarter.h"
 #include "core/Einstellungen.h"
+#include "tests/autouploader/Haenger.h"
 #include "tests/support/TestUmgebung.h"
 
 namespace kolma {
@@ -30,7 +33,7 @@ TEST(PosixStarter, ArgumenteKommenUnveraendertAn) {
     // A shop name cannot become a command: there is no shell between.
     const std::vector<std::string> argumente = {"AE_11121530", "AS",
                                                 "Laden \"Nord\"; $(touch boese) `id` M\xFCller"};
-    const Programmende ende = starter.StarteUndWarte(programm, argumente);
+    const Programmende ende = starter.StarteUndWarte(programm, argumente, {});
     EXPECT_TRUE(ende.gestartet);
     EXPECT_EQ(ende.exitcode, 0);
     EXPECT_EQ(
@@ -45,22 +48,52 @@ TEST(PosixStarter, ExitcodeUndFehlstart) {
     const fs::path programm = Aufzeichner(ordner);
     PosixStarter starter;
     ::setenv("KOLMA_EXITCODE", "3", 1);
-    const Programmende drei = starter.StarteUndWarte(programm, {});
+    const Programmende drei = starter.StarteUndWarte(programm, {}, {});
     ::unsetenv("KOLMA_EXITCODE");
     EXPECT_TRUE(drei.gestartet);
     EXPECT_EQ(drei.exitcode, 3);
 
-    const Programmende fehlt = starter.StarteUndWarte(ordner.Pfad() / "KOLMASHOP", {"a"});
+    const Programmende fehlt = starter.StarteUndWarte(ordner.Pfad() / "KOLMASHOP", {"a"}, {});
     EXPECT_FALSE(fehlt.gestartet);
     EXPECT_FALSE(fehlt.fehler.empty());
 
     SchreibeAtomar(ordner.Pfad() / "nicht_ausfuehrbar", "#!/bin/sh\n", fs::perms::owner_read);
-    EXPECT_FALSE(starter.StarteUndWarte(ordner.Pfad() / "nicht_ausfuehrbar", {}).gestartet);
+    EXPECT_FALSE(starter.StarteUndWarte(ordner.Pfad() / "nicht_ausfuehrbar", {}, {}).gestartet);
 
     SchreibeAtomar(ordner.Pfad() / "signal", "#!/bin/sh\nkill -9 $$\n", fs::perms::owner_all);
-    const Programmende getoetet = starter.StarteUndWarte(ordner.Pfad() / "signal", {});
+    const Programmende getoetet = starter.StarteUndWarte(ordner.Pfad() / "signal", {}, {});
     EXPECT_TRUE(getoetet.gestartet);
     EXPECT_EQ(getoetet.exitcode, 128 + 9);
+}
+
+// A program that runs past its limit is ended with what it started: SIGTERM
+// to its process group, SIGKILL after the grace period; it is reaped.
+TEST(PosixStarter, LaufzeitgrenzeBeendetDieProzessgruppe) {
+    struct Fall {
+        bool ignoriertTerm;
+        int exitcode;
+    };
+    for (const Fall f : {Fall{false, 128 + SIGTERM}, Fall{true, 128 + SIGKILL}}) {
+        TempOrdner ordner;
+        PosixStarter starter;
+        const Programmende ende =
+            starter.StarteUndWarte(test::Haenger(ordner, f.ignoriertTerm), {},
+                                   {std::chrono::seconds(1), std::chrono::milliseconds(300)});
+        EXPECT_TRUE(ende.gestartet);
+        EXPECT_TRUE(ende.abgebrochen) << f.ignoriertTerm;
+        EXPECT_EQ(ende.exitcode, f.exitcode) << f.ignoriertTerm;
+        const pid_t kind = test::KindAus(ordner);
+        ASSERT_GT(kind, 0);
+        EXPECT_FALSE(test::LaeuftNoch(kind)) << f.ignoriertTerm;
+    }
+
+    // Within its limit a program ends as it would without one.
+    TempOrdner ordner;
+    PosixStarter starter;
+    SchreibeAtomar(ordner.Pfad() / "kurz", "#!/bin/sh\nexit 5\n", fs::perms::owner_all);
+    const Programmende kurz = starter.StarteUndWarte(ordner.Pfad() / "kurz", {}, {std::chrono::seconds(60)});
+    EXPECT_FALSE(kurz.abgebrochen);
+    EXPECT_EQ(kurz.exitcode, 5);
 }
 
 TEST(AuOrdner, VorgabenUndEinstellungen) {
@@ -85,6 +118,32 @@ TEST(AuOrdner, VorgabenUndEinstellungen) {
     const AuOrdner absolut = LeseAuOrdner(osc);
     EXPECT_EQ(absolut.schnittstellenOrdner, osc);
     EXPECT_EQ(absolut.kolmaOrdner, temp.Pfad() / "Daten");
+}
+
+TEST(AuOrdner, Grenzen) {
+    TempOrdner osc;
+    const AuGrenzen vorgabe = LeseAuGrenzen(osc);
+    EXPECT_EQ(vorgabe.leseversuche, 4);
+    EXPECT_EQ(vorgabe.lesepause, std::chrono::seconds(5));
+    EXPECT_EQ(vorgabe.laufzeit, std::chrono::hours(2));
+
+    const IniDatei ini(osc.Pfad() / "KOLMASHOPAU.INI");
+    ini.SchreibeInt("Autouploader", "Leseversuche", 2);
+    ini.SchreibeInt("Autouploader", "Lesepause", 1);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", 90);
+    const AuGrenzen gesetzt = LeseAuGrenzen(osc);
+    EXPECT_EQ(gesetzt.leseversuche, 2);
+    EXPECT_EQ(gesetzt.lesepause, std::chrono::seconds(1));
+    EXPECT_EQ(gesetzt.laufzeit, std::chrono::seconds(90));
+
+    // Out of range: at least one read, no negative pause, and a negative limit is none.
+    ini.SchreibeInt("Autouploader", "Leseversuche", 0);
+    ini.SchreibeInt("Autouploader", "Lesepause", -3);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", -1);
+    const AuGrenzen ausserhalb = LeseAuGrenzen(osc);
+    EXPECT_EQ(ausserhalb.leseversuche, 1);
+    EXPECT_EQ(ausserhalb.lesepause, std::chrono::seconds(0));
+    EXPECT_EQ(ausserhalb.laufzeit, std::chrono::seconds(0));
 }
 
 }  // namespace

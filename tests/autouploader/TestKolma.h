@@ -18,12 +18,15 @@ namespace kolma::test {
 
 class TestKolma {
   public:
-    TestKolma() {
+    // `tiefe`: the KOLMA folder lies that many folders of 20 characters further down.
+    explicit TestKolma(int tiefe = 0) : kolma_(temp_.Pfad()) {
+        for (int i = 0; i < tiefe; ++i) kolma_ /= "Unterordner_" + std::to_string(10000000 + i);
+        kolma_ /= "KOLMA";
         fs::create_directories(Webexp());
         fs::create_directories(Osc() / "Webshops");
     }
 
-    fs::path Kolma() const { return temp_.Pfad() / "KOLMA"; }
+    fs::path Kolma() const { return kolma_; }
     fs::path Osc() const { return Kolma() / "OSC"; }
     fs::path Webexp() const { return Kolma() / "WEBEXP"; }
     AuOrdner Ordner() const { return AuOrdner{Osc(), Osc(), Kolma()}; }
@@ -57,6 +60,7 @@ class TestKolma {
 
   private:
     TempOrdner temp_;
+    fs::path kolma_;
 };
 
 }  // namespace kolma::test

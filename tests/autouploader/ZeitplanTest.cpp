@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "autouploader/Zeitplan.h"
+#include "core/Text.h"
 #include "tests/autouploader/TestKolma.h"
 
 namespace kolma {
@@ -141,6 +142,32 @@ TEST(Zeitplan, OhneShopsWirdDerStandardWebshopAngelegt) {
     TestKolma k;
     EXPECT_TRUE(UpdateIniListAction(k.Osc(), Am(1, 1, 2024, 0, 0)).empty());
     EXPECT_TRUE(fs::exists(k.Osc() / "Webshops" / "Standard Webshop.INI"));
+}
+
+// A "Zeiten" of two thousand million would mean as many settings file reads:
+// the schedule holds 255 entries, so the first 255 are read, with a warning.
+TEST(Zeitplan, ZeitenUeber255WerdenBegrenzt) {
+    TestKolma k;
+    const IniDatei shop = k.Shop("Laden", "10.12.2011 07:00:00", {{true, "18:00:00"}});
+    shop.SchreibeInt("Autoupload", "Zeiten", 2'000'000'000);
+    shop.SchreibeBool("Auto255", "Aktiv", true);
+    shop.SchreibeText("Auto255", "Zeit", "12:00:00");
+    shop.SchreibeBool("Auto256", "Aktiv", true);  // beyond what a schedule holds: not read
+    shop.SchreibeText("Auto256", "Zeit", "08:00:00");
+
+    std::vector<std::string> warnungen;
+    EXPECT_EQ(UpdateIniListAction(k.Osc(), Am(10, 12, 2011, 12, 0), &warnungen),
+              std::vector<std::string>{"2011-12-10 12:00:00;Laden"});
+    EXPECT_EQ(warnungen,
+              std::vector<std::string>{TextAusPfad(k.Osc() / "Webshops" / "Laden.INI") +
+                                       " : \"Zeiten\" = 2000000000 ist mehr, als ein Zeitplan fasst; "
+                                       "gelesen werden die ersten 255 Eintr\xE4ge"});
+
+    // 255 itself is read whole and warns of nothing.
+    shop.SchreibeInt("Autoupload", "Zeiten", 255);
+    warnungen.clear();
+    EXPECT_EQ(NaechsterUpload(shop, &warnungen), Am(10, 12, 2011, 12, 0));
+    EXPECT_TRUE(warnungen.empty());
 }
 
 TEST(Zeitplan, ShopnameAusDemEintrag) {

@@ -238,6 +238,56 @@ TEST(Transferdatei, BreitenWieInDenLayouts) {
     }
 }
 
+// A long text of 20 KB in one article does not make the file unreadable: its
+// row is read, the value cut to the column's width, the other articles follow.
+TEST(Transferdatei, LangerLangtextMachtDieDateiNichtUnlesbar) {
+    TempOrdner t;
+    std::string lang;
+    while (lang.size() < 20000) lang += "Absatz \"\"zitiert\"\"; weiter\r\n";
+    const auto zeile = [&](const std::string& nummer, const std::string& langtext) {
+        return Zeile(33, [&](int i) {
+            if (i == 2) return "\"" + nummer + "\"";
+            if (i == 33) return "\"" + langtext + "\"";
+            return std::string("\"x\"");
+        });
+    };
+    const auto z = LeseAlle(Schreibe(t, zeile("1", "kurz") + zeile("2", lang) + zeile("3", "auch kurz")), 33,
+                            {Spalte::Nummer, Spalte::Langtext});
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_EQ(z[1][0], "2");
+    EXPECT_EQ(z[1][1], ErsetzeAlle(lang, "\"\"", "\"").substr(0, 3000));
+    EXPECT_EQ(z[2], (std::vector<std::string>{"3", "auch kurz"}));
+}
+
+// A UTF-8 byte-order mark (from an editor) is no part of the first value.
+TEST(Transferdatei, BytereihenfolgemarkeAmAnfangWirdUebersprungen) {
+    TempOrdner t;
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string inhalt;
+        int spalten;
+        std::vector<std::vector<std::string>> artikel;
+    } faelle[] = {
+        {"quoted",
+         bom + Zeile(13, [](int i) { return i == 1 ? "\"Tisch\"" : "\"x\""; }),
+         13,
+         {{"Tisch", "x"}}},
+        {"unquoted", bom + Zeile(13, [](int i) { return i == 1 ? "Tisch" : "x"; }), 13, {{"Tisch", "x"}}},
+        {"mark only", bom, 0, {}},
+        {"mark and empty line", bom + "\r\n" + Zeile(13, [](int) { return "y"; }), 0, {{"y", "y"}}},
+        {"only at the start",
+         Zeile(13, [](int) { return "a"; }) + bom + Zeile(13, [](int) { return "b"; }),
+         13,
+         {{"a", "a"}, {bom + "b", "b"}}},
+    };
+    for (const auto& f : faelle) {
+        const fs::path datei = Schreibe(t, f.inhalt);
+        EXPECT_EQ(ZaehleSpalten(datei), f.spalten) << f.name;
+        EXPECT_EQ(LeseAlle(datei, 13, {Spalte::Artikel, Spalte::Nummer}), f.artikel) << f.name;
+    }
+}
+
 TEST(Transferdatei, SpaltenanzahlDerErstenZeile) {
     TempOrdner t;
     const std::string z33 =
@@ -297,7 +347,8 @@ TEST(Transferdatei, Fehlermeldungen) {
         }
     };
     const std::string gut = Zeile(13, [](int) { return "\"x\""; });
-    // Row length: 16,382 characters are read, one more makes the file unreadable (also in a later row).
+    // Row length: kMaxZeilenlaenge characters are read, one more makes the file unreadable (also in a later
+    // row).
     const std::string grenze = "\"" + std::string(kMaxZeilenlaenge - 2, 'a') + "\"\r\n";
     const std::string zuLang = "\"" + std::string(kMaxZeilenlaenge - 1, 'a') + "\"\r\n";
     EXPECT_EQ(oeffnen(gut + grenze), "");

@@ -51,7 +51,8 @@ TEST_F(UploadAblaufTest, UnreadableOrMissingFileAndNoDatabase) {
     u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "A", "A", 1.0, 1, 1, 1, 0, {1, 2}}));
     // A row longer than the reader takes.
     SchreibeAtomar(u.Datei(),
-                   test::Transferzeile(33, Artikelzeile("A", {{Spalte::Langtext, std::string(17000, 'x')}})));
+                   test::Transferzeile(
+                       33, Artikelzeile("A", {{Spalte::Langtext, std::string(kMaxZeilenlaenge + 1, 'x')}})));
     u.Upload();
     EXPECT_EQ(u.lauf.person.Texte("Fehler"),
               (std::vector<std::string>{"Exportdatei konnte nicht geöffnet werden"}));
