@@ -24,6 +24,15 @@ std::string TextAusPfad(const fs::path& pfad) {
     return Utf8NachCp1252(std::string(u.begin(), u.end()));
 }
 
+bool IstDatei(const fs::path& pfad) {
+    std::error_code ec;
+    return !pfad.empty() && fs::is_regular_file(pfad, ec);
+}
+
+bool IstDatei(const std::string& cp1252) {
+    return IstDatei(PfadAus(cp1252));
+}
+
 fs::path FindeOhneGross(const fs::path& ordner, std::string_view name) {
     std::error_code ec;
     const fs::path direkt = ordner / PfadAus(name);

@@ -20,6 +20,13 @@ std::string TextAusPfad(const fs::path& pfad);
 // there is none, ordner / name (so a new file gets the name as given).
 fs::path FindeOhneGross(const fs::path& ordner, std::string_view name);
 
+// Whether `pfad` names an existing regular file (a folder, a missing name or an
+// empty path do not); never throws.
+bool IstDatei(const fs::path& pfad);
+// The same for a path as the engine holds it (cp1252 text, for example from a settings file).
+bool IstDatei(const std::string& cp1252);
+bool IstDatei(std::string_view) = delete;  // say which of the two is meant
+
 // Whole file as bytes; empty when it cannot be read.
 std::optional<std::string> LeseDatei(const fs::path& pfad);
 // Lines of a text file (CR LF, LF or CR ends); empty when it cannot be read.

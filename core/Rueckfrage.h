@@ -3,6 +3,9 @@
 // anything itself: every message box, question, dialog and the progress display
 // go through this interface. Implementations: the Qt windows, the headless
 // writer on standard error (safe defaults, no waiting), and a scripted person in tests.
+// Dialogs that belong to one subsystem (the inactive articles, the address
+// labels) are that subsystem's own interfaces beside this one
+// (upload/ArtikelListeRueckfrage.h, orders/AdrDruckRueckfrage.h).
 
 #include <memory>
 #include <optional>
@@ -13,9 +16,6 @@
 #include "core/Fortschritt.h"
 
 namespace kolma {
-
-class ArtikelListe;  // upload/ArtikelListe.h
-class AdrDruck;      // orders/AdrDruck.h
 
 enum class Meldungsart { Information, Warnung, Fehler };
 
@@ -55,21 +55,6 @@ class Rueckfrage {
     virtual void Signalton() = 0;
     // Let the window system run once.
     virtual void Arbeite() = 0;
-
-    // The inactive-article dialog over `liste`, modal; true when the person
-    // activated or deleted something. Without windows: closed without action.
-    virtual bool ZeigeArtikelListe(ArtikelListe& liste) {
-        (void)liste;
-        return false;
-    }
-
-    // The address label dialog over `druck`, modal, and on "Drucken" the
-    // preview of the labels; true when the person chose "Drucken". Without
-    // windows it is answered with "Schließen".
-    virtual bool ZeigeAdrDruck(AdrDruck& druck) {
-        (void)druck;
-        return false;
-    }
 };
 
 }  // namespace kolma

@@ -4,13 +4,6 @@
 
 namespace kolma {
 
-namespace {
-bool IstDatei(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-}  // namespace
-
 void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view label) {
     const std::string zitat = "\"" + std::string(pfad) + "\"";
     if (pfad.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The address labels of the deviating addresses (DruckeAdrAction): what the
 // label dialog "Abweichende Adressen drucken" works on. The person shows the
-// dialog and, on "Drucken", the preview (Rueckfrage::ZeigeAdrDruck); this class
+// dialog and, on "Drucken", the preview (AdrDruckRueckfrage); this class
 // holds the rules behind it: the information text, the template list and its
 // selection, the remembered template, and the blank labels before the first address.
 
@@ -14,6 +14,7 @@
 
 #include "core/Umgebung.h"
 #include "orders/AbwAdrTable.h"
+#include "orders/AdrDruckRueckfrage.h"
 
 namespace kolma {
 
@@ -65,7 +66,7 @@ inline bool DruckeAdrAktiv(const AbwAdrTable& tabelle) {
 // Without a person the dialog is answered with "Schließen".
 inline bool DruckeAdrAction(Umgebung& umg, AbwAdrTable& tabelle) {
     AdrDruck druck(umg, tabelle);
-    return umg.person.ZeigeAdrDruck(druck);
+    return FrageAdrDruck(umg.person, druck);
 }
 
 }  // namespace kolma

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/Datenbank.h"
+#include "core/IdListe.h"
 #include "core/SQLStrings.h"
 #include "core/ScriptHooks.h"
 #include "core/Text.h"
@@ -47,11 +48,10 @@ std::vector<long long> Bestellnummern(const Ergebnis& e) {
 // "1,2,3" per group of at most kIdsProAnweisung numbers.
 std::vector<std::string> IdListen(const std::vector<long long>& ids) {
     std::vector<std::string> listen;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i % kIdsProAnweisung == 0) listen.emplace_back();
-        std::string& liste = listen.back();
-        if (!liste.empty()) liste += ',';
-        liste += std::to_string(ids[i]);
+    for (std::size_t a = 0; a < ids.size(); a += kIdsProAnweisung) {
+        const auto anfang = ids.begin() + static_cast<std::ptrdiff_t>(a);
+        const auto n = static_cast<std::ptrdiff_t>(std::min(kIdsProAnweisung, ids.size() - a));
+        listen.push_back(VerbindeIds(IdListe(anfang, anfang + n), ","));
     }
     return listen;
 }

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kEndung = ".fr3";
 
-bool IstDatei(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
 }  // namespace
 
 fs::path VorlagenOrdner(const fs::path& programmOrdner) {

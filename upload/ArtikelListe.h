@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/IdListe.h"
 #include "core/Umgebung.h"
-#include "upload/IdListe.h"
 
 namespace kolma {
 

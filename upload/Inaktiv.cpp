@@ -2,6 +2,7 @@
 
 #include "core/ScriptHooks.h"
 #include "upload/ArtikelListe.h"
+#include "upload/ArtikelListeRueckfrage.h"
 
 namespace kolma {
 
@@ -28,7 +29,7 @@ void ZeigeDialog(Umgebung& umg) {
     const long long sprache = umg.Einstellungen().Lese(Schluessel::Setup::kSprache1);
     ArtikelListe liste(umg, sprache);
     umg.log.Info(std::to_string(liste.Anzahl()) + " Artikel zum Löschen gefunden");
-    if (liste.Anzahl() > 0) umg.person.ZeigeArtikelListe(liste);
+    if (liste.Anzahl() > 0) FrageArtikelListe(umg.person, liste);
 }
 
 }  // namespace

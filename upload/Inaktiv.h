@@ -4,8 +4,8 @@
 
 #include <string_view>
 
+#include "core/IdListe.h"
 #include "core/Umgebung.h"
-#include "upload/IdListe.h"
 
 namespace kolma {
 

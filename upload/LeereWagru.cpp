@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/IdListe.h"
 #include "core/SQLStrings.h"
-#include "upload/IdListe.h"
 
 namespace kolma {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Datenbankhilfen.h"
+#include "core/IdListe.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
 #include "upload/Artikelwerte.h"
@@ -148,16 +149,17 @@ void Preisbloecke::Schreibe(UploadScript& script) {
     for (const long long g : gruppen) {
         const std::string tabelle = prefix_ + "personal_offers_by_customers_status_" + std::to_string(g);
         std::vector<const std::string*> einfuegen;
-        std::string ids;
+        IdListe ids;
         for (const auto& a : block_) {
             for (const auto& [gruppe, werte] : a.gruppen) {
                 if (gruppe != g) continue;
-                ids += (ids.empty() ? "" : ",") + std::to_string(a.id);
+                ids.push_back(a.id);
                 if (!werte.empty()) einfuegen.push_back(&werte);
             }
         }
+        const std::string liste = VerbindeIds(ids, ",");
         script.Zeile("DELETE FROM " + tabelle + " WHERE products_id" +
-                     (ids.find(',') == std::string::npos ? "=" + ids : " IN (" + ids + ")") + ";");
+                     (ids.size() == 1 ? "=" + liste : " IN (" + liste + ")") + ";");
         for (const std::string* werte : einfuegen) {
             script.Zeile("INSERT INTO " + tabelle + " (products_id, quantity, personal_offer) VALUES " +
                          *werte + ";");

@@ -28,11 +28,6 @@ namespace kolma {
 
 namespace {
 
-bool IstDatei(std::string_view pfad) {
-    std::error_code ec;
-    return !pfad.empty() && fs::is_regular_file(PfadAus(pfad), ec);
-}
-
 // The hourglass and the SQL wait window; both go away however the upload ends.
 class Anzeige {
   public:

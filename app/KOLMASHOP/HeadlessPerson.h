@@ -7,10 +7,11 @@
 #include <cstdio>
 
 #include "core/Rueckfrage.h"
+#include "orders/AdrDruckRueckfrage.h"
 
 namespace kolma {
 
-class HeadlessPerson : public Rueckfrage {
+class HeadlessPerson : public Rueckfrage, public AdrDruckRueckfrage {
   public:
     explicit HeadlessPerson(std::FILE* aus = stderr) : aus_(aus) {}
 

@@ -7,11 +7,8 @@
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Release),
 # ARTIKEL (record count, default 100000), RUNDEN (repetitions, default 3).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-bash scripts/install-deps.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" --target KOLMASHOPAU >/dev/null
+source "$(dirname "$0")/../gemeinsam.sh"
+baue_ziele KOLMASHOPAU
 
 # Debian's python carries dbfread; another python may come first on PATH.
 exec /usr/bin/python3 bench/autouploader/bench.py \

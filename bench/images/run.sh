@@ -7,25 +7,14 @@
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Release),
 # BILDER (picture count, default 2000).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-bash scripts/install-deps.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" --target bench_bildabgleich >/dev/null
-bash scripts/services.sh start 2>/dev/null
-eval "$(bash scripts/services.sh env)"
+source "$(dirname "$0")/../gemeinsam.sh"
+baue_ziele bench_bildabgleich
+starte_dienste
 
 OUT=bench/out/images
 rm -rf "$OUT"
 mkdir -p "$OUT/KOLMA/WEBBILD" "$OUT/KOLMA/OSC/Webshops"
-/usr/bin/python3 - "$OUT/KOLMA/WEBBILD" "${BILDER:-2000}" <<'PY'
-import os, random, sys
-ordner, anzahl = sys.argv[1], int(sys.argv[2])
-zufall = random.Random(4711)
-for i in range(anzahl):
-    with open(os.path.join(ordner, "Artikel%05d.JPG" % i), "wb") as f:
-        f.write(zufall.randbytes(zufall.randint(45000, 55000)))
-PY
+erzeuge_bilder "$OUT/KOLMA/WEBBILD" "${BILDER:-2000}"
 
 ZIEL=bench_bilder_$$
 REFERENZ=bench_lftp_$$
@@ -45,12 +34,11 @@ INI
 chmod 600 "$INI"
 
 # Both are timed from outside, process start and login included.
-dauer() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", b - a }'; }
 kolma() {
     local start
     start=$(date +%s.%N)
     "$BUILD_DIR/bin/bench_bildabgleich" "$OUT/KOLMA/OSC" "$OUT/KOLMA" "$INI" >/dev/null
-    dauer "$start" "$(date +%s.%N)"
+    sekunden "$start" "$(date +%s.%N)"
 }
 referenz() {
     local start
@@ -59,7 +47,7 @@ referenz() {
         -p "$KOLMA_TEST_FTP_PORT" "$KOLMA_TEST_FTP_HOST" \
         -e "set ftp:passive-mode on; mkdir -p -f /$REFERENZ/images/kolma; mirror -R $OUT/KOLMA/WEBBILD /$REFERENZ/images/kolma; quit" \
         >/dev/null
-    dauer "$start" "$(date +%s.%N)"
+    sekunden "$start" "$(date +%s.%N)"
 }
 
 leer=$(kolma)

@@ -16,14 +16,9 @@
 # delayed link, default 2000), NEUE_BILDER (1: also the first synchronisation of
 # all pictures over the delayed link), VERZOEGERUNG_MS.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-bash scripts/install-deps.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" \
-    --target bench_verzoegerung bench_artikelupload bench_auftragsdownload bench_bildabgleich >/dev/null
-bash scripts/services.sh start 2>/dev/null
-eval "$(bash scripts/services.sh env)"
+source "$(dirname "$0")/../gemeinsam.sh"
+baue_ziele bench_verzoegerung bench_artikelupload bench_auftragsdownload bench_bildabgleich
+starte_dienste
 
 RUNDEN=${RUNDEN:-3}
 TEILE=${TEILE:-upload orders images}
@@ -46,7 +41,6 @@ MYSQL_L=$(awk '$1 == "mysql" { print $2 }' "$OUT/ports")
 FTP_L=$(awk '$1 == "ftp" { print $2 }' "$OUT/ports")
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-sekunden() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", b - a }'; }
 
 # What a round trip costs through the proxy: 100 statements, one a round trip.
 for _ in $(seq 1 100); do echo "SELECT 1;"; done > "$OUT/ping.sql"
@@ -82,14 +76,7 @@ if [[ " $TEILE " == *" images "* ]]; then
     echo "== picture synchronisation" | tee -a "$ERGEBNIS"
     BILDER=${BILDER:-2000}
     mkdir -p "$OUT/images/KOLMA/WEBBILD" "$OUT/images/KOLMA/OSC/Webshops"
-    /usr/bin/python3 - "$OUT/images/KOLMA/WEBBILD" "$BILDER" <<'PY'
-import os, random, sys
-ordner, anzahl = sys.argv[1], int(sys.argv[2])
-zufall = random.Random(4711)
-for i in range(anzahl):
-    with open(os.path.join(ordner, "Artikel%05d.JPG" % i), "wb") as f:
-        f.write(zufall.randbytes(zufall.randint(45000, 55000)))
-PY
+    erzeuge_bilder "$OUT/images/KOLMA/WEBBILD" "$BILDER"
     ini() {  # <file> <port> <folder>
         cat > "$1" <<INI
 [Verbindung]

@@ -8,13 +8,9 @@
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Release),
 # AUFTRAEGE (order count, default 5000).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-bash scripts/install-deps.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" --target bench_auftragsdownload >/dev/null
-bash scripts/services.sh start 2>/dev/null
-eval "$(bash scripts/services.sh env)"
+source "$(dirname "$0")/../gemeinsam.sh"
+baue_ziele bench_auftragsdownload
+starte_dienste
 
 OUT=bench/out/orders
 rm -rf "$OUT"

@@ -13,13 +13,9 @@
 # KOLMA_SERVICES_DIR=/tmp/kolma-bench KOLMA_DB_PORT=33406 KOLMA_FTP_PORT=2131
 # (scripts/services.sh stop with the same variables afterwards).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-bash scripts/install-deps.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" --target bench_artikelupload >/dev/null
-bash scripts/services.sh start 2>/dev/null
-eval "$(bash scripts/services.sh env)"
+source "$(dirname "$0")/../gemeinsam.sh"
+baue_ziele bench_artikelupload
+starte_dienste
 
 OUT=bench/out/upload
 rm -rf "$OUT"

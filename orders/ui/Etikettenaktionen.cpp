@@ -9,13 +9,6 @@
 
 namespace kolma {
 
-namespace {
-bool IstDatei(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-}  // namespace
-
 DesignerOeffner StandardDesigner(Rueckfrage& person, QWidget* eltern) {
     return [&person, eltern](const EtikettenVorlage& vorlage, const fs::path& datei) {
         TEtikettenDesigner designer(vorlage, datei, person, eltern);

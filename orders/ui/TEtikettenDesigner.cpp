@@ -43,7 +43,20 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     : QDialog(parent), datei_(std::move(datei)), person_(person) {
     setModal(true);
     setSizeGripEnabled(true);
+    QGroupBox* seite = BaueSeite();
+    QGroupBox* raster = BaueRaster();
+    QGroupBox* schrift = BaueSchrift();
+    QGroupBox* text = BaueText();
+    BaueVorschauUndKnoepfe();
+    OrdneAn(seite, raster, schrift, text);
+    resize(1150, 720);
 
+    ZeigeVorlage(vorlage);
+    VerbindeSignale();
+}
+
+// " Seite ": paper, its size, orientation and margins.
+QGroupBox* TEtikettenDesigner::BaueSeite() {
     QFormLayout* form = nullptr;
     QGroupBox* seite = Gruppe(" Seite ", this, form);
     PapierBox = new QComboBox(seite);
@@ -64,7 +77,12 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     form->addRow(QText("Rand oben :"), RandObenEdit);
     form->addRow(QText("Rand rechts :"), RandRechtsEdit);
     form->addRow(QText("Rand unten :"), RandUntenEdit);
+    return seite;
+}
 
+// " Etiketten ": the grid of labels on the sheet.
+QGroupBox* TEtikettenDesigner::BaueRaster() {
+    QFormLayout* form = nullptr;
     QGroupBox* raster = Gruppe(" Etiketten ", this, form);
     SpaltenEdit = Anzahl(raster, 1, 100);
     ReihenEdit = Anzahl(raster, 1, 100);
@@ -82,7 +100,12 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     form->addRow(QText("Abstand waagerecht :"), AbstandWaagerechtEdit);
     form->addRow(QText("Abstand senkrecht :"), AbstandSenkrechtEdit);
     form->addRow(QText("Innenrand :"), InnenrandEdit);
+    return raster;
+}
 
+// " Schrift ": font, size and weight of the lines.
+QGroupBox* TEtikettenDesigner::BaueSchrift() {
+    QFormLayout* form = nullptr;
     QGroupBox* schrift = Gruppe(" Schrift ", this, form);
     // Editable, so a font this computer lacks keeps its name in the template.
     SchriftBox = new QComboBox(schrift);
@@ -96,7 +119,11 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     form->addRow(QText("Schriftart :"), SchriftBox);
     form->addRow(QText("Größe :"), GroesseEdit);
     form->addRow(QString(), FettBox);
+    return schrift;
+}
 
+// " Text ": the lines of a label, their buttons and the field to insert.
+QGroupBox* TEtikettenDesigner::BaueText() {
     auto* text = new QGroupBox(QText(" Text "), this);
     ZeilenTabelle = new QTableWidget(0, 2, text);
     ZeilenTabelle->setHorizontalHeaderLabels({QText("Zeile"), QText("Leer weglassen")});
@@ -125,7 +152,11 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     textLayout->addWidget(ZeilenTabelle);
     textLayout->addLayout(zeilenKnoepfe);
     textLayout->addLayout(feldLeiste);
+    return text;
+}
 
+// The hints of what does not fit, the live preview, "Speichern" and "Schließen".
+void TEtikettenDesigner::BaueVorschauUndKnoepfe() {
     HinweisLabel = new QLabel(this);
     HinweisLabel->setWordWrap(true);
     HinweisLabel->setStyleSheet(QText("color: darkred"));
@@ -135,6 +166,11 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
 
     SpeichernBtn = new QPushButton(QText("&Speichern"), this);
     SchliessenBtn = new QPushButton(QText("Schließen"), this);
+}
+
+// The groups at the left, the text in the middle with the hints below, the
+// preview at the right, the buttons along the bottom.
+void TEtikettenDesigner::OrdneAn(QGroupBox* seite, QGroupBox* raster, QGroupBox* schrift, QGroupBox* text) {
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
     knoepfe->addWidget(SpeichernBtn);
@@ -155,10 +191,9 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     gitter->setColumnStretch(1, 1);
     gitter->setColumnStretch(2, 1);
     gitter->addLayout(knoepfe, 1, 0, 1, 3);
-    resize(1150, 720);
+}
 
-    ZeigeVorlage(vorlage);
-
+void TEtikettenDesigner::VerbindeSignale() {
     for (auto* s :
          {PapierBreiteEdit, PapierHoeheEdit, RandLinksEdit, RandObenEdit, RandRechtsEdit, RandUntenEdit,
           BreiteEdit, HoeheEdit, AbstandWaagerechtEdit, AbstandSenkrechtEdit, InnenrandEdit, GroesseEdit}) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -74,6 +75,15 @@ class TEtikettenDesigner : public QDialog {
     void reject() override;
 
   private:
+    // The parts of the window, built in this order by the constructor.
+    QGroupBox* BaueSeite();
+    QGroupBox* BaueRaster();
+    QGroupBox* BaueSchrift();
+    QGroupBox* BaueText();
+    void BaueVorschauUndKnoepfe();
+    void OrdneAn(QGroupBox* seite, QGroupBox* raster, QGroupBox* schrift, QGroupBox* text);
+    void VerbindeSignale();
+
     void ZeigeVorlage(const EtikettenVorlage& vorlage);
     void SetzeZeile(int zeile, const EtikettenZeile& z);
     void PapierGewaehlt();

@@ -69,6 +69,27 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
       titel_(new QLabel(this)),
       statusBar_(new QStatusBar(this)),
       suchDialog_(new SuchDialog(this)) {
+    SetzeStandardDialoge();
+    setWindowTitle(QText(LogViewTitel(shoptyp, logDatei_)));
+    setModal(true);
+    resize(746, 510);
+
+    BaueAktionen();
+    QWidget* leiste = BaueLeiste(shoptyp);
+    FuelleMemo();
+    BaueStatusleiste();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(leiste);
+    layout->addWidget(logMemo_, 1);
+    layout->addWidget(statusBar_);
+    logMemo_->setFocus();
+}
+
+// Where the caller gave no dialog, the system's own.
+void TLogView::SetzeStandardDialoge() {
     if (!dialoge_.speichernUnter)
         dialoge_.speichernUnter = [this](const fs::path& vorschlag) {
             return SpeichernDialog(this, vorschlag);
@@ -76,11 +97,9 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     if (!dialoge_.druckDialog)
         dialoge_.druckDialog = [this](QPrinter& drucker) { return DruckDialog(this, drucker); };
     if (!dialoge_.sendeMail) dialoge_.sendeMail = UebergebeMail;
+}
 
-    setWindowTitle(QText(LogViewTitel(shoptyp, logDatei_)));
-    setModal(true);
-    resize(746, 510);
-
+void TLogView::BaueAktionen() {
     drucken_ =
         NeueAktion("LogDruckenAction", "&Drucken", Bild(style(), "document-print", QStyle::SP_FileIcon));
     speichern_ = NeueAktion("SpeichernAction", "&Speichern",
@@ -97,8 +116,10 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     connect(suchen_, &QAction::triggered, this, &TLogView::Suchen);
     connect(goto_, &QAction::triggered, this, &TLogView::GeheZuNaechstemFehler);
     connect(suchDialog_, &SuchDialog::Weitersuchen, this, &TLogView::SucheWeiter);
+}
 
-    // Top bar: four icon buttons, the jump button with its caption, the product title at the right.
+// Top bar: four icon buttons, the jump button with its caption, the product title at the right.
+QWidget* TLogView::BaueLeiste(Shoptyp shoptyp) {
     auto* leiste = new QWidget(this);
     leiste->setFixedHeight(40);
     auto* leisteLayout = new QHBoxLayout(leiste);
@@ -125,7 +146,11 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     titelSchrift.setPointSize(titelSchrift.pointSize() + 4);
     titel_->setFont(titelSchrift);
     leisteLayout->addWidget(titel_);
+    return leiste;
+}
 
+// The log read-only in a fixed font, warnings and errors marked.
+void TLogView::FuelleMemo() {
     logMemo_->setObjectName(QStringLiteral("LogMemo"));
     logMemo_->setReadOnly(true);
     logMemo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -139,7 +164,9 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     for (const std::string& zeile : zeilen_) zeilenText.append(QText(zeile));
     text_ = zeilenText.join(QLatin1Char('\n'));
     logMemo_->setPlainText(text_);
+}
 
+void TLogView::BaueStatusleiste() {
     for (const int breite : {80, 100, 130, 50}) {
         auto* feld = new QLabel(statusBar_);
         feld->setFixedWidth(breite);
@@ -147,14 +174,6 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
         statusBar_->addWidget(feld);
     }
     statusBar_->setSizeGripEnabled(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(leiste);
-    layout->addWidget(logMemo_, 1);
-    layout->addWidget(statusBar_);
-    logMemo_->setFocus();
 }
 
 TLogView::~TLogView() = default;

@@ -63,6 +63,12 @@ class TLogView : public QDialog {
     void EMail();
 
   private:
+    // The parts of the window, built in this order by the constructor.
+    void SetzeStandardDialoge();
+    void BaueAktionen();
+    QWidget* BaueLeiste(Shoptyp shoptyp);
+    void FuelleMemo();
+    void BaueStatusleiste();
     QAction* NeueAktion(const char* objektname, const char* caption, const QIcon& bild);
 
     fs::path logDatei_;

@@ -8,8 +8,8 @@
 #include <QToolBar>
 #include <fstream>
 
+#include "app/KOLMASHOP/QtPerson.h"
 #include "core/Einstellungen.h"
-#include "core/ui/QtPerson.h"
 #include "core/ui/QtText.h"
 #include "orders/AdrDruck.h"
 #include "orders/Etikettenvorlagen.h"
@@ -309,7 +309,7 @@ TEST_F(AdrDruckDialog, QtPersonZeigtDenDialog) {
     schliesse();
     EXPECT_FALSE(qt.ZeigeAdrDruck(druck));
     schliesse();
-    EXPECT_FALSE(qt.ZeigeAdrDruck(druck));
+    EXPECT_FALSE(FrageAdrDruck(qt, druck));  // found through the orders' own question
     EXPECT_EQ(gesehen, (Texte{"Es wurden insgesamt 2 ", "Es wurden insgesamt 2 "}));
     EXPECT_EQ(Gemerkt(), "Paket");
 }

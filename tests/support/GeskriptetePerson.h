@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/Rueckfrage.h"
+#include "orders/AdrDruckRueckfrage.h"
+#include "upload/ArtikelListeRueckfrage.h"
 
 namespace kolma::test {
 
@@ -16,7 +18,7 @@ struct Aufzeichnung {
     std::string text;
 };
 
-class GeskriptetePerson : public Rueckfrage {
+class GeskriptetePerson : public Rueckfrage, public ArtikelListeRueckfrage, public AdrDruckRueckfrage {
   public:
     bool IstInteraktiv() const override { return interaktiv; }
     void Meldung(Meldungsart art, std::string_view text) override;

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "core/ui/QtPerson.h"
+#include "app/KOLMASHOP/HeadlessPerson.h"
+#include "app/KOLMASHOP/QtPerson.h"
 #include "core/ui/QtText.h"
 #include "tests/upload/PflegeShop.h"
 #include "upload/ArtikelListe.h"
+#include "upload/ArtikelListeRueckfrage.h"
 #include "upload/ui/TArtikelListe.h"
 
 using namespace kolma;
@@ -214,8 +216,20 @@ TEST_P(Dialog, QtPersonZeigtModal) {
         d->AlleLoeschenBtn->click();
         d->SchliessenBtn->click();
     });
-    EXPECT_TRUE(person.ZeigeArtikelListe(*liste));
+    EXPECT_TRUE(FrageArtikelListe(person, *liste));
     EXPECT_EQ(Vorhanden(), (Ids{5, 6}));
+}
+
+// A person without the dialog (no windows) closes it without action.
+TEST_P(Dialog, OhneDialogBleibtAllesStehen) {
+    dlg.reset();
+    std::FILE* aus = std::tmpfile();
+    ASSERT_NE(aus, nullptr);
+    HeadlessPerson person(aus);
+    EXPECT_FALSE(FrageArtikelListe(person, *liste));
+    std::fclose(aus);
+    EXPECT_EQ(Vorhanden(), (Ids{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Status(3), (Ids{1, 2, 3, 4, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, Dialog, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),

@@ -1,4 +1,4 @@
-#include "upload/IdListe.h"
+#include "core/IdListe.h"
 
 namespace kolma {
 

@@ -1,4 +1,4 @@
-#include "core/ui/QtPerson.h"
+#include "app/KOLMASHOP/QtPerson.h"
 
 #include <QApplication>
 #include <QMessageBox>

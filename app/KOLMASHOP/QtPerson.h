@@ -1,15 +1,20 @@
 #pragma once
-// The person in front of the screen: real message boxes and dialogs.
+// The person in front of the screen: real message boxes and dialogs. It
+// composes the windows of every subsystem: the core's (login, shop choice,
+// progress, waiting), the upload's inactive-article list and the orders'
+// address labels.
 
 #include <QPointer>
 
 #include "core/Rueckfrage.h"
 #include "core/ui/Dialoge.h"
+#include "orders/AdrDruckRueckfrage.h"
 #include "orders/ui/TAdrDruckDlg.h"
+#include "upload/ArtikelListeRueckfrage.h"
 
 namespace kolma {
 
-class QtPerson : public Rueckfrage {
+class QtPerson : public Rueckfrage, public ArtikelListeRueckfrage, public AdrDruckRueckfrage {
   public:
     explicit QtPerson(QWidget* fenster = nullptr) : fenster_(fenster) {}
     void SetzeFenster(QWidget* fenster) { fenster_ = fenster; }

@@ -1,6 +1,6 @@
 #pragma once
-// Identifier lists for the IN conditions of the deletions and activations.
-// They are built here from integers only, never from text.
+// Identifier lists for IN conditions (deletions, activations, order states,
+// prices). They are joined here from integers only, never from text.
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "core/Dateien.h"
+#include "tests/support/TestUmgebung.h"
+
+using namespace kolma;
+using kolma::test::TempOrdner;
+
+// Only existing regular files count, also when the path comes as cp1252 text
+// (a script path from a settings file) and its name holds an umlaut.
+TEST(IstDatei, NurVorhandeneDateienAuchAlsCp1252Text) {
+    TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / fs::path(u8"Vorher-Übertragung.sql");
+    SchreibeAtomar(datei, "SELECT 1;");
+    fs::create_directory(ordner.Pfad() / "Scripte");
+    fs::create_symlink(datei, ordner.Pfad() / "Verweis.sql");
+
+    const std::string text = TextAusPfad(ordner.Pfad()) + "/Vorher-Übertragung.sql";
+    ASSERT_EQ(text.back(), 'l');
+    EXPECT_NE(text.find('\xDC'), std::string::npos);  // "Ü" as the engine holds it
+
+    struct Fall {
+        fs::path pfad;
+        bool datei;
+    };
+    const Fall faelle[] = {
+        {datei, true},
+        {ordner.Pfad() / "Verweis.sql", true},
+        {ordner.Pfad() / "Scripte", false},
+        {ordner.Pfad() / "fehlt.sql", false},
+        {fs::path(), false},
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(IstDatei(f.pfad), f.datei) << f.pfad;
+
+    EXPECT_TRUE(IstDatei(text));
+    EXPECT_FALSE(IstDatei(TextAusPfad(ordner.Pfad()) + "/Scripte"));
+    EXPECT_FALSE(IstDatei(std::string()));
+}
