@@ -4,7 +4,6 @@
 // This table is the only place that knows them; the driver, the progress rows
 // and the skip lines all read it. A new step is one row here and one function.
 
-#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -41,7 +40,7 @@ Schrittausgang SchrittDownloadKundenliste(TDMod& dmod);
 
 inline constexpr std::string_view kOhneVerbindung = "Fehler bei Datenbankverbindung";
 
-inline constexpr std::array<Schrittbeschreibung, 7> kSchritte{{
+inline constexpr Schrittbeschreibung kSchritte[] = {
     {'R', "Datenbank - Reset", Schritt::DatenbankReset, Verbindungsbedarf::Offen, kOhneVerbindung, "",
      SchrittDatenbankReset, Sperrart::Upload},
     {'Q', "Artikel - Reset", Schritt::ArtikelReset, Verbindungsbedarf::NeuOeffnen,
@@ -59,7 +58,7 @@ inline constexpr std::array<Schrittbeschreibung, 7> kSchritte{{
      SchrittDownloadAuftraege, Sperrart::Download},
     {'K', "Download Vollständige Kundenliste", Schritt::DownloadKundenliste, Verbindungsbedarf::Offen,
      kOhneVerbindung, "", SchrittDownloadKundenliste, std::nullopt},
-}};
+};
 
 // The mode letters as given contain the step's letter (case ignored).
 bool ModusEnthaelt(std::string_view modus, char buchstabe);
