@@ -195,6 +195,10 @@ TEST(Warengruppen, ArticlePathFromSettingsAndColumns) {
         {"", "", {"Tische\\", "Rund"}, "Tische\\Rund"},  // no level without a name
         {"", "", {"", ""}, ""},                          // no category of its own
         {"Shop", "", {"", "", "", ""}, ""},
+        {"", "", {"", "Tische"}, ""},  // lower levels alone name no place
+        {"Shop", "", {" ", "Tische", "Rund", ""}, ""},
+        {"", "", {"\\", "Tische"}, ""},
+        {"", "Sonstiges", {"", "Tische"}, "Sonstiges\\Tische"},
         {"",
          "",
          {"Tisch \"Eiche\"", "Kid's"},
