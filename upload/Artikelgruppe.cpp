@@ -56,7 +56,8 @@ struct Artikelgruppe::Artikel {
     Artikelsatz satz;
     std::string nummer;
     std::string name;
-    std::string modell;
+    std::string modell;                    // the number as the lookup compares it
+    std::string modellErsetzt;             // the same with the quote replacement of earlier versions
     bool aktiv = true;                     // not skipped, not failed
     std::optional<Shopartikel> bestehend;  // as the lookup had it when the group began
     ArtikelDaten a;
@@ -112,9 +113,10 @@ void Artikelgruppe::Bearbeite() {
             a.aktiv = false;
             continue;
         }
-        // The number is stored with the quote replacement; the column keeps the first characters.
-        a.modell = Maskiere(a.nummer, false, shoptyp).substr(0, k_.modelllaenge);
-        if (const Shopartikel* s = k_.suche.Finde(a.modell)) a.bestehend = *s;
+        // The number is stored as it is; the column keeps the first characters.
+        a.modell = a.nummer.substr(0, k_.modelllaenge);
+        a.modellErsetzt = Maskiere(a.nummer, false, shoptyp).substr(0, k_.modelllaenge);
+        if (const Shopartikel* s = FindeArtikel(a)) a.bestehend = *s;
         a.Info("Exportiere Artikel [" + a.nummer + "] " + a.name + "...");
     }
     Schritt(&Artikelgruppe::PlaneHersteller, &Artikelgruppe::LoeseHersteller);
@@ -237,11 +239,8 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
     if (k_.spalten != 33) return true;
     const std::string& roh = a.satz.Wert(Spalte::Hersteller);
     if (roh.empty()) return true;
-    if (const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ)) {
-        a.a.hersteller = std::to_string(*id);
-        return true;
-    }
-    const std::string schluessel = Klein(HerstellerSchluessel(roh, k_.umg.shop.typ));
+    if (NimmHersteller(a, roh)) return true;
+    const std::string schluessel = Klein(roh);
     if (neueHersteller_.count(schluessel)) {
         a.wartet = true;
         return false;
@@ -254,12 +253,8 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
 
 bool Artikelgruppe::LoeseHersteller(Artikel& a) {
     const std::string& roh = a.satz.Wert(Spalte::Hersteller);
-    if (a.wartet) {
-        // created by the article before, or that one failed and this one tries again
-        const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ);
-        if (id) a.a.hersteller = std::to_string(*id);
-        return id.has_value();
-    }
+    // created by the article before, or that one failed and this one tries again
+    if (a.wartet) return NimmHersteller(a, roh);
     const auto zeile = stapel_.Zustand(a.eigene.front());
     if (zeile == Sofortstapel::Stand::NichtGelaufen) return false;
     // The row cannot be written: the article is uploaded without a manufacturer.
@@ -275,8 +270,20 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
         if (stapel_.Zustand(a.eigene[i]) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
     }
     const long long id = stapel_.Id(a.eigene.front());
-    k_.hersteller.index.Fuege(HerstellerSchluessel(roh, k_.umg.shop.typ), id);
+    k_.hersteller.index.Fuege(roh, id);
     a.a.hersteller = std::to_string(id);
+    return true;
+}
+
+// A manufacturer of the list; one stored with the quote replacement gets its exact name.
+bool Artikelgruppe::NimmHersteller(Artikel& a, const std::string& roh) {
+    const auto gefunden = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ);
+    if (!gefunden) return false;
+    if (gefunden->ersetzt) {
+        a.Script(HerstellerNameSql(k_.umg, gefunden->id, roh));
+        k_.hersteller.index.Fuege(roh, gefunden->id);
+    }
+    a.a.hersteller = std::to_string(gefunden->id);
     return true;
 }
 
@@ -313,6 +320,13 @@ bool Artikelgruppe::Werte(Artikel& a) {
     return true;
 }
 
+// The article by its number; earlier versions stored numbers with the quote
+// replacement, so a number not found as it is is looked up in that form too.
+const Shopartikel* Artikelgruppe::FindeArtikel(const Artikel& a) const {
+    if (const Shopartikel* s = k_.suche.Finde(a.modell)) return s;
+    return a.modellErsetzt == a.modell ? nullptr : k_.suche.Finde(a.modellErsetzt);
+}
+
 void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {
     if (k_.abziehen && !k_.e.fix) {
         const double bestellt = LeseZahl(Trimme(gefunden.bestellt));
@@ -320,11 +334,17 @@ void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {
     }
     a.a.id = gefunden.id;
     a.Script(UpdateArtikelSql(a.a));
+    if (!k_.suche.Finde(a.modell)) {
+        // found under the replaced form: from now on the number as KOLMA has it
+        a.Script("UPDATE " + k_.umg.Tabelle("products") + " SET products_model=" + ZitiereSqlGenau(a.nummer) +
+                 " WHERE products_id=" + std::to_string(a.a.id) + ";");
+        k_.suche.Fuege(a.modell, a.a.id);
+    }
 }
 
 // The article's own row: an UPDATE into the script, or a new row at once.
 bool Artikelgruppe::PlaneArtikel(Artikel& a) {
-    if (const Shopartikel* gefunden = k_.suche.Finde(a.modell)) {
+    if (const Shopartikel* gefunden = FindeArtikel(a)) {
         Aktualisiere(a, *gefunden);
         return true;
     }
@@ -341,7 +361,7 @@ bool Artikelgruppe::PlaneArtikel(Artikel& a) {
 
 bool Artikelgruppe::LoeseArtikel(Artikel& a) {
     if (a.wartet) {
-        const Shopartikel* gefunden = k_.suche.Finde(a.modell);
+        const Shopartikel* gefunden = FindeArtikel(a);
         if (gefunden) Aktualisiere(a, *gefunden);
         return gefunden != nullptr;
     }

@@ -91,6 +91,7 @@ class Artikelgruppe {
 
     bool PlaneHersteller(Artikel& a);
     bool LoeseHersteller(Artikel& a);
+    bool NimmHersteller(Artikel& a, const std::string& roh);
     bool Werte(Artikel& a);
     bool PlaneArtikel(Artikel& a);
     bool LoeseArtikel(Artikel& a);
@@ -98,6 +99,7 @@ class Artikelgruppe {
     bool LoeseWarengruppe(Artikel& a);
     bool PlaneTexte(Artikel& a);
     bool LoeseTexte(Artikel& a);
+    const Shopartikel* FindeArtikel(const Artikel& a) const;
     void Aktualisiere(Artikel& a, const Shopartikel& gefunden);
     void Zuordnung(Artikel& a);
     void Preise(Artikel& a);
