@@ -257,9 +257,15 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
     if (a.wartet) return NimmHersteller(a, roh);
     const auto zeile = stapel_.Zustand(a.eigene.front());
     if (zeile == Sofortstapel::Stand::NichtGelaufen) return false;
-    // The row cannot be written: the article is uploaded without a manufacturer.
+    // The row cannot be written: the article is uploaded without a manufacturer,
+    // said once per name (each article of the name tries again).
     if (zeile == Sofortstapel::Stand::Fehlgeschlagen) {
         Gescheitert(a);
+        if (herstellerGewarnt_.insert(Klein(roh)).second) {
+            a.Warnung("Hersteller \"" + roh +
+                      "\" kann nicht angelegt werden; seine Artikel werden ohne Hersteller übertragen : " +
+                      stapel_.Fehler(a.eigene.front()).what());
+        }
         return true;
     }
     for (std::size_t i = 1; i < a.eigene.size(); ++i) {

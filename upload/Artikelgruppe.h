@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Umgebung.h"
@@ -114,6 +115,7 @@ class Artikelgruppe {
     std::unordered_map<std::string, std::size_t> neueHersteller_;
     std::unordered_map<std::string, std::size_t> neueArtikel_;
     std::unordered_map<std::string, std::size_t> neueWarengruppen_;
+    std::unordered_set<std::string> herstellerGewarnt_;  // lower case
 };
 
 }  // namespace kolma
