@@ -59,6 +59,7 @@ struct Artikelgruppe::Artikel {
     std::string modell;                    // the number as the lookup compares it
     std::string modellErsetzt;             // the same with the quote replacement of earlier versions
     bool aktiv = true;                     // not skipped, not failed
+    bool fertig = false;                   // every step done
     std::optional<Shopartikel> bestehend;  // as the lookup had it when the group began
     ArtikelDaten a;
     std::string insertSql;
@@ -119,13 +120,48 @@ void Artikelgruppe::Bearbeite() {
         if (const Shopartikel* s = FindeArtikel(a)) a.bestehend = *s;
         a.Info("Exportiere Artikel [" + a.nummer + "] " + a.name + "...");
     }
-    Schritt(&Artikelgruppe::PlaneHersteller, &Artikelgruppe::LoeseHersteller);
-    Schritt(&Artikelgruppe::Werte, &Artikelgruppe::Werte);
-    Schritt(&Artikelgruppe::PlaneArtikel, &Artikelgruppe::LoeseArtikel);
-    Schritt(&Artikelgruppe::PlaneWarengruppe, &Artikelgruppe::LoeseWarengruppe);
-    Schritt(&Artikelgruppe::PlaneTexte, &Artikelgruppe::LoeseTexte);
-    for (auto& p : artikel_) Schreibe(*p);
+    try {
+        Schritt(&Artikelgruppe::PlaneHersteller, &Artikelgruppe::LoeseHersteller);
+        Schritt(&Artikelgruppe::Werte, &Artikelgruppe::Werte);
+        Schritt(&Artikelgruppe::PlaneArtikel, &Artikelgruppe::LoeseArtikel);
+        Schritt(&Artikelgruppe::PlaneWarengruppe, &Artikelgruppe::LoeseWarengruppe);
+        Schritt(&Artikelgruppe::PlaneTexte, &Artikelgruppe::LoeseTexte);
+    } catch (...) {
+        // What the articles did so far (rows they created among it) stays in the log.
+        try {
+            while (geschrieben_ < artikel_.size()) Schreibe(*artikel_[geschrieben_++]);
+            for (const Logeintrag& z : verbindung_)
+                k_.umg.log.SchreibeLog(z.meldung, z.mitZeit, false, z.marker);
+        } catch (const std::exception&) {
+            // the first failure is the one that counts
+        }
+        verbindung_.clear();
+        artikel_.clear();
+        geschrieben_ = 0;
+        throw;
+    }
+    SchreibeEntschiedene();
     artikel_.clear();
+    geschrieben_ = 0;
+}
+
+// The articles at the front of the group whose lines are complete (done,
+// failed or skipped) go to the log and the script at once: a killed run keeps
+// them. The order stays that of the file.
+void Artikelgruppe::SchreibeEntschiedene() {
+    while (geschrieben_ < artikel_.size()) {
+        Artikel& a = *artikel_[geschrieben_];
+        if (a.aktiv && !a.fertig) break;
+        Schreibe(a);
+        ++geschrieben_;
+    }
+}
+
+// Texts and prices follow the category at once where they need no query
+// (not in MySQL 4 mode): the article is complete before the next batch runs.
+bool Artikelgruppe::Vollende(Artikel& a) {
+    if (!k_.mysql4) PlaneTexte(a);
+    return true;
 }
 
 // One step for every active article: plan (an article that needs nothing of
@@ -134,8 +170,9 @@ void Artikelgruppe::Bearbeite() {
 void Artikelgruppe::Schritt(Plan plane, Plan loese) {
     std::vector<Artikel*> offen;
     for (auto& p : artikel_) {
-        if (p->aktiv) offen.push_back(p.get());
+        if (p->aktiv && !p->fertig) offen.push_back(p.get());
     }
+    SchreibeEntschiedene();
     while (!offen.empty()) {
         stapel_.Leere();
         neueHersteller_.clear();
@@ -148,6 +185,7 @@ void Artikelgruppe::Schritt(Plan plane, Plan loese) {
             a->wartet = false;
             if (!Versuche(*a, plane)) warten.push_back(a);
         }
+        SchreibeEntschiedene();
         if (warten.empty()) return;
         // Whoever waits, waits for a statement of an earlier article: the first one has its own.
         if (stapel_.Leer()) throw std::logic_error("Artikelgruppe: Warten ohne Anweisung");
@@ -162,6 +200,7 @@ void Artikelgruppe::Schritt(Plan plane, Plan loese) {
         // lines no failing statement took (none are expected) go to the log as they are
         for (const Logeintrag& z : verbindung_) k_.umg.log.SchreibeLog(z.meldung, z.mitZeit, false, z.marker);
         verbindung_.clear();
+        SchreibeEntschiedene();
     }
 }
 
@@ -396,7 +435,7 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
     if (a.pfad.empty()) {
         a.Warnung("Artikel [" + a.nummer +
                   "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
-        return true;
+        return Vollende(a);
     }
     // The levels missing from the list, the deepest first, up to one that the
     // shop has or that an earlier article of the batch is creating.
@@ -418,7 +457,7 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
     }
     if (fehlend.empty() && !a.wartet) {
         Zuordnung(a);
-        return true;
+        return Vollende(a);
     }
     for (auto it = fehlend.rbegin(); it != fehlend.rend(); ++it) {
         const std::size_t trenner = it->rfind('\\');
@@ -444,7 +483,7 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
         // waiting for a category of an earlier article: there now, or planned again
         if (!k_.warengruppen.Suche(a.pfad)) return false;
         Zuordnung(a);
-        return true;
+        return Vollende(a);
     }
     // The first new level did not run: an earlier article's statement failed.
     if (stapel_.Zustand(a.eigene.front()) == Sofortstapel::Stand::NichtGelaufen) return false;
@@ -474,7 +513,7 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
     a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") +
              " (products_id, categories_id) VALUES (" + ids + ", " +
              std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
-    return true;
+    return Vollende(a);
 }
 
 void Artikelgruppe::Zuordnung(Artikel& a) {
@@ -520,6 +559,7 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
             a.Script(BeschreibungSql(b, false, false));
         }
         Preise(a);
+        a.fertig = true;
         return true;
     }
     for (const auto& sprache : k_.umg.sprachen) {
@@ -528,6 +568,7 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
     }
     if (!a.eigene.empty()) return false;
     Preise(a);
+    a.fertig = true;
     return true;
 }
 
@@ -544,6 +585,7 @@ bool Artikelgruppe::LoeseTexte(Artikel& a) {
         a.Script(BeschreibungSql(a.b, true, BeschreibungVorhanden(stapel_.Zeilen(n))));
     }
     Preise(a);
+    a.fertig = true;
     return true;
 }
 

@@ -17,8 +17,11 @@
 // to it through a session variable instead).
 //
 // Log lines, upload script lines and price blocks of each article are kept
-// until the group is done and then written in article order, so the log and
-// the script read as if the articles had been handled one after the other.
+// until the article is complete and every article before it is written; then
+// they are written, so the log and the script read as if the articles had been
+// handled one after the other, and a killed run loses only the lines of the
+// articles still in flight. An article is complete once its category is known
+// (texts and prices need no server then; in MySQL 4 mode after its count queries).
 
 #include <cstddef>
 #include <memory>
@@ -89,6 +92,8 @@ class Artikelgruppe {
     void Scheitere(Artikel& a, const std::string& meldung);
     void Gescheitert(Artikel& a);
     void Schreibe(Artikel& a);
+    void SchreibeEntschiedene();
+    bool Vollende(Artikel& a);
 
     bool PlaneHersteller(Artikel& a);
     bool LoeseHersteller(Artikel& a);
@@ -108,6 +113,7 @@ class Artikelgruppe {
     Artikelkontext& k_;
     std::size_t groesse_;
     std::vector<std::unique_ptr<Artikel>> artikel_;
+    std::size_t geschrieben_ = 0;  // articles at the front whose lines are written
     Sofortstapel stapel_;
     std::vector<Logeintrag> verbindung_;  // the connection's lines while a batch ran
     // rows the current batch is creating: name, number or path (lower case
