@@ -74,4 +74,8 @@ std::string ZitiereSql(std::string_view text, Shoptyp shoptyp, bool einfacheAnfu
     return "\"" + EscapeSql(Maskiere(text, einfacheAnfuehrung, shoptyp)) + "\"";
 }
 
+std::string ZitiereSqlGenau(std::string_view text) {
+    return "\"" + EscapeSql(text) + "\"";
+}
+
 }  // namespace kolma

@@ -34,4 +34,8 @@ double LeseZahl(std::string_view text);
 // The quoted SQL literal of a text: "\"" + EscapeSql(Maskiere(...)) + "\"".
 std::string ZitiereSql(std::string_view text, Shoptyp shoptyp, bool einfacheAnfuehrung = false);
 
+// The quoted SQL literal of a value stored exactly as given (article number,
+// picture name, manufacturer name, EAN): escaped for MySQL, nothing replaced.
+std::string ZitiereSqlGenau(std::string_view text);
+
 }  // namespace kolma

@@ -56,8 +56,10 @@ struct Artikelgruppe::Artikel {
     Artikelsatz satz;
     std::string nummer;
     std::string name;
-    std::string modell;
+    std::string modell;                    // the number as the lookup compares it
+    std::string modellErsetzt;             // the same with the quote replacement of earlier versions
     bool aktiv = true;                     // not skipped, not failed
+    bool fertig = false;                   // every step done
     std::optional<Shopartikel> bestehend;  // as the lookup had it when the group began
     ArtikelDaten a;
     std::string insertSql;
@@ -112,18 +114,54 @@ void Artikelgruppe::Bearbeite() {
             a.aktiv = false;
             continue;
         }
-        // The number is stored with the quote replacement; the column keeps the first characters.
-        a.modell = Maskiere(a.nummer, false, shoptyp).substr(0, k_.modelllaenge);
-        if (const Shopartikel* s = k_.suche.Finde(a.modell)) a.bestehend = *s;
+        // The number is stored as it is; the column keeps the first characters.
+        a.modell = a.nummer.substr(0, k_.modelllaenge);
+        a.modellErsetzt = Maskiere(a.nummer, false, shoptyp).substr(0, k_.modelllaenge);
+        if (const Shopartikel* s = FindeArtikel(a)) a.bestehend = *s;
         a.Info("Exportiere Artikel [" + a.nummer + "] " + a.name + "...");
     }
-    Schritt(&Artikelgruppe::PlaneHersteller, &Artikelgruppe::LoeseHersteller);
-    Schritt(&Artikelgruppe::Werte, &Artikelgruppe::Werte);
-    Schritt(&Artikelgruppe::PlaneArtikel, &Artikelgruppe::LoeseArtikel);
-    Schritt(&Artikelgruppe::PlaneWarengruppe, &Artikelgruppe::LoeseWarengruppe);
-    Schritt(&Artikelgruppe::PlaneTexte, &Artikelgruppe::LoeseTexte);
-    for (auto& p : artikel_) Schreibe(*p);
+    try {
+        Schritt(&Artikelgruppe::PlaneHersteller, &Artikelgruppe::LoeseHersteller);
+        Schritt(&Artikelgruppe::Werte, &Artikelgruppe::Werte);
+        Schritt(&Artikelgruppe::PlaneArtikel, &Artikelgruppe::LoeseArtikel);
+        Schritt(&Artikelgruppe::PlaneWarengruppe, &Artikelgruppe::LoeseWarengruppe);
+        Schritt(&Artikelgruppe::PlaneTexte, &Artikelgruppe::LoeseTexte);
+    } catch (...) {
+        // What the articles did so far (rows they created among it) stays in the log.
+        try {
+            while (geschrieben_ < artikel_.size()) Schreibe(*artikel_[geschrieben_++]);
+            for (const Logeintrag& z : verbindung_)
+                k_.umg.log.SchreibeLog(z.meldung, z.mitZeit, false, z.marker);
+        } catch (const std::exception&) {
+            // the first failure is the one that counts
+        }
+        verbindung_.clear();
+        artikel_.clear();
+        geschrieben_ = 0;
+        throw;
+    }
+    SchreibeEntschiedene();
     artikel_.clear();
+    geschrieben_ = 0;
+}
+
+// The articles at the front of the group whose lines are complete (done,
+// failed or skipped) go to the log and the script at once: a killed run keeps
+// them. The order stays that of the file.
+void Artikelgruppe::SchreibeEntschiedene() {
+    while (geschrieben_ < artikel_.size()) {
+        Artikel& a = *artikel_[geschrieben_];
+        if (a.aktiv && !a.fertig) break;
+        Schreibe(a);
+        ++geschrieben_;
+    }
+}
+
+// Texts and prices follow the category at once where they need no query
+// (not in MySQL 4 mode): the article is complete before the next batch runs.
+bool Artikelgruppe::Vollende(Artikel& a) {
+    if (!k_.mysql4) PlaneTexte(a);
+    return true;
 }
 
 // One step for every active article: plan (an article that needs nothing of
@@ -132,8 +170,9 @@ void Artikelgruppe::Bearbeite() {
 void Artikelgruppe::Schritt(Plan plane, Plan loese) {
     std::vector<Artikel*> offen;
     for (auto& p : artikel_) {
-        if (p->aktiv) offen.push_back(p.get());
+        if (p->aktiv && !p->fertig) offen.push_back(p.get());
     }
+    SchreibeEntschiedene();
     while (!offen.empty()) {
         stapel_.Leere();
         neueHersteller_.clear();
@@ -146,6 +185,7 @@ void Artikelgruppe::Schritt(Plan plane, Plan loese) {
             a->wartet = false;
             if (!Versuche(*a, plane)) warten.push_back(a);
         }
+        SchreibeEntschiedene();
         if (warten.empty()) return;
         // Whoever waits, waits for a statement of an earlier article: the first one has its own.
         if (stapel_.Leer()) throw std::logic_error("Artikelgruppe: Warten ohne Anweisung");
@@ -160,6 +200,7 @@ void Artikelgruppe::Schritt(Plan plane, Plan loese) {
         // lines no failing statement took (none are expected) go to the log as they are
         for (const Logeintrag& z : verbindung_) k_.umg.log.SchreibeLog(z.meldung, z.mitZeit, false, z.marker);
         verbindung_.clear();
+        SchreibeEntschiedene();
     }
 }
 
@@ -237,11 +278,8 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
     if (k_.spalten != 33) return true;
     const std::string& roh = a.satz.Wert(Spalte::Hersteller);
     if (roh.empty()) return true;
-    if (const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ)) {
-        a.a.hersteller = std::to_string(*id);
-        return true;
-    }
-    const std::string schluessel = Klein(HerstellerSchluessel(roh, k_.umg.shop.typ));
+    if (NimmHersteller(a, roh)) return true;
+    const std::string schluessel = Klein(roh);
     if (neueHersteller_.count(schluessel)) {
         a.wartet = true;
         return false;
@@ -254,17 +292,19 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
 
 bool Artikelgruppe::LoeseHersteller(Artikel& a) {
     const std::string& roh = a.satz.Wert(Spalte::Hersteller);
-    if (a.wartet) {
-        // created by the article before, or that one failed and this one tries again
-        const auto id = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ);
-        if (id) a.a.hersteller = std::to_string(*id);
-        return id.has_value();
-    }
+    // created by the article before, or that one failed and this one tries again
+    if (a.wartet) return NimmHersteller(a, roh);
     const auto zeile = stapel_.Zustand(a.eigene.front());
     if (zeile == Sofortstapel::Stand::NichtGelaufen) return false;
-    // The row cannot be written: the article is uploaded without a manufacturer.
+    // The row cannot be written: the article is uploaded without a manufacturer,
+    // said once per name (each article of the name tries again).
     if (zeile == Sofortstapel::Stand::Fehlgeschlagen) {
         Gescheitert(a);
+        if (herstellerGewarnt_.insert(Klein(roh)).second) {
+            a.Warnung("Hersteller \"" + roh +
+                      "\" kann nicht angelegt werden; seine Artikel werden ohne Hersteller übertragen : " +
+                      stapel_.Fehler(a.eigene.front()).what());
+        }
         return true;
     }
     for (std::size_t i = 1; i < a.eigene.size(); ++i) {
@@ -275,8 +315,20 @@ bool Artikelgruppe::LoeseHersteller(Artikel& a) {
         if (stapel_.Zustand(a.eigene[i]) != Sofortstapel::Stand::Gelaufen) NichtGelaufen();
     }
     const long long id = stapel_.Id(a.eigene.front());
-    k_.hersteller.index.Fuege(HerstellerSchluessel(roh, k_.umg.shop.typ), id);
+    k_.hersteller.index.Fuege(roh, id);
     a.a.hersteller = std::to_string(id);
+    return true;
+}
+
+// A manufacturer of the list; one stored with the quote replacement gets its exact name.
+bool Artikelgruppe::NimmHersteller(Artikel& a, const std::string& roh) {
+    const auto gefunden = FindeHersteller(k_.hersteller, roh, k_.umg.shop.typ);
+    if (!gefunden) return false;
+    if (gefunden->ersetzt) {
+        a.Script(HerstellerNameSql(k_.umg, gefunden->id, roh));
+        k_.hersteller.index.Fuege(roh, gefunden->id);
+    }
+    a.a.hersteller = std::to_string(gefunden->id);
     return true;
 }
 
@@ -313,6 +365,13 @@ bool Artikelgruppe::Werte(Artikel& a) {
     return true;
 }
 
+// The article by its number; earlier versions stored numbers with the quote
+// replacement, so a number not found as it is is looked up in that form too.
+const Shopartikel* Artikelgruppe::FindeArtikel(const Artikel& a) const {
+    if (const Shopartikel* s = k_.suche.Finde(a.modell)) return s;
+    return a.modellErsetzt == a.modell ? nullptr : k_.suche.Finde(a.modellErsetzt);
+}
+
 void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {
     if (k_.abziehen && !k_.e.fix) {
         const double bestellt = LeseZahl(Trimme(gefunden.bestellt));
@@ -320,11 +379,17 @@ void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {
     }
     a.a.id = gefunden.id;
     a.Script(UpdateArtikelSql(a.a));
+    if (!k_.suche.Finde(a.modell)) {
+        // found under the replaced form: from now on the number as KOLMA has it
+        a.Script("UPDATE " + k_.umg.Tabelle("products") + " SET products_model=" + ZitiereSqlGenau(a.nummer) +
+                 " WHERE products_id=" + std::to_string(a.a.id) + ";");
+        k_.suche.Fuege(a.modell, a.a.id);
+    }
 }
 
 // The article's own row: an UPDATE into the script, or a new row at once.
 bool Artikelgruppe::PlaneArtikel(Artikel& a) {
-    if (const Shopartikel* gefunden = k_.suche.Finde(a.modell)) {
+    if (const Shopartikel* gefunden = FindeArtikel(a)) {
         Aktualisiere(a, *gefunden);
         return true;
     }
@@ -341,7 +406,7 @@ bool Artikelgruppe::PlaneArtikel(Artikel& a) {
 
 bool Artikelgruppe::LoeseArtikel(Artikel& a) {
     if (a.wartet) {
-        const Shopartikel* gefunden = k_.suche.Finde(a.modell);
+        const Shopartikel* gefunden = FindeArtikel(a);
         if (gefunden) Aktualisiere(a, *gefunden);
         return gefunden != nullptr;
     }
@@ -370,7 +435,7 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
     if (a.pfad.empty()) {
         a.Warnung("Artikel [" + a.nummer +
                   "] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.");
-        return true;
+        return Vollende(a);
     }
     // The levels missing from the list, the deepest first, up to one that the
     // shop has or that an earlier article of the batch is creating.
@@ -392,7 +457,7 @@ bool Artikelgruppe::PlaneWarengruppe(Artikel& a) {
     }
     if (fehlend.empty() && !a.wartet) {
         Zuordnung(a);
-        return true;
+        return Vollende(a);
     }
     for (auto it = fehlend.rbegin(); it != fehlend.rend(); ++it) {
         const std::size_t trenner = it->rfind('\\');
@@ -418,7 +483,7 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
         // waiting for a category of an earlier article: there now, or planned again
         if (!k_.warengruppen.Suche(a.pfad)) return false;
         Zuordnung(a);
-        return true;
+        return Vollende(a);
     }
     // The first new level did not run: an earlier article's statement failed.
     if (stapel_.Zustand(a.eigene.front()) == Sofortstapel::Stand::NichtGelaufen) return false;
@@ -448,7 +513,7 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
     a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") +
              " (products_id, categories_id) VALUES (" + ids + ", " +
              std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
-    return true;
+    return Vollende(a);
 }
 
 void Artikelgruppe::Zuordnung(Artikel& a) {
@@ -494,6 +559,7 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
             a.Script(BeschreibungSql(b, false, false));
         }
         Preise(a);
+        a.fertig = true;
         return true;
     }
     for (const auto& sprache : k_.umg.sprachen) {
@@ -502,6 +568,7 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
     }
     if (!a.eigene.empty()) return false;
     Preise(a);
+    a.fertig = true;
     return true;
 }
 
@@ -518,6 +585,7 @@ bool Artikelgruppe::LoeseTexte(Artikel& a) {
         a.Script(BeschreibungSql(a.b, true, BeschreibungVorhanden(stapel_.Zeilen(n))));
     }
     Preise(a);
+    a.fertig = true;
     return true;
 }
 

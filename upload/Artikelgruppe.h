@@ -17,13 +17,17 @@
 // to it through a session variable instead).
 //
 // Log lines, upload script lines and price blocks of each article are kept
-// until the group is done and then written in article order, so the log and
-// the script read as if the articles had been handled one after the other.
+// until the article is complete and every article before it is written; then
+// they are written, so the log and the script read as if the articles had been
+// handled one after the other, and a killed run loses only the lines of the
+// articles still in flight. An article is complete once its category is known
+// (texts and prices need no server then; in MySQL 4 mode after its count queries).
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Umgebung.h"
@@ -88,9 +92,12 @@ class Artikelgruppe {
     void Scheitere(Artikel& a, const std::string& meldung);
     void Gescheitert(Artikel& a);
     void Schreibe(Artikel& a);
+    void SchreibeEntschiedene();
+    bool Vollende(Artikel& a);
 
     bool PlaneHersteller(Artikel& a);
     bool LoeseHersteller(Artikel& a);
+    bool NimmHersteller(Artikel& a, const std::string& roh);
     bool Werte(Artikel& a);
     bool PlaneArtikel(Artikel& a);
     bool LoeseArtikel(Artikel& a);
@@ -98,6 +105,7 @@ class Artikelgruppe {
     bool LoeseWarengruppe(Artikel& a);
     bool PlaneTexte(Artikel& a);
     bool LoeseTexte(Artikel& a);
+    const Shopartikel* FindeArtikel(const Artikel& a) const;
     void Aktualisiere(Artikel& a, const Shopartikel& gefunden);
     void Zuordnung(Artikel& a);
     void Preise(Artikel& a);
@@ -105,6 +113,7 @@ class Artikelgruppe {
     Artikelkontext& k_;
     std::size_t groesse_;
     std::vector<std::unique_ptr<Artikel>> artikel_;
+    std::size_t geschrieben_ = 0;  // articles at the front whose lines are written
     Sofortstapel stapel_;
     std::vector<Logeintrag> verbindung_;  // the connection's lines while a batch ran
     // rows the current batch is creating: name, number or path (lower case
@@ -112,6 +121,7 @@ class Artikelgruppe {
     std::unordered_map<std::string, std::size_t> neueHersteller_;
     std::unordered_map<std::string, std::size_t> neueArtikel_;
     std::unordered_map<std::string, std::size_t> neueWarengruppen_;
+    std::unordered_set<std::string> herstellerGewarnt_;  // lower case
 };
 
 }  // namespace kolma

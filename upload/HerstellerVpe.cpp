@@ -29,20 +29,25 @@ void HerstellerListe::Lade(Umgebung& umg) {
     index.Lade(LeseListe(umg.db, umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name"));
 }
 
-std::string HerstellerSchluessel(const std::string& hersteller, Shoptyp shoptyp) {
-    return Maskiere(hersteller, false, shoptyp);
+std::optional<GefundenerHersteller> FindeHersteller(const HerstellerListe& liste,
+                                                    const std::string& hersteller, Shoptyp shoptyp) {
+    if (const auto id = liste.index.Suche(hersteller)) return GefundenerHersteller{*id, false};
+    const std::string ersetzt = Maskiere(hersteller, false, shoptyp);
+    if (ersetzt == hersteller) return std::nullopt;
+    if (const auto id = liste.index.Suche(ersetzt)) return GefundenerHersteller{*id, true};
+    return std::nullopt;
 }
 
-std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller,
-                                         Shoptyp shoptyp) {
-    if (const auto id = liste.index.Suche(HerstellerSchluessel(hersteller, shoptyp))) return id;
-    return liste.index.Suche(hersteller);
+std::string HerstellerNameSql(const Umgebung& umg, long long id, const std::string& hersteller) {
+    return "UPDATE " + umg.Tabelle("manufacturers") +
+           " SET manufacturers_name=" + ZitiereSqlGenau(hersteller) +
+           " WHERE manufacturers_id=" + std::to_string(id) + ";";
 }
 
 std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller,
                                        const std::string& zeit) {
     const std::string jetzt = "\"" + zeit + "\"";
-    const std::string n = ZitiereSql(hersteller, umg.shop.typ);
+    const std::string n = ZitiereSqlGenau(hersteller);
     std::vector<std::string> sql = {
         "insert into " + umg.Tabelle("manufacturers") +
         " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n + ", NULL, " +

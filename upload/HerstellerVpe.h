@@ -35,12 +35,17 @@ struct HerstellerListe {
     void Lade(Umgebung& umg);
 };
 
-// The name under which a manufacturer is looked up and listed (quote replacement
-// without single quotes); "" for no manufacturer. Names written earlier without
-// the replacement are found under HERSTELLER itself.
-std::string HerstellerSchluessel(const std::string& hersteller, Shoptyp shoptyp);
-std::optional<long long> FindeHersteller(const HerstellerListe& liste, const std::string& hersteller,
-                                         Shoptyp shoptyp);
+// A manufacturer of the list. Names are stored exactly as HERSTELLER has them;
+// earlier versions stored them with the quote replacement, so a name not found
+// as it is is looked up in that form too (`ersetzt`: its row wants the exact name).
+struct GefundenerHersteller {
+    long long id = 0;
+    bool ersetzt = false;
+};
+std::optional<GefundenerHersteller> FindeHersteller(const HerstellerListe& liste,
+                                                    const std::string& hersteller, Shoptyp shoptyp);
+// The UPDATE that gives a manufacturer found under its replaced name the exact one.
+std::string HerstellerNameSql(const Umgebung& umg, long long id, const std::string& hersteller);
 
 // The statements that create a manufacturer: its row (created at `zeit`,
 // "yyyy-mm-dd hh:nn:ss"), then one manufacturers_info row per language, which

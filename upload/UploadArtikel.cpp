@@ -8,6 +8,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Datenbankhilfen.h"
+#include "core/IdListe.h"
 #include "core/ScriptHooks.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
@@ -60,6 +61,15 @@ class Upload {
 
   private:
     void Vorbereiten();
+    const Spaltenlayout* WaehleLayout(const fs::path& pfad);
+    void LadeListenDerSpalten();
+    bool OeffneTransferdatei(const fs::path& pfad, const Spaltenlayout& layout);
+    void BeginneScript();
+    void SetzeStatusAufDrei();
+    void ExportiereArtikel();
+    void SchliesseScript();
+    void FuehreUploadScriptAus();
+    void Abschliessen();
     void LiesVorherigenStatus();
     void StelleStatusWiederHer();
 
@@ -102,15 +112,15 @@ void Upload::LiesVorherigenStatus() {
 // every article gets back the status it had, so no article is taken for one
 // that KOLMA no longer delivers.
 void Upload::StelleStatusWiederHer() {
-    std::map<long long, std::vector<long long>> nachStatus;
+    std::map<long long, IdListe> nachStatus;
     for (const auto& [id, status] : vorherigerStatus_) nachStatus[status].push_back(id);
     bool ok = true;
     for (auto& [status, ids] : nachStatus) {
         std::sort(ids.begin(), ids.end());
         for (std::size_t a = 0; a < ids.size(); a += 1000) {
-            std::string liste;
-            for (std::size_t i = a; i < std::min(ids.size(), a + 1000); ++i)
-                liste += (i > a ? "," : "") + std::to_string(ids[i]);
+            const IdListe teil(ids.begin() + static_cast<std::ptrdiff_t>(a),
+                               ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), a + 1000)));
+            const std::string liste = VerbindeIds(teil, ",");
             try {
                 umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
                                    " SET products_status=" + std::to_string(status) +
@@ -174,15 +184,37 @@ Schrittausgang Upload::Lauf() {
     Vorbereiten();
 
     const fs::path pfad = TransferdateiPfad(umg_.exportOrdner, umg_.log.Laufname());
+    const Spaltenlayout* layout = WaehleLayout(pfad);
+    if (!layout) return Schrittausgang::Fehler;
+    LadeListenDerSpalten();
+    if (!OeffneTransferdatei(pfad, *layout)) return Schrittausgang::Fehler;
+    BeginneScript();
+    SetzeStatusAufDrei();
+    try {
+        ExportiereArtikel();
+        SchliesseScript();
+        FuehreUploadScriptAus();
+    } catch (...) {
+        StelleStatusWiederHer();
+        throw;
+    }
+    Abschliessen();
+    return Schrittausgang::Fertig;
+}
+
+// The column count decides the price column and the layout; a count without
+// a layout is the message of the transfer file and the end of the upload.
+const Spaltenlayout* Upload::WaehleLayout(const fs::path& pfad) {
     spalten_ = ZaehleSpalten(pfad);
     preisspalte_ = WaehlePreisspalte(e_.standardpreisstufe, e_.staffelpreise, spalten_, umg_.log);
     umg_.log.Info("Artikelexport : Anzahl der Datenspalten : " + std::to_string(spalten_));
     const Spaltenlayout* layout = LayoutFuerSpalten(spalten_);
-    if (!layout) {
-        umg_.person.Meldung(Meldungsart::Fehler, SpaltenanzahlMeldung(kUpdateAdresse));
-        return Schrittausgang::Fehler;
-    }
+    if (!layout) umg_.person.Meldung(Meldungsart::Fehler, SpaltenanzahlMeldung(kUpdateAdresse));
+    return layout;
+}
 
+// What the columns of the file ask for: the price per piece, packaging units, manufacturers.
+void Upload::LadeListenDerSpalten() {
     mitStueckpreis_ = spalten_ >= 30 && umg_.IstXtc() &&
                       HatSpalte(umg_.db, umg_.Tabelle("products"), "products_price_per_piece");
     if (umg_.IstXtc()) {
@@ -190,15 +222,21 @@ Schrittausgang Upload::Lauf() {
         vpe_.Lade(umg_.vpe);
     }
     if (spalten_ == 33) hersteller_.Lade(umg_);
+}
 
+bool Upload::OeffneTransferdatei(const fs::path& pfad, const Spaltenlayout& layout) {
     try {
-        datei_ = std::make_unique<Transferdatei>(pfad, *layout);
+        datei_ = std::make_unique<Transferdatei>(pfad, layout);
     } catch (const TransferdateiFehler&) {
         umg_.person.Meldung(Meldungsart::Fehler, kMeldungExportdateiNichtGeoeffnet);
-        return Schrittausgang::Fehler;
+        return false;
     }
     umg_.StarteZaehlung(datei_->Anzahl());
+    return true;
+}
 
+// The upload script anew, with the lines of "Vor Script" at its top.
+void Upload::BeginneScript() {
     script_ = std::make_unique<UploadScript>(umg_.programmOrdner / "KOLMASHOP.SQL");
     if (IstDatei(e_.vorScript)) {
         script_->Zeilen(LeseScriptZeilen(e_.vorScript));
@@ -206,7 +244,10 @@ Schrittausgang Upload::Lauf() {
         script_->Zeile("");
     }
     anzeige_.Sanduhr(true);
+}
 
+// Every article of the shop to status 3; the articles of the file get 1 again.
+void Upload::SetzeStatusAufDrei() {
     // Decided before any article changes: an unreadable server version ends the upload here.
     modelllaenge_ = Modelllaenge(umg_.shop.typ);
     mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
@@ -218,50 +259,56 @@ Schrittausgang Upload::Lauf() {
     } catch (const DatenbankFehler&) {
         // ignored: the articles of the file are set to 1 all the same
     }
+}
 
-    try {
-        if (umg_.fortschritt) umg_.fortschritt->ZeigeMySQL4(mysql4_);
-        umg_.log.Info("Beginne Artikel-Export");
-        Artikelkontext kontext{.umg = umg_,
-                               .e = e_,
-                               .uhr = opt_.uhr,
-                               .zeit = zeit_,
-                               .abziehen = abziehen_,
-                               .spalten = spalten_,
-                               .mitStueckpreis = mitStueckpreis_,
-                               .modelllaenge = modelllaenge_,
-                               .mysql4 = mysql4_,
-                               .preisspalte = preisspalte_,
-                               .suche = suche_,
-                               .warengruppen = warengruppen_,
-                               .hersteller = hersteller_,
-                               .vpe = vpe_,
-                               .preise = preise_,
-                               .preisbloecke = *preisbloecke_,
-                               .script = *script_,
-                               .vorherigerStatus = vorherigerStatus_};
-        Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
-        while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
-        gruppe.Ende();
-        preisbloecke_->Schreibe(*script_);
+void Upload::ExportiereArtikel() {
+    if (umg_.fortschritt) umg_.fortschritt->ZeigeMySQL4(mysql4_);
+    umg_.log.Info("Beginne Artikel-Export");
+    Artikelkontext kontext{.umg = umg_,
+                           .e = e_,
+                           .uhr = opt_.uhr,
+                           .zeit = zeit_,
+                           .abziehen = abziehen_,
+                           .spalten = spalten_,
+                           .mitStueckpreis = mitStueckpreis_,
+                           .modelllaenge = modelllaenge_,
+                           .mysql4 = mysql4_,
+                           .preisspalte = preisspalte_,
+                           .suche = suche_,
+                           .warengruppen = warengruppen_,
+                           .hersteller = hersteller_,
+                           .vpe = vpe_,
+                           .preise = preise_,
+                           .preisbloecke = *preisbloecke_,
+                           .script = *script_,
+                           .vorherigerStatus = vorherigerStatus_};
+    Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
+    while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
+    gruppe.Ende();
+    preisbloecke_->Schreibe(*script_);
+}
 
-        if (IstDatei(e_.nachScript)) {
-            script_->Zeile("");
-            script_->Zeile("");
-            script_->Zeilen(LeseScriptZeilen(e_.nachScript));
-        }
-        script_->Schliesse();
-        umg_.ZaehlungFertig("Datenvorbereitung abgeschlossen...");
-        umg_.log.Info("Artikel-Export abgeschlossen");
-        umg_.log.Info("Beginne SQL-Ausführung");
-        anzeige_.ZeigeSqlWarten(true);
-        Trennpause(umg_, pause_.trennen, pause_.millisekunden);
-        FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(),
-                                         [this] { umg_.person.Arbeite(); });
-    } catch (...) {
-        StelleStatusWiederHer();
-        throw;
+// The lines of "Nach Script" close the script.
+void Upload::SchliesseScript() {
+    if (IstDatei(e_.nachScript)) {
+        script_->Zeile("");
+        script_->Zeile("");
+        script_->Zeilen(LeseScriptZeilen(e_.nachScript));
     }
+    script_->Schliesse();
+    umg_.ZaehlungFertig("Datenvorbereitung abgeschlossen...");
+    umg_.log.Info("Artikel-Export abgeschlossen");
+}
+
+void Upload::FuehreUploadScriptAus() {
+    umg_.log.Info("Beginne SQL-Ausführung");
+    anzeige_.ZeigeSqlWarten(true);
+    Trennpause(umg_, pause_.trennen, pause_.millisekunden);
+    FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(), [this] { umg_.person.Arbeite(); });
+}
+
+// Empty categories, the script "Nach Export" and the time of the last upload.
+void Upload::Abschliessen() {
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
     // LoescheLeereWagruAction: categories left without articles.
     if (opt_.leereWarengruppen) opt_.leereWarengruppen(umg_);
@@ -273,7 +320,6 @@ Schrittausgang Upload::Lauf() {
     namespace A = Schluessel::Autoupload;
     umg_.Einstellungen().SchreibeDatumZeit(A::kLetzterUpload.sektion, A::kLetzterUpload.name, opt_.uhr());
     if (umg_.inaktiveSperre == kNichtAbgeschlossen) umg_.inaktiveSperre.reset();
-    return Schrittausgang::Fertig;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
     for (std::size_t i = 0; i < webgruppen.size(); ++i) {
         const std::string wert = Trimme(webgruppen[i]);
         HaengeEbenenAn(eigene, i == 0 && wert.empty() ? std::string(leere) : wert);
+        // Without a first level the lower ones would climb to the top and join
+        // an unrelated category of their name there.
+        if (i == 0 && eigene.empty()) return {};
     }
     if (eigene.empty()) return {};
     std::vector<std::string> ebenen;

@@ -21,7 +21,8 @@ namespace kolma {
 // WEBGRUPPE1 (or "Leere WG" when it is empty), WEBGRUPPE2 to 4, each trimmed;
 // a "\" inside a value starts a new level. Empty levels are left out, so no
 // category ever gets an empty name. Empty when the article names no category
-// of its own (WEBGRUPPE1 to 4 and "Leere WG" all empty).
+// of its own: WEBGRUPPE1 and "Leere WG" both empty (the lower levels alone do
+// not say where the article belongs).
 std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
                         const std::vector<std::string_view>& webgruppen, Shoptyp shoptyp);
 

@@ -158,8 +158,8 @@ TEST_F(UploadArtikelTest, NumbersTwiceInOneFileDifferentCaseAndTooLong) {
 }
 
 // Quotes, backslashes and semicolons in every text of the file: not one broken
-// statement, the texts stored with the shop's quote replacement, and a second
-// upload finds everything again.
+// statement; number, picture, manufacturer and EAN stored exactly as given, the
+// texts with the shop's quote replacement; a second upload finds everything again.
 TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoStatement) {
     for (const std::string shop : {"osc", "xtc"}) {
         SCOPED_TRACE(shop);
@@ -186,14 +186,12 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
         auto log = u.LadeUndLies();
         EXPECT_EQ(u.lauf.log.Fehleranzahl(), 0);
         for (const auto& z : log) EXPECT_EQ(z.find("Script-Fehler"), std::string::npos) << z;
-        EXPECT_EQ(u.Wert("SELECT products_model FROM products"), Maskiere("N\"1'\\;", false, typ));
+        EXPECT_EQ(u.Wert("SELECT products_model FROM products"), "N\"1'\\;");
         EXPECT_EQ(u.Wert("SELECT products_image FROM products"),
-                  typ == Shoptyp::OsCommerce ? Maskiere("kolma/x\"y';z.jpg", false, typ)
-                                             : Maskiere("x\"y';z.jpg", false, typ));
+                  typ == Shoptyp::OsCommerce ? "kolma/x\"y';z.jpg" : "x\"y';z.jpg");
         EXPECT_EQ(u.Wert("SELECT products_name FROM products_description WHERE language_id=1"),
                   Maskiere("Tisch " + boese, true, typ));
-        EXPECT_EQ(u.Wert("SELECT manufacturers_name FROM manufacturers"),
-                  Maskiere("Acme \"X\"; \\", false, typ));
+        EXPECT_EQ(u.Wert("SELECT manufacturers_name FROM manufacturers"), "Acme \"X\"; \\");
         EXPECT_EQ(u.Wert("SELECT categories_name FROM categories_description WHERE language_id=1 ORDER BY "
                          "categories_id DESC LIMIT 1"),
                   Maskiere("T;\"--", true, typ));
@@ -202,7 +200,7 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
         EXPECT_NE(lang.find(Maskiere("Lang " + boese + "\r\nzweite Zeile;", false, typ)), std::string::npos)
             << lang;
         if (typ == Shoptyp::XtCommerce) {
-            EXPECT_EQ(u.Wert("SELECT products_ean FROM products"), Maskiere("12\"3\\4;", false, typ));
+            EXPECT_EQ(u.Wert("SELECT products_ean FROM products"), "12\"3\\4;");
             EXPECT_EQ(u.Wert("SELECT products_vpe_name FROM products_vpe WHERE language_id=1"),
                       Maskiere("St\"k';", false, typ));
         }
@@ -219,6 +217,45 @@ TEST_F(UploadArtikelTest, ValuesFullOfQuotesBackslashesAndSemicolonsBreakNoState
         if (typ == Shoptyp::XtCommerce) {
             EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products_vpe"), 2);
         }
+    }
+}
+
+// Rows that an earlier version stored with the quote replacement (R´´1,
+// O'Neil ´´Q´´) are found under that form, updated to the exact value and not
+// created a second time; a later row of the exact value wins over the old form.
+TEST_F(UploadArtikelTest, NumbersAndManufacturersStoredWithTheReplacementAreFoundAndMadeExact) {
+    for (const std::string shop : {"osc", "xtc"}) {
+        SCOPED_TRACE(shop);
+        UploadLauf u(shop);
+        const Shoptyp typ = u.shopart;
+        const auto alt = [typ](const std::string& t) { return Maskiere(t, false, typ); };
+        u.Lade(test::ArtikelSql(typ, {1, alt("R\"1"), "R1", 1.0, 1, 1, 1, 0, {1, 2}}));
+        u.Lade(test::ArtikelSql(typ, {2, alt("S\"2"), "S2 alt", 1.0, 1, 1, 1, 0, {1, 2}}));
+        u.Lade(test::ArtikelSql(typ, {3, "S\"2", "S2", 1.0, 1, 1, 1, 0, {1, 2}}));
+        u.Lade("INSERT INTO manufacturers (manufacturers_id, manufacturers_name) VALUES (7, " +
+               ZitiereSqlGenau(alt("O'Neil \"Q\"")) + ");");
+        u.SchreibeDatei(33, {Artikelzeile("R\"1", {{Spalte::Hersteller, "O'Neil \"Q\""}}),
+                             Artikelzeile("R\"1", {{Spalte::Hersteller, "o'neil \"q\""}}),
+                             Artikelzeile("S\"2", {{Spalte::Hersteller, "O'Neil \"Q\""}})});
+        auto log = u.LadeUndLies();
+        EXPECT_EQ(u.lauf.log.Fehleranzahl(), 0);
+        EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_id, ':', products_model, ':', products_status, ':', "
+                         "IFNULL(manufacturers_id, '-') ORDER BY products_id) FROM products"),
+                  "1:R\"1:1:7,2:" + alt("S\"2") + ":3:-,3:S\"2:1:7");
+        EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(manufacturers_id, ':', manufacturers_name) FROM manufacturers"),
+                  "7:O'Neil \"Q\"");
+        EXPECT_EQ(
+            std::count_if(log.begin(), log.end(),
+                          [](const std::string& z) { return z.find("Lege Artikel") != std::string::npos; }),
+            0);
+        EXPECT_EQ(u.ScriptMit("SET manufacturers_name").size(), 1u);
+
+        // The next upload finds both by their exact values and changes nothing more.
+        log = u.LadeUndLies();
+        EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products"), 3);
+        EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM manufacturers"), 1);
+        EXPECT_TRUE(u.ScriptMit("SET products_model").empty());
+        EXPECT_TRUE(u.ScriptMit("SET manufacturers_name").empty());
     }
 }
 

@@ -135,13 +135,12 @@ TEST(ArtikelSql, UpdateByShopTypeAndLayout) {
         "products_tax_class_id=1 WHERE products_id=17;");
 }
 
-TEST(ArtikelSql, InsertByShopTypeWithEscapedTexts) {
+TEST(ArtikelSql, InsertByShopTypeWithTheNumberEscapedOnly) {
     EXPECT_EQ(InsertArtikelSql(Beispiel(kOsc, 33)),
               "INSERT INTO xt_products (products_quantity, products_model, products_image, products_price, "
               "products_date_added, products_last_modified, products_weight, products_status, "
               "products_tax_class_id, "
-              "products_ordered, manufacturers_id  ) VALUES ( 5, \"A\xB4\xB4"
-              "1\", \"tisch.jpg\", 12.50, "
+              "products_ordered, manufacturers_id  ) VALUES ( 5, \"A\\\"1\", \"tisch.jpg\", 12.50, "
               "\"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7);");
     auto a = Beispiel(kXtc, 33);
     a.mitStueckpreis = true;
@@ -152,7 +151,7 @@ TEST(ArtikelSql, InsertByShopTypeWithEscapedTexts) {
               "products_tax_class_id, "
               "products_ordered, manufacturers_id , products_ean, products_shippingtime, products_fsk18, "
               "products_vpe, "
-              "products_vpe_status, products_vpe_value, products_price_per_piece ) VALUES ( 5, \"A``1\", "
+              "products_vpe_status, products_vpe_value, products_price_per_piece ) VALUES ( 5, \"A\\\"1\", "
               "\"tisch.jpg\", 12.50, \"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7, "
               "\"12\\\\34\", 0, 0, 4, 1, 0.5000, 6);");
     EXPECT_EQ(InsertArtikelSql(Beispiel(kXtc, 28)),
@@ -161,7 +160,7 @@ TEST(ArtikelSql, InsertByShopTypeWithEscapedTexts) {
               "products_tax_class_id, "
               "products_ordered, manufacturers_id , products_ean, products_shippingtime, products_fsk18, "
               "products_vpe, "
-              "products_vpe_status, products_vpe_value ) VALUES ( 5, \"A``1\", \"tisch.jpg\", 12.50, "
+              "products_vpe_status, products_vpe_value ) VALUES ( 5, \"A\\\"1\", \"tisch.jpg\", 12.50, "
               "\"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7, NULL, 0, 0, 0, 0, 0);");
 }
 
@@ -195,6 +194,10 @@ TEST(Warengruppen, ArticlePathFromSettingsAndColumns) {
         {"", "", {"Tische\\", "Rund"}, "Tische\\Rund"},  // no level without a name
         {"", "", {"", ""}, ""},                          // no category of its own
         {"Shop", "", {"", "", "", ""}, ""},
+        {"", "", {"", "Tische"}, ""},  // lower levels alone name no place
+        {"Shop", "", {" ", "Tische", "Rund", ""}, ""},
+        {"", "", {"\\", "Tische"}, ""},
+        {"", "Sonstiges", {"", "Tische"}, "Sonstiges\\Tische"},
         {"",
          "",
          {"Tisch \"Eiche\"", "Kid's"},

@@ -90,6 +90,24 @@ TEST_F(UploadGruppenTest, CategoriesFoundByPathOrCreatedTopDown) {
     EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM categories_description WHERE categories_name=''"), 0);
 }
 
+// WEBGRUPPE1 and "Leere WG" empty: the second level alone is no place in the
+// tree, so the article neither joins the shop's top-level "Tische" nor creates one.
+TEST_F(UploadGruppenTest, ArticleWithoutFirstLevelJoinsNoCategoryOfItsSecondLevelsName) {
+    UploadLauf u("osc");
+    u.Lade(test::KategorieSql(Shoptyp::OsCommerce, {1, 0, "Tische", 1, {1, 2}}));
+    u.SchreibeDatei(
+        28,
+        {Artikelzeile(
+            "T1", {{Spalte::Webgruppe1, ""}, {Spalte::Webgruppe2, "Tische"}, {Spalte::Webgruppe3, "Rund"}})});
+    const auto log = u.LadeUndLies();
+    EXPECT_EQ(Kategorien(u), "1:0:Tische");
+    EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products_to_categories"), 0);
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        Warnung("Artikel [T1] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt "
+                                "unverändert.")),
+              log.end());
+}
+
 TEST_F(UploadGruppenTest, XtCommerceCategoryStatements) {
     UploadLauf u("xtc");
     u.SchreibeDatei(

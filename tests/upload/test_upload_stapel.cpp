@@ -17,6 +17,7 @@ using test::Artikelzeile;
 using test::Fehler;
 using test::Info;
 using test::UploadLauf;
+using test::Warnung;
 
 class UploadStapelTest : public ::testing::Test {
   protected:
@@ -148,7 +149,13 @@ TEST_F(UploadStapelTest, FailuresInsideAGroupAndIdentifiersReadBack) {
                   Fehler("Fehler beim Export des Artikels [F2]"), "    Meldung : Artikel gesperrt",
                   Info("Exportiere Artikel [N3] Tisch N3...")}));
     const auto n3 = ab(Info("Exportiere Artikel [N3] Tisch N3..."));
-    EXPECT_EQ(*(n3 + 2), Info("Lege Warengruppe \"Möbel\\Stühle\" an."));
+    const std::string kaputt = Warnung(
+        "Hersteller \"Kaputt GmbH\" kann nicht angelegt werden; seine Artikel werden ohne Hersteller "
+        "übertragen : Hersteller gesperrt");
+    EXPECT_EQ(*(n3 + 1), kaputt);
+    EXPECT_EQ(*(n3 + 3), Info("Lege Warengruppe \"Möbel\\Stühle\" an."));
+    // E1 tries the manufacturer again, without a second warning
+    EXPECT_EQ(std::count(log.begin(), log.end(), kaputt), 1);
     const auto n6 = ab(Info("Exportiere Artikel [N6] Tisch N6..."));
     EXPECT_EQ(std::vector<std::string>(n6 + 1, n6 + 3),
               (std::vector<std::string>{Fehler("Fehler beim Export des Artikels [N6]"),

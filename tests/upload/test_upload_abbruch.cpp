@@ -1,0 +1,134 @@
+// The real KOLMASHOP killed in the middle of an upload: what it had decided
+// stays in its log, and the next upload repairs what the kill left behind.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/Prozess.h"
+#include "tests/upload/UploadTesthilfe.h"
+
+extern char** environ;
+
+namespace kolma {
+namespace {
+
+using namespace kolma::test;
+
+// An osCommerce shop whose category inserts wait for a named lock the test
+// holds: an upload that creates a category hangs there until it is killed.
+class UploadAbbruchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KOLMA_BRAUCHT_DB();
+        db_.emplace("osc");
+        kolma_.emplace(ordner_.Pfad());
+        const IniDatei ini(kolma_->SchreibeShop("Mein Shop", db_->Daten(), 1));
+        ini.SchreibeBool("Sicherung", "Artikel", false);
+        ini.SchreibeInt("Setup", "Inaktive Artikel", 0);
+        ini.SchreibeBool("FTP", "Bildtransfer", true);  // without a person: no picture synchronisation
+        sperre_ = "kolma_stau_" + db_->Name();
+        Con().Ausfuehren(
+            "CREATE TRIGGER stau BEFORE INSERT ON categories FOR EACH ROW SET @stau = GET_LOCK('" + sperre_ +
+            "', 600)");
+        ASSERT_EQ(Con().Abfrage("SELECT GET_LOCK('" + sperre_ + "', 0) AS n").Zahl(0, "n"), 1);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (db_) Con().Ausfuehren("DO RELEASE_LOCK('" + sperre_ + "')");
+    }
+
+    MyCon& Con() { return db_->Con(); }
+    void SchreibeDatei(const std::vector<Artikelwerte>& artikel) const {
+        std::string text;
+        for (const auto& a : artikel) text += Transferzeile(33, a);
+        SchreibeAtomar(kolma_->Kolma() / "WEBEXP" / "AE_1.txt", text);
+    }
+    std::vector<std::string> Log() const {
+        const auto zeilen = LeseZeilen(kolma_->Osc() / "Log" / "ae_1.LOG");
+        return zeilen ? *zeilen : std::vector<std::string>{};
+    }
+
+    // Starts the upload and kills it (SIGKILL) once it waits at a category insert.
+    void StarteUndToeteAmStau() {
+        std::string programm = kolma_->Programm("KOLMASHOP").string();
+        std::vector<std::string> args = {programm, "AE_1", "A", "Mein Shop"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::setenv("KOLMASHOP_HEADLESS", "1", 1);
+        posix_spawn_file_actions_t aktionen;
+        posix_spawn_file_actions_init(&aktionen);
+        posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid_, programm.c_str(), &aktionen, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&aktionen);
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool wartet = false;
+        while (!wartet && std::chrono::steady_clock::now() < ende) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            wartet = Con()
+                         .Abfrage(
+                             "SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE STATE='User "
+                             "lock' AND DB='" +
+                             db_->Name() + "'")
+                         .Zahl(0, "n") > 0;
+            ASSERT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "KOLMASHOP ended before the category insert";
+        }
+        ASSERT_TRUE(wartet);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+    std::optional<TestDatenbank> db_;
+    TempOrdner ordner_;
+    std::optional<KolmaInstallation> kolma_;
+    std::string sperre_;
+    pid_t pid_ = 0;
+};
+
+// 1,100 new articles: the first group of 1,000 and the next 50 need no new
+// category; the 1,051st waits at its category when the process is killed. The
+// log holds the lines of the 1,050 articles decided, in the order of the file.
+TEST_F(UploadAbbruchTest, KilledRunKeepsTheLinesOfTheArticlesDecided) {
+    for (const char* sql :
+         {"INSERT INTO categories (categories_id, parent_id) VALUES (1, 0), (2, 1), (3, 2)",
+          "INSERT INTO categories_description (categories_id, language_id, categories_name) "
+          "VALUES (1, 1, 'Möbel'), (2, 1, 'Tische'), (3, 1, 'Esstische')"}) {
+        Con().Ausfuehren(sql);
+    }
+    std::vector<Artikelwerte> artikel;
+    for (int i = 1; i <= 1100; ++i) {
+        const std::string nr = "N-" + std::to_string(i);
+        artikel.push_back(i == 1051 ? Artikelzeile(nr, {{Spalte::Webgruppe1, "Stau"},
+                                                        {Spalte::Webgruppe2, ""},
+                                                        {Spalte::Webgruppe3, ""}})
+                                    : Artikelzeile(nr));
+    }
+    SchreibeDatei(artikel);
+    StarteUndToeteAmStau();
+
+    std::vector<std::string> exportiert;
+    long long angelegt = 0;
+    for (const auto& z : Log()) {
+        const auto a = z.find("Exportiere Artikel [");
+        if (a != std::string::npos) exportiert.push_back(z.substr(a + 20, z.find(']') - a - 20));
+        if (z.find("Lege Artikel \"") != std::string::npos) ++angelegt;
+    }
+    std::vector<std::string> erwartet;
+    for (int i = 1; i <= 1050; ++i) erwartet.push_back("N-" + std::to_string(i));
+    EXPECT_EQ(exportiert, erwartet);
+    EXPECT_EQ(angelegt, 1050);
+}
+
+}  // namespace
+}  // namespace kolma
