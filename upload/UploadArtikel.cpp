@@ -179,6 +179,12 @@ Schrittausgang Upload::Lauf() {
     umg_.log.Info("Artikelexport : Anzahl der Datenspalten : " + std::to_string(spalten_));
     const Spaltenlayout* layout = LayoutFuerSpalten(spalten_);
     if (!layout) {
+        // An empty or foreign file changed nothing: that is a failure of the run, not a success.
+        umg_.log.Fehler(spalten_ == 0 ? "Die Exportdatei ist leer oder beginnt mit einer Leerzeile. Es "
+                                        "werden keine Artikel übertragen."
+                                      : "Die Exportdatei hat " + std::to_string(spalten_) +
+                                            " Spalten; das ist kein Format einer KOLMA-Exportdatei. Es "
+                                            "werden keine Artikel übertragen.");
         umg_.person.Meldung(Meldungsart::Fehler, SpaltenanzahlMeldung(kUpdateAdresse));
         return Schrittausgang::Fehler;
     }
@@ -191,10 +197,19 @@ Schrittausgang Upload::Lauf() {
     }
     if (spalten_ == 33) hersteller_.Lade(umg_);
 
+    // The whole file is read and checked here, before any article of the shop changes.
     try {
         datei_ = std::make_unique<Transferdatei>(pfad, *layout);
-    } catch (const TransferdateiFehler&) {
+    } catch (const TransferdateiFehler& f) {
+        umg_.log.Fehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        if (!f.Grund().empty()) umg_.log.Zeile("    Grund : " + f.Grund());
         umg_.person.Meldung(Meldungsart::Fehler, kMeldungExportdateiNichtGeoeffnet);
+        return Schrittausgang::Fehler;
+    }
+    if (datei_->AnzahlMitNummer() == 0) {
+        umg_.log.Fehler(
+            "Die Exportdatei enthält keinen Artikel mit Artikelnummer. Es werden keine Artikel "
+            "übertragen.");
         return Schrittausgang::Fehler;
     }
     umg_.StarteZaehlung(datei_->Anzahl());
