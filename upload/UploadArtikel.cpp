@@ -61,6 +61,7 @@ class Upload {
   private:
     void Vorbereiten();
     void LiesVorherigenStatus();
+    bool SicherheitsgrenzeUnterschritten();
     void StelleStatusWiederHer();
 
     Umgebung& umg_;
@@ -96,6 +97,27 @@ void Upload::LiesVorherigenStatus() {
             if (id && status) vorherigerStatus_[*id] = *status;
             return true;
         });
+}
+
+// A transfer file with far fewer articles than the shop sells (a cut export, a
+// wrong file) must not take the others out of the shop: they keep their status
+// and the inactive-article step is held back.
+bool Upload::SicherheitsgrenzeUnterschritten() {
+    const long long grenze = e_.sicherheitsgrenze;
+    if (grenze <= 0) return false;
+    const long long aktiv = std::count_if(vorherigerStatus_.begin(), vorherigerStatus_.end(),
+                                          [](const auto& e) { return e.second == 1; });
+    const long long inDatei = datei_->AnzahlMitNummer();
+    if (inDatei * 100 >= aktiv * grenze) return false;
+    const std::string zahlen = std::to_string(inDatei) + " Artikel, vor dem Upload waren " +
+                               std::to_string(aktiv) + " Artikel im Shop aktiv";
+    umg_.log.Fehler("Sicherheitsgrenze unterschritten: Die Exportdatei enthält nur " + zahlen + " (Grenze " +
+                    std::to_string(grenze) + " %). Nicht gelieferte Artikel behalten ihren Status.");
+    umg_.log.Zeile(
+        "    Ist das gewollt, setzen Sie \"Sicherheitsgrenze\" im Abschnitt [Setup] für einen "
+        "Lauf auf 0.");
+    umg_.inaktiveSperre = "Sicherheitsgrenze unterschritten, die Exportdatei enthält nur " + zahlen;
+    return true;
 }
 
 // After a failure between the status reset and the end of the upload script:
@@ -227,11 +249,15 @@ Schrittausgang Upload::Lauf() {
     mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
     LiesVorherigenStatus();
 
-    umg_.log.Info("Setze alle Artikel auf Status 3");
-    try {
-        umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=3");
-    } catch (const DatenbankFehler&) {
-        // ignored: the articles of the file are set to 1 all the same
+    // Below the limit no article is set to 3: those of the file get 1 by their
+    // update, the others keep the status they had.
+    if (!SicherheitsgrenzeUnterschritten()) {
+        umg_.log.Info("Setze alle Artikel auf Status 3");
+        try {
+            umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=3");
+        } catch (const DatenbankFehler&) {
+            // ignored: the articles of the file are set to 1 all the same
+        }
     }
 
     try {
