@@ -108,6 +108,10 @@ inline constexpr TextSchluessel kUebergeordneteWG{kSektion, "Uebergeordnete WG"}
 inline constexpr TextSchluessel kLeereWG{kSektion, "Leere WG", "", "Sonstiges"};
 // 0 ignore, 1 delete, 2 activate, 3 list
 inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3};
+// Per cent of the articles active before an upload that its transfer file must
+// hold; below it the articles missing from the file keep their status and the
+// inactive-article step does nothing. 0: no limit.
+inline constexpr IntSchluessel kSicherheitsgrenze{kSektion, "Sicherheitsgrenze", 50};
 // 0 ignore, 1 delete, 2 deactivate
 inline constexpr IntSchluessel kLeereWGLoeschen{kSektion, "Leere WG löschen", 0, 1};
 inline constexpr BoolSchluessel kChecker{kSektion, "Checker", true};

@@ -12,7 +12,7 @@ namespace kolma {
 // only outside double quotes. The fields keep their quotes; Feldwert() removes them.
 class Zeilenleser {
   public:
-    enum class Ergebnis { Zeile, Ende, ZuLang, ZuVieleFelder };
+    enum class Ergebnis { Zeile, Ende, ZuLang, ZuVieleFelder, Nullbyte };
 
     explicit Zeilenleser(const fs::path& datei) : ein_(datei, std::ios::binary) {
         if (!ein_)
@@ -34,6 +34,7 @@ class Zeilenleser {
                 return Ergebnis::Zeile;
             }
             if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
+            if (c == 0) return Ergebnis::Nullbyte;
             if (c == '"') {
                 // Inside quotes a doubled quote is a quote character and does not switch.
                 if (inAnfuehrung && Vorschau() == '"') {
@@ -103,6 +104,20 @@ bool IstLeereZeile(const std::vector<std::string>& felder, std::size_t laenge) {
     return laenge == 0 || (felder.size() == 1 && TrimmeLeerUndTab(felder.front()).empty());
 }
 
+std::string Grund(Zeilenleser::Ergebnis e, long long zeile) {
+    const std::string wo = "Zeile " + std::to_string(zeile) + ": ";
+    switch (e) {
+        case Zeilenleser::Ergebnis::ZuLang:
+            return wo + "länger als " + std::to_string(kMaxZeilenlaenge) + " Zeichen";
+        case Zeilenleser::Ergebnis::ZuVieleFelder:
+            return wo + "mehr als " + std::to_string(kMaxFelder) + " Felder";
+        case Zeilenleser::Ergebnis::Nullbyte:
+            return wo + "enthält ein Nullbyte, die Datei ist keine Textdatei";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 fs::path TransferdateiPfad(const fs::path& exportOrdner, std::string_view laufname) {
@@ -145,16 +160,20 @@ std::string Feldwert(std::string_view roh, std::size_t breite) {
 Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout) : layout_(layout) {
     try {
         leser_ = std::make_unique<Zeilenleser>(datei);
-    } catch (const TransferdateiFehler&) {
-        throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+    } catch (const TransferdateiFehler& f) {
+        throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet), f.what());
     }
+    const std::size_t nummer = *layout_.Position(Spalte::Nummer);
     std::size_t laenge = 0;
-    for (;;) {
+    for (long long zeile = 1;; ++zeile) {
         const auto ergebnis = leser_->Lies(felder_, laenge);
         if (ergebnis == Zeilenleser::Ergebnis::Ende) break;
         if (ergebnis != Zeilenleser::Ergebnis::Zeile)
-            throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet));
-        if (!IstLeereZeile(felder_, laenge)) ++anzahl_;
+            throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet), Grund(ergebnis, zeile));
+        if (IstLeereZeile(felder_, laenge)) continue;
+        ++anzahl_;
+        if (nummer < felder_.size() && !Trimme(Feldwert(felder_[nummer], kMaxFeldlaenge)).empty())
+            ++mitNummer_;
     }
     leser_->ZurueckZumAnfang();
 }

@@ -24,10 +24,16 @@ namespace kolma {
 
 class TransferLog;
 
-// The transfer file cannot be counted or opened; what() is the user-facing message.
+// The transfer file cannot be counted or opened; what() is the user-facing
+// message, Grund() what was wrong with the file (may be empty).
 class TransferdateiFehler : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit TransferdateiFehler(const std::string& meldung, std::string grund = "")
+        : std::runtime_error(meldung), grund_(std::move(grund)) {}
+    const std::string& Grund() const { return grund_; }
+
+  private:
+    std::string grund_;
 };
 
 inline constexpr std::string_view kMeldungExportdateiNichtGeoeffnet =
@@ -75,8 +81,10 @@ class Artikelsatz {
 class Transferdatei {
   public:
     // Opens the file and checks all rows. Throws TransferdateiFehler with
-    // kMeldungExportdateiNichtGeoeffnet when the file cannot be read or a row is
-    // longer than kMaxZeilenlaenge characters or has more than kMaxFelder fields.
+    // kMeldungExportdateiNichtGeoeffnet when the file cannot be read, a row is
+    // longer than kMaxZeilenlaenge characters or has more than kMaxFelder fields,
+    // or the file holds a NUL byte (no text file: a file cut by a crash is
+    // often padded with them).
     Transferdatei(const fs::path& datei, const Spaltenlayout& layout);
     ~Transferdatei();
     Transferdatei(const Transferdatei&) = delete;
@@ -85,6 +93,8 @@ class Transferdatei {
     const Spaltenlayout& Layout() const { return layout_; }
     // Number of articles (rows that are not empty).
     long long Anzahl() const { return anzahl_; }
+    // Number of articles with an article number (the others are not uploaded).
+    long long AnzahlMitNummer() const { return mitNummer_; }
 
     // Moves to the next article; false after the last one.
     bool Naechste();
@@ -108,6 +118,7 @@ class Transferdatei {
     std::vector<std::string> felder_;  // raw fields of the current row
     std::array<std::string, kSpaltenGesamt> werte_;
     long long anzahl_ = 0;
+    long long mitNummer_ = 0;
     long long nummer_ = 0;
 };
 

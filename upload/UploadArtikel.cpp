@@ -71,6 +71,7 @@ class Upload {
     void FuehreUploadScriptAus();
     void Abschliessen();
     void LiesVorherigenStatus();
+    bool SicherheitsgrenzeUnterschritten();
     void StelleStatusWiederHer();
 
     Umgebung& umg_;
@@ -106,6 +107,27 @@ void Upload::LiesVorherigenStatus() {
             if (id && status) vorherigerStatus_[*id] = *status;
             return true;
         });
+}
+
+// A transfer file with far fewer articles than the shop sells (a cut export, a
+// wrong file) must not take the others out of the shop: they keep their status
+// and the inactive-article step is held back.
+bool Upload::SicherheitsgrenzeUnterschritten() {
+    const long long grenze = e_.sicherheitsgrenze;
+    if (grenze <= 0) return false;
+    const long long aktiv = std::count_if(vorherigerStatus_.begin(), vorherigerStatus_.end(),
+                                          [](const auto& e) { return e.second == 1; });
+    const long long inDatei = datei_->AnzahlMitNummer();
+    if (inDatei * 100 >= aktiv * grenze) return false;
+    const std::string zahlen = std::to_string(inDatei) + " Artikel, vor dem Upload waren " +
+                               std::to_string(aktiv) + " Artikel im Shop aktiv";
+    umg_.log.Fehler("Sicherheitsgrenze unterschritten: Die Exportdatei enthält nur " + zahlen + " (Grenze " +
+                    std::to_string(grenze) + " %). Nicht gelieferte Artikel behalten ihren Status.");
+    umg_.log.Zeile(
+        "    Ist das gewollt, setzen Sie \"Sicherheitsgrenze\" im Abschnitt [Setup] für einen "
+        "Lauf auf 0.");
+    umg_.inaktiveSperre = "Sicherheitsgrenze unterschritten, die Exportdatei enthält nur " + zahlen;
+    return true;
 }
 
 // After a failure between the status reset and the end of the upload script:
@@ -209,7 +231,15 @@ const Spaltenlayout* Upload::WaehleLayout(const fs::path& pfad) {
     preisspalte_ = WaehlePreisspalte(e_.standardpreisstufe, e_.staffelpreise, spalten_, umg_.log);
     umg_.log.Info("Artikelexport : Anzahl der Datenspalten : " + std::to_string(spalten_));
     const Spaltenlayout* layout = LayoutFuerSpalten(spalten_);
-    if (!layout) umg_.person.Meldung(Meldungsart::Fehler, SpaltenanzahlMeldung(kUpdateAdresse));
+    if (!layout) {
+        // An empty or foreign file changed nothing: that is a failure of the run, not a success.
+        umg_.log.Fehler(spalten_ == 0 ? "Die Exportdatei ist leer oder beginnt mit einer Leerzeile. Es "
+                                        "werden keine Artikel übertragen."
+                                      : "Die Exportdatei hat " + std::to_string(spalten_) +
+                                            " Spalten; das ist kein Format einer KOLMA-Exportdatei. Es "
+                                            "werden keine Artikel übertragen.");
+        umg_.person.Meldung(Meldungsart::Fehler, SpaltenanzahlMeldung(kUpdateAdresse));
+    }
     return layout;
 }
 
@@ -224,11 +254,20 @@ void Upload::LadeListenDerSpalten() {
     if (spalten_ == 33) hersteller_.Lade(umg_);
 }
 
+// The whole file is read and checked here, before any article of the shop changes.
 bool Upload::OeffneTransferdatei(const fs::path& pfad, const Spaltenlayout& layout) {
     try {
         datei_ = std::make_unique<Transferdatei>(pfad, layout);
-    } catch (const TransferdateiFehler&) {
+    } catch (const TransferdateiFehler& f) {
+        umg_.log.Fehler(std::string(kMeldungExportdateiNichtGeoeffnet));
+        if (!f.Grund().empty()) umg_.log.Zeile("    Grund : " + f.Grund());
         umg_.person.Meldung(Meldungsart::Fehler, kMeldungExportdateiNichtGeoeffnet);
+        return false;
+    }
+    if (datei_->AnzahlMitNummer() == 0) {
+        umg_.log.Fehler(
+            "Die Exportdatei enthält keinen Artikel mit Artikelnummer. Es werden keine Artikel "
+            "übertragen.");
         return false;
     }
     umg_.StarteZaehlung(datei_->Anzahl());
@@ -253,11 +292,15 @@ void Upload::SetzeStatusAufDrei() {
     mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
     LiesVorherigenStatus();
 
-    umg_.log.Info("Setze alle Artikel auf Status 3");
-    try {
-        umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=3");
-    } catch (const DatenbankFehler&) {
-        // ignored: the articles of the file are set to 1 all the same
+    // Below the limit no article is set to 3: those of the file get 1 by their
+    // update, the others keep the status they had.
+    if (!SicherheitsgrenzeUnterschritten()) {
+        umg_.log.Info("Setze alle Artikel auf Status 3");
+        try {
+            umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=3");
+        } catch (const DatenbankFehler&) {
+            // ignored: the articles of the file are set to 1 all the same
+        }
     }
 }
 

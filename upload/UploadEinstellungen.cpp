@@ -29,6 +29,7 @@ UploadEinstellungen LeseUploadEinstellungen(const IniDatei& ini) {
     e.uebergeordneteWG = ini.Lese(Schluessel::Setup::kUebergeordneteWG);
     e.leereWG = ini.Lese(Schluessel::Setup::kLeereWG);
     e.sprache1 = ini.Lese(Schluessel::Setup::kSprache1);
+    e.sicherheitsgrenze = ini.Lese(Schluessel::Setup::kSicherheitsgrenze);
     return e;
 }
 

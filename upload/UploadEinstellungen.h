@@ -33,6 +33,7 @@ struct UploadEinstellungen {
     std::string uebergeordneteWG;
     std::string leereWG;
     long long sprache1 = 1;
+    long long sicherheitsgrenze = 50;  // "Setup"/"Sicherheitsgrenze", per cent, 0 off
 };
 
 UploadEinstellungen LeseUploadEinstellungen(const IniDatei& ini);

@@ -367,6 +367,24 @@ TEST(Transferdatei, Fehlermeldungen) {
               "ffnet werden");
     // A missing file cannot be opened either.
     EXPECT_THROW(Transferdatei(t.Pfad() / "fehlt.TXT", l), TransferdateiFehler);
+    // A NUL byte anywhere (a file padded by a crash): no text file; the reason names the row.
+    try {
+        Transferdatei d(Schreibe(t, gut + gut + std::string("\"a\0b\"\r\n", 7)), l);
+        ADD_FAILURE() << "Nullbyte gelesen";
+    } catch (const TransferdateiFehler& e) {
+        EXPECT_EQ(std::string(e.what()), kMeldungExportdateiNichtGeoeffnet);
+        EXPECT_EQ(e.Grund(), "Zeile 3: enth\xE4lt ein Nullbyte, die Datei ist keine Textdatei");
+    }
+}
+
+// Rows without an article number are articles of the file, but none to upload.
+TEST(Transferdatei, ArtikelMitNummer) {
+    TempOrdner t;
+    const std::string mit = Zeile(13, [](int i) { return i == 2 ? "\" 7 \"" : "\"x\""; });
+    const std::string ohne = Zeile(13, [](int i) { return i == 2 ? "\"  \"" : "\"x\""; });
+    const Transferdatei d(Schreibe(t, ohne + "\r\n" + mit + ohne + "\"x\"\r\n"), *LayoutFuerSpalten(13));
+    EXPECT_EQ(d.Anzahl(), 4);
+    EXPECT_EQ(d.AnzahlMitNummer(), 1);
 }
 
 TEST(Transferdatei, DateinameOhneRuecksichtAufGrossschreibung) {

@@ -40,7 +40,9 @@ TEST_F(UploadAblaufTest, ColumnCountWithoutLayoutChangesNothingAfterBackupAndScr
                        Info("Öffne Datenbank..."), Info("Stelle Verbindung zu MySQL-Server her..."),
                        Info("Verbindung zu MySQL-Server hergestellt."), Info("Beginne DB Sicherung..."),
                        Info("DB-Sicherung abgeschlossen"), Info("Keine Script-Datei für vor Export "),
-                       Info("Artikelexport : Anzahl der Datenspalten : 34")}));
+                       Info("Artikelexport : Anzahl der Datenspalten : 34"),
+                       Fehler("Die Exportdatei hat 34 Spalten; das ist kein Format einer KOLMA-Exportdatei. "
+                              "Es werden keine Artikel übertragen.")}));
     EXPECT_EQ(Status(u), "1:1");
     EXPECT_FALSE(fs::exists(u.ScriptPfad()));
     EXPECT_TRUE(u.Ini().LeseText("Autoupload", "Letzter Upload").empty());

@@ -5,6 +5,7 @@
 
 #include "tests/support/Prozess.h"
 #include "tests/upload/UploadTesthilfe.h"
+#include "upload/Transferdatei.h"
 
 namespace kolma {
 namespace {
@@ -85,6 +86,60 @@ TEST(UploadProgramm, HeadlessModeAUploadsTheTransferFileAndExitsWithoutErrors) {
     EXPECT_EQ(i.Artikel(), vorher);
     EXPECT_NE(i.Log("ae_11121531.LOG").find("Artikelexport : Anzahl der Datenspalten : 35"),
               std::string::npos);
+}
+
+// A transfer file that cannot be read, holds no article or is no transfer file
+// at all: KOLMASHOP reports the failure (error line, exit code 1) and the shop
+// stays as it was, although the inactive articles would be deleted.
+TEST(UploadProgramm, AFileThatChangesNothingIsAFailureAndLeavesTheShopAlone) {
+    KOLMA_BRAUCHT_DB();
+    Installation i;
+    i.SchreibeDatei("AE_1.txt", 33, {Artikelzeile("A-1"), Artikelzeile("A-2"), Artikelzeile("A-3")});
+    ASSERT_EQ(i.Starte("AE_1").exitCode, 0);
+    IniDatei(ShopPfad(i.kolma.Osc(), "Mein Shop")).SchreibeInt("Setup", "Inaktive Artikel", 1);
+    const auto vorher = i.Artikel();
+
+    const std::string gut = Transferzeile(33, Artikelzeile("A-1"));
+    struct Fall {
+        std::string name;
+        std::optional<std::string> inhalt;  // none: no file
+        std::string logzeile;               // part of an error line
+    };
+    const std::vector<Fall> faelle = {
+        {"fehlt", std::nullopt,
+         "kann nicht ge\xF6"
+         "ffnet werden"},
+        {"leer", "", "Die Exportdatei ist leer"},
+        {"nur Leerzeilen", "\r\n\r\n", "Die Exportdatei ist leer"},
+        {"Text", "Hallo,\r\ndies ist keine Exportdatei.\r\n", "Spalten; das ist kein Format"},
+        {"Binaerdaten", std::string("PK\x03\x04\x14\x00\x08\x00;\xFF\x00\x9C", 14),
+         "Spalten; das ist kein Format"},
+        {"Nullbytes am Ende", gut + std::string(4096, '\0'),
+         "Exportdatei konnte nicht ge\xF6"
+         "ffnet werden"},
+        {"Zeile zu lang",
+         gut +
+             Transferzeile(33, Artikelzeile("A-2", {{Spalte::Langtext, std::string(kMaxZeilenlaenge, 'x')}})),
+         "Exportdatei konnte nicht ge\xF6"
+         "ffnet werden"},
+        {"ohne Artikelnummern", Transferzeile(33, Artikelzeile("", {})) + Transferzeile(33, {}),
+         "keinen Artikel mit Artikelnummer"},
+    };
+    int n = 2;
+    for (const auto& f : faelle) {
+        const std::string lauf = "AE_" + std::to_string(n++);
+        if (f.inhalt) SchreibeAtomar(i.kolma.Kolma() / "WEBEXP" / (lauf + ".txt"), *f.inhalt);
+        const auto r = i.Starte(lauf);
+        EXPECT_EQ(r.exitCode, 1) << f.name << r.fehlerAusgabe;
+        EXPECT_EQ(r.fehlerAusgabe.find("Datentransfer abgeschlossen"), std::string::npos) << f.name;
+        const std::string log = i.Log(Klein(lauf) + ".LOG");
+        const auto fehler = log.find(":@");
+        EXPECT_NE(fehler, std::string::npos) << f.name << log;
+        EXPECT_NE(log.find(f.logzeile, fehler == std::string::npos ? 0 : fehler), std::string::npos)
+            << f.name << log;
+        EXPECT_EQ(log.find("Setze alle Artikel auf Status"), std::string::npos) << f.name << log;
+        EXPECT_EQ(i.Artikel(), vorher) << f.name;
+    }
 }
 
 }  // namespace
