@@ -1,6 +1,7 @@
 #pragma once
 // The log lines of the shop connection's own events: connecting and
-// disconnecting, and a lost connection with the retry mode for its cause.
+// disconnecting, and a lost connection by its cause. The log only watches: what
+// the connection does after a loss is its own retry rule (MyCon).
 
 #include <string_view>
 
@@ -11,11 +12,7 @@ namespace kolma {
 
 std::string_view EreignisMeldung(Verbindungsereignis ereignis);
 
-struct Verlustbehandlung {
-    std::string_view meldung;
-    Wiederholmodus modus;
-};
-Verlustbehandlung BehandlungFuer(Verlustursache ursache);
+std::string_view VerlustMeldung(Verlustursache ursache);
 
 // Wires the connection's events to the log: four information lines, and one
 // error line per lost connection (counted even when the reconnect succeeds).

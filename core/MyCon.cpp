@@ -71,6 +71,37 @@ std::string EscapeSql(std::string_view text) {
     return r;
 }
 
+Wiederholmodus StandardWiederholmodus(Verlustursache ursache) {
+    using U = Verlustursache;
+    using W = Wiederholmodus;
+    switch (ursache) {
+        case U::Execute:
+        case U::Connect:
+            return W::VerbindenDannAusloesen;
+        case U::Open:
+        case U::Refresh:
+        case U::Apply:
+        case U::ServiceQuery:
+        case U::TransStart:
+        case U::ConnectionApply:
+            return W::VerbindenUndWiederholen;
+        case U::Unbekannt:
+            break;
+    }
+    return W::Ausloesen;
+}
+
+Wiederholregel::Wiederholregel(MyCon& con, Regel regel) : con_(con), vorher_(std::move(con.regel_)) {
+    con_.regel_ = std::move(regel);
+}
+
+Wiederholregel::Wiederholregel(MyCon& con, Wiederholmodus modus)
+    : Wiederholregel(con, [modus](Verlustursache) { return modus; }) {}
+
+Wiederholregel::~Wiederholregel() {
+    con_.regel_ = std::move(vorher_);
+}
+
 MyCon::MyCon() = default;
 
 MyCon::~MyCon() {
@@ -164,8 +195,13 @@ auto MyCon::MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f()) {
     }
 }
 
+Wiederholmodus MyCon::ModusFuer(Verlustursache ursache) const {
+    return regel_ ? regel_(ursache) : StandardWiederholmodus(ursache);
+}
+
 Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
-    const Wiederholmodus modus = beiVerlust ? beiVerlust(ursache) : Wiederholmodus::Ausloesen;
+    if (beiVerlust) beiVerlust(ursache);
+    const Wiederholmodus modus = ModusFuer(ursache);
     // The dead handle goes without the disconnect events: the server is gone already.
     if (mysql_) {
         mysql_close(mysql_);

@@ -2,6 +2,9 @@
 // The shop database connection on MariaDB Connector/C: one connection, its
 // statements and queries, the connection events and the handling of a lost
 // connection with the retry modes raise / reconnect-then-raise / reconnect-and-repeat.
+// The connection owns its retry rule (by the cause of the loss); the hooks only
+// watch, and a piece of work that needs another rule sets it for its own scope
+// with a Wiederholregel.
 
 #include <functional>
 #include <optional>
@@ -27,6 +30,11 @@ enum class Verlustursache {
 };
 enum class Wiederholmodus { Ausloesen = 0, VerbindenDannAusloesen = 1, VerbindenUndWiederholen = 2 };
 enum class Verbindungsereignis { VorVerbinden, NachVerbinden, VorTrennen, NachTrennen };
+
+// The retry mode of a connection for a loss of this cause when no scoped rule
+// says otherwise: queries are opened again, a statement that may have run is
+// not sent a second time.
+Wiederholmodus StandardWiederholmodus(Verlustursache ursache);
 
 class DatenbankFehler : public std::runtime_error {
   public:
@@ -90,10 +98,14 @@ class MyCon {
     MyCon(const MyCon&) = delete;
     MyCon& operator=(const MyCon&) = delete;
 
-    // Events: the log lines of connecting and disconnecting, and the handler of
-    // a lost connection, which logs and answers with the retry mode.
+    // Observers: connecting and disconnecting, and a lost connection with its
+    // cause (told before the connection acts on its retry rule). They decide nothing.
     std::function<void(Verbindungsereignis)> beiEreignis;
-    std::function<Wiederholmodus(Verlustursache)> beiVerlust;
+    std::function<void(Verlustursache)> beiVerlust;
+
+    // The retry mode for a loss of this cause: the innermost Wiederholregel in
+    // force, otherwise StandardWiederholmodus.
+    Wiederholmodus ModusFuer(Verlustursache ursache) const;
 
     void SetzeDaten(Verbindungsdaten daten) { daten_ = std::move(daten); }
     const Verbindungsdaten& Daten() const { return daten_; }
@@ -123,9 +135,9 @@ class MyCon {
                                  std::vector<Stapelergebnis>& ergebnisse);
 
     // The handling of a lost connection for callers that found the loss
-    // themselves (the script runner's batches): asks the handler, drops the
-    // dead handle and, unless the mode is "raise", connects again (a failing
-    // connect throws). Returns the mode.
+    // themselves (the script runner's batches): tells the observer, drops the
+    // dead handle and, unless the rule's mode for the cause is "raise",
+    // connects again (a failing connect throws). Returns the mode.
     Wiederholmodus BehandleVerlust(Verlustursache ursache);
 
     std::string ServerVersionText();
@@ -137,6 +149,8 @@ class MyCon {
     std::size_t Rundreisen() const { return rundreisen_; }
 
   private:
+    friend class Wiederholregel;
+
     void VerbindeIntern();
     // Sends a statement or batch (with the session's settings after a new
     // connection); false when its first statement failed.
@@ -153,7 +167,26 @@ class MyCon {
     unsigned long long betroffen_ = 0;
     unsigned long long paketgrenze_ = 0;
     std::size_t rundreisen_ = 0;
-    bool sitzungOffen_ = false;  // the session's settings are still to be sent
+    bool sitzungOffen_ = false;                            // the session's settings are still to be sent
+    std::function<Wiederholmodus(Verlustursache)> regel_;  // empty: the standard modes
+};
+
+// A retry rule of the connection for the life of this object; the rule in
+// force before comes back when it ends. Scopes nest (innermost wins) and end
+// in reverse order.
+class Wiederholregel {
+  public:
+    using Regel = std::function<Wiederholmodus(Verlustursache)>;
+    Wiederholregel(MyCon& con, Regel regel);
+    // The same mode for every cause.
+    Wiederholregel(MyCon& con, Wiederholmodus modus);
+    ~Wiederholregel();
+    Wiederholregel(const Wiederholregel&) = delete;
+    Wiederholregel& operator=(const Wiederholregel&) = delete;
+
+  private:
+    MyCon& con_;
+    Regel vorher_;
 };
 
 // MySQL escaping of a text for a literal in single or double quotes (backslash,

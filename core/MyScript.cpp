@@ -1,11 +1,14 @@
 #include "core/MyScript.h"
 
 #include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
+#include "core/SqlWiederholung.h"
 #include "core/SqlZerleger.h"
 #include "core/Text.h"
 
@@ -17,6 +20,11 @@ namespace {
 bool IstAufruf(std::string_view s) {
     return s.size() >= 4 && GleichOhneGross(s.substr(0, 4), "call") &&
            (s.size() == 4 || static_cast<unsigned char>(s[4]) <= ' ' || s[4] == '(');
+}
+
+bool IstEinfuegen(std::string_view s) {
+    return s.size() > 6 && GleichOhneGross(s.substr(0, 6), "insert") &&
+           static_cast<unsigned char>(s[6]) <= ' ';
 }
 }  // namespace
 
@@ -59,10 +67,11 @@ class MyScript::Lauf {
         return std::string_view(stapel_).substr(anfaenge_[k], Ende(k) - anfaenge_[k]);
     }
 
-    void Melde(std::size_t k, const DatenbankFehler& f) {
+    void Melde(std::size_t k, const DatenbankFehler& f, bool nichtWiederholt = false) {
         ++ergebnis_.fehlgeschlagen;
         if (ergebnis_.ersteMeldung.empty()) ergebnis_.ersteMeldung = f.what();
-        if (script_.beiFehler) script_.beiFehler(ScriptFehler{Statement(k), f.what(), f.Code()});
+        if (script_.beiFehler)
+            script_.beiFehler(ScriptFehler{Statement(k), f.what(), f.Code(), nichtWiederholt});
     }
 
     // A failure that leaves no connection: reported, then the run ends.
@@ -72,33 +81,67 @@ class MyScript::Lauf {
         if (modus_ == Modus::Weiter) throw f;
     }
 
+    // Whether statement k may be sent a second time; the keys of the tables
+    // are read once per run.
+    bool Wiederholbar(std::size_t k) {
+        const Wiederholpruefung p = PruefeWiederholung(Statement(k));
+        if (p.art != Wiederholpruefung::Art::JeNachTabelle) return IstWiederholbar(p);
+        auto it = tabellen_.find(p.tabelle);
+        if (it == tabellen_.end())
+            it = tabellen_.emplace(p.tabelle, LeseTabellenschluessel(script_.con_, p.tabelle)).first;
+        return IstWiederholbar(p, it->second);
+    }
+
+    // The connection was lost at statement k and is back: k and the rest of
+    // the batch up to `bis` may have run. Those that cannot be sent again are
+    // set aside with the loss (reported in their turn); the others go again.
+    // A statement at which the connection is lost a second time is not sent a
+    // third time.
+    void Zweifel(std::size_t k, std::size_t bis, const DatenbankFehler& f) {
+        ++verluste_[k];
+        for (std::size_t j = k; j < bis; ++j) {
+            if (beiseite_[j]) continue;
+            zweifel_[j] = true;
+            if ((j == k && verluste_[k] > 1) || !Wiederholbar(j)) beiseite_[j] = f;
+        }
+    }
+
     // Sends the batch. After a failure the rest goes in smaller pieces that
     // grow again, so a script with many failing statements does not send the
     // same large rest again and again.
     void Sende() {
         if (anfaenge_.empty()) return;
+        const std::size_t n = anfaenge_.size();
+        beiseite_.assign(n, std::nullopt);
+        zweifel_.assign(n, false);
+        verluste_.assign(n, 0);
         std::size_t ab = 0;
         std::size_t stueck = stapel_.size();
-        std::optional<std::size_t> wiederholt;
-        while (ab < anfaenge_.size() && !ergebnis_.abgebrochen) {
+        while (ab < n && !ergebnis_.abgebrochen) {
+            if (beiseite_[ab]) {
+                Melde(ab, *beiseite_[ab], true);
+                ++ergebnis_.verloren;
+                if (modus_ == Modus::Abbrechen) ergebnis_.abgebrochen = true;
+                ++ab;
+                continue;
+            }
             if (!script_.con_.Verbunden()) {
                 OhneVerbindung(
                     ab, DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true));
                 break;
             }
             std::size_t bis = ab + 1;
-            while (bis < anfaenge_.size() && Ende(bis) - anfaenge_[ab] <= stueck) ++bis;
+            while (bis < n && !beiseite_[bis] && Ende(bis) - anfaenge_[ab] <= stueck) ++bis;
             std::optional<DatenbankFehler> fehler;
             const std::size_t ok = script_.con_.AusfuehrenStapel(
                 std::string_view(stapel_).substr(anfaenge_[ab], Ende(bis - 1) - anfaenge_[ab]), fehler);
+            const std::size_t k = fehler ? std::min(ab + ok, bis - 1) : bis;
+            for (std::size_t j = ab; j < k; ++j) Gelaufen(j);
             if (!fehler) {
-                ergebnis_.ausgefuehrt += bis - ab;
                 ab = bis;
                 stueck = std::min(stapel_.size(), stueck * 2);
                 continue;
             }
-            const std::size_t k = std::min(ab + ok, bis - 1);
-            ergebnis_.ausgefuehrt += k - ab;
             stueck = std::min(stueck, script_.nachFehlerBytes);
             if (fehler->VerbindungVerloren()) {
                 Wiederholmodus modus;
@@ -108,19 +151,29 @@ class MyScript::Lauf {
                     OhneVerbindung(k, *fehler);
                     break;
                 }
-                if (modus == Wiederholmodus::VerbindenUndWiederholen && wiederholt != k) {
-                    wiederholt = k;  // once; a statement that drops the connection every time fails
+                if (modus != Wiederholmodus::Ausloesen) {
+                    Zweifel(k, bis, *fehler);
                     ab = k;
                     continue;
                 }
             }
-            Melde(k, *fehler);
-            if (modus_ == Modus::Abbrechen) ergebnis_.abgebrochen = true;
+            if (zweifel_[k] && fehler->Code() == ER_DUP_ENTRY && IstEinfuegen(Statement(k))) {
+                // its first run stored the row before the connection was lost
+                Gelaufen(k);
+            } else {
+                Melde(k, *fehler);
+                if (modus_ == Modus::Abbrechen) ergebnis_.abgebrochen = true;
+            }
             ab = k + 1;
         }
         stapel_.clear();
         anfaenge_.clear();
         if (script_.zwischendurch) script_.zwischendurch();
+    }
+
+    void Gelaufen(std::size_t k) {
+        ++ergebnis_.ausgefuehrt;
+        if (zweifel_[k]) ++ergebnis_.wiederholt;
     }
 
     // Where statement k ends in stapel_.
@@ -133,6 +186,12 @@ class MyScript::Lauf {
     SqlZerleger zerleger_;
     std::string stapel_;                 // statements of the batch, joined by ";"
     std::vector<std::size_t> anfaenge_;  // where each statement starts in stapel_
+    // Per statement of the batch: set aside after a lost connection (with the
+    // loss), in doubt at least once, losses at this statement.
+    std::vector<std::optional<DatenbankFehler>> beiseite_;
+    std::vector<bool> zweifel_;
+    std::vector<unsigned> verluste_;
+    std::map<std::string, Tabellenschluessel> tabellen_;
     Ergebnis ergebnis_;
 };
 

@@ -3,6 +3,11 @@
 // (SqlZerleger) and sends them in batches, several hundred statements per
 // round trip. Two ways to meet a failing statement: stop there (hook scripts)
 // or report it through beiFehler and go on right after it (the upload script).
+//
+// A lost connection leaves the statements of the batch from the failing one
+// on in doubt: the server may have carried them out. After the connection is
+// back, those that can be sent again safely (SqlWiederholung) are sent again;
+// the others are reported as failed with the loss and counted in `verloren`.
 
 #include <cstddef>
 #include <functional>
@@ -19,6 +24,8 @@ struct ScriptFehler {
     std::string_view statement;  // the failing statement (valid during the call)
     std::string meldung;         // the database's message
     unsigned code = 0;
+    // In doubt after a lost connection and not sent again: it may have run or not.
+    bool nichtWiederholt = false;
 };
 
 class MyScript {
@@ -30,6 +37,8 @@ class MyScript {
         std::size_t fehlgeschlagen = 0;  // statements reported as failed
         bool abgebrochen = false;        // stopped at a failing statement
         std::string ersteMeldung;        // message of the first failure
+        std::size_t wiederholt = 0;      // sent again after a lost connection
+        std::size_t verloren = 0;        // in doubt after a lost connection and not sent again
     };
 
     explicit MyScript(MyCon& con) : con_(con) {}
@@ -48,7 +57,8 @@ class MyScript {
     // Runs the statements of a text or a file (the file is read in pieces).
     // A connection that is gone and cannot be had again ends a run in mode
     // Weiter with a DatenbankFehler (after the failing statement was reported);
-    // in mode Abbrechen it is one more failure that stops the run.
+    // in mode Abbrechen it is one more failure that stops the run. In mode
+    // Abbrechen a statement in doubt that is not sent again stops the run.
     // FuehreDateiAus throws std::runtime_error when the file cannot be read.
     Ergebnis FuehreAus(std::string_view sql, Modus modus);
     Ergebnis FuehreDateiAus(const fs::path& datei, Modus modus);

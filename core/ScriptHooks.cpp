@@ -34,9 +34,26 @@ void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view labe
                                                 zitat + "\r\nwar nicht möglich. ");
 }
 
+namespace {
+// The start of a statement on one log line.
+std::string Anfang(std::string_view statement) {
+    std::string s(statement.substr(0, kScriptFehlerZeichen));
+    for (char& c : s) {
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    }
+    return s;
+}
+}  // namespace
+
 void MyScriptError(TransferLog& log, const ScriptFehler& fehler) {
-    log.Fehler("Script-Fehler");
+    log.Fehler("Script-Fehler : " + Anfang(fehler.statement));
     log.SchreibeLog("    Meldung : " + fehler.meldung, false, false, "");
+    if (fehler.nichtWiederholt) {
+        log.SchreibeLog(
+            "    Nicht wiederholt : ob die Anweisung vor dem Verbindungsverlust ausgeführt wurde, ist "
+            "unbekannt",
+            false, false, "");
+    }
 }
 
 namespace {
@@ -50,13 +67,22 @@ void GrosseStapel(MyScript& script, const MyCon& con) {
     script.stapelBytes =
         static_cast<std::size_t>(std::clamp<unsigned long long>(grenze / 2, 32 * 1024, 4 << 20));
 }
+
+void MeldeWiederholte(TransferLog& log, const MyScript::Ergebnis& e) {
+    if (e.wiederholt > 0) {
+        log.Info(std::to_string(e.wiederholt) +
+                 " Anweisungen nach einem Verbindungsverlust noch einmal ausgeführt");
+    }
+}
 }  // namespace
 
 MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql) {
     MyScript script(con);
     GrosseStapel(script, con);
     script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
-    return script.FuehreAus(sql, MyScript::Modus::Weiter);
+    const auto e = script.FuehreAus(sql, MyScript::Modus::Weiter);
+    MeldeWiederholte(log, e);
+    return e;
 }
 
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
@@ -65,7 +91,9 @@ MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log
     GrosseStapel(script, con);
     script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
     script.zwischendurch = std::move(zwischendurch);
-    return script.FuehreDateiAus(datei, MyScript::Modus::Weiter);
+    const auto e = script.FuehreDateiAus(datei, MyScript::Modus::Weiter);
+    MeldeWiederholte(log, e);
+    return e;
 }
 
 std::vector<std::string> LeseScriptZeilen(std::string_view pfad) {

@@ -19,13 +19,18 @@ namespace kolma {
 // path logs that there is none. The transfer goes on in every case.
 void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view label);
 
-// The error handler of the upload script: "Script-Fehler" as an error line,
-// then "    Meldung : " + the database's message without marker and time.
+// The error handler of the upload script: "Script-Fehler : " + the first
+// kScriptFehlerZeichen characters of the statement as an error line, then
+// "    Meldung : " + the database's message without marker and time, and for a
+// statement in doubt after a lost connection that was not sent again a line
+// that says so.
+inline constexpr std::size_t kScriptFehlerZeichen = 200;
 void MyScriptError(TransferLog& log, const ScriptFehler& fehler);
 
 // Runs statements with every failing one logged by MyScriptError and skipped
-// (the upload script, deletion and reset scripts). A connection that cannot
-// be had again ends the run with a DatenbankFehler.
+// (the upload script, deletion and reset scripts); statements sent again after
+// a lost connection are counted in one information line. A connection that
+// cannot be had again ends the run with a DatenbankFehler.
 MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql);
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
                                                     std::function<void()> zwischendurch = {});

@@ -36,6 +36,9 @@ class ShopSperre {
 
   private:
     MyCon con_;
+    // The lock ends with its connection: a lost connection is never quietly
+    // replaced by a new one that would have to take the lock again.
+    Wiederholregel nieNeu_{con_, Wiederholmodus::Ausloesen};
 };
 
 }  // namespace kolma

@@ -187,25 +187,6 @@ void DumpeTabelle(MyCon& con, const std::string& tabelle, Dumpausgabe& aus) {
     aus.Zeile("/*!40000 ALTER TABLE " + name + " ENABLE KEYS */;");
 }
 
-// A dump is read in one pass: a lost connection must end it rather than read a
-// table again from its start (the rows already written would come twice).
-class OhneWiederholung {
-  public:
-    explicit OhneWiederholung(MyCon& con) : con_(con), alt_(con.beiVerlust) {
-        con_.beiVerlust = [this](Verlustursache u) {
-            if (alt_) alt_(u);  // the log line of the loss
-            return Wiederholmodus::VerbindenDannAusloesen;
-        };
-    }
-    ~OhneWiederholung() { con_.beiVerlust = alt_; }
-    OhneWiederholung(const OhneWiederholung&) = delete;
-    OhneWiederholung& operator=(const OhneWiederholung&) = delete;
-
-  private:
-    MyCon& con_;
-    std::function<Wiederholmodus(Verlustursache)> alt_;
-};
-
 // Read locks on the dumped tables, so the backup is one consistent state. A
 // user without the LOCK TABLES privilege still gets the backup.
 class Lesesperre {
@@ -299,7 +280,9 @@ Tabellenauswahl WaehleTabellen(MyCon& con, std::string_view liste) {
 }
 
 void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs::path& datei) {
-    OhneWiederholung einmal(con);
+    // A dump is read in one pass: a lost connection must end it rather than read
+    // a table again from its start (the rows already written would come twice).
+    const Wiederholregel einmal(con, Wiederholmodus::VerbindenDannAusloesen);
     AtomareDatei ziel(datei, fs::perms::owner_read | fs::perms::owner_write);
     Dumpausgabe aus(ziel);
     const Ergebnis kopf = con.Abfrage("SELECT DATABASE(), version()");

@@ -347,7 +347,15 @@ void Upload::FuehreUploadScriptAus() {
     umg_.log.Info("Beginne SQL-Ausführung");
     anzeige_.ZeigeSqlWarten(true);
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
-    FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(), [this] { umg_.person.Arbeite(); });
+    const MyScript::Ergebnis ergebnis = FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(),
+                                                                         [this] { umg_.person.Arbeite(); });
+    // A statement that may or may not have run (an article's status 1, say)
+    // leaves the shop's articles in doubt: nothing is deleted or deactivated.
+    if (ergebnis.verloren > 0) {
+        umg_.inaktiveSperre = std::to_string(ergebnis.verloren) +
+                              " Anweisungen des Upload-Scripts wurden nach einem Verbindungsverlust nicht "
+                              "wiederholt";
+    }
 }
 
 // Empty categories, the script "Nach Export" and the time of the last upload.

@@ -152,9 +152,8 @@ TEST(Verbindungslog, MeldungenUndModiNachUrsache) {
          W::Ausloesen},
     };
     for (const auto& f : faelle) {
-        const auto b = BehandlungFuer(f.ursache);
-        EXPECT_EQ(b.meldung, f.meldung);
-        EXPECT_EQ(b.modus, f.modus) << f.meldung;
+        EXPECT_EQ(VerlustMeldung(f.ursache), f.meldung);
+        EXPECT_EQ(StandardWiederholmodus(f.ursache), f.modus) << f.meldung;
     }
 }
 

@@ -74,10 +74,8 @@ TEST(MyCon, VerlorenerVerbindungWirdNachModusBehandelt) {
     std::vector<Verlustursache> ursachen;
     std::vector<Verbindungsereignis> ereignisse;
     Wiederholmodus modus = Wiederholmodus::VerbindenUndWiederholen;
-    c.beiVerlust = [&](Verlustursache u) {
-        ursachen.push_back(u);
-        return modus;
-    };
+    c.beiVerlust = [&](Verlustursache u) { ursachen.push_back(u); };
+    const Wiederholregel regel(c, [&](Verlustursache) { return modus; });
     c.beiEreignis = [&](Verbindungsereignis e) { ereignisse.push_back(e); };
     c.Verbinde();
     auto toete = [&] {
@@ -104,6 +102,28 @@ TEST(MyCon, VerlorenerVerbindungWirdNachModusBehandelt) {
     EXPECT_EQ(ursachen.size(), 3u);
 }
 
+TEST(Wiederholregel, GiltInIhremBereichUndVerschachtelt) {
+    using U = Verlustursache;
+    using W = Wiederholmodus;
+    MyCon c;
+    EXPECT_EQ(c.ModusFuer(U::Open), W::VerbindenUndWiederholen);
+    EXPECT_EQ(c.ModusFuer(U::Execute), W::VerbindenDannAusloesen);
+    {
+        const Wiederholregel aussen(c, W::Ausloesen);
+        EXPECT_EQ(c.ModusFuer(U::Open), W::Ausloesen);
+        {
+            const Wiederholregel innen(c, [](U u) {
+                return u == U::Execute ? W::VerbindenUndWiederholen : W::VerbindenDannAusloesen;
+            });
+            EXPECT_EQ(c.ModusFuer(U::Execute), W::VerbindenUndWiederholen);
+            EXPECT_EQ(c.ModusFuer(U::Open), W::VerbindenDannAusloesen);
+        }
+        EXPECT_EQ(c.ModusFuer(U::Execute), W::Ausloesen);
+    }
+    EXPECT_EQ(c.ModusFuer(U::Open), W::VerbindenUndWiederholen);
+    EXPECT_EQ(c.ModusFuer(U::Execute), W::VerbindenDannAusloesen);
+}
+
 TEST(MyCon, ZeilenweiseAbfrageLiefertNachVerlustKeineZeileDoppelt) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db;
@@ -113,7 +133,7 @@ TEST(MyCon, ZeilenweiseAbfrageLiefertNachVerlustKeineZeileDoppelt) {
     for (int i = 0; i < 16; ++i) admin.Ausfuehren("INSERT INTO z (t) SELECT t FROM z");  // 65,536 rows, 16 MB
     MyCon c;
     c.SetzeDaten(db.Daten());
-    c.beiVerlust = [](Verlustursache) { return Wiederholmodus::VerbindenUndWiederholen; };
+    const Wiederholregel regel(c, Wiederholmodus::VerbindenUndWiederholen);
     c.Verbinde();
     const auto id = c.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
     long long zeilen = 0;

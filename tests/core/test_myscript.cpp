@@ -113,6 +113,104 @@ TEST(MyScript, VerbindungsverlustImStapel) {
         }));
 }
 
+// Statements from the one at which the connection was lost to the end of its
+// batch may have run. After the reconnect those that can go twice go again
+// (an insert that meets its own row counts as run); the others are reported
+// as not sent again and counted, so no row comes twice. Triggers kill the
+// connection after their row is stored (MyISAM keeps it).
+TEST(MyScript, NachVerbindungsverlustWiederholtWasSicherIst) {
+    KOLMA_BRAUCHT_DB();
+    struct Fall {
+        const char* name;
+        MyScript::Modus modus;
+        const char* sql;
+        std::vector<long long> t;
+        long long zeilenInZ;
+        long long v;
+        std::vector<std::string> gemeldet;
+        std::size_t verloren;
+        std::size_t wiederholt;
+        int verluste;
+    };
+    const std::string zEinfuegen = "INSERT INTO z (x) VALUES (5)";
+    const Fall faelle[] = {
+        {"lost after its row, the rest of the batch in doubt",
+         MyScript::Modus::Weiter,
+         "INSERT INTO t VALUES (1);INSERT INTO t VALUES (99);UPDATE s SET v=7 WHERE id=1;"
+         "INSERT INTO z (x) VALUES (5);INSERT INTO t VALUES (3)",
+         {1, 3, 99},
+         0,
+         7,
+         {zEinfuegen},
+         1,
+         3,
+         1},
+        {"a counter row is not written twice",
+         MyScript::Modus::Weiter,
+         "INSERT INTO z (x) VALUES (99);UPDATE s SET v=7 WHERE id=1",
+         {},
+         1,
+         7,
+         {"INSERT INTO z (x) VALUES (99)"},
+         1,
+         1,
+         1},
+        {"a statement that loses the connection every time goes twice, not more",
+         MyScript::Modus::Weiter,
+         "INSERT INTO t VALUES (1);UPDATE s SET v=99 WHERE id=1;INSERT INTO t VALUES (4)",
+         {1, 4},
+         0,
+         99,
+         {"UPDATE s SET v=99 WHERE id=1"},
+         1,
+         1,
+         2},
+        {"a hook script stops at the statement not sent again",
+         MyScript::Modus::Abbrechen,
+         "INSERT INTO t VALUES (99);INSERT INTO z (x) VALUES (5);INSERT INTO t VALUES (3)",
+         {99},
+         0,
+         0,
+         {zEinfuegen},
+         1,
+         1,
+         1},
+    };
+    for (const auto& f : faelle) {
+        TestDatenbank tdb;
+        auto& admin = tdb.Con();
+        admin.Ausfuehren("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=MyISAM");
+        admin.Ausfuehren("CREATE TABLE z (nr INT AUTO_INCREMENT PRIMARY KEY, x INT) ENGINE=MyISAM");
+        admin.Ausfuehren("CREATE TABLE s (id INT PRIMARY KEY, v INT) ENGINE=MyISAM");
+        admin.Ausfuehren("INSERT INTO s VALUES (1, 0)");
+        for (const char* tabelle : {"t", "z", "s"}) {
+            const std::string spalte = tabelle[0] == 't' ? "id" : tabelle[0] == 'z' ? "x" : "v";
+            admin.Ausfuehren(std::string("CREATE TRIGGER kill_") + tabelle + " AFTER " +
+                             (tabelle[0] == 's' ? "UPDATE" : "INSERT") + " ON " + tabelle +
+                             " FOR EACH ROW IF NEW." + spalte +
+                             " = 99 THEN KILL CONNECTION CONNECTION_ID(); END IF");
+        }
+        DbLauf lauf;
+        lauf.db.SetzeDaten(tdb.Daten());
+        lauf.db.Verbinde();
+        MyScript script(lauf.db);
+        std::vector<std::string> gemeldet;
+        script.beiFehler = [&](const ScriptFehler& e) {
+            gemeldet.emplace_back(e.statement);
+            EXPECT_TRUE(e.nichtWiederholt) << f.name;
+        };
+        const auto e = script.FuehreAus(f.sql, f.modus);
+        EXPECT_EQ(Ids(admin), f.t) << f.name;
+        EXPECT_EQ(admin.Abfrage("SELECT COUNT(*) AS n FROM z").Zahl(0, "n"), f.zeilenInZ) << f.name;
+        EXPECT_EQ(admin.Abfrage("SELECT v FROM s").Zahl(0, "v"), f.v) << f.name;
+        EXPECT_EQ(gemeldet, f.gemeldet) << f.name;
+        EXPECT_EQ(e.verloren, f.verloren) << f.name;
+        EXPECT_EQ(e.wiederholt, f.wiederholt) << f.name;
+        EXPECT_EQ(e.abgebrochen, f.modus == MyScript::Modus::Abbrechen) << f.name;
+        EXPECT_EQ(lauf.log.Fehleranzahl(), f.verluste) << f.name;  // one line per loss
+    }
+}
+
 TEST(MyScript, OhneVerbindung) {
     MyCon c;
     MyScript script(c);

@@ -89,8 +89,8 @@ TEST(FuehreScriptAus, OhneVerbindungIstEinFehler) {
 TEST(MyScriptError, FehlerzeileUndMeldung) {
     DbLauf lauf;
     MyScriptError(lauf.log, ScriptFehler{"INSERT INTO x VALUES (1)", "Table 'shop.x' doesn't exist", 1146});
-    EXPECT_EQ(lauf.LogZeilen(),
-              (Zeilen{FehlerZeile("Script-Fehler"), "    Meldung : Table 'shop.x' doesn't exist"}));
+    EXPECT_EQ(lauf.LogZeilen(), (Zeilen{FehlerZeile("Script-Fehler : INSERT INTO x VALUES (1)"),
+                                        "    Meldung : Table 'shop.x' doesn't exist"}));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
 }
 
@@ -110,8 +110,8 @@ TEST(MyScriptError, UploadScriptLaeuftWeiter) {
     EXPECT_EQ(e.ausgefuehrt, 2u);
     EXPECT_EQ(runden, 1);
     const auto z = lauf.LogZeilen();
-    EXPECT_EQ(Zeilen(z.end() - 2, z.end()),
-              (Zeilen{FehlerZeile("Script-Fehler"), "    Meldung : Duplicate entry '1' for key 'PRIMARY'"}));
+    EXPECT_EQ(Zeilen(z.end() - 2, z.end()), (Zeilen{FehlerZeile("Script-Fehler : INSERT INTO h VALUES (1)"),
+                                                    "    Meldung : Duplicate entry '1' for key 'PRIMARY'"}));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
     EXPECT_EQ(tdb.Con().Abfrage("SELECT COUNT(*) AS n FROM h").Zahl(0, "n"), 2);
     FuehreScriptMitFehlerlogAus(lauf.db, lauf.log,

@@ -158,6 +158,24 @@ TEST_F(SicherungsTest, FailingDumpThrowsLeavesNoFileAndMarksTheRowFailed) {
     for (const auto& z : lauf.LogZeilen()) EXPECT_EQ(z.find("DB-Sicherung abgeschlossen"), std::string::npos);
 }
 
+// A dump never reads a table a second time after a lost connection (its rows
+// would come twice): the loss ends the backup. The run's connection repeats its
+// queries again afterwards.
+TEST_F(SicherungsTest, LostConnectionEndsTheDumpAndTheRunsRuleComesBack) {
+    const auto toete = [&] {
+        const auto id = lauf.db.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
+        db->Con().Ausfuehren("KILL " + std::to_string(id));
+    };
+    const fs::path datei = lauf.ordner.Pfad() / "dump.sql";
+    toete();
+    EXPECT_THROW(SchreibeDump(lauf.db, {"products"}, datei), DatenbankFehler);
+    EXPECT_FALSE(fs::exists(datei));
+    EXPECT_TRUE(lauf.db.Verbunden());
+    toete();
+    EXPECT_EQ(lauf.db.Abfrage("SELECT 7 AS x").Zahl(0, "x"), 7);
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 2);
+}
+
 TEST(Sicherungsname, FormatsTimeWithDateUnderscoreAndMinutes) {
     EXPECT_EQ(SicherungsDateiname("AExp", Zeitpunkt{2011, 3, 2, 16, 30, 59}), "AExp_2011-03-02_16-30.SQL");
     EXPECT_EQ(SicherungsOrdner("/x/OSC"), fs::path("/x/OSC/Sicherungen"));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ProxyTesthilfe.h"
 #include "tests/upload/PflegeShop.h"
 #include "upload/ArtikelListe.h"
 #include "upload/Inaktiv.h"
@@ -29,7 +30,10 @@ constexpr std::string_view kTransferdatei =
 // Uploads into the sample shop with four articles and an extra empty category 5,
 // "Leere WG löschen" 1, then runs the inactive-article step.
 struct UploadLauf {
-    UploadLauf(Shoptyp art, const std::string& inaktiveArtikel, bool still) : shop(art) {
+    // `vorUpload` runs on the prepared shop right before the upload.
+    UploadLauf(Shoptyp art, const std::string& inaktiveArtikel, bool still,
+               const std::function<void(PflegeShop&)>& vorUpload = {})
+        : shop(art) {
         Umfang u;
         u.artikel = 4;
         shop.Lade(BeispielShopSql(art, u));
@@ -49,6 +53,7 @@ struct UploadLauf {
 
         UploadOptionen optionen;
         optionen.leereWarengruppen = LoescheLeereWagruAction;
+        if (vorUpload) vorUpload(shop);
         UploadArtikelAction(umg, optionen);
         nachUpload = Mit(3);
         kategorienNachUpload = shop.Ids("SELECT categories_id FROM categories");
@@ -146,6 +151,57 @@ TEST_P(NachUpload, NachAbgebrochenemUploadBleibtJederArtikel) {
         EXPECT_EQ(log.back(), WarnZeile("Inaktive Artikel werden in diesem Lauf nicht bearbeitet: der "
                                         "Artikel-Upload wurde nicht abgeschlossen"))
             << wert;
+    }
+}
+
+// The connection is cut when the upload script's first batch goes out (the
+// server never sees it). Its statements are sent again on the new
+// connection: the delivered articles keep status 1 and only the two others
+// are deleted. A statement that cannot be sent again safely (here one of the
+// person's "Vor Script", an insert into a counter table) leaves it open
+// whether it ran: the inactive step then deletes nothing.
+TEST_P(NachUpload, VerbindungsverlustImUploadScript) {
+    KOLMA_BRAUCHT_DB();
+    struct Fall {
+        std::string vorScript;
+        Ids alle;
+        std::string logzeile;
+        int fehler;  // the loss, and the statement not sent again
+    };
+    const std::vector<Fall> faelle = {
+        {"", {1, 2}, "Löschen von 2 inaktiven Artikel beendet", 1},
+        {"INSERT INTO protokoll (text) VALUES ('Upload');",
+         {1, 2, 3, 4},
+         "Inaktive Artikel werden in diesem Lauf nicht bearbeitet: 1 Anweisungen des Upload-Scripts wurden "
+         "nach "
+         "einem Verbindungsverlust nicht wiederholt",
+         2},
+    };
+    for (const auto& f : faelle) {
+        std::unique_ptr<TestProxy> proxy;
+        UploadLauf lauf(GetParam(), "1", true, [&](PflegeShop& shop) {
+            shop.Lade("CREATE TABLE protokoll (nr INT AUTO_INCREMENT PRIMARY KEY, text VARCHAR(20))");
+            if (!f.vorScript.empty()) {
+                const fs::path vor = shop.lauf.ordner.Pfad() / "vor.sql";
+                SchreibeAtomar(vor, f.vorScript + "\r\n");
+                shop.lauf.Ini().SchreibeText("SQL", "Vor Script", TextAusPfad(vor));
+            }
+            Verbindungsdaten d = shop.tdb.Daten();
+            proxy = std::make_unique<TestProxy>(d.server, d.port);
+            proxy->TrenneBei(f.vorScript.empty() ? "UPDATE products SET products_quantity"
+                                                 : "INSERT INTO protokoll");
+            d.port = proxy->Port();
+            shop.lauf.db.SetzeDaten(d);
+            shop.lauf.db.Verbinde();
+        });
+        EXPECT_EQ(lauf.shop.Ids("SELECT products_id FROM products"), f.alle) << f.vorScript;
+        EXPECT_EQ(lauf.Mit(1), (Ids{1, 2})) << f.vorScript;
+        EXPECT_TRUE(lauf.LogHat(f.logzeile)) << f.vorScript;
+        EXPECT_TRUE(
+            lauf.LogHat("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."));
+        EXPECT_EQ(lauf.shop.lauf.log.Fehleranzahl(), f.fehler) << f.vorScript;
+        EXPECT_LE(lauf.shop.Anzahl("protokoll"), 1) << f.vorScript;
+        EXPECT_EQ(proxy->Verbindungen(), 2u) << f.vorScript;
     }
 }
 

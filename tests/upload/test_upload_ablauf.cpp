@@ -110,7 +110,7 @@ TEST_F(UploadAblaufTest, ScriptsBeforeAndAfterAndTheEmptyCategoryStep) {
     ASSERT_NE(ab(Info("Führe Script vor Export \"" + vorPfad + "\" aus.")), log.end());
     EXPECT_EQ(*(ab(Info("Führe Script vor Export \"" + vorPfad + "\" aus.")) + 1), Info("Script beendet"));
     // The one failing line of "Vor Script" is logged and skipped.
-    const auto fehler = ab(Fehler("Script-Fehler"));
+    const auto fehler = ab(Fehler("Script-Fehler : UPDATE gibtsnicht SET x=1"));
     ASSERT_NE(fehler, log.end());
     EXPECT_EQ((fehler + 1)->substr(0, 14), "    Meldung : ");
     EXPECT_EQ(u.lauf.log.Fehleranzahl(), 1);

@@ -1,0 +1,63 @@
+#pragma once
+// A TCP proxy between a test's connection and the test database server, for
+// the faults of a network: a connection cut when the client sends a given
+// text (the statement never reaches the server), and a link that goes silent
+// without closing (a half-open connection). Listens on 127.0.0.1 at a free port.
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kolma::test {
+
+class TestProxy {
+  public:
+    TestProxy(std::string zielHost, unsigned zielPort);
+    ~TestProxy();
+    TestProxy(const TestProxy&) = delete;
+    TestProxy& operator=(const TestProxy&) = delete;
+
+    unsigned Port() const { return port_; }
+
+    // The next connection whose client sends `muster` is closed on both sides
+    // before those bytes are passed on; once.
+    void TrenneBei(std::string muster);
+    // The connections open now forward nothing more in either direction and
+    // stay open; connections made later are forwarded as usual.
+    void VerstummeOffene();
+    // Closes every connection open now.
+    void TrenneAlle();
+    // Connections taken so far.
+    std::size_t Verbindungen() const { return angenommen_; }
+
+  private:
+    struct Paar {
+        int client = -1;
+        int server = -1;
+        bool stumm = false;
+        std::string rest;  // the client's last bytes, for a text cut in two reads
+    };
+    void Lauf();
+    void Schliesse(Paar& p);
+    // Waits until the loop has taken an order (fertig() under the lock).
+    void WarteAufLauf(const std::function<bool()>& fertig);
+
+    std::string zielHost_;
+    unsigned zielPort_;
+    int hoerer_ = -1;
+    int wecker_[2] = {-1, -1};
+    unsigned port_ = 0;
+    std::atomic<bool> ende_{false};
+    std::atomic<std::size_t> angenommen_{0};
+    std::mutex mutex_;
+    std::vector<Paar> paare_;
+    std::string muster_;
+    bool verstummen_ = false;
+    bool trennen_ = false;
+    std::thread faden_;
+};
+
+}  // namespace kolma::test
