@@ -15,7 +15,14 @@ std::optional<int> AntwortCode(std::string_view zeile) {
     return code;
 }
 
+std::string AntwortZuGross(std::size_t grenze) {
+    return "Die Antwort des FTP-Servers ist größer als " + std::to_string(grenze) +
+           " Bytes; die Verbindung wird getrennt";
+}
+
 bool AntwortSammler::Nimm(std::string_view zeile) {
+    groesse_ += zeile.size() + 2;  // CR LF
+    if (groesse_ > grenze_) throw FtpGrenzfehler(AntwortZuGross(grenze_));
     if (antwort_.zeilen.empty()) {
         const auto code = AntwortCode(zeile);
         if (!code) throw FtpFehler("Unerwartete Antwort vom FTP-Server : " + std::string(zeile));
@@ -35,6 +42,7 @@ FtpAntwort AntwortSammler::Hole() {
     FtpAntwort a = std::move(antwort_);
     antwort_ = {};
     mehrzeilig_ = false;
+    groesse_ = 0;
     return a;
 }
 

@@ -54,6 +54,18 @@ TEST(FtpAntwort, ZeileOhneCodeIstEinFehler) {
     }
 }
 
+// Exactly the limit is taken; each reply of a session counts afresh.
+TEST(FtpAntwort, GroesseBisZurGrenze) {
+    AntwortSammler s(23);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(s.Nimm("211-12345678"));  // 14 bytes with CR LF
+        EXPECT_TRUE(s.Nimm("211 End"));        // 9 more: 23
+        s.Hole();
+    }
+    EXPECT_FALSE(s.Nimm("211-12345678"));
+    EXPECT_THROW(s.Nimm("211 End."), FtpGrenzfehler);
+}
+
 TEST(FtpAntwort, Arten) {
     FtpAntwort a;
     a.code = 150;
