@@ -62,6 +62,12 @@ class AntwortSammler {
     std::size_t groesse_ = 0;
 };
 
+// The data port of a reply to PASV ("227 Entering Passive Mode (127,0,0,1,117,48)")
+// and to EPSV ("229 Entering Extended Passive Mode (|||6446|)"); empty when the
+// reply names none.
+std::optional<unsigned> PasvPort(std::string_view text);
+std::optional<unsigned> EpsvPort(std::string_view text);
+
 // The message of a reply beyond the limit.
 std::string AntwortZuGross(std::size_t grenze);
 

@@ -66,6 +66,31 @@ TEST(FtpAntwort, GroesseBisZurGrenze) {
     EXPECT_THROW(s.Nimm("211 End."), FtpGrenzfehler);
 }
 
+TEST(FtpAntwort, PassiveDatenports) {
+    struct Fall {
+        const char* text;
+        std::optional<unsigned> pasv;
+        std::optional<unsigned> epsv;
+    };
+    const Fall faelle[] = {
+        {"227 Entering Passive Mode (127,0,0,1,117,48)", 117 * 256 + 48, std::nullopt},
+        {"227 =127,0,0,1,4,1", 1025, std::nullopt},
+        {"227 Entering Passive Mode (127,0,0,1,256,48)", std::nullopt, std::nullopt},
+        {"227 Entering Passive Mode (127,0,0,1,117)", std::nullopt, std::nullopt},
+        {"229 Entering Extended Passive Mode (|||6446|)", std::nullopt, 6446},
+        {"229 (!!!21!)", std::nullopt, 21},
+        {"229 Entering Extended Passive Mode (|||65536|)", std::nullopt, std::nullopt},
+        // 2^32 + 6446: must not wrap round to port 6446
+        {"229 Entering Extended Passive Mode (|||4294973742|)", std::nullopt, std::nullopt},
+        {"229 Entering Extended Passive Mode (|||6446)", std::nullopt, std::nullopt},
+        {"229 (|||", std::nullopt, std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(PasvPort(f.text), f.pasv) << f.text;
+        EXPECT_EQ(EpsvPort(f.text), f.epsv) << f.text;
+    }
+}
+
 TEST(FtpAntwort, Arten) {
     FtpAntwort a;
     a.code = 150;
