@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,44 +25,6 @@ bool HatSteuerzeichen(std::string_view s) {
         if (static_cast<unsigned char>(c) < 0x20) return true;
     }
     return false;
-}
-
-// "227 Entering Passive Mode (127,0,0,1,117,48)": the port of the six numbers.
-std::optional<unsigned> PasvPort(std::string_view text) {
-    for (std::size_t i = 4; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') continue;
-        unsigned zahlen[6] = {};
-        std::size_t j = i;
-        int n = 0;
-        for (; n < 6; ++n) {
-            const std::size_t anfang = j;
-            unsigned v = 0;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - anfang < 3)
-                v = v * 10 + (text[j++] - '0');
-            if (j == anfang || v > 255) break;
-            zahlen[n] = v;
-            if (n < 5) {
-                if (j >= text.size() || text[j] != ',') break;
-                ++j;
-            }
-        }
-        if (n == 6) return zahlen[4] * 256 + zahlen[5];
-    }
-    return std::nullopt;
-}
-
-// "229 Entering Extended Passive Mode (|||6446|)"
-std::optional<unsigned> EpsvPort(std::string_view text) {
-    const auto klammer = text.find('(');
-    if (klammer == std::string_view::npos || klammer + 5 > text.size()) return std::nullopt;
-    const char d = text[klammer + 1];
-    if (text[klammer + 2] != d || text[klammer + 3] != d) return std::nullopt;
-    unsigned port = 0;
-    std::size_t i = klammer + 4;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) port = port * 10 + (text[i] - '0');
-    if (i == klammer + 4 || i >= text.size() || text[i] != d || port == 0 || port > 65535)
-        return std::nullopt;
-    return port;
 }
 
 HttpProxy HttpProxyAus(const FtpProxyEinstellungen& p) {
@@ -166,30 +130,48 @@ void FTPCon::Sende(std::string_view befehl, std::string_view argument) {
     letzterBefehl_ = uhr();
 }
 
+void FTPCon::Verliere() {
+    verloren_ = true;
+    steuerung_.Schliesse();
+}
+
 FtpAntwort FTPCon::LeseAntwort(std::optional<std::chrono::milliseconds> frist) {
-    AntwortSammler sammler;
+    // The whole reply within the stall limit: a server that sends one line of a
+    // multi-line reply now and then must not keep the run waiting for ever.
+    const auto grenze = TcpVerbindung::stillstandsgrenze;
+    const bool eigeneFrist = frist && *frist < grenze;
+    const auto bis = std::chrono::steady_clock::now() + (eigeneFrist ? *frist : grenze);
+    AntwortSammler sammler(grenzen.antwortBytes);
     for (;;) {
         std::optional<std::string> zeile;
         try {
-            zeile = steuerung_.LeseZeile(frist);
+            zeile = steuerung_.LeseZeile(bis, sammler.Rest());
         } catch (const FtpZeitueberschreitung&) {
-            throw;
+            Verliere();
+            if (eigeneFrist) throw;
+            throw FtpZeitueberschreitung("Keine vollständige Antwort des FTP-Servers nach " +
+                                         Dauertext(grenze) + "; die Verbindung wird getrennt");
+        } catch (const FtpGrenzfehler&) {
+            Verliere();
+            throw FtpGrenzfehler(AntwortZuGross(grenzen.antwortBytes));
         } catch (const FtpFehler&) {
-            verloren_ = true;
-            steuerung_.Schliesse();
+            Verliere();
             throw;
         }
         if (!zeile) {
-            verloren_ = true;
-            steuerung_.Schliesse();
+            Verliere();
             throw FtpFehler("Der FTP-Server hat die Verbindung geschlossen");
         }
-        if (sammler.Nimm(Eingehend(*zeile))) break;
+        try {
+            if (sammler.Nimm(Eingehend(*zeile))) break;
+        } catch (const FtpGrenzfehler&) {
+            Verliere();
+            throw;
+        }
     }
     FtpAntwort a = sammler.Hole();
     if (a.code == 421) {  // the server closes the session
-        verloren_ = true;
-        steuerung_.Schliesse();
+        Verliere();
         throw FtpFehler(a.Text(), a.code);
     }
     return a;
@@ -398,10 +380,34 @@ bool FTPCon::Leerlauf() {
 }
 
 std::vector<std::string> FTPCon::LeseTextDaten(std::string_view befehl) {
+    const auto zuGross = [this](const std::string& was) {
+        return FtpGrenzfehler("Die Verzeichnisliste des FTP-Servers " + was +
+                              "; die Verbindung wird getrennt");
+    };
     std::string roh;
-    Datenbefehl(befehl, {}, [&roh](TcpVerbindung& d) {
+    Datenbefehl(befehl, {}, [&](TcpVerbindung& d) {
+        // The whole listing within the stall limit and its size limits: a
+        // server that sends an endless listing must neither hang nor fill the memory.
+        const auto grenze = TcpVerbindung::stillstandsgrenze;
+        const auto bis = std::chrono::steady_clock::now() + grenze;
+        std::size_t zeilenenden = 0;
         char block[65536];
-        while (const std::size_t n = d.Lese(block, sizeof block)) roh.append(block, n);
+        for (;;) {
+            std::size_t n = 0;
+            try {
+                n = d.Lese(block, sizeof block, bis);
+            } catch (const FtpZeitueberschreitung&) {
+                throw FtpZeitueberschreitung("Keine vollständige Verzeichnisliste des FTP-Servers nach " +
+                                             Dauertext(grenze) + "; die Verbindung wird getrennt");
+            }
+            if (n == 0) break;
+            if (n > grenzen.listeBytes - roh.size())
+                throw zuGross("ist größer als " + std::to_string(grenzen.listeBytes) + " Bytes");
+            zeilenenden += static_cast<std::size_t>(std::count(block, block + n, '\n'));
+            if (zeilenenden > grenzen.listeZeilen)
+                throw zuGross("hat mehr als " + std::to_string(grenzen.listeZeilen) + " Zeilen");
+            roh.append(block, n);
+        }
     });
     std::vector<std::string> zeilen;
     std::size_t anfang = 0;
@@ -413,6 +419,8 @@ std::vector<std::string> FTPCon::LeseTextDaten(std::string_view befehl) {
         if (!z.empty()) zeilen.push_back(Eingehend(z));
         anfang = ende + 1;
     }
+    if (zeilen.size() > grenzen.listeZeilen)
+        throw zuGross("hat mehr als " + std::to_string(grenzen.listeZeilen) + " Zeilen");
     return zeilen;
 }
 
@@ -456,7 +464,15 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
                         " kann nicht gelesen werden : " + std::strerror(errno));
     }
     ::posix_fadvise(datei.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    struct stat st {};
+    const std::uint64_t groesse = ::fstat(datei.Fd(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    // The stall limit plus the time of the size at the lowest rate taken: a
+    // server that takes a few bytes now and then cannot keep the run for ever.
+    const auto frist =
+        TcpVerbindung::stillstandsgrenze +
+        std::chrono::milliseconds(groesse * 1000 / std::max<std::size_t>(grenzen.mindestrate, 1));
     Datenbefehl("STOR", name, [&](TcpVerbindung& d) {
+        const auto bis = std::chrono::steady_clock::now() + frist;
         // from the start again when active mode gave way to passive mode
         if (::lseek(datei.Fd(), 0, SEEK_SET) < 0)
             throw FtpFehler("Datei " + TextAusPfad(lokal) + " : " + std::strerror(errno));
@@ -468,7 +484,13 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
                                 " kann nicht gelesen werden : " + std::strerror(errno));
             }
             if (n == 0) break;
-            d.Sende(std::string_view(puffer_.data(), static_cast<std::size_t>(n)));
+            try {
+                d.Sende(std::string_view(puffer_.data(), static_cast<std::size_t>(n)), bis);
+            } catch (const FtpZeitueberschreitung&) {
+                throw FtpZeitueberschreitung("Die Übertragung von " + std::string(name) + " ist nach " +
+                                             Dauertext(std::chrono::ceil<std::chrono::seconds>(frist)) +
+                                             " nicht beendet; die Verbindung wird getrennt");
+            }
         }
     });
 }
@@ -565,6 +587,15 @@ void FTPCon::BeendeTransfer(std::string_view befehl, std::string_view argument, 
                             const Datenarbeit& arbeit) {
     try {
         arbeit(daten);
+    } catch (const FtpZeitueberschreitung&) {
+        // our own limits: the server's reply, if any, says nothing better
+        daten.Schliesse();
+        Verliere();
+        throw;
+    } catch (const FtpGrenzfehler&) {
+        daten.Schliesse();
+        Verliere();
+        throw;
     } catch (const FtpFehler& f) {
         daten.Schliesse();
         // The server may have ended the transfer itself (disk full, quota) and says why.

@@ -36,6 +36,18 @@
 
 namespace kolma {
 
+// What a server may send at most. Beyond a limit the operation fails with
+// FtpGrenzfehler and the connection is closed (the next operation logs in
+// again). Time limits come from TcpVerbindung::stillstandsgrenze: each whole
+// reply and each whole listing gets that time; an upload gets it plus the time
+// its size takes at `mindestrate`. Tests lower them.
+struct FtpGrenzen {
+    std::size_t antwortBytes = AntwortSammler::kMaxAntwort;  // one reply, all its lines
+    std::size_t listeBytes = std::size_t{64} << 20;          // one listing (MLSD, LIST, NLST)
+    std::size_t listeZeilen = 1'000'000;
+    std::size_t mindestrate = 4096;  // bytes per second, a quarter of the slowest DSL upload
+};
+
 enum class FtpEreignis {
     NachLogin,     // logged in (also after an automatic new login)
     NachTrennen,   // disconnected
@@ -60,6 +72,7 @@ class FTPCon {
     std::chrono::seconds noopIntervall{15};
     // Detailed listings use MLSD when the server offers it; false forces LIST.
     bool mlsdErlaubt = true;
+    FtpGrenzen grenzen;
 
     // Connects and logs in; throws FtpFehler (the client is then not connected).
     void Verbinde(const FtpEinstellungen& einstellungen);
@@ -94,6 +107,8 @@ class FTPCon {
     void NeuVerbinden();
     void Sichere();
     void Ereignis(FtpEreignis e, std::string_view text = {});
+    // The control connection is out of step or gone: closed, and the next operation logs in again.
+    void Verliere();
 
     void Sende(std::string_view befehl, std::string_view argument);
     FtpAntwort LeseAntwort(std::optional<std::chrono::milliseconds> frist = std::nullopt);

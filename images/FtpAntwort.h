@@ -23,6 +23,12 @@ class FtpFehler : public std::runtime_error {
     int code_;
 };
 
+// A reply or listing larger than the client takes; the connection is of no use afterwards.
+class FtpGrenzfehler : public FtpFehler {
+  public:
+    using FtpFehler::FtpFehler;
+};
+
 struct FtpAntwort {
     int code = 0;
     std::vector<std::string> zeilen;  // as received, without line ends
@@ -36,16 +42,34 @@ struct FtpAntwort {
 // Collects the lines of one reply.
 class AntwortSammler {
   public:
+    // The largest reply taken, line ends counted.
+    static constexpr std::size_t kMaxAntwort = 1 << 20;
+
+    explicit AntwortSammler(std::size_t grenze = kMaxAntwort) : grenze_(grenze) {}
     // Takes one line without its line end; true when the reply is complete.
-    // A first line without a reply code throws FtpFehler.
+    // A first line without a reply code throws FtpFehler, a reply beyond the
+    // limit FtpGrenzfehler.
     bool Nimm(std::string_view zeile);
+    // Bytes the next line may still have.
+    std::size_t Rest() const { return grenze_ > groesse_ ? grenze_ - groesse_ : 0; }
     // The complete reply; the collector starts afresh.
     FtpAntwort Hole();
 
   private:
     FtpAntwort antwort_;
     bool mehrzeilig_ = false;
+    std::size_t grenze_;
+    std::size_t groesse_ = 0;
 };
+
+// The data port of a reply to PASV ("227 Entering Passive Mode (127,0,0,1,117,48)")
+// and to EPSV ("229 Entering Extended Passive Mode (|||6446|)"); empty when the
+// reply names none.
+std::optional<unsigned> PasvPort(std::string_view text);
+std::optional<unsigned> EpsvPort(std::string_view text);
+
+// The message of a reply beyond the limit.
+std::string AntwortZuGross(std::size_t grenze);
 
 // The three-digit code at the start of a line, when there is one.
 std::optional<int> AntwortCode(std::string_view zeile);

@@ -48,14 +48,31 @@ TcpVerbindung TunnelDurchHttpProxy(const HttpProxy& proxy, const std::string& zi
     anfrage += "\r\n";
     v.Sende(anfrage);
 
-    const auto status = v.LeseZeile();
+    // The proxy's whole answer within the stall limit and the size of an FTP reply.
+    const auto bis = std::chrono::steady_clock::now() + TcpVerbindung::stillstandsgrenze;
+    std::size_t rest = AntwortSammler::kMaxAntwort;
+    const auto lies = [&] {
+        std::optional<std::string> z;
+        try {
+            z = v.LeseZeile(bis, rest);
+        } catch (const FtpZeitueberschreitung&) {
+            throw FtpZeitueberschreitung("Keine vollständige Antwort des HTTP-Proxys nach " +
+                                         Dauertext(TcpVerbindung::stillstandsgrenze));
+        } catch (const FtpGrenzfehler&) {
+            throw FtpGrenzfehler("Die Antwort des HTTP-Proxys ist größer als " +
+                                 std::to_string(AntwortSammler::kMaxAntwort) + " Bytes");
+        }
+        if (z) rest -= std::min(rest, z->size() + 2);
+        return z;
+    };
+    const auto status = lies();
     if (!status) throw FtpFehler("HTTP-Proxy hat die Verbindung ohne Antwort geschlossen");
     // "HTTP/1.1 200 Connection established"
     const auto teile = Teile(*status, ' ');
     const bool ok = teile.size() >= 2 && BeginntMit(teile[0], "HTTP/") && teile[1] == "200";
     // The header lines up to the empty line belong to the proxy; what follows is the tunnel.
     for (;;) {
-        const auto kopf = v.LeseZeile();
+        const auto kopf = lies();
         if (!kopf || kopf->empty()) break;
     }
     if (!ok) throw FtpFehler("HTTP-Proxy verweigert die Verbindung zu " + ziel + " : " + *status);

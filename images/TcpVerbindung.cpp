@@ -17,9 +17,6 @@ namespace kolma {
 
 namespace {
 
-// A reply line longer than this is no FTP reply.
-constexpr std::size_t kMaxZeile = 1 << 20;
-
 std::string Fehlertext(int fehler) {
     return std::strerror(fehler);
 }
@@ -29,6 +26,12 @@ std::string HostUndPort(const std::string& host, unsigned port) {
 }
 
 }  // namespace
+
+std::string Dauertext(std::chrono::milliseconds dauer) {
+    const long long ms = dauer.count();
+    if (ms % 1000 != 0) return std::to_string(ms) + " Millisekunden";
+    return std::to_string(ms / 1000) + (ms == 1000 ? " Sekunde" : " Sekunden");
+}
 
 std::string SocketAdresse::Ip() const {
     char text[INET6_ADDRSTRLEN] = {};
@@ -121,57 +124,59 @@ TcpVerbindung::TcpVerbindung(int fd) : fd_(fd) {
 namespace {
 [[noreturn]] void WirfStillstand() {
     throw FtpZeitueberschreitung("Keine Antwort des Servers seit " +
-                                 std::to_string(TcpVerbindung::stillstandsgrenze.count() / 1000) +
-                                 " Sekunden");
+                                 Dauertext(TcpVerbindung::stillstandsgrenze));
 }
 }  // namespace
 
-void TcpVerbindung::Sende(std::string_view daten) {
+void TcpVerbindung::Sende(std::string_view daten, std::optional<Zeitpunkt> bis) {
     if (fd_ < 0) throw FtpFehler("Verbindung ist geschlossen");
     while (!daten.empty()) {
-        const ssize_t n = ::send(fd_, daten.data(), daten.size(), MSG_NOSIGNAL);
+        // with a time limit, never block in send(): a server that takes a byte
+        // now and then would keep one call going for ever
+        if (bis && !Warte(POLLOUT, bis))
+            throw FtpZeitueberschreitung("Senden nicht in der erwarteten Zeit beendet");
+        const ssize_t n = ::send(fd_, daten.data(), daten.size(), MSG_NOSIGNAL | (bis ? MSG_DONTWAIT : 0));
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) WirfStillstand();
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (bis) continue;
+                WirfStillstand();
+            }
             throw FtpFehler("Senden fehlgeschlagen : " + Fehlertext(errno));
         }
         daten.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
-bool TcpVerbindung::WarteAufDaten(std::optional<std::chrono::milliseconds> frist) {
-    if (!frist) return true;
-    const auto ende = std::chrono::steady_clock::now() + *frist;
+bool TcpVerbindung::Warte(short ereignis, std::optional<Zeitpunkt> bis) {
+    if (!bis) return true;
     for (;;) {
         const auto rest =
-            std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+            std::chrono::duration_cast<std::chrono::milliseconds>(*bis - std::chrono::steady_clock::now());
         if (rest.count() <= 0) return false;
-        pollfd p{fd_, POLLIN, 0};
-        const int rc = ::poll(&p, 1, static_cast<int>(rest.count()));
+        pollfd p{fd_, ereignis, 0};
+        // one millisecond more, so the wait never ends just before `bis`
+        const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(rest.count() + 1, 1 << 30)));
         if (rc > 0) return true;
         if (rc < 0 && errno != EINTR)
             throw FtpFehler("Warten auf Daten fehlgeschlagen : " + Fehlertext(errno));
     }
 }
 
-std::optional<std::string> TcpVerbindung::LeseZeile(std::optional<std::chrono::milliseconds> frist) {
+std::optional<std::string> TcpVerbindung::LeseZeile(std::optional<Zeitpunkt> bis, std::size_t maxLaenge) {
     if (fd_ < 0) throw FtpFehler("Verbindung ist geschlossen");
-    const auto ende =
-        frist ? std::chrono::steady_clock::now() + *frist : std::chrono::steady_clock::time_point{};
     for (;;) {
         const auto lf = puffer_.find('\n');
+        const std::size_t laenge = lf == std::string::npos ? puffer_.size() : lf;
+        if (laenge > maxLaenge)
+            throw FtpGrenzfehler("Zeile des Servers länger als " + std::to_string(maxLaenge) + " Bytes");
         if (lf != std::string::npos) {
             std::string zeile = puffer_.substr(0, lf);
             puffer_.erase(0, lf + 1);
             if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
             return zeile;
         }
-        if (puffer_.size() > kMaxZeile) throw FtpFehler("Antwortzeile des Servers ist zu lang");
-        std::optional<std::chrono::milliseconds> rest;
-        if (frist)
-            rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende -
-                                                                         std::chrono::steady_clock::now());
-        if (!WarteAufDaten(rest))
+        if (!Warte(POLLIN, bis))
             throw FtpZeitueberschreitung("Keine Antwort des Servers in der erwarteten Zeit");
         char block[4096];
         const ssize_t n = ::recv(fd_, block, sizeof block, 0);
@@ -190,7 +195,7 @@ std::optional<std::string> TcpVerbindung::LeseZeile(std::optional<std::chrono::m
     }
 }
 
-std::size_t TcpVerbindung::Lese(char* ziel, std::size_t max) {
+std::size_t TcpVerbindung::Lese(char* ziel, std::size_t max, std::optional<Zeitpunkt> bis) {
     if (!puffer_.empty()) {
         const std::size_t n = std::min(max, puffer_.size());
         std::memcpy(ziel, puffer_.data(), n);
@@ -198,6 +203,8 @@ std::size_t TcpVerbindung::Lese(char* ziel, std::size_t max) {
         return n;
     }
     for (;;) {
+        if (!Warte(POLLIN, bis))
+            throw FtpZeitueberschreitung("Keine Daten des Servers in der erwarteten Zeit");
         const ssize_t n = ::recv(fd_, ziel, max, 0);
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EAGAIN || errno == EWOULDBLOCK) WirfStillstand();

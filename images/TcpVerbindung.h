@@ -14,11 +14,15 @@
 
 namespace kolma {
 
-// A wait that passed its limit (only the active data connection waits with a limit).
+// A wait that passed its limit: a silent server, a reply or a transfer that
+// did not end within its time, or an active data connection that never came.
 class FtpZeitueberschreitung : public FtpFehler {
   public:
     using FtpFehler::FtpFehler;
 };
+
+// "120 Sekunden", "1 Sekunde", "300 Millisekunden" for the messages of the limits.
+std::string Dauertext(std::chrono::milliseconds dauer);
 
 struct SocketAdresse {
     sockaddr_storage roh{};
@@ -33,11 +37,17 @@ struct SocketAdresse {
 class TcpVerbindung {
   public:
     TcpVerbindung() = default;
+    using Zeitpunkt = std::chrono::steady_clock::time_point;
+
     // Takes a connected socket. A server that stops answering for
     // `stillstandsgrenze` ends the wait with FtpZeitueberschreitung instead of
-    // hanging the run (and with it the autouploader). Tests lower the limit.
+    // hanging the run (and with it the autouploader). The FTP client also gives
+    // each whole reply and each whole listing this time, so a server that sends
+    // a little now and then cannot keep the run waiting either. Tests lower it.
     explicit TcpVerbindung(int fd);
     static inline std::chrono::milliseconds stillstandsgrenze{std::chrono::seconds(120)};
+    // The longest line LeseZeile takes.
+    static constexpr std::size_t kMaxZeile = 1 << 20;
     ~TcpVerbindung() { Schliesse(); }
     TcpVerbindung(TcpVerbindung&& o) noexcept;
     TcpVerbindung& operator=(TcpVerbindung&& o) noexcept;
@@ -52,19 +62,22 @@ class TcpVerbindung {
     int Fd() const { return fd_; }
     // A whole line is already buffered (LeseZeile returns without waiting).
     bool ZeileGepuffert() const { return puffer_.find('\n') != std::string::npos; }
-    void Sende(std::string_view daten);
-    // One line up to LF, without CR LF; empty at the end of the stream. With a
-    // limit, a wait longer than that throws FtpZeitueberschreitung.
-    std::optional<std::string> LeseZeile(std::optional<std::chrono::milliseconds> frist = std::nullopt);
+    // With `bis`, every wait ends at that time at the latest with FtpZeitueberschreitung.
+    void Sende(std::string_view daten, std::optional<Zeitpunkt> bis = std::nullopt);
+    // One line up to LF, without CR LF; empty at the end of the stream. A line
+    // longer than `maxLaenge` throws FtpGrenzfehler.
+    std::optional<std::string> LeseZeile(std::optional<Zeitpunkt> bis = std::nullopt,
+                                         std::size_t maxLaenge = kMaxZeile);
     // Raw bytes, the buffered ones first; 0 at the end of the stream.
-    std::size_t Lese(char* ziel, std::size_t max);
+    std::size_t Lese(char* ziel, std::size_t max, std::optional<Zeitpunkt> bis = std::nullopt);
     void Schliesse();
 
     SocketAdresse Lokal() const;
     SocketAdresse Gegenstelle() const;
 
   private:
-    bool WarteAufDaten(std::optional<std::chrono::milliseconds> frist);
+    // false when `bis` passed first
+    bool Warte(short ereignis, std::optional<Zeitpunkt> bis);
 
     int fd_ = -1;
     std::string puffer_;

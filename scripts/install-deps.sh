@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   g++ cmake ninja-build pkg-config clang-format
+  # fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libmariadb-dev zlib1g-dev
   # tests

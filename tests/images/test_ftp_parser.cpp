@@ -54,6 +54,43 @@ TEST(FtpAntwort, ZeileOhneCodeIstEinFehler) {
     }
 }
 
+// Exactly the limit is taken; each reply of a session counts afresh.
+TEST(FtpAntwort, GroesseBisZurGrenze) {
+    AntwortSammler s(23);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(s.Nimm("211-12345678"));  // 14 bytes with CR LF
+        EXPECT_TRUE(s.Nimm("211 End"));        // 9 more: 23
+        s.Hole();
+    }
+    EXPECT_FALSE(s.Nimm("211-12345678"));
+    EXPECT_THROW(s.Nimm("211 End."), FtpGrenzfehler);
+}
+
+TEST(FtpAntwort, PassiveDatenports) {
+    struct Fall {
+        const char* text;
+        std::optional<unsigned> pasv;
+        std::optional<unsigned> epsv;
+    };
+    const Fall faelle[] = {
+        {"227 Entering Passive Mode (127,0,0,1,117,48)", 117 * 256 + 48, std::nullopt},
+        {"227 =127,0,0,1,4,1", 1025, std::nullopt},
+        {"227 Entering Passive Mode (127,0,0,1,256,48)", std::nullopt, std::nullopt},
+        {"227 Entering Passive Mode (127,0,0,1,117)", std::nullopt, std::nullopt},
+        {"229 Entering Extended Passive Mode (|||6446|)", std::nullopt, 6446},
+        {"229 (!!!21!)", std::nullopt, 21},
+        {"229 Entering Extended Passive Mode (|||65536|)", std::nullopt, std::nullopt},
+        // 2^32 + 6446: must not wrap round to port 6446
+        {"229 Entering Extended Passive Mode (|||4294973742|)", std::nullopt, std::nullopt},
+        {"229 Entering Extended Passive Mode (|||6446)", std::nullopt, std::nullopt},
+        {"229 (|||", std::nullopt, std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(PasvPort(f.text), f.pasv) << f.text;
+        EXPECT_EQ(EpsvPort(f.text), f.epsv) << f.text;
+    }
+}
+
 TEST(FtpAntwort, Arten) {
     FtpAntwort a;
     a.code = 150;

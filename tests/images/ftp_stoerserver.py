@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""A small FTP server that misbehaves on purpose, for the limits of the FTP client.
+
+Usage: ftp_stoerserver.py --portdatei FILE --art ART [--anzahl N] [--pause SEC]
+
+It takes any login, offers no features, answers CWD, TYPE and NOOP, and knows
+passive mode only. ART says what goes wrong:
+
+  antwort-tropfen  PWD is a multi-line reply with one more line every PAUSE
+                   seconds, N lines in all, then its last line.
+  antwort-gross    PWD is a multi-line reply of N lines of 100 bytes at once.
+  liste-tropfen    LIST sends one listing line every PAUSE seconds, N in all.
+  liste-gross      LIST sends N listing lines at once.
+  liste-kurz       LIST sends N lines "x" at once.
+  stor-langsam     STOR takes 64 KiB every PAUSE seconds.
+
+Everything ends after N lines, so a client without limits gets a complete
+(if slow or huge) answer instead of hanging its test. The chosen port is
+written to FILE once the server listens.
+"""
+import argparse
+import os
+import socket
+import threading
+import time
+
+
+def zeilen_senden(sock, zeilen, pause):
+    for z in zeilen:
+        sock.sendall(z.encode("latin-1") + b"\r\n")
+        if pause:
+            time.sleep(pause)
+
+
+def sitzung(steuer, a):
+    try:
+        ablauf(steuer, a)
+    except OSError:
+        pass  # the client gave up, as it should
+    steuer.close()
+
+
+def ablauf(steuer, a):
+    datei = steuer.makefile("rb")
+    daten_lauscher = None
+
+    def antworte(text):
+        steuer.sendall(text.encode("latin-1") + b"\r\n")
+
+    def daten():
+        verbindung, _ = daten_lauscher.accept()
+        return verbindung
+
+    antworte("220 Stoerserver bereit")
+    for roh in datei:
+        zeile = roh.decode("latin-1").rstrip("\r\n")
+        befehl = zeile.split(" ", 1)[0].upper()
+        if befehl == "USER":
+            antworte("331 Passwort bitte")
+        elif befehl == "PASS":
+            antworte("230 Angemeldet")
+        elif befehl == "FEAT":
+            antworte("211 Keine Merkmale")
+        elif befehl in ("TYPE", "NOOP", "CWD"):
+            antworte("200 OK")
+        elif befehl == "PWD":
+            if a.art == "antwort-tropfen":
+                antworte("257-Das Verzeichnis")
+                zeilen_senden(steuer, [" Zeile %d" % i for i in range(a.anzahl)], a.pause)
+            elif a.art == "antwort-gross":
+                antworte("257-Das Verzeichnis")
+                zeilen_senden(steuer, [" " + "x" * 97 + "%01d" % (i % 10) for i in range(a.anzahl)], 0)
+            antworte('257 "/" ist das Verzeichnis')
+        elif befehl == "PASV":
+            if daten_lauscher:
+                daten_lauscher.close()
+            daten_lauscher = socket.socket()
+            daten_lauscher.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            daten_lauscher.bind(("127.0.0.1", 0))
+            daten_lauscher.listen(1)
+            port = daten_lauscher.getsockname()[1]
+            antworte("227 Entering Passive Mode (127,0,0,1,%d,%d)" % (port // 256, port % 256))
+        elif befehl in ("LIST", "NLST"):
+            d = daten()
+            antworte("150 Liste kommt")
+            try:
+                if a.art == "liste-tropfen":
+                    zeilen_senden(d, ["-rw-r--r-- 1 u g 10 Jan 01 2020 b%d.jpg" % i for i in range(a.anzahl)],
+                                  a.pause)
+                elif a.art == "liste-gross":
+                    block = "".join("-rw-r--r-- 1 u g 10 Jan 01 2020 b%d.jpg\r\n" % i for i in range(1000))
+                    for _ in range(a.anzahl // 1000):
+                        d.sendall(block.encode())
+                elif a.art == "liste-kurz":
+                    d.sendall(b"x\r\n" * a.anzahl)
+                d.close()
+                antworte("226 Fertig")
+            except OSError:
+                d.close()
+                antworte("426 Abgebrochen")
+        elif befehl == "STOR":
+            d = daten()
+            antworte("150 Schicke")
+            while True:
+                stueck = d.recv(65536)
+                if not stueck:
+                    break
+                if a.art == "stor-langsam":
+                    time.sleep(a.pause)
+            d.close()
+            antworte("226 Gespeichert")
+        elif befehl == "QUIT":
+            antworte("221 Tschuess")
+            break
+        else:
+            antworte("502 Nicht da")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--portdatei", required=True)
+    p.add_argument("--art", required=True)
+    p.add_argument("--anzahl", type=int, default=10)
+    p.add_argument("--pause", type=float, default=0.1)
+    a = p.parse_args()
+
+    lauscher = socket.socket()
+    lauscher.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    # small buffers, so a slow reader is felt by the sender at once
+    lauscher.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    lauscher.bind(("127.0.0.1", 0))
+    lauscher.listen(5)
+    tmp = a.portdatei + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(str(lauscher.getsockname()[1]))
+    os.rename(tmp, a.portdatei)
+    while True:
+        steuer, _ = lauscher.accept()
+        threading.Thread(target=sitzung, args=(steuer, a), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()
