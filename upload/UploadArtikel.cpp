@@ -182,8 +182,14 @@ void Upload::Vorbereiten() {
 
     FuehreScriptAus(umg_, e_.vorExport, "vor Export ");
 
-    warengruppen_.Lade(umg_.db, umg_.shop.prefix, e_.sprache1);
     GetSprachenAction(umg_);
+    const NamenloseWarengruppen namenlos = RepariereNamenloseWarengruppen(umg_);
+    if (namenlos.benannt > 0 || namenlos.entfernt > 0) {
+        umg_.log.Warnung(
+            "Warengruppen ohne Namen (von einem abgebrochenen Upload) : " + std::to_string(namenlos.benannt) +
+            " Namen ergänzt, " + std::to_string(namenlos.entfernt) + " Warengruppen entfernt");
+    }
+    warengruppen_.Lade(umg_.db, umg_.shop.prefix, e_.sprache1);
 
     zeit_ = SqlZeit(opt_.uhr());
 

@@ -1,5 +1,6 @@
 #include "upload/Warengruppen.h"
 
+#include "core/IdListe.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
 
@@ -93,6 +94,48 @@ std::string KategorieSql(const Umgebung& umg, std::string_view eltern) {
            " (categories_image, parent_id, sort_order,date_added, last_modified" +
            (xtc ? ", categories_status" : "") + ") VALUES (\"kolma/neu.gif\", " + std::string(eltern) +
            ", 1, now(), now()" + (xtc ? ", 1" : "") + ")";
+}
+
+NamenloseWarengruppen RepariereNamenloseWarengruppen(Umgebung& umg) {
+    const std::string c = umg.Tabelle("categories");
+    const std::string cd = umg.Tabelle("categories_description");
+    const std::string unsere = "c.categories_image='kolma/neu.gif'";
+    std::string spalten;
+    std::string auswahl;
+    if (umg.IstXtc()) {
+        for (const char* s : {"categories_heading_title", "categories_description", "categories_meta_title",
+                              "categories_meta_description", "categories_meta_keywords"}) {
+            spalten += std::string(", ") + s;
+            auswahl += std::string(", d.") + s;
+        }
+    }
+    NamenloseWarengruppen r;
+    for (const auto& sprache : umg.sprachen) {
+        const std::string lang = std::to_string(sprache.id);
+        umg.db.Ausfuehren("INSERT INTO " + cd + " (categories_id, language_id, categories_name" + spalten +
+                          ") SELECT d.categories_id, " + lang + ", d.categories_name" + auswahl + " FROM " +
+                          cd + " d JOIN " + c + " c ON c.categories_id=d.categories_id WHERE " + unsere +
+                          " AND d.language_id=(SELECT MIN(e.language_id) FROM " + cd +
+                          " e WHERE e.categories_id=d.categories_id) AND NOT EXISTS (SELECT 1 FROM " + cd +
+                          " f WHERE f.categories_id=d.categories_id AND f.language_id=" + lang + ")");
+        r.benannt += umg.db.BetroffeneZeilen();
+    }
+    // From the bottom up: a nameless category below a nameless one goes first.
+    for (;;) {
+        const IdListe ids = LeseIds(
+            umg.db.Abfrage("SELECT c.categories_id FROM " + c + " c WHERE " + unsere +
+                           " AND NOT EXISTS (SELECT 1 FROM " + cd +
+                           " d WHERE d.categories_id=c.categories_id) AND NOT EXISTS (SELECT 1 FROM " + c +
+                           " k WHERE k.parent_id=c.categories_id)"),
+            "categories_id");
+        if (ids.empty()) break;
+        const std::string liste = VerbindeIds(ids, ",");
+        umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("products_to_categories") +
+                          " WHERE categories_id IN (" + liste + ")");
+        umg.db.Ausfuehren("DELETE FROM " + c + " WHERE categories_id IN (" + liste + ")");
+        r.entfernt += ids.size();
+    }
+    return r;
 }
 
 std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, std::string_view name) {

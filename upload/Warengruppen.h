@@ -32,6 +32,18 @@ std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
 std::string KategorieSql(const Umgebung& umg, std::string_view eltern);
 std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, std::string_view name);
 
+// A category row comes at once, its names only with the upload script: a run
+// that ends in between (killed, or a name statement failing) leaves categories
+// of ours (picture "kolma/neu.gif") that no path finds. Before the tree is
+// read: a name missing in a language of umg.sprachen is copied from another
+// language; a category without any name (and without categories below it) is
+// deleted with its article links, so the upload creates it again by its path.
+struct NamenloseWarengruppen {
+    unsigned long long benannt = 0;  // names added
+    std::size_t entfernt = 0;        // categories deleted
+};
+NamenloseWarengruppen RepariereNamenloseWarengruppen(Umgebung& umg);
+
 class Warengruppen {
   public:
     // LadeWarengruppen: every category with a name in the language `sprache`,

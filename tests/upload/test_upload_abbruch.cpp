@@ -20,8 +20,8 @@ namespace {
 
 using namespace kolma::test;
 
-// An osCommerce shop whose category inserts wait for a named lock the test
-// holds: an upload that creates a category hangs there until it is killed.
+// An osCommerce shop whose inserts into one table wait for a named lock the
+// test holds (Staue): an upload hangs there until it is killed.
 class UploadAbbruchTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -33,10 +33,24 @@ class UploadAbbruchTest : public ::testing::Test {
         ini.SchreibeInt("Setup", "Inaktive Artikel", 0);
         ini.SchreibeBool("FTP", "Bildtransfer", true);  // without a person: no picture synchronisation
         sperre_ = "kolma_stau_" + db_->Name();
-        Con().Ausfuehren(
-            "CREATE TRIGGER stau BEFORE INSERT ON categories FOR EACH ROW SET @stau = GET_LOCK('" + sperre_ +
-            "', 600)");
         ASSERT_EQ(Con().Abfrage("SELECT GET_LOCK('" + sperre_ + "', 0) AS n").Zahl(0, "n"), 1);
+    }
+    void Staue(const std::string& tabelle) {
+        Con().Ausfuehren("CREATE TRIGGER stau BEFORE INSERT ON " + tabelle +
+                         " FOR EACH ROW SET @stau = GET_LOCK('" + sperre_ + "', 600)");
+    }
+    // The killed program's statement ends on the server too, then nothing waits any more.
+    void LoeseStau() {
+        for (const auto& z :
+             Con()
+                 .Abfrage("SELECT ID FROM information_schema.PROCESSLIST WHERE STATE='User lock' "
+                          "AND DB='" +
+                          db_->Name() + "'")
+                 .zeilen) {
+            Con().Ausfuehren("KILL CONNECTION " + *z[0]);
+        }
+        Con().Ausfuehren("DROP TRIGGER stau");
+        Con().Ausfuehren("DO RELEASE_LOCK('" + sperre_ + "')");
     }
     void TearDown() override {
         if (pid_ > 0) {
@@ -57,7 +71,7 @@ class UploadAbbruchTest : public ::testing::Test {
         return zeilen ? *zeilen : std::vector<std::string>{};
     }
 
-    // Starts the upload and kills it (SIGKILL) once it waits at a category insert.
+    // Starts the upload and kills it (SIGKILL) once it waits at the table of Staue.
     void StarteUndToeteAmStau() {
         std::string programm = kolma_->Programm("KOLMASHOP").string();
         std::vector<std::string> args = {programm, "AE_1", "A", "Mein Shop"};
@@ -81,7 +95,7 @@ class UploadAbbruchTest : public ::testing::Test {
                              "lock' AND DB='" +
                              db_->Name() + "'")
                          .Zahl(0, "n") > 0;
-            ASSERT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "KOLMASHOP ended before the category insert";
+            ASSERT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "KOLMASHOP ended before it waited";
         }
         ASSERT_TRUE(wartet);
         ::kill(pid_, SIGKILL);
@@ -100,6 +114,7 @@ class UploadAbbruchTest : public ::testing::Test {
 // category; the 1,051st waits at its category when the process is killed. The
 // log holds the lines of the 1,050 articles decided, in the order of the file.
 TEST_F(UploadAbbruchTest, KilledRunKeepsTheLinesOfTheArticlesDecided) {
+    Staue("categories");
     for (const char* sql :
          {"INSERT INTO categories (categories_id, parent_id) VALUES (1, 0), (2, 1), (3, 2)",
           "INSERT INTO categories_description (categories_id, language_id, categories_name) "
@@ -128,6 +143,37 @@ TEST_F(UploadAbbruchTest, KilledRunKeepsTheLinesOfTheArticlesDecided) {
     for (int i = 1; i <= 1050; ++i) erwartet.push_back("N-" + std::to_string(i));
     EXPECT_EQ(exportiert, erwartet);
     EXPECT_EQ(angelegt, 1050);
+}
+
+// Killed while the upload script brings the names of its new categories: the
+// rows stay without names; the next upload repairs them instead of leaving
+// them for good and creating the categories a second time.
+TEST_F(UploadAbbruchTest, CategoriesAKilledRunLeftWithoutNamesAreRepairedByTheNextUpload) {
+    Staue("categories_description");
+    SchreibeDatei(
+        {Artikelzeile("K1",
+                      {{Spalte::Webgruppe1, "Neu"}, {Spalte::Webgruppe2, "Unter"}, {Spalte::Webgruppe3, ""}}),
+         Artikelzeile("K2",
+                      {{Spalte::Webgruppe1, "Neu"}, {Spalte::Webgruppe2, ""}, {Spalte::Webgruppe3, ""}})});
+    StarteUndToeteAmStau();
+    LoeseStau();
+    const auto anzahl = [this](const std::string& sql) { return Con().Abfrage(sql).Zahl(0, "n"); };
+    const std::string namenlos =
+        "SELECT COUNT(*) AS n FROM categories c WHERE NOT EXISTS (SELECT 1 FROM categories_description d "
+        "WHERE d.categories_id=c.categories_id)";
+    ASSERT_EQ(anzahl(namenlos), 2);
+
+    const auto r = StarteProgramm(kolma_->Programm("KOLMASHOP"), {"AE_1", "A", "Mein Shop"}, OhnePerson());
+    EXPECT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
+    EXPECT_EQ(anzahl(namenlos), 0);
+    EXPECT_EQ(
+        Con()
+            .Abfrage("SELECT GROUP_CONCAT(p.products_model, '>', d.categories_name ORDER BY p.products_id) "
+                     "AS n FROM products p JOIN products_to_categories pc ON pc.products_id=p.products_id "
+                     "JOIN categories_description d ON d.categories_id=pc.categories_id AND d.language_id=1")
+            .Text(0, "n"),
+        "K1>Unter,K2>Neu");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) AS n FROM categories"), 2);
 }
 
 }  // namespace

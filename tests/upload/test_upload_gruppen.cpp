@@ -50,11 +50,19 @@ TEST_F(UploadGruppenTest, CategoriesFoundByPathOrCreatedTopDown) {
                             ohne("K5"),
                         });
     auto log = u.LadeUndLies();
+    // "Nur Deutsch", ours without a name in the language of the paths, gets the
+    // name of the other language and is found instead of being created twice.
     EXPECT_EQ(Kategorien(u),
-              "1:0:Möbel,2:1:Tische,3:0:Nur Deutsch,4:0:Nur Deutsch,5:0:Tisch \xB4\xB4rund\xB4\xB4,"
-              "6:5:C,7:0:Sonstiges");
-    const std::vector<std::string> angelegt = {Info("Lege Warengruppe \"Nur Deutsch\" an."),
-                                               Info("Lege Warengruppe \"Tisch \xB4\xB4rund\xB4\xB4\" an."),
+              "1:0:Möbel,2:1:Tische,3:0:Nur Deutsch,4:0:Tisch \xB4\xB4rund\xB4\xB4,5:4:C,6:0:Sonstiges");
+    EXPECT_EQ(
+        u.Wert("SELECT categories_name FROM categories_description WHERE categories_id=3 AND language_id=1"),
+        "Nur Deutsch");
+    EXPECT_NE(
+        std::find(log.begin(), log.end(),
+                  Warnung("Warengruppen ohne Namen (von einem abgebrochenen Upload) : 1 Namen ergänzt, 0 "
+                          "Warengruppen entfernt")),
+        log.end());
+    const std::vector<std::string> angelegt = {Info("Lege Warengruppe \"Tisch \xB4\xB4rund\xB4\xB4\" an."),
                                                Info("Lege Warengruppe \"Tisch \xB4\xB4rund\xB4\xB4\\C\" an."),
                                                Info("Lege Warengruppe \"Sonstiges\" an.")};
     std::vector<std::string> gefunden;
@@ -64,11 +72,11 @@ TEST_F(UploadGruppenTest, CategoriesFoundByPathOrCreatedTopDown) {
     EXPECT_EQ(gefunden, angelegt);
     EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(products_id, ':', categories_id ORDER BY products_id) FROM "
                      "products_to_categories"),
-              "1:7,2:2,3:4,4:6");
+              "1:6,2:2,3:3,4:5");
 
     // The same file again finds every category it created, the quoted name included.
     log = u.LadeUndLies();
-    EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM categories"), 7);
+    EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM categories"), 6);
 
     // Without "Leere WG" an article without category keeps its categories, with a
     // warning; "Uebergeordnete WG" puts everything one level deeper.
@@ -82,10 +90,10 @@ TEST_F(UploadGruppenTest, CategoriesFoundByPathOrCreatedTopDown) {
                 "Artikel [K5] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt unverändert.")),
         log.end());
     EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(categories_id) FROM products_to_categories WHERE products_id=1"),
-              "7");
+              "6");
     EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(d.categories_name ORDER BY c.categories_id) FROM categories c JOIN "
                      "categories_description d ON d.categories_id=c.categories_id AND d.language_id=1 WHERE "
-                     "c.categories_id > 7"),
+                     "c.categories_id > 6"),
               "Shop,MÖBEL,TISCHE,Nur Deutsch,Tisch \xB4\xB4rund\xB4\xB4,C");
     EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM categories_description WHERE categories_name=''"), 0);
 }
@@ -106,6 +114,55 @@ TEST_F(UploadGruppenTest, ArticleWithoutFirstLevelJoinsNoCategoryOfItsSecondLeve
                         Warnung("Artikel [T1] hat keine Warengruppe; seine Zuordnung zu Warengruppen bleibt "
                                 "unverändert.")),
               log.end());
+}
+
+// Names of new categories that never arrived (their statements failed in the
+// script): the next upload copies a name missing in one language from another,
+// and deletes a category without any name, which it then creates again by its path.
+TEST_F(UploadGruppenTest, CategoriesLeftWithoutNamesAreRepairedByTheNextUpload) {
+    const struct {
+        std::string shop;
+        std::string sperre;  // the name rows the server refuses in the first upload
+        long long entfernt;
+    } faelle[] = {{"osc", "NEW.language_id = 2", 0}, {"xtc", "NEW.language_id = 2", 0}, {"osc", "1", 2}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.shop + " " + f.sperre);
+        UploadLauf u(f.shop);
+        u.Lade("CREATE TRIGGER namen_sperre BEFORE INSERT ON categories_description FOR EACH ROW IF " +
+               f.sperre + " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Name gesperrt'; END IF");
+        u.SchreibeDatei(28, {Artikelzeile("K1", {{Spalte::Webgruppe1, "Neu"},
+                                                 {Spalte::Webgruppe2, "Unter"},
+                                                 {Spalte::Webgruppe3, ""}})});
+        u.Upload();
+        const std::string namenlos =
+            "SELECT COUNT(*) FROM categories c WHERE (SELECT COUNT(*) FROM categories_description d WHERE "
+            "d.categories_id=c.categories_id) < 2";
+        ASSERT_EQ(u.Anzahl(namenlos), 2);
+
+        u.Lade("DROP TRIGGER namen_sperre");
+        const auto log = u.LadeUndLies();
+        EXPECT_EQ(u.Anzahl(namenlos), 0);
+        EXPECT_EQ(
+            u.Wert("SELECT GROUP_CONCAT(c.categories_id, ':', c.parent_id, ':', d1.categories_name, ':', "
+                   "d2.categories_name ORDER BY c.categories_id) FROM categories c JOIN "
+                   "categories_description d1 ON d1.categories_id=c.categories_id AND d1.language_id=1 "
+                   "JOIN categories_description d2 ON d2.categories_id=c.categories_id AND "
+                   "d2.language_id=2"),
+            f.entfernt ? "3:0:Neu:Neu,4:3:Unter:Unter" : "1:0:Neu:Neu,2:1:Unter:Unter");
+        EXPECT_EQ(u.Wert("SELECT GROUP_CONCAT(categories_id) FROM products_to_categories"),
+                  f.entfernt ? "4" : "2");
+        EXPECT_NE(std::find(log.begin(), log.end(),
+                            Warnung("Warengruppen ohne Namen (von einem abgebrochenen Upload) : " +
+                                    std::to_string(f.entfernt ? 0 : 2) + " Namen ergänzt, " +
+                                    std::to_string(f.entfernt) + " Warengruppen entfernt")),
+                  log.end());
+        if (f.shop == "xtc") {
+            EXPECT_EQ(
+                u.Wert("SELECT categories_meta_title FROM categories_description WHERE categories_id=2 AND "
+                       "language_id=2"),
+                "Unter");
+        }
+    }
 }
 
 TEST_F(UploadGruppenTest, XtCommerceCategoryStatements) {
