@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "upload/Artikelsuche.h"
 #include "upload/HerstellerVpe.h"
 #include "upload/Preise.h"
+#include "upload/Preisspalte.h"
 #include "upload/Sofortstapel.h"
 #include "upload/Spaltenlayout.h"
 #include "upload/Transferdatei.h"
@@ -61,6 +63,8 @@ struct Artikelkontext {
     UploadScript& script;
     // products_status of the shop's articles before the upload, where it was not 3
     const std::unordered_map<long long, long long>& vorherigerStatus;
+    // the shop's products_price column; empty: prices are not checked against it
+    std::optional<Dezimalspalte> preisdefinition = std::nullopt;
 };
 
 class Artikelgruppe {
@@ -101,6 +105,7 @@ class Artikelgruppe {
     void Aktualisiere(Artikel& a, const Shopartikel& gefunden);
     void Zuordnung(Artikel& a);
     void Preise(Artikel& a);
+    void PruefePreise(const Artikel& a) const;
 
     Artikelkontext& k_;
     std::size_t groesse_;
