@@ -340,6 +340,7 @@ bool Artikelgruppe::Werte(Artikel& a) {
     a.a.bild = Bildname(d.Wert(Spalte::Webbild), k_.umg.shop.typ, e.standardBild);
     a.a.bestand = e.fix ? e.fixAnzahl : Bestand(d.Wert(Spalte::Bestand));
     a.a.preis = PunktZahl(d.Wert(k_.preisspalte), "0");
+    PruefePreise(a);
     const long long steuersatz = Steuersatz(d.Wert(Spalte::Mwst));
     a.a.ean = k_.spalten < 31 ? std::string("NULL") : d.Wert(Spalte::Ean);
     a.a.gewicht = k_.spalten == 13 ? std::string("0") : PunktZahl(d.Wert(Spalte::Gewicht), "0");
@@ -370,6 +371,28 @@ bool Artikelgruppe::Werte(Artikel& a) {
 const Shopartikel* Artikelgruppe::FindeArtikel(const Artikel& a) const {
     if (const Shopartikel* s = k_.suche.Finde(a.modell)) return s;
     return a.modellErsetzt == a.modell ? nullptr : k_.suche.Finde(a.modellErsetzt);
+}
+
+// A price the column cannot hold would be stored as the column's largest
+// value: the article fails instead. The price levels go into the price tables
+// of xt:Commerce, whose columns are defined as products_price is.
+void Artikelgruppe::PruefePreise(const Artikel& a) const {
+    if (!k_.preisdefinition) return;
+    const auto pruefe = [&](const std::string& preis, const std::string& wo) {
+        if (!PasstInSpalte(*k_.preisdefinition, preis)) {
+            throw ArtikelFehler("Der Preis " + preis + wo + " passt nicht in die Preisspalte des Shops (" +
+                                k_.preisdefinition->typ + ")");
+        }
+    };
+    pruefe(a.a.preis, "");
+    const Preisvorgaben& v = k_.preise;
+    const bool preistabellen = k_.umg.IstXtc() && k_.spalten >= 28 &&
+                               (v.staffelpreise || (v.kundenpreise && !v.kundenpreisTabelle.empty()));
+    if (!preistabellen) return;
+    const Spalte stufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4, Spalte::Netto5};
+    for (int i = 0; i < 5; ++i) {
+        pruefe(PunktZahl(a.satz.Wert(stufen[i]), "0"), " der Preisstufe " + std::to_string(i + 1));
+    }
 }
 
 void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {

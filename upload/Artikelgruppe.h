@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,7 @@
 #include "upload/Artikelsuche.h"
 #include "upload/HerstellerVpe.h"
 #include "upload/Preise.h"
+#include "upload/Preisspalte.h"
 #include "upload/Sofortstapel.h"
 #include "upload/Spaltenlayout.h"
 #include "upload/Transferdatei.h"
@@ -65,6 +67,8 @@ struct Artikelkontext {
     UploadScript& script;
     // products_status of the shop's articles before the upload, where it was not 3
     const std::unordered_map<long long, long long>& vorherigerStatus;
+    // the shop's products_price column; empty: prices are not checked against it
+    std::optional<Dezimalspalte> preisdefinition = std::nullopt;
 };
 
 class Artikelgruppe {
@@ -109,6 +113,7 @@ class Artikelgruppe {
     void Aktualisiere(Artikel& a, const Shopartikel& gefunden);
     void Zuordnung(Artikel& a);
     void Preise(Artikel& a);
+    void PruefePreise(const Artikel& a) const;
 
     Artikelkontext& k_;
     std::size_t groesse_;

@@ -20,6 +20,7 @@
 #include "upload/Beschreibung.h"
 #include "upload/HerstellerVpe.h"
 #include "upload/Preise.h"
+#include "upload/Preisspalte.h"
 #include "upload/Transferdatei.h"
 #include "upload/UploadEinstellungen.h"
 #include "upload/UploadScript.h"
@@ -90,6 +91,7 @@ class Upload {
     Spalte preisspalte_ = Spalte::Netto;
     int spalten_ = 0;
     bool mitStueckpreis_ = false;
+    std::optional<Dezimalspalte> preisdefinition_;
     std::size_t modelllaenge_ = 12;
     bool mysql4_ = false;
     std::unique_ptr<Transferdatei> datei_;
@@ -253,6 +255,7 @@ const Spaltenlayout* Upload::WaehleLayout(const fs::path& pfad) {
 void Upload::LadeListenDerSpalten() {
     mitStueckpreis_ = spalten_ >= 30 && umg_.IstXtc() &&
                       HatSpalte(umg_.db, umg_.Tabelle("products"), "products_price_per_piece");
+    preisdefinition_ = FrageDezimalspalte(umg_.db, umg_.Tabelle("products"), "products_price");
     if (umg_.IstXtc()) {
         GetVPEAction(umg_);
         vpe_.Lade(umg_.vpe);
@@ -330,7 +333,8 @@ void Upload::ExportiereArtikel() {
                            .preise = preise_,
                            .preisbloecke = *preisbloecke_,
                            .script = *script_,
-                           .vorherigerStatus = vorherigerStatus_};
+                           .vorherigerStatus = vorherigerStatus_,
+                           .preisdefinition = preisdefinition_};
     Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
     while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
     gruppe.Ende();
