@@ -40,14 +40,23 @@ class UploadAbbruchTest : public ::testing::Test {
                          " FOR EACH ROW SET @stau = GET_LOCK('" + sperre_ + "', 600)");
     }
     // The killed program's statement ends on the server too, then nothing waits any more.
+    // KILL only marks the connection: until it is gone it keeps its table lock, and
+    // DROP TRIGGER would wait for it while it waits for our user lock (a deadlock).
     void LoeseStau() {
-        for (const auto& z :
-             Con()
-                 .Abfrage("SELECT ID FROM information_schema.PROCESSLIST WHERE STATE='User lock' "
-                          "AND DB='" +
-                          db_->Name() + "'")
-                 .zeilen) {
-            Con().Ausfuehren("KILL CONNECTION " + *z[0]);
+        const std::string wartende =
+            "SELECT ID FROM information_schema.PROCESSLIST WHERE STATE='User lock' "
+            "AND DB='" +
+            db_->Name() + "'";
+        std::vector<std::string> ids;
+        for (const auto& z : Con().Abfrage(wartende).zeilen) ids.push_back(*z[0]);
+        for (const auto& id : ids) Con().Ausfuehren("KILL CONNECTION " + id);
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (const auto& id : ids) {
+            while (Con().Abfrage("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID=" + id)
+                           .Zahl(0, "n") > 0 &&
+                   std::chrono::steady_clock::now() < ende) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
         Con().Ausfuehren("DROP TRIGGER stau");
         Con().Ausfuehren("DO RELEASE_LOCK('" + sperre_ + "')");
