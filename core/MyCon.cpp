@@ -124,6 +124,12 @@ void MyCon::VerbindeIntern() {
     if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
     const unsigned timeout = daten_.timeoutSekunden;
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // A link that goes silent without closing would keep a read waiting for ever.
+    const unsigned zeitlimit = daten_.zeitlimitSekunden;
+    if (zeitlimit > 0) {
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &zeitlimit);
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &zeitlimit);
+    }
     // latin1 is MySQL's name for cp1252: the server converts to each table's own set.
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "latin1");
     const my_bool nein = 0;

@@ -55,6 +55,9 @@ struct Verbindungsdaten {
     std::string datenbank;
     unsigned port = 3306;
     unsigned timeoutSekunden = 90;
+    // Waiting for the server's answer, or for the server to take a statement,
+    // longer than this counts as a lost connection (0: no limit).
+    unsigned zeitlimitSekunden = 600;
 };
 
 // A complete result: column names and rows; a NULL field is an empty optional.

@@ -28,6 +28,12 @@ Trennpausendaten LeseTrennpause(const IniDatei& ini) {
     return d;
 }
 
+unsigned LeseZeitlimit(const IniDatei& ini) {
+    const long long sekunden = ini.Lese(V::kZeitlimit);
+    if (sekunden < 1) return static_cast<unsigned>(V::kZeitlimit.vorgabe);
+    return static_cast<unsigned>(std::clamp<long long>(sekunden, 10, 86400));
+}
+
 Shopprofil LeseShopprofil(const fs::path& pfad) {
     Shopprofil p;
     p.pfad = pfad;
@@ -48,6 +54,7 @@ Shopprofil LeseShopprofil(const fs::path& pfad) {
     const long long port = ini.Lese(V::kPort);
     p.verbindung.port = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 3306;
     p.verbindung.timeoutSekunden = 90;
+    p.verbindung.zeitlimitSekunden = LeseZeitlimit(ini);
     p.trennpause = LeseTrennpause(ini);
     p.sperreWartenSekunden = std::max<long long>(0, ini.Lese(V::kSperreWarten));
     return p;

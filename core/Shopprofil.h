@@ -41,6 +41,9 @@ struct Shopprofil {
 // "_", "$" and the characters above ASCII, as MySQL allows in plain names.
 bool IstGueltigerPrefix(std::string_view prefix);
 
+// "Verbindung"/"Zeitlimit": 10 to 86400 seconds; no value or one below 1 is the default.
+unsigned LeseZeitlimit(const IniDatei& ini);
+
 // Reads the profile of the settings file `pfad` (an absent file gives the defaults).
 Shopprofil LeseShopprofil(const fs::path& pfad);
 

@@ -187,17 +187,13 @@ void DumpeTabelle(MyCon& con, const std::string& tabelle, Dumpausgabe& aus) {
     aus.Zeile("/*!40000 ALTER TABLE " + name + " ENABLE KEYS */;");
 }
 
-// Read locks on the dumped tables, so the backup is one consistent state. A
+// A read lock on one table while it is dumped, so its rows are one state. A
 // user without the LOCK TABLES privilege still gets the backup.
 class Lesesperre {
   public:
-    Lesesperre(MyCon& con, const std::vector<std::string>& tabellen) : con_(con) {
-        if (tabellen.empty()) return;
-        std::string sql = "LOCK TABLES ";
-        for (std::size_t i = 0; i < tabellen.size(); ++i)
-            sql += (i ? ", " : "") + Bezeichner(tabellen[i]) + " READ";
+    Lesesperre(MyCon& con, const std::string& tabelle) : con_(con) {
         try {
-            con_.Ausfuehren(sql);
+            con_.Ausfuehren("LOCK TABLES " + Bezeichner(tabelle) + " READ");
             gesperrt_ = true;
         } catch (const DatenbankFehler& e) {
             if (e.VerbindungVerloren()) throw;
@@ -218,6 +214,52 @@ class Lesesperre {
     MyCon& con_;
     bool gesperrt_ = false;
 };
+
+// One consistent snapshot of the transactional tables, without locks: the
+// shop goes on writing while they are read.
+class Schnappschuss {
+  public:
+    explicit Schnappschuss(MyCon& con) : con_(con) {
+        con_.Ausfuehren("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+        con_.Ausfuehren("START TRANSACTION WITH CONSISTENT SNAPSHOT");
+        offen_ = true;
+    }
+    ~Schnappschuss() {
+        if (!offen_ || !con_.Verbunden()) return;
+        try {
+            con_.Ausfuehren("ROLLBACK");
+        } catch (const std::exception&) {
+            // the transaction ends with the connection at the latest
+        }
+    }
+    Schnappschuss(const Schnappschuss&) = delete;
+    Schnappschuss& operator=(const Schnappschuss&) = delete;
+
+  private:
+    MyCon& con_;
+    bool offen_ = false;
+};
+
+// Engines whose tables a consistent snapshot covers.
+bool IstTransaktional(std::string_view engine) {
+    for (const std::string_view e : {"InnoDB", "XtraDB", "TokuDB", "RocksDB"}) {
+        if (GleichOhneGross(engine, e)) return true;
+    }
+    return false;
+}
+
+// The tables of the list whose engine is transactional (SHOW TABLE STATUS
+// names it "Engine", servers before 4.1.2 "Type").
+std::unordered_set<std::string> TransaktionaleTabellen(MyCon& con) {
+    std::unordered_set<std::string> namen;
+    const Ergebnis e = con.Abfrage("SHOW TABLE STATUS");
+    const char* spalte = e.HatSpalte("Engine") ? "Engine" : "Type";
+    if (!e.HatSpalte(spalte)) return namen;
+    for (std::size_t i = 0; i < e.Anzahl(); ++i) {
+        if (IstTransaktional(e.Text(i, spalte))) namen.insert(e.Text(i, "Name"));
+    }
+    return namen;
+}
 
 std::vector<std::string> AlleTabellen(MyCon& con) {
     std::vector<std::string> namen;
@@ -296,9 +338,21 @@ void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs
     aus.Zeile("/*!40101 SET NAMES latin1 */;");
     aus.Zeile("/*!40101 SET @KOLMA_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;");
     aus.Zeile("/*!40014 SET @KOLMA_FK_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0 */;");
-    {
-        Lesesperre sperre(con, tabellen);
-        for (const std::string& t : tabellen) DumpeTabelle(con, t, aus);
+    // The other tables first, each under its own read lock while it is read
+    // (LOCK TABLES would end a snapshot taken before); then the transactional
+    // ones in one snapshot.
+    const std::unordered_set<std::string> transaktional = TransaktionaleTabellen(con);
+    for (const std::string& t : tabellen) {
+        if (transaktional.count(t)) continue;
+        Lesesperre sperre(con, t);
+        DumpeTabelle(con, t, aus);
+    }
+    if (std::any_of(tabellen.begin(), tabellen.end(),
+                    [&](const std::string& t) { return transaktional.count(t); })) {
+        Schnappschuss schnappschuss(con);
+        for (const std::string& t : tabellen) {
+            if (transaktional.count(t)) DumpeTabelle(con, t, aus);
+        }
     }
     aus.Zeile("");
     aus.Zeile("/*!40014 SET FOREIGN_KEY_CHECKS=@KOLMA_FK_CHECKS */;");

@@ -30,8 +30,11 @@ struct Tabellenauswahl {
 Tabellenauswahl WaehleTabellen(MyCon& con, std::string_view liste);
 
 // Writes the dump of `tabellen` (names as WaehleTabellen returns them) into
-// `datei`: temporary file, renamed into place when complete. Throws
-// DatenbankFehler or std::runtime_error; a failed dump leaves no file behind.
+// `datei`: temporary file, renamed into place when complete. Tables of other
+// engines come first, each read under its own read lock; then the InnoDB
+// tables (and other transactional ones), read in one consistent snapshot
+// without locks, so the shop goes on writing meanwhile. Throws DatenbankFehler
+// or std::runtime_error; a failed dump leaves no file behind.
 void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs::path& datei);
 
 // The automatic backup before a transfer, on the run's open connection: the

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "core/Datenbank.h"
 #include "core/Datenbankhilfen.h"
 #include "core/SqlText.h"
 #include "tests/support/DbTesthilfe.h"
+#include "tests/support/ProxyTesthilfe.h"
 
 using namespace kolma;
 using kolma::test::DbLauf;
@@ -174,6 +178,53 @@ TEST(Verbindungslog, VerlustWaehrendEinerAbfrage) {
               FehlerZeile("[Open] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt."));
     EXPECT_EQ(z[3], InfoZeile("Stelle Verbindung zu MySQL-Server her..."));
     EXPECT_EQ(z[4], InfoZeile("Verbindung zu MySQL-Server hergestellt."));
+}
+
+TEST(Zeitlimit, AusDemShopprofil) {
+    struct Fall {
+        const char* wert;  // nullptr: no entry
+        unsigned sekunden;
+    };
+    const Fall faelle[] = {{nullptr, 600}, {"30", 30}, {"5", 10},        {"0", 600},
+                           {"-1", 600},    {"x", 600}, {"999999", 86400}};
+    for (const auto& f : faelle) {
+        DbLauf lauf;
+        if (f.wert) lauf.Ini().SchreibeText("Verbindung", "Zeitlimit", f.wert);
+        lauf.LadeProfil();
+        EXPECT_EQ(lauf.umg.shop.verbindung.zeitlimitSekunden, f.sekunden) << (f.wert ? f.wert : "-");
+    }
+}
+
+// A link that goes silent without closing: the read ends at the connection's
+// time limit and counts as a lost connection (the query is opened again on a
+// new connection). Without a limit the query waits for ever; the test cuts
+// the silent link after a long while and fails then.
+TEST(Zeitlimit, HalbOffeneVerbindungGiltAlsVerloren) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    DbLauf lauf;
+    Verbindungsdaten d = tdb.Daten();
+    test::TestProxy proxy(d.server, d.port);
+    d.port = proxy.Port();
+    d.zeitlimitSekunden = 2;
+    lauf.db.SetzeDaten(d);
+    lauf.db.Verbinde();
+    ASSERT_EQ(lauf.db.Abfrage("SELECT 1 AS x").Zahl(0, "x"), 1);
+    proxy.VerstummeOffene();
+    auto antwort =
+        std::async(std::launch::async, [&] { return lauf.db.Abfrage("SELECT 7 AS x").Zahl(0, "x"); });
+    if (antwort.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        proxy.TrenneAlle();
+        ADD_FAILURE() << "Die Abfrage wartet auf eine stumme Verbindung";
+    }
+    EXPECT_EQ(antwort.get(), 7);
+    EXPECT_EQ(proxy.Verbindungen(), 2u);
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
+    const auto z = lauf.LogZeilen();
+    EXPECT_NE(
+        std::find(z.begin(), z.end(),
+                  FehlerZeile("[Open] Die Verbindung wurde während des Öffnens einer SQL-Abfrage getrennt.")),
+        z.end());
 }
 
 TEST(Trennpause, AusTutNichtsAnTrenntWartetUndVerbindet) {

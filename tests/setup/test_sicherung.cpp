@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "core/ScriptHooks.h"
 #include "setup/Sicherung.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/support/DbTesthilfe.h"
+#include "tests/support/ProxyTesthilfe.h"
 
 namespace kolma {
 namespace {
@@ -174,6 +178,62 @@ TEST_F(SicherungsTest, LostConnectionEndsTheDumpAndTheRunsRuleComesBack) {
     toete();
     EXPECT_EQ(lauf.db.Abfrage("SELECT 7 AS x").Zahl(0, "x"), 7);
     EXPECT_EQ(lauf.log.Fehleranzahl(), 2);
+}
+
+// While the backup reads a table (its connection stalls in the middle of that
+// table's rows), the shop writes to its other tables: InnoDB tables are read
+// in a snapshot without locks, a MyISAM table is locked only while it is read.
+TEST(SicherungSperren, TheShopWritesWhileATableIsDumped) {
+    KOLMA_BRAUCHT_DB();
+    struct Fall {
+        const char* engine;
+        bool gelesenSchreibbar;  // the table being read
+    };
+    for (const Fall f : {Fall{"InnoDB", true}, Fall{"MyISAM", false}}) {
+        TestDatenbank tdb;
+        MyCon& admin = tdb.Con();
+        for (const char* t : {"andere", "gross", "danach"}) {
+            admin.Ausfuehren(std::string("CREATE TABLE ") + t +
+                             " (id INT AUTO_INCREMENT PRIMARY KEY, n INT) ENGINE=" + f.engine);
+            admin.Ausfuehren(std::string("INSERT INTO ") + t + " (n) VALUES (1), (2)");
+        }
+        DbLauf lauf;
+        Verbindungsdaten d = tdb.Daten();
+        test::TestProxy proxy(d.server, d.port);
+        d.port = proxy.Port();
+        lauf.db.SetzeDaten(d);
+        lauf.db.Verbinde();
+        proxy.VerstummeNach("` FROM `gross`");  // the query of the rows, not SHOW ... FROM `gross`
+        auto dump = std::async(std::launch::async, [&] {
+            try {
+                SchreibeDump(lauf.db, {"andere", "gross", "danach"}, lauf.ordner.Pfad() / "dump.sql");
+            } catch (const DatenbankFehler&) {
+                // the stalled connection is cut at the end
+            }
+        });
+        for (int i = 0; i < 3000 && !proxy.Verstummt(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(proxy.Verstummt()) << f.engine;
+
+        MyCon schreiber;
+        schreiber.SetzeDaten(tdb.Daten());
+        schreiber.Verbinde();
+        schreiber.Ausfuehren("SET SESSION lock_wait_timeout=2");
+        const auto schreibt = [&](const std::string& tabelle) {
+            try {
+                schreiber.Ausfuehren("INSERT INTO " + tabelle + " (n) VALUES (3)");
+                return true;
+            } catch (const DatenbankFehler& e) {
+                EXPECT_EQ(e.Code(), 1205u) << e.what();  // lock wait timeout
+                return false;
+            }
+        };
+        EXPECT_TRUE(schreibt("andere")) << f.engine;
+        EXPECT_TRUE(schreibt("danach")) << f.engine;
+        EXPECT_EQ(schreibt("gross"), f.gelesenSchreibbar) << f.engine;
+        proxy.TrenneAlle();
+        dump.get();
+    }
 }
 
 TEST(Sicherungsname, FormatsTimeWithDateUnderscoreAndMinutes) {

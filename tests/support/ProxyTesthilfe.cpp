@@ -80,6 +80,13 @@ TestProxy::~TestProxy() {
 void TestProxy::TrenneBei(std::string muster) {
     std::lock_guard<std::mutex> sperre(mutex_);
     muster_ = std::move(muster);
+    musterVerstummt_ = false;
+}
+
+void TestProxy::VerstummeNach(std::string muster) {
+    std::lock_guard<std::mutex> sperre(mutex_);
+    muster_ = std::move(muster);
+    musterVerstummt_ = true;
 }
 
 void TestProxy::VerstummeOffene() {
@@ -174,7 +181,14 @@ void TestProxy::Lauf() {
                             p.rest + std::string(puffer.data(), static_cast<std::size_t>(n));
                         if (blick.find(muster_) != std::string::npos) {
                             muster_.clear();
-                            Schliesse(p);
+                            if (!musterVerstummt_) {
+                                Schliesse(p);
+                                continue;
+                            }
+                            p.stumm = true;
+                            verstummt_ = true;
+                            if (!SchreibeAlles(p.server, puffer.data(), static_cast<std::size_t>(n)))
+                                Schliesse(p);
                             continue;
                         }
                         p.rest = blick.substr(blick.size() - std::min(blick.size(), muster_.size()));

@@ -25,6 +25,11 @@ class TestProxy {
     // The next connection whose client sends `muster` is closed on both sides
     // before those bytes are passed on; once.
     void TrenneBei(std::string muster);
+    // The next connection whose client sends `muster` passes those bytes on
+    // and then forwards nothing more (and stays open); once. Verstummt() tells
+    // when it happened.
+    void VerstummeNach(std::string muster);
+    bool Verstummt() const { return verstummt_; }
     // The connections open now forward nothing more in either direction and
     // stay open; connections made later are forwarded as usual.
     void VerstummeOffene();
@@ -55,6 +60,8 @@ class TestProxy {
     std::mutex mutex_;
     std::vector<Paar> paare_;
     std::string muster_;
+    bool musterVerstummt_ = false;  // the text silences instead of cutting
+    std::atomic<bool> verstummt_{false};
     bool verstummen_ = false;
     bool trennen_ = false;
     std::thread faden_;
