@@ -13,6 +13,8 @@ passive mode only. ART says what goes wrong:
   liste-gross      LIST sends N listing lines at once.
   liste-kurz       LIST sends N lines "x" at once.
   stor-langsam     STOR takes 64 KiB every PAUSE seconds.
+  http-tropfen     an HTTP proxy instead: the answer to CONNECT has one more
+                   header line every PAUSE seconds, N in all.
 
 Everything ends after N lines, so a client without limits gets a complete
 (if slow or huge) answer instead of hanging its test. The chosen port is
@@ -42,6 +44,13 @@ def sitzung(steuer, a):
 
 def ablauf(steuer, a):
     datei = steuer.makefile("rb")
+    if a.art == "http-tropfen":
+        for roh in datei:
+            if not roh.strip():
+                break
+        steuer.sendall(b"HTTP/1.1 200 Connection established\r\n")
+        zeilen_senden(steuer, ["X-Zeile-%d: ja" % i for i in range(a.anzahl)], a.pause)
+        steuer.sendall(b"\r\n")
     daten_lauscher = None
 
     def antworte(text):

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "images/FTPCon.h"
+#include "images/HttpTunnel.h"
 #include "images/TcpVerbindung.h"
 #include "tests/images/FtpTesthilfe.h"
 
@@ -27,6 +28,7 @@ class StoerServer {
                                                   std::to_string(anzahl), "--pause", std::to_string(pause)});
         port_ = test::WarteAufPortdatei(portdatei);
     }
+    unsigned Port() const { return port_; }
     FtpEinstellungen Einstellungen() const {
         FtpEinstellungen e;
         e.server = "127.0.0.1";
@@ -147,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
                                [](FtpGrenzen& g) { g.mindestrate = 8u << 20; }, true,
                                "Die Übertragung von gross.jpg ist nach 2 Sekunden nicht beendet"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The answer of an HTTP proxy to CONNECT has the same time for the whole.
+TEST(FtpGrenzen, HttpProxyTropft) {
+    Stillstandsgrenze grenze(std::chrono::milliseconds(400));
+    StoerServer proxy("http-tropfen", 30, 0.1);
+    try {
+        TunnelDurchHttpProxy({"127.0.0.1", proxy.Port(), "", ""}, "ftp.example.com", 21);
+        FAIL() << "the tunnel was opened";
+    } catch (const FtpZeitueberschreitung& f) {
+        EXPECT_NE(
+            std::string(f.what()).find("Keine vollständige Antwort des HTTP-Proxys nach 400 Millisekunden"),
+            std::string::npos)
+            << f.what();
+    }
+}
 
 }  // namespace
 }  // namespace kolma
