@@ -14,7 +14,8 @@
 # Exit code 1 when one of the counts but the duplicates is not 0.
 # Environment: BUILD_DIR (default build), BUILD_TYPE, SOAK_LAEUFE (hits, default
 # 50), SOAK_ARTIKEL (records of artikel.dbf, default 3000), SOAK_AUFTRAEGE (open
-# orders at the start, default 2000), SOAK_SEED (random seed, default 1), and KOLMA_SERVICES_DIR/KOLMA_DB_PORT/KOLMA_FTP_PORT for a
+# orders at the start, default 300), SOAK_NEUE (new orders before each
+# download, default 300), SOAK_SEED (random seed, default 1), and KOLMA_SERVICES_DIR/KOLMA_DB_PORT/KOLMA_FTP_PORT for a
 # private server. Work files and the summary go to bench/out/soak.
 set -euo pipefail
 source "$(dirname "$0")/../gemeinsam.sh"
@@ -23,7 +24,8 @@ starte_dienste
 
 LAEUFE=${SOAK_LAEUFE:-50}
 ARTIKEL=${SOAK_ARTIKEL:-3000}
-AUFTRAEGE=${SOAK_AUFTRAEGE:-2000}
+AUFTRAEGE=${SOAK_AUFTRAEGE:-300}
+NEUE=${SOAK_NEUE:-300}
 RANDOM=${SOAK_SEED:-1}
 case "$BUILD_DIR" in /*) BAU=$BUILD_DIR ;; *) BAU=$(pwd)/$BUILD_DIR ;; esac
 OUT=$(pwd)/bench/out/soak
@@ -79,22 +81,24 @@ sql "$DB" -e "SELECT orders_id FROM orders WHERE orders_status = 1" >"$OUT/erwar
 VORLAGE=$(sql "$DB" -e "SELECT MIN(orders_id) FROM orders")
 NAECHSTE=$(($(sql "$DB" -e "SELECT MAX(orders_id) FROM orders") + 1))
 
-neue_auftraege() {  # <count>: copies of the first order, state "new"
-    local i
-    for ((i = 0; i < $1; i++)); do
-        sql "$DB" -e "
-            CREATE TEMPORARY TABLE o AS SELECT * FROM orders WHERE orders_id = $VORLAGE;
-            UPDATE o SET orders_id = $NAECHSTE, orders_status = 1;
-            INSERT INTO orders SELECT * FROM o;
-            CREATE TEMPORARY TABLE p AS SELECT * FROM orders_products WHERE orders_id = $VORLAGE;
-            UPDATE p SET orders_id = $NAECHSTE, orders_products_id = 0;
-            INSERT INTO orders_products SELECT * FROM p;
-            CREATE TEMPORARY TABLE t AS SELECT * FROM orders_total WHERE orders_id = $VORLAGE;
-            UPDATE t SET orders_id = $NAECHSTE, orders_total_id = 0;
-            INSERT INTO orders_total SELECT * FROM t;"
-        echo "$NAECHSTE" >>"$OUT/erwartet.txt"
-        NAECHSTE=$((NAECHSTE + 1))
+neue_auftraege() {  # <count>: copies of the first order, state "new", in one client call
+    local i ende=$((NAECHSTE + $1)) sql=""
+    for ((i = NAECHSTE; i < ende; i++)); do
+        sql+="UPDATE o0 SET orders_id = $i; INSERT INTO orders SELECT * FROM o0;
+            UPDATE p0 SET orders_id = $i; INSERT INTO orders_products SELECT * FROM p0;
+            UPDATE t0 SET orders_id = $i; INSERT INTO orders_total SELECT * FROM t0;
+"
+        echo "$i" >>"$OUT/erwartet.txt"
     done
+    sql "$DB" -e "
+        CREATE TEMPORARY TABLE o0 AS SELECT * FROM orders WHERE orders_id = $VORLAGE;
+        UPDATE o0 SET orders_status = 1;
+        CREATE TEMPORARY TABLE p0 AS SELECT * FROM orders_products WHERE orders_id = $VORLAGE;
+        UPDATE p0 SET orders_products_id = 0;
+        CREATE TEMPORARY TABLE t0 AS SELECT * FROM orders_total WHERE orders_id = $VORLAGE;
+        UPDATE t0 SET orders_total_id = 0;
+        $sql"
+    NAECHSTE=$ende
 }
 
 GELOESCHT=$OUT/geloescht.txt
@@ -142,20 +146,25 @@ dauer() {  # <modes>: seconds of one clean run, two decimals
 }
 D_UP=$(dauer AE A)
 pruefe_artikel
-neue_auftraege 3
+lauf BK_ERST BK keiner 0
+neue_auftraege "$NEUE"
 D_DOWN=$(dauer BK BK)
 log "a clean upload takes ${D_UP} s, a clean download ${D_DOWN} s"
 
 TREFFER=$OUT/treffer.txt
 : >"$TREFFER"
 for ((i = 1; i <= LAEUFE; i++)); do
-    if ((RANDOM % 2)); then art=A name=$(printf 'AE_S%03d' "$i") d=$D_UP; else art=BK name=$(printf 'BK_S%03d' "$i") d=$D_DOWN; fi
+    if ((RANDOM % 2)); then
+        art=A name=$(printf 'AE_S%03d' "$i") d=$D_UP
+    else
+        art=BK name=$(printf 'BK_S%03d' "$i") d=$D_DOWN
+        neue_auftraege "$NEUE"
+    fi
     if ((RANDOM % 2)); then schlag=kill; else schlag=verbindung; fi
-    pause=$(awk -v d="$d" -v r=$RANDOM 'BEGIN { printf "%.2f", d * 1.1 * r / 32768 }')
+    pause=$(awk -v d="$d" -v r=$RANDOM 'BEGIN { printf "%.2f", d * 0.9 * r / 32768 }')
     lauf "$name" "$art" "$schlag" "$pause"
     pruefe_artikel
     echo "$name $art $schlag after ${pause} s: exit $RC" >>"$TREFFER"
-    ((RANDOM % 3)) || neue_auftraege 2
 done
 
 log "clean upload and download"
@@ -179,6 +188,7 @@ STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_statu
 
 {
     echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
+    echo "killed mid-run: $(grep -c ' kill .*exit 137$' "$TREFFER") of the kill -9 hits (the others came after the run's end); connection kills that failed their run: $(grep -c ' verbindung .*exit [^0]' "$TREFFER") (the others reconnected)"
     echo "shop: $ANZAHL_LIVE active articles, $(wc -l <"$OUT/erwartet.sortiert") orders in state new over the soak"
     echo "clean runs at the end: upload exit $RC_UP, download exit $RC_DOWN"
     echo "lost orders:            $VERLOREN"
