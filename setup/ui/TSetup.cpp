@@ -1,9 +1,11 @@
 #include "setup/ui/TSetup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -587,6 +589,8 @@ void TSetup::LoescheShop() {
     if (aktuelleDatei_.empty() || !IstDatei(aktuelleDatei_)) return;
     if (!person_.FrageJaNein(LoeschFrage(gezeigterShop_), false)) return;
     const InPapierkorb papierkorb = dienste_.papierkorb ? dienste_.papierkorb : [](const fs::path& datei) {
+        // the trash lives below the user's data folder, which a new account may not have yet
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
         return QFile::moveToTrash(QString::fromStdString(datei.string()));
     };
     if (const auto fehler = LoescheShopDateien(aktuelleDatei_, papierkorb)) {
