@@ -22,7 +22,8 @@ FtpEinstellungen FtpEinstellungenAus(const SetupWerte& w) {
         e.proxy.port = PortAusText(w.proxyPort, 0);
         e.proxy.benutzer = w.proxyUser;
         e.proxy.passwort = w.proxyPasswort;
-        e.proxy.typ = static_cast<int>(std::clamp<long long>(LeseGanzzahl(w.proxytyp).value_or(0), 0, 6));
+        // handed on as the run hands it: the client refuses a type it does not know
+        e.proxy.typ = static_cast<int>(std::clamp<long long>(LeseGanzzahl(w.proxytyp).value_or(0), -1, 1000));
     }
     return e;
 }
