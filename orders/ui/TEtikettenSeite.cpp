@@ -47,6 +47,8 @@ TEtikettenSeite::TEtikettenSeite(fs::path programmOrdner, Rueckfrage& person, De
     links->addWidget(LoeschenBtn);
     layout->addLayout(links);
     Ansicht = new TEtikettenAnsicht(this);
+    // the whole sheet at first; "Zoom :" changes it by hand
+    Ansicht->Vorschau->setZoomMode(QPrintPreviewWidget::FitInView);
     layout->addWidget(Ansicht, 1);
 
     connect(VorlagenListe, &QListWidget::currentRowChanged, this, [this] { ZeigeVorlage(); });

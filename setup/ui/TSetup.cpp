@@ -414,7 +414,9 @@ void TSetup::ZeigeSysteminfo() {
 void TSetup::ZeigeVersion(const std::string& version) {
     VersionLabel->setText(QText(version));
     QPalette farben = palette();
-    switch (FarbeDerVersion(version)) {
+    const Versionsfarbe farbe = FarbeDerVersion(version);
+    VersionLabel->setAutoFillBackground(farbe != Versionsfarbe::Normal);
+    switch (farbe) {
         case Versionsfarbe::Normal:
             break;
         case Versionsfarbe::Gelb:
