@@ -113,12 +113,10 @@ void TSetup::Oeffne() {
 }
 
 void TSetup::Lade() {
-    laedt_ = true;
     werte_ = LadeSetupWerte(IniDatei(aktuelleDatei_));
     tabellenGefuellt_ = false;
     ZeigeWerte(werte_);
     ZeigeRaster({});
-    laedt_ = false;
     FolgeFreigaben();
     FaerbeStatus();
     ZeigeSysteminfo();

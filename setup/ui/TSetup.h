@@ -267,7 +267,6 @@ class TSetup : public QDialog {
     std::vector<IdName> sprachen_;
     std::vector<IdName> steuerklassen_;
     bool tabellenGefuellt_ = false;  // the backup check lists show the current shop's tables
-    bool laedt_ = false;             // fields are being filled from a file
 };
 
 }  // namespace kolma

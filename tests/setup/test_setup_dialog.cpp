@@ -266,6 +266,20 @@ TEST(SetupDialog, SpaetereFunktionenSindDaAberGesperrt) {
     }
 }
 
+TEST(SetupDialog, CheckerInDieAutostartgruppe) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const fs::path eintrag =
+        fs::path(std::getenv("XDG_CONFIG_HOME")) / "autostart" / "KOLMASHOP Checker.desktop";
+    fs::remove(eintrag);
+    s.CheckerAutostartBtn->click();
+    EXPECT_FALSE(s.CheckerAutostartBtn->isEnabled());
+    const std::string inhalt = LeseDatei(eintrag).value_or("");
+    EXPECT_NE(inhalt.find("Exec=\"" + (f.programm / "Checker").string() + "\"\n"), std::string::npos)
+        << inhalt;
+    EXPECT_NE(inhalt.find("Comment=KOLMA2osCommerce-Checker\n"), std::string::npos);
+}
+
 TEST(SetupDialog, FreigabenFolgenDenHaken) {
     SetupFenster f;
     f.Ini("Standard Webshop").SchreibeText("SQL", "Nach Import", "/s/nach.sql");
