@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 
 #include "core/ui/QtText.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
@@ -47,6 +48,83 @@ TEST(SetupDialog, LeererOrdnerZeigtStandardWebshopMitVorgabenUndSchreibtDieProgr
     EXPECT_EQ(fs::status(f.programm / "KOLMASHOP.INI").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::file_size(f.Shop("Standard Webshop")), 0u);
+}
+
+TEST(SetupDialog, JedeEingabeWirdGespeichert) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    struct Eingabe {
+        std::function<void()> tippe;
+        const char* sektion;
+        const char* schluessel;
+        const char* wert;
+    };
+    const std::vector<Eingabe> eingaben = {
+        {[&] { s.ServerEdit->setText("db.example"); }, "Verbindung", "Server", "db.example"},
+        {[&] { s.UserEdit->setText("u1"); }, "Verbindung", "User", "u1"},
+        {[&] { s.PasswortEdit->setText("p1"); }, "Verbindung", "Passwort", "p1"},
+        {[&] { s.PortEdit->setText("3307"); }, "Verbindung", "Port", "3307"},
+        {[&] { s.DatenbankCombo->setEditText("shop1"); }, "Verbindung", "Datenbank", "shop1"},
+        {[&] { s.PrefixEdit->setText("xt_"); }, "Verbindung", "Prefix", "xt_"},
+        {[&] { s.TrennenCheck->setChecked(true); }, "Verbindung", "Trennen", "1"},
+        {[&] { s.WiederverbindenSpin->setValue(2.5); }, "Verbindung", "Wiederverbinden", "2,5"},
+        {[&] { s.XtcRadio->setChecked(true); }, "Verbindung", "Webshop", "2"},
+        {[&] { s.WebshopUrlEdit->setText("https://s/"); }, "Verbindung", "Webshop URL", "https://s/"},
+        {[&] { s.AdminUrlEdit->setText("https://s/a/"); }, "Verbindung", "Webshop Admin URL", "https://s/a/"},
+        {[&] { s.FtpServerEdit->setText("ftp1"); }, "FTP", "Server", "ftp1"},
+        {[&] { s.FtpUserEdit->setText("fu"); }, "FTP", "User", "fu"},
+        {[&] { s.FtpPasswortEdit->setText("fp"); }, "FTP", "Passwort", "fp"},
+        {[&] { s.FtpPortEdit->setText("2121"); }, "FTP", "Port", "2121"},
+        {[&] { s.StartverzEdit->setText("/w/"); }, "FTP", "Startpfad", "/w/"},
+        {[&] { s.BilderverzEdit->setText("/w/b/"); }, "FTP", "Bildpfad", "/w/b/"},
+        {[&] { s.BildtransferCheck->setChecked(true); }, "FTP", "Bildtransfer", "1"},
+        {[&] { s.ProxyCheck->setChecked(true); }, "Proxy", "Aktiv", "1"},
+        {[&] { s.ProxyServerEdit->setText("px"); }, "Proxy", "Server", "px"},
+        {[&] { s.ProxyUserEdit->setText("pu"); }, "Proxy", "User", "pu"},
+        {[&] { s.ProxyPasswortEdit->setText("pp"); }, "Proxy", "Passwort", "pp"},
+        {[&] { s.ProxyPortEdit->setText("8080"); }, "Proxy", "Port", "8080"},
+        {[&] { s.ProxytypCombo->setCurrentIndex(4); }, "Proxy", "Proxytyp", "4"},
+        {[&] { s.InaktivRadio[1]->setChecked(true); }, "Setup", "Inaktive Artikel", "1"},
+        {[&] { s.LeereWGRadio[2]->setChecked(true); }, "Setup", "Leere WG löschen", "2"},
+        {[&] { s.CheckerCheck->setChecked(false); }, "Setup", "Checker", "0"},
+        {[&] { s.KennungEdit->setText("K"); }, "Setup", "Kennung", "K"},
+        {[&] { s.StatusSpin[0]->setValue(7); }, "Setup", "Status von", "7"},
+        {[&] { s.StatusSpin[1]->setValue(8); }, "Setup", "Status nach", "8"},
+        {[&] { s.Status2Check->setChecked(true); }, "Setup", "Status 2", "1"},
+        {[&] { s.StatusSpin[2]->setValue(9); }, "Setup", "Status 2 von", "9"},
+        {[&] { s.StatusSpin[3]->setValue(10); }, "Setup", "Status 2 nach", "10"},
+        {[&] { s.Status3Check->setChecked(true); }, "Setup", "Status 3", "1"},
+        {[&] { s.StatusSpin[4]->setValue(11); }, "Setup", "Status 3 von", "11"},
+        {[&] { s.StatusSpin[5]->setValue(12); }, "Setup", "Status 3 nach", "12"},
+        {[&] { s.OffeneCheck->setChecked(true); }, "Setup", "Offene abziehen", "1"},
+        {[&] { s.OffeneStatusEdit->setText("1,4"); }, "Setup", "Offene Status", "1,4"},
+        {[&] { s.UebergeordnetEdit->setText(QText("Möbel")); }, "Setup", "Uebergeordnete WG", "Möbel"},
+        {[&] { s.LeereWGEdit->setText("Rest"); }, "Setup", "Leere WG", "Rest"},
+        {[&] { s.ArtikelbildEdit->setText("a.jpg"); }, "Setup", "Artikelbilder", "a.jpg"},
+        {[&] { s.WagrubildEdit->setText("w.jpg"); }, "Setup", "Wagrubilder", "w.jpg"},
+        {[&] { s.PreisstufeCombo->setCurrentIndex(4); }, "Setup", "Standardpreisstufe", "5"},
+        {[&] { s.StaffelpreiseRadio->setChecked(true); }, "Setup", "Staffelpreise", "1"},
+        {[&] { s.FixCheck->setChecked(true); }, "Setup", "Fix", "1"},
+        {[&] { s.FixAnzahlSpin->setValue(-1); }, "Setup", "Fix Anzahl", "-1"},
+        {[&] { s.HtmlCheck->setChecked(false); }, "Setup", "HTML Langtexte", "0"},
+        {[&] { s.LangtexteCheck->setChecked(false); }, "Setup", "Langtexte aktualisieren", "0"},
+        {[&] { s.KurzCombo->setCurrentIndex(2); }, "Setup", "Kurzbeschreibung", "2"},
+        {[&] { s.ShoppreiseCheck->setChecked(false); }, "Setup", "Shoppreise importieren", "0"},
+        {[&] { s.VersandCheck->setChecked(true); }, "Setup", "Versandkosten importieren", "1"},
+        {[&] { s.VersandArtikelEdit->setText("VK"); }, "Setup", "Versandkosten Artikel", "VK"},
+        {[&] { s.VersandSteuerSpin->setValue(7.5); }, "Setup", "Versandkosten Steuer", "7,5"},
+        {[&] {
+             s.ScriptCheck[5]->setChecked(true);
+             s.ScriptEdit[5]->setText("/s/n.sql");
+         },
+         "SQL", "Nach Script", "/s/n.sql"},
+        {[&] { s.SichernArtikelCheck->setChecked(true); }, "Sicherung", "Artikel", "1"},
+        {[&] { s.SichernAuftragCheck->setChecked(true); }, "Sicherung", "Auftrag", "1"},
+    };
+    for (const auto& e : eingaben) e.tippe();
+    s.accept();
+    const IniDatei ini = f.Ini("Standard Webshop");
+    for (const auto& e : eingaben) EXPECT_EQ(ini.LeseText(e.sektion, e.schluessel), e.wert) << e.schluessel;
 }
 
 TEST(SetupDialog, JederWertUebersteht_OeffnenUndOk) {
