@@ -46,9 +46,13 @@ fs::path FindeOhneGross(const fs::path& ordner, std::string_view name) {
 std::optional<std::string> LeseDatei(const fs::path& pfad) {
     std::ifstream ein(pfad, std::ios::binary);
     if (!ein) return std::nullopt;
-    std::string inhalt((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
-    if (ein.bad()) return std::nullopt;
-    return inhalt;
+    try {
+        std::string inhalt((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
+        if (ein.bad()) return std::nullopt;
+        return inhalt;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;  // a read error, for example of a folder
+    }
 }
 
 std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad) {

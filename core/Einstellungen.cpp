@@ -151,13 +151,12 @@ bool IniDatei::HatSchluessel(std::string_view sektion, std::string_view schluess
     return Rohwert(sektion, schluessel).has_value();
 }
 
-void IniDatei::Aendere(std::string_view sektion, const std::string* schluessel,
-                       const std::string* wert) const {
-    const DateiSperre sperre(pfad_);
-    std::error_code ec;
-    const bool neu = !fs::exists(pfad_, ec);
-    auto zeilen = LeseIni(pfad_);
+namespace {
 
+// Applies one change to the lines of a file: sets (wert) or erases (no wert)
+// a key, or erases a whole section (no schluessel). False when nothing changed.
+bool AendereZeilen(std::vector<Zeile>& zeilen, std::string_view sektion, const std::string* schluessel,
+                   const std::string* wert) {
     // Locate the section: [anfang, ende) are its lines after the header.
     std::size_t kopf = zeilen.size();
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
@@ -177,56 +176,89 @@ void IniDatei::Aendere(std::string_view sektion, const std::string* schluessel,
     }
 
     if (schluessel == nullptr) {  // erase the whole section
-        if (kopf == zeilen.size()) return;
+        if (kopf == zeilen.size()) return false;
         zeilen.erase(zeilen.begin() + static_cast<long>(kopf), zeilen.begin() + static_cast<long>(ende));
-    } else {
-        const std::string neueZeile = wert ? *schluessel + "=" + *wert : std::string();
-        if (kopf == zeilen.size()) {
-            if (!wert) return;
-            if (!zeilen.empty() && !Trimme(zeilen.back().text).empty()) zeilen.push_back(Zerlege(""));
-            zeilen.push_back(Zerlege("[" + std::string(sektion) + "]"));
-            zeilen.push_back(Zerlege(neueZeile));
-        } else {
-            std::size_t treffer = ende;
-            for (std::size_t i = kopf + 1; i < ende; ++i) {
-                if (zeilen[i].schluessel && GleichOhneGross(zeilen[i].name, *schluessel)) {
-                    treffer = i;
-                    break;
-                }
-            }
-            if (treffer != ende) {
-                if (wert) {
-                    zeilen[treffer] = Zerlege(neueZeile);
-                } else {
-                    zeilen.erase(zeilen.begin() + static_cast<long>(treffer));
-                }
-            } else if (wert) {
-                // after the section's last non-empty line
-                std::size_t pos = ende;
-                while (pos > kopf + 1 && Trimme(zeilen[pos - 1].text).empty()) --pos;
-                zeilen.insert(zeilen.begin() + static_cast<long>(pos), Zerlege(neueZeile));
-            } else {
-                return;
-            }
+        return true;
+    }
+    const std::string neueZeile = wert ? *schluessel + "=" + *wert : std::string();
+    if (kopf == zeilen.size()) {
+        if (!wert) return false;
+        if (!zeilen.empty() && !Trimme(zeilen.back().text).empty()) zeilen.push_back(Zerlege(""));
+        zeilen.push_back(Zerlege("[" + std::string(sektion) + "]"));
+        zeilen.push_back(Zerlege(neueZeile));
+        return true;
+    }
+    std::size_t treffer = ende;
+    for (std::size_t i = kopf + 1; i < ende; ++i) {
+        if (zeilen[i].schluessel && GleichOhneGross(zeilen[i].name, *schluessel)) {
+            treffer = i;
+            break;
         }
     }
+    if (treffer != ende) {
+        if (wert) {
+            zeilen[treffer] = Zerlege(neueZeile);
+        } else {
+            zeilen.erase(zeilen.begin() + static_cast<long>(treffer));
+        }
+        return true;
+    }
+    if (!wert) return false;
+    // after the section's last non-empty line
+    std::size_t pos = ende;
+    while (pos > kopf + 1 && Trimme(zeilen[pos - 1].text).empty()) --pos;
+    zeilen.insert(zeilen.begin() + static_cast<long>(pos), Zerlege(neueZeile));
+    return true;
+}
 
+bool HatSchluesselIn(const std::vector<Zeile>& zeilen, std::string_view sektion,
+                     std::string_view schluessel) {
+    bool inSektion = false;
+    for (const auto& z : zeilen) {
+        if (z.sektion) {
+            inSektion = GleichOhneGross(z.name, sektion);
+        } else if (inSektion && z.schluessel && GleichOhneGross(z.name, schluessel)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A line break would end the value and start a line of its own.
+std::string EinzeiligerWert(std::string_view wert) {
+    return ErsetzeAlle(ErsetzeAlle(wert, "\r", " "), "\n", " ");
+}
+
+// Writes the lines back in place of the file; a new file is readable by its owner only.
+void SchreibeZeilen(const fs::path& pfad, bool neu, const std::vector<Zeile>& zeilen) {
     std::string inhalt;
     for (const auto& z : zeilen) {
         inhalt += z.text;
         inhalt += "\r\n";
     }
+    std::error_code ec;
     fs::perms rechte = kNurBesitzer;
-    if (!neu) rechte = fs::status(pfad_, ec).permissions() & fs::perms::all;
+    if (!neu) rechte = fs::status(pfad, ec).permissions() & fs::perms::all;
     if (ec) rechte = kNurBesitzer;
-    SchreibeAtomar(pfad_, inhalt, rechte);
+    SchreibeAtomar(pfad, inhalt, rechte);
+}
+
+}  // namespace
+
+void IniDatei::Aendere(std::string_view sektion, const std::string* schluessel,
+                       const std::string* wert) const {
+    const DateiSperre sperre(pfad_);
+    std::error_code ec;
+    const bool neu = !fs::exists(pfad_, ec);
+    auto zeilen = LeseIni(pfad_);
+    if (!AendereZeilen(zeilen, sektion, schluessel, wert)) return;
+    SchreibeZeilen(pfad_, neu, zeilen);
 }
 
 void IniDatei::SchreibeText(std::string_view sektion, std::string_view schluessel,
                             std::string_view wert) const {
     const std::string s(schluessel);
-    // A line break would end the value and start a line of its own.
-    const std::string w = ErsetzeAlle(ErsetzeAlle(wert, "\r", " "), "\n", " ");
+    const std::string w = EinzeiligerWert(wert);
     Aendere(sektion, &s, &w);
 }
 
@@ -259,6 +291,58 @@ void IniDatei::LoescheSchluessel(std::string_view sektion, std::string_view schl
 
 void IniDatei::LoescheSektion(std::string_view sektion) const {
     Aendere(sektion, nullptr, nullptr);
+}
+
+void IniStapel::SchreibeText(std::string_view sektion, std::string_view schluessel, std::string_view wert) {
+    aenderungen_.push_back(
+        {std::string(sektion), std::string(schluessel), EinzeiligerWert(wert), Art::Setzen});
+}
+
+void IniStapel::SchreibeTextWennFehlt(std::string_view sektion, std::string_view schluessel,
+                                      std::string_view wert) {
+    aenderungen_.push_back(
+        {std::string(sektion), std::string(schluessel), EinzeiligerWert(wert), Art::SetzenWennFehlt});
+}
+
+void IniStapel::SchreibeInt(std::string_view sektion, std::string_view schluessel, long long wert) {
+    SchreibeText(sektion, schluessel, Ganzzahltext(wert));
+}
+
+void IniStapel::SchreibeBool(std::string_view sektion, std::string_view schluessel, bool wert) {
+    SchreibeText(sektion, schluessel, wert ? "1" : "0");
+}
+
+void IniStapel::SchreibeDezimal(std::string_view sektion, std::string_view schluessel, double wert) {
+    SchreibeText(sektion, schluessel, DezimalText(wert));
+}
+
+void IniStapel::LoescheSektion(std::string_view sektion) {
+    aenderungen_.push_back({std::string(sektion), "", "", Art::SektionLoeschen});
+}
+
+void IniStapel::Ausfuehren() const {
+    const fs::path& pfad = datei_.Pfad();
+    const DateiSperre sperre(pfad);
+    std::error_code ec;
+    const bool neu = !fs::exists(pfad, ec);
+    auto zeilen = LeseIni(pfad);
+    bool geaendert = neu;
+    for (const auto& a : aenderungen_) {
+        switch (a.art) {
+            case Art::Setzen:
+                geaendert = AendereZeilen(zeilen, a.sektion, &a.schluessel, &a.wert) || geaendert;
+                break;
+            case Art::SetzenWennFehlt:
+                if (!HatSchluesselIn(zeilen, a.sektion, a.schluessel)) {
+                    geaendert = AendereZeilen(zeilen, a.sektion, &a.schluessel, &a.wert) || geaendert;
+                }
+                break;
+            case Art::SektionLoeschen:
+                geaendert = AendereZeilen(zeilen, a.sektion, nullptr, nullptr) || geaendert;
+                break;
+        }
+    }
+    if (geaendert) SchreibeZeilen(pfad, neu, zeilen);
 }
 
 std::string DezimalText(double wert) {

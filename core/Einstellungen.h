@@ -83,6 +83,39 @@ class IniDatei {
     fs::path pfad_;
 };
 
+// Many changes of one settings file written as one: under the file's lock the
+// file is read once, every change is applied in the order given and the result
+// replaces the file atomically, so no reader ever sees a half-saved file and a
+// failure leaves the previous file whole. Keys not named stay as they are; a new
+// file is readable by its owner only.
+class IniStapel {
+  public:
+    explicit IniStapel(IniDatei datei) : datei_(std::move(datei)) {}
+
+    void SchreibeText(std::string_view sektion, std::string_view schluessel, std::string_view wert);
+    // Only when the file holds no such key at the time of writing.
+    void SchreibeTextWennFehlt(std::string_view sektion, std::string_view schluessel, std::string_view wert);
+    void SchreibeInt(std::string_view sektion, std::string_view schluessel, long long wert);
+    void SchreibeBool(std::string_view sektion, std::string_view schluessel, bool wert);
+    void SchreibeDezimal(std::string_view sektion, std::string_view schluessel, double wert);
+    void LoescheSektion(std::string_view sektion);
+
+    // Writes; throws std::runtime_error when the file cannot be written. An
+    // absent file is created even when no change is given.
+    void Ausfuehren() const;
+
+  private:
+    enum class Art { Setzen, SetzenWennFehlt, SektionLoeschen };
+    struct Aenderung {
+        std::string sektion;
+        std::string schluessel;
+        std::string wert;
+        Art art;
+    };
+    IniDatei datei_;
+    std::vector<Aenderung> aenderungen_;
+};
+
 // Decimal number as written into settings files: "," as separator ("0,5", "19").
 std::string DezimalText(double wert);
 

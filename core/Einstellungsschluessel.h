@@ -20,15 +20,21 @@ struct TextSchluessel {
     std::string_view setupVorgabe;
 };
 
+// Marks an integer key whose field in the setup dialog is text and starts empty.
+struct SetupLeer {};
+
 struct IntSchluessel {
     constexpr IntSchluessel(std::string_view s, std::string_view n, long long v)
         : sektion(s), name(n), vorgabe(v), setupVorgabe(v) {}
     constexpr IntSchluessel(std::string_view s, std::string_view n, long long v, long long sv)
         : sektion(s), name(n), vorgabe(v), setupVorgabe(sv) {}
+    constexpr IntSchluessel(std::string_view s, std::string_view n, long long v, SetupLeer)
+        : sektion(s), name(n), vorgabe(v), setupVorgabe(v), setupLeer(true) {}
     std::string_view sektion;
     std::string_view name;
     long long vorgabe;
     long long setupVorgabe;
+    bool setupLeer = false;
 };
 
 struct BoolSchluessel {
@@ -100,7 +106,7 @@ inline constexpr BoolSchluessel kAktiv{kSektion, "Aktiv", false};
 inline constexpr TextSchluessel kServer{kSektion, "Server"};
 inline constexpr TextSchluessel kUser{kSektion, "User"};
 inline constexpr TextSchluessel kPasswort{kSektion, "Passwort"};
-inline constexpr IntSchluessel kPort{kSektion, "Port", 0};
+inline constexpr IntSchluessel kPort{kSektion, "Port", 0, SetupLeer{}};
 inline constexpr IntSchluessel kProxytyp{kSektion, "Proxytyp", 0};
 }  // namespace Proxy
 
@@ -185,7 +191,9 @@ inline constexpr TextSchluessel kAuftragTabellen{kSektion, "AuftragTabellen"};
 namespace Autoupload {
 inline constexpr std::string_view kSektion = "Autoupload";
 inline constexpr BoolSchluessel kAktiv{kSektion, "Aktiv", false};
-inline constexpr TextSchluessel kLetzterUpload{kSektion, "Letzter Upload", "01.01.2000 00:00"};
+// The setup dialog's default is day 0 of the Windows date scale.
+inline constexpr TextSchluessel kLetzterUpload{kSektion, "Letzter Upload", "01.01.2000 00:00",
+                                               "30.12.1899 00:00:00"};
 inline constexpr IntSchluessel kZeiten{kSektion, "Zeiten", 0, 1};
 // The schedule holds at most this many entries.
 inline constexpr long long kMaxZeiten = 255;

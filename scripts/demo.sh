@@ -200,6 +200,10 @@ zeile "database openings" "$OSC/Log/KOLMASHOP.LOG"
 zeile "upload script" "$OSC/KOLMASHOP.SQL"
 zeile "standard error" "$DEMO/kolmashopau.err, $DEMO/kolmashop-bk.err"
 echo "The services keep running for a look around; stop them with: scripts/services.sh stop"
+echo
+echo "The setup on the demo shop (KOLMASHOP without arguments; it needs a screen):"
+echo "  cd \"$OSC\" && ./KOLMASHOP"
+echo "  page \"Shop\" shows \"Demo Shop\"; \"OK\" saves it, \"Abbrechen\" leaves it as it is."
 
 for rc in "$RC_AU" "${RC_A:-2}" "$RC_B"; do
     [ "$rc" -le 1 ] || exit 1

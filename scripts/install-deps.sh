@@ -14,8 +14,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   # services for tests, demo and benchmarks
   mariadb-server mariadb-client python3-pyftpdlib tinyproxy
-  # windows without a screen, screenshots, PDF checks
-  xvfb xauth poppler-utils
+  # windows without a screen, screenshots (with the fonts they are drawn in), PDF checks
+  xvfb xauth poppler-utils fonts-dejavu-core
   # benchmark references
   lftp python3-dbfread
 )

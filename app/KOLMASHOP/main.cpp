@@ -12,6 +12,7 @@
 #include "app/KOLMASHOP/Lauf.h"
 #include "app/KOLMASHOP/Programm.h"
 #include "app/KOLMASHOP/QtPerson.h"
+#include "app/KOLMASHOP/SetupAction.h"
 #include "core/Text.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
@@ -22,16 +23,18 @@ using namespace kolma;
 
 namespace {
 
-constexpr std::string_view kKeinSetup =
-    "Der Einrichtungsdialog ist in dieser Programmversion nicht enthalten.\r\n"
-    "Legen Sie die Einstellungen der Webshops als Dateien im Ordner Webshops an (siehe README).";
+// Without a screen nobody can fill in the setup dialog.
+constexpr std::string_view kSetupOhneBildschirm =
+    "Das Setup braucht einen Bildschirm. Starten Sie KOLMASHOP ohne Argumente in einer grafischen "
+    "Sitzung\r\noder legen Sie die Einstellungen der Webshops als Dateien im Ordner Webshops an (siehe "
+    "README).";
 
 int OhnePerson(const fs::path& programmOrdner, const std::vector<std::string>& argumente) {
     HeadlessPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
-    const LaufErgebnis r =
-        FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kKeinSetup); });
+    const LaufErgebnis r = FuehreLaufAus(
+        dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneBildschirm); });
     if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
         person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
     }
@@ -75,8 +78,7 @@ int main(int argc, char** argv) {
         folgeAdressen();
     };
     fenster.beiErsterAnzeige = [&] {
-        const LaufErgebnis r =
-            FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kKeinSetup); });
+        const LaufErgebnis r = FuehreLaufAus(dmod, argumente, [&] { SetupAction(dmod, &fenster); });
         exitCode = r.exitCode;
         folgeAdressen();
         if (r.ergebnisGesetzt) fenster.ZeigeErgebnis(r.fehlerSichtbar, r.ergebnisText);

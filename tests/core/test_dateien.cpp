@@ -36,3 +36,13 @@ TEST(IstDatei, NurVorhandeneDateienAuchAlsCp1252Text) {
     EXPECT_FALSE(IstDatei(TextAusPfad(ordner.Pfad()) + "/Scripte"));
     EXPECT_FALSE(IstDatei(std::string()));
 }
+
+// A folder in place of a file (a settings file replaced behind the program's
+// back) cannot be read: the readers say so instead of throwing.
+TEST(LeseDatei, OrdnerStattDateiIstUnlesbar) {
+    TempOrdner ordner;
+    fs::create_directories(ordner.Pfad() / "Shop.INI");
+    EXPECT_FALSE(LeseDatei(ordner.Pfad() / "Shop.INI"));
+    EXPECT_FALSE(LeseZeilen(ordner.Pfad() / "Shop.INI"));
+    EXPECT_FALSE(LeseDatei(ordner.Pfad() / "fehlt"));
+}

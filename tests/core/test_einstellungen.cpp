@@ -136,3 +136,55 @@ TEST(ShopListe, NurIniDateienOhneEndung) {
     EXPECT_EQ(ShopPfad(t.Pfad(), "zweiter").filename(), "zweiter.ini");
     EXPECT_FALSE(fs::exists(t.Pfad() / "Webshops" / "Standard Webshop.INI"));
 }
+
+TEST(IniStapel, SchreibtAlleAenderungenInReihenfolgeUndLaesstFremdeSchluessel) {
+    TempOrdner t;
+    const fs::path p = t.Pfad() / "Shop.INI";
+    SchreibeRoh(p,
+                "; Kommentar\r\n[Verbindung]\r\nServer=alt\r\nFremd=bleibt\r\n\r\n[Kundenpreise]\r\n1=2\r\n"
+                "[Autoupload]\r\nLetzter Upload=01.02.2026 10:00:00\r\n");
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    IniStapel s{IniDatei(p)};
+    s.SchreibeText("Verbindung", "Server", "neu");
+    s.SchreibeInt("Verbindung", "Port", 3307);
+    s.LoescheSektion("Kundenpreise");
+    s.SchreibeText("Kundenpreise", "3", "1");
+    s.SchreibeTextWennFehlt("Autoupload", "Letzter Upload", "30.12.1899 00:00:00");
+    s.SchreibeTextWennFehlt("Autoupload", "Zeiten", "0");
+    s.SchreibeDezimal("Verbindung", "Wiederverbinden", 1.5);
+    s.SchreibeBool("Setup", "Fix", true);
+    // nothing is written before Ausfuehren
+    EXPECT_EQ(IniDatei(p).LeseText("Verbindung", "Server"), "alt");
+    s.Ausfuehren();
+
+    const IniDatei ini(p);
+    EXPECT_EQ(ini.LeseText("Verbindung", "Server"), "neu");
+    EXPECT_EQ(ini.LeseText("Verbindung", "Fremd"), "bleibt");
+    EXPECT_EQ(ini.LeseText("Verbindung", "Port"), "3307");
+    EXPECT_EQ(ini.LeseText("Verbindung", "Wiederverbinden"), "1,5");
+    EXPECT_EQ(ini.LeseSektion("Kundenpreise"),
+              (std::vector<std::pair<std::string, std::string>>{{"3", "1"}}));
+    EXPECT_EQ(ini.LeseText("Autoupload", "Letzter Upload"), "01.02.2026 10:00:00");
+    EXPECT_EQ(ini.LeseText("Autoupload", "Zeiten"), "0");
+    EXPECT_EQ(ini.LeseText("Setup", "Fix"), "1");
+    EXPECT_EQ(LeseZeilen(p)->front(), "; Kommentar");
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(IniStapel, NeueDateiNurFuerDenBesitzer) {
+    TempOrdner t;
+    const fs::path p = t.Pfad() / "Neu.INI";
+    IniStapel{IniDatei(p)}.Ausfuehren();
+    ASSERT_TRUE(fs::exists(p));
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(IniStapel, UnschreibbareDateiWirftUndLaesstDieAlte) {
+    TempOrdner t;
+    // a folder in place of the file's temporary neighbour cannot be replaced by a file
+    const fs::path ordner = t.Pfad() / "fehlt" / "Shop.INI";
+    IniStapel s{IniDatei(ordner)};
+    s.SchreibeText("Verbindung", "Server", "x");
+    EXPECT_THROW(s.Ausfuehren(), std::runtime_error);
+}

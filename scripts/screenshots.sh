@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Renders the windows of KOLMASHOP into docs/screenshots/*.png: every page of
+# the setup dialog on a demo shop (its database on the private MariaDB server,
+# so the pages that read the shop database can be entered), the new-shop
+# dialog, the shop selection, the result window, the log viewer and the label
+# designer. Offscreen (QWidget::grab), no screen needed.
+# Options through the environment: BUILD_DIR (default build), SCREENSHOT_DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export BUILD_DIR=${BUILD_DIR:-build}
+bash scripts/build.sh --target kolma_bildschirmfotos
+
+# Services that already run are used and left running; otherwise they are started and stopped here.
+if bash scripts/services.sh status | grep -q "db: running"; then
+    echo "screenshots: using the running database server" >&2
+else
+    trap 'bash scripts/services.sh stop' EXIT
+    bash scripts/services.sh start
+fi
+eval "$(bash scripts/services.sh env)"
+
+export QT_QPA_PLATFORM=offscreen
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/kolma-xdg.XXXXXX)
+export XDG_RUNTIME_DIR
+ziel=${SCREENSHOT_DIR:-docs/screenshots}
+mkdir -p "$ziel"
+"$BUILD_DIR/tests/kolma_bildschirmfotos" "$ziel"
+rm -rf "$XDG_RUNTIME_DIR"
+echo "screenshots: $(ls "$ziel"/*.png | wc -l) pictures in $ziel"

@@ -1,0 +1,102 @@
+#include "setup/SetupDatenbank.h"
+
+#include <stdexcept>
+
+#include "core/Shopprofil.h"
+
+namespace kolma {
+
+namespace {
+
+// Connect timeout of the dialog's connections in seconds.
+constexpr unsigned kWartezeit = 10;
+
+std::string Tabelle(std::string_view prefix, std::string_view name) {
+    if (!IstGueltigerPrefix(prefix)) {
+        throw std::runtime_error("Ungültiger Tabellen-Prefix \"" + std::string(prefix) + "\"");
+    }
+    return std::string(prefix) + std::string(name);
+}
+
+std::vector<IdName> IdNamen(const Ergebnis& e) {
+    std::vector<IdName> liste;
+    for (const auto& z : e.zeilen) {
+        IdName p;
+        p.id = z.size() > 0 && z[0] ? std::stoll(*z[0]) : 0;
+        p.name = z.size() > 1 && z[1] ? *z[1] : std::string();
+        liste.push_back(std::move(p));
+    }
+    return liste;
+}
+
+std::vector<std::string> ErsteSpalte(const Ergebnis& e) {
+    std::vector<std::string> namen;
+    for (const auto& z : e.zeilen) {
+        if (!z.empty() && z[0]) namen.push_back(*z[0]);
+    }
+    return namen;
+}
+
+}  // namespace
+
+Verbindungsdaten SetupVerbindungsdaten(const SetupWerte& w) {
+    Verbindungsdaten d;
+    d.server = w.server;
+    d.benutzer = w.user;
+    d.passwort = w.passwort;
+    d.datenbank = w.datenbank;
+    d.port = PortAusText(w.port, 3306);
+    d.timeoutSekunden = kWartezeit;
+    return d;
+}
+
+SetupVerbindung::SetupVerbindung(const Verbindungsdaten& daten) {
+    con_.SetzeDaten(daten);
+    con_.Verbinde();
+}
+
+SetupVerbindung::~SetupVerbindung() {
+    con_.Trenne();
+}
+
+std::vector<IdName> LeseSprachen(MyCon& con, std::string_view prefix) {
+    return IdNamen(con.Abfrage("SELECT languages_id, name FROM " + Tabelle(prefix, "languages") +
+                               " ORDER BY languages_id"));
+}
+
+std::vector<IdName> LeseSprachenSortiert(MyCon& con, std::string_view prefix) {
+    return IdNamen(con.Abfrage("SELECT languages_id, name FROM " + Tabelle(prefix, "languages") +
+                               " ORDER BY sort_order"));
+}
+
+std::vector<IdName> LeseSteuerklassen(MyCon& con, std::string_view prefix) {
+    return IdNamen(con.Abfrage("SELECT tax_class_id, tax_class_title FROM " + Tabelle(prefix, "tax_class") +
+                               " ORDER BY tax_class_id"));
+}
+
+std::vector<IdName> LeseKundengruppen(MyCon& con, std::string_view prefix, long long sprache) {
+    return IdNamen(con.Abfrage(
+        "SELECT customers_status_id, customers_status_name FROM " + Tabelle(prefix, "customers_status") +
+        " WHERE language_id=" + std::to_string(sprache) + " ORDER BY customers_status_id"));
+}
+
+std::vector<std::string> LeseTabellen(MyCon& con) {
+    return ErsteSpalte(con.Abfrage("SHOW TABLES"));
+}
+
+std::vector<std::string> LeseDatenbanken(MyCon& con) {
+    return ErsteSpalte(con.Abfrage("SHOW DATABASES"));
+}
+
+void LoescheStaffelpreise(MyCon& con, std::string_view prefix) {
+    const std::string status = Tabelle(prefix, "customers_status");
+    const Ergebnis ids =
+        con.Abfrage("SELECT DISTINCT customers_status_id FROM " + status + " ORDER BY customers_status_id");
+    for (const auto& id : ErsteSpalte(ids)) {
+        // The identifier comes from the database; only a number may become part of a table name.
+        con.Ausfuehren("TRUNCATE TABLE " + Tabelle(prefix, "personal_offers_by_customers_status_") +
+                       std::to_string(std::stoll(id)));
+    }
+}
+
+}  // namespace kolma

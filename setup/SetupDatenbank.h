@@ -1,0 +1,51 @@
+#pragma once
+// The setup dialog's reads and writes on the shop database. Every access
+// opens a connection of its own with the values typed into the dialog (never
+// the transfer connection) and closes it again.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/MyCon.h"
+#include "setup/SetupWerte.h"
+
+namespace kolma {
+
+// The typed server, user, password, port and database (no login prompt; a
+// short connect timeout, as a person waits for it).
+Verbindungsdaten SetupVerbindungsdaten(const SetupWerte& w);
+
+// A connection for one access: opened by the constructor (throws
+// DatenbankFehler with the client's message), closed by the destructor.
+class SetupVerbindung {
+  public:
+    explicit SetupVerbindung(const Verbindungsdaten& daten);
+    ~SetupVerbindung();
+    SetupVerbindung(const SetupVerbindung&) = delete;
+    SetupVerbindung& operator=(const SetupVerbindung&) = delete;
+    MyCon& Con() { return con_; }
+
+  private:
+    MyCon con_;
+};
+
+struct IdName {
+    long long id = 0;
+    std::string name;
+};
+
+// Queries throw DatenbankFehler; a table prefix that must not go into SQL
+// throws std::runtime_error before anything is sent.
+std::vector<IdName> LeseSprachen(MyCon& con, std::string_view prefix);          // by languages_id
+std::vector<IdName> LeseSprachenSortiert(MyCon& con, std::string_view prefix);  // by sort_order
+std::vector<IdName> LeseSteuerklassen(MyCon& con, std::string_view prefix);
+std::vector<IdName> LeseKundengruppen(MyCon& con, std::string_view prefix, long long sprache);
+// Every table of the connected database, in the order the server lists them.
+std::vector<std::string> LeseTabellen(MyCon& con);
+// The databases on the server (connected without a database).
+std::vector<std::string> LeseDatenbanken(MyCon& con);
+// "Staffelpreise löschen": empties the staggered price table of every customer group.
+void LoescheStaffelpreise(MyCon& con, std::string_view prefix);
+
+}  // namespace kolma

@@ -1,0 +1,283 @@
+#include "setup/SetupWerte.h"
+
+#include <algorithm>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+namespace {
+
+namespace V = Schluessel::Verbindung;
+namespace F = Schluessel::Ftp;
+namespace P = Schluessel::Proxy;
+namespace S = Schluessel::Setup;
+namespace B = Schluessel::Sicherung;
+namespace A = Schluessel::Autoupload;
+
+// The dialog's default of a key as the text its field starts with.
+std::string SetupText(const IntSchluessel& s) {
+    return s.setupLeer ? std::string() : std::to_string(s.setupVorgabe);
+}
+
+// Reads with the setup dialog's defaults.
+std::string Text(const IniDatei& ini, const TextSchluessel& s) {
+    return ini.LeseText(s.sektion, s.name, s.setupVorgabe);
+}
+std::string IntAlsText(const IniDatei& ini, const IntSchluessel& s) {
+    return ini.LeseText(s.sektion, s.name, SetupText(s));
+}
+long long Int(const IniDatei& ini, const IntSchluessel& s) {
+    return ini.LeseInt(s.sektion, s.name, s.setupVorgabe);
+}
+bool Bool(const IniDatei& ini, const BoolSchluessel& s) {
+    return ini.LeseBool(s.sektion, s.name, s.setupVorgabe);
+}
+double Dezimal(const IniDatei& ini, const DezimalSchluessel& s) {
+    return ini.LeseDezimal(s.sektion, s.name, s.setupVorgabe);
+}
+
+// Writers in the dialog's order.
+class Schreiber {
+  public:
+    explicit Schreiber(IniStapel& stapel) : stapel_(stapel) {}
+    template <typename K>
+    void Text(const K& s, std::string_view wert) {
+        stapel_.SchreibeText(s.sektion, s.name, wert);
+    }
+    void Int(const IntSchluessel& s, long long wert) { stapel_.SchreibeInt(s.sektion, s.name, wert); }
+    void Bool(const BoolSchluessel& s, bool wert) { stapel_.SchreibeBool(s.sektion, s.name, wert); }
+    void Dezimal(const DezimalSchluessel& s, double wert) {
+        stapel_.SchreibeDezimal(s.sektion, s.name, wert);
+    }
+
+  private:
+    IniStapel& stapel_;
+};
+
+// The schedule sections Auto1 to Auto<n> that exist in the file.
+std::vector<std::string> AlteZeitplanSektionen(const IniDatei& ini) {
+    const long long n = ini.LeseInt(A::kSektion, A::kZeiten.name, A::kZeiten.setupVorgabe);
+    std::vector<std::string> alte;
+    for (const auto& sektion : ini.Sektionen()) {
+        if (sektion.size() <= 4 || !GleichOhneGross(sektion.substr(0, 4), "Auto")) continue;
+        const std::string zahl = sektion.substr(4);
+        if (!std::all_of(zahl.begin(), zahl.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const auto nummer = LeseGanzzahl(zahl);
+        if (nummer && *nummer >= 1 && *nummer <= std::max<long long>(n, 1)) alte.push_back(sektion);
+    }
+    return alte;
+}
+
+}  // namespace
+
+unsigned PortAusText(std::string_view text, unsigned vorgabe) {
+    const auto p = LeseGanzzahl(text);
+    return p && *p > 0 && *p <= 65535 ? static_cast<unsigned>(*p) : vorgabe;
+}
+
+SetupWerte LadeSetupWerte(const IniDatei& ini) {
+    SetupWerte w;
+    w.server = Text(ini, V::kServer);
+    w.user = Text(ini, V::kUser);
+    w.passwort = Text(ini, V::kPasswort);
+    w.port = IntAlsText(ini, V::kPort);
+    w.datenbank = Text(ini, V::kDatenbank);
+    w.prefix = Text(ini, V::kPrefix);
+    w.trennen = Bool(ini, V::kTrennen);
+    w.wiederverbinden = Dezimal(ini, V::kWiederverbinden);
+    w.webshop = static_cast<int>(std::clamp<long long>(Int(ini, V::kWebshop), -1, 1000));
+    w.webshopUrl = Text(ini, V::kWebshopUrl);
+    w.adminUrl = Text(ini, V::kWebshopAdminUrl);
+
+    w.ftpServer = Text(ini, F::kServer);
+    w.ftpUser = Text(ini, F::kUser);
+    w.ftpPasswort = Text(ini, F::kPasswort);
+    w.ftpPort = IntAlsText(ini, F::kPort);
+    w.startpfad = Text(ini, F::kStartpfad);
+    w.bildpfad = Text(ini, F::kBildpfad);
+    w.bildtransfer = Bool(ini, F::kBildtransfer);
+
+    w.proxy = Bool(ini, P::kAktiv);
+    w.proxyServer = Text(ini, P::kServer);
+    w.proxyUser = Text(ini, P::kUser);
+    w.proxyPasswort = Text(ini, P::kPasswort);
+    w.proxyPort = IntAlsText(ini, P::kPort);
+    w.proxytyp = IntAlsText(ini, P::kProxytyp);
+
+    w.uebergeordneteWG = Text(ini, S::kUebergeordneteWG);
+    w.leereWG = Text(ini, S::kLeereWG);
+    w.inaktiveArtikel = IntAlsText(ini, S::kInaktiveArtikel);
+    const long long leere = Int(ini, S::kLeereWGLoeschen);
+    w.leereWGLoeschen = leere >= 0 && leere <= 2 ? static_cast<int>(leere) : 0;
+    w.checker = Bool(ini, S::kChecker);
+    w.kennung = Text(ini, S::kKennung);
+    w.status[0] = {Int(ini, S::kStatusVon), Int(ini, S::kStatusNach)};
+    w.status2 = Bool(ini, S::kStatus2);
+    w.status[1] = {Int(ini, S::kStatus2Von), Int(ini, S::kStatus2Nach)};
+    w.status3 = Bool(ini, S::kStatus3);
+    w.status[2] = {Int(ini, S::kStatus3Von), Int(ini, S::kStatus3Nach)};
+    w.offeneAbziehen = Bool(ini, S::kOffeneAbziehen);
+    w.offeneStatus = Text(ini, S::kOffeneStatus);
+    w.sprache = {Int(ini, S::kSprache1), Int(ini, S::kSprache2), Int(ini, S::kSprache3)};
+    w.steuer = {Int(ini, S::kSteuer0), Int(ini, S::kSteuer1), Int(ini, S::kSteuer2)};
+    w.artikelbilder = Text(ini, S::kArtikelbilder);
+    w.wagrubilder = Text(ini, S::kWagrubilder);
+    w.preisart = Preisart::FixePreisstufe;
+    if (Bool(ini, S::kStaffelpreise)) w.preisart = Preisart::Staffelpreise;
+    if (Bool(ini, S::kKundenpreise)) w.preisart = Preisart::Kundenpreise;
+    w.standardpreisstufe = IntAlsText(ini, S::kStandardpreisstufe);
+    w.fix = Bool(ini, S::kFix);
+    w.fixAnzahl = Int(ini, S::kFixAnzahl);
+    w.shoppreise = Bool(ini, S::kShoppreiseImportieren);
+    w.versandkosten = Bool(ini, S::kVersandkostenImportieren);
+    w.versandkostenArtikel = Text(ini, S::kVersandkostenArtikel);
+    w.versandkostenSteuer = Dezimal(ini, S::kVersandkostenSteuer);
+    w.htmlLangtexte = Bool(ini, S::kHtmlLangtexte);
+    w.langtexteAktualisieren = Bool(ini, S::kLangtexteAktualisieren);
+    w.kurzbeschreibung = IntAlsText(ini, S::kKurzbeschreibung);
+
+    for (std::size_t i = 0; i < kScriptSchluessel.size(); ++i)
+        w.scripte[i] = Text(ini, *kScriptSchluessel[i]);
+
+    w.sicherungArtikel = Bool(ini, B::kArtikel);
+    w.artikelTabellen = Text(ini, B::kArtikelTabellen);
+    w.sicherungAuftrag = Bool(ini, B::kAuftrag);
+    w.auftragTabellen = Text(ini, B::kAuftragTabellen);
+
+    w.autoupload = Bool(ini, A::kAktiv);
+    w.letzterUpload = Text(ini, A::kLetzterUpload);
+    // A schedule holds at most 255 entries; the autouploader reads no more either.
+    const long long zeiten = std::clamp<long long>(ini.Lese(A::kZeiten), 0, A::kMaxZeiten);
+    for (long long i = 1; i <= zeiten; ++i) {
+        const std::string sektion = Schluessel::AutoSektion(i);
+        AutoInfo e;
+        e.aktiv = ini.Lese(Schluessel::Auto::kAktiv, sektion);
+        if (const auto zeit = ini.LeseZeit(sektion, Schluessel::Auto::kZeit.name)) e.zeit = *zeit;
+        w.zeiten.push_back(e);
+    }
+
+    w.kundenpreiseGeladen = ini.LeseSektion(Schluessel::Kundenpreise::kSektion);
+    if (ini.HatSchluessel(S::kSektion, S::kKundenpreise.name)) {
+        w.kundenpreiseSetupGeladen = ini.LeseText(S::kSektion, S::kKundenpreise.name);
+    }
+    return w;
+}
+
+std::string GeladenePreisgruppe(const SetupWerte& w, long long gruppe) {
+    for (const auto& [schluessel, wert] : w.kundenpreiseGeladen) {
+        const auto id = LeseGanzzahl(schluessel);
+        if (id && *id == gruppe) return wert;
+    }
+    return "0";
+}
+
+void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w) {
+    const auto alteZeitplanSektionen = AlteZeitplanSektionen(ini);
+    IniStapel stapel(ini);
+    Schreiber s(stapel);
+
+    s.Text(V::kServer, w.server);
+    s.Text(V::kUser, w.user);
+    s.Text(V::kPasswort, w.passwort);
+    s.Text(V::kPort, w.port);
+    s.Text(V::kDatenbank, w.datenbank);
+    s.Text(V::kPrefix, w.prefix);
+    s.Bool(V::kTrennen, w.trennen);
+    s.Dezimal(V::kWiederverbinden, w.wiederverbinden);
+    s.Int(V::kWebshop, w.webshop);
+    s.Text(V::kWebshopUrl, w.webshopUrl);
+    s.Text(V::kWebshopAdminUrl, w.adminUrl);
+
+    s.Text(F::kServer, w.ftpServer);
+    s.Text(F::kUser, w.ftpUser);
+    s.Text(F::kPasswort, w.ftpPasswort);
+    s.Text(F::kPort, w.ftpPort);
+    s.Text(F::kStartpfad, w.startpfad);
+    s.Text(F::kBildpfad, w.bildpfad);
+    s.Bool(F::kBildtransfer, w.bildtransfer);
+
+    s.Bool(P::kAktiv, w.proxy);
+    s.Text(P::kServer, w.proxyServer);
+    s.Text(P::kUser, w.proxyUser);
+    s.Text(P::kPasswort, w.proxyPasswort);
+    s.Text(P::kPort, w.proxyPort);
+    s.Text(P::kProxytyp, w.proxytyp);
+
+    s.Text(S::kUebergeordneteWG, w.uebergeordneteWG);
+    s.Text(S::kLeereWG, w.leereWG);
+    s.Text(S::kInaktiveArtikel, w.inaktiveArtikel);
+    s.Int(S::kLeereWGLoeschen, w.leereWGLoeschen);
+    s.Bool(S::kChecker, w.checker);
+    s.Text(S::kKennung, w.kennung);
+    s.Int(S::kStatusVon, w.status[0].von);
+    s.Int(S::kStatusNach, w.status[0].nach);
+    s.Bool(S::kStatus2, w.status2);
+    s.Int(S::kStatus2Von, w.status[1].von);
+    s.Int(S::kStatus2Nach, w.status[1].nach);
+    s.Bool(S::kStatus3, w.status3);
+    s.Int(S::kStatus3Von, w.status[2].von);
+    s.Int(S::kStatus3Nach, w.status[2].nach);
+    s.Bool(S::kOffeneAbziehen, w.offeneAbziehen);
+    s.Text(S::kOffeneStatus, w.offeneStatus);
+    s.Int(S::kSprache1, w.sprache[0]);
+    s.Int(S::kSprache2, w.sprache[1]);
+    s.Int(S::kSprache3, w.sprache[2]);
+    s.Int(S::kSteuer0, w.steuer[0]);
+    s.Int(S::kSteuer1, w.steuer[1]);
+    s.Int(S::kSteuer2, w.steuer[2]);
+    s.Text(S::kArtikelbilder, w.artikelbilder);
+    s.Text(S::kWagrubilder, w.wagrubilder);
+    s.Bool(S::kStaffelpreise, w.preisart == Preisart::Staffelpreise);
+    s.Text(S::kStandardpreisstufe, w.standardpreisstufe);
+    s.Bool(S::kFix, w.fix);
+    s.Int(S::kFixAnzahl, w.fixAnzahl);
+    s.Bool(S::kShoppreiseImportieren, w.shoppreise);
+    s.Bool(S::kVersandkostenImportieren, w.versandkosten);
+    s.Text(S::kVersandkostenArtikel, w.versandkostenArtikel);
+    s.Dezimal(S::kVersandkostenSteuer, w.versandkostenSteuer);
+    s.Bool(S::kHtmlLangtexte, w.htmlLangtexte);
+    s.Bool(S::kLangtexteAktualisieren, w.langtexteAktualisieren);
+    s.Text(S::kKurzbeschreibung, w.kurzbeschreibung);
+
+    for (std::size_t i = 0; i < kScriptSchluessel.size(); ++i) s.Text(*kScriptSchluessel[i], w.scripte[i]);
+
+    s.Bool(B::kArtikel, w.sicherungArtikel);
+    s.Text(B::kArtikelTabellen, w.artikelTabellen);
+    s.Bool(B::kAuftrag, w.sicherungAuftrag);
+    s.Text(B::kAuftragTabellen, w.auftragTabellen);
+
+    s.Bool(A::kAktiv, w.autoupload);
+    if (w.letzterUploadGeaendert) {
+        s.Text(A::kLetzterUpload, w.letzterUpload);
+    } else {
+        stapel.SchreibeTextWennFehlt(A::kSektion, A::kLetzterUpload.name, w.letzterUpload);
+    }
+    s.Int(A::kZeiten, static_cast<long long>(w.zeiten.size()));
+    for (const auto& sektion : alteZeitplanSektionen) stapel.LoescheSektion(sektion);
+    for (std::size_t i = 0; i < w.zeiten.size(); ++i) {
+        const std::string sektion = Schluessel::AutoSektion(static_cast<long long>(i) + 1);
+        stapel.SchreibeBool(sektion, Schluessel::Auto::kAktiv.name, w.zeiten[i].aktiv);
+        stapel.SchreibeText(sektion, Schluessel::Auto::kZeit.name, ZeitDeutsch(w.zeiten[i].zeit));
+    }
+
+    const std::string_view kp = Schluessel::Kundenpreise::kSektion;
+    stapel.LoescheSektion(kp);
+    if (w.webshop != 2) {
+        s.Text(S::kKundenpreise, "0");
+    } else if (w.kundengruppen) {
+        if (!w.kundengruppen->empty()) {
+            s.Bool(S::kKundenpreise, w.preisart == Preisart::Kundenpreise);
+            for (const auto& g : *w.kundengruppen)
+                stapel.SchreibeText(kp, std::to_string(g.id), g.preisgruppe);
+        }
+    } else {
+        // The grid could not be filled: the stored assignment is all the dialog knows.
+        if (w.kundenpreiseSetupGeladen) s.Text(S::kKundenpreise, *w.kundenpreiseSetupGeladen);
+        for (const auto& [schluessel, wert] : w.kundenpreiseGeladen)
+            stapel.SchreibeText(kp, schluessel, wert);
+    }
+    stapel.Ausfuehren();
+}
+
+}  // namespace kolma

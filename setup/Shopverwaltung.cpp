@@ -1,0 +1,60 @@
+#include "setup/Shopverwaltung.h"
+
+#include "core/Text.h"
+
+namespace kolma {
+
+fs::path BeschreibungsPfad(const fs::path& einstellungsDatei) {
+    const fs::path ordner = einstellungsDatei.parent_path();
+    const std::string name = TextAusPfad(einstellungsDatei.stem()) + ".TXT";
+    return ordner.empty() ? PfadAus(name) : FindeOhneGross(ordner, name);
+}
+
+std::string LeseBeschreibung(const fs::path& einstellungsDatei) {
+    const auto zeilen = LeseZeilen(BeschreibungsPfad(einstellungsDatei));
+    if (!zeilen) return {};
+    std::string text;
+    for (std::size_t i = 0; i < zeilen->size(); ++i) {
+        if (i > 0) text += '\n';
+        text += (*zeilen)[i];
+    }
+    return text;
+}
+
+void SchreibeBeschreibung(const fs::path& einstellungsDatei, std::string_view text) {
+    std::string inhalt;
+    if (!text.empty()) {
+        for (const auto& zeile : Teile(ErsetzeAlle(text, "\r\n", "\n"), '\n')) inhalt += zeile + "\r\n";
+    }
+    SchreibeAtomar(BeschreibungsPfad(einstellungsDatei), inhalt,
+                   fs::perms::owner_read | fs::perms::owner_write);
+}
+
+std::optional<std::string> LoescheShopDateien(const fs::path& einstellungsDatei,
+                                              const InPapierkorb& papierkorb) {
+    for (const fs::path& datei : {einstellungsDatei, BeschreibungsPfad(einstellungsDatei)}) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(datei, ec))) continue;
+        if (!papierkorb(datei)) {
+            return "Die Datei " + TextAusPfad(datei) + " konnte nicht in den Papierkorb verschoben werden.";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string LoeschFrage(std::string_view shop) {
+    return "Sie wollen die Einstellungen für den Webshop\r\n" + std::string(shop) +
+           "\r\nlöschen. Diese Daten können nicht wieder hergestellt werden.\r\n\r\nSind Sie sicher ?";
+}
+
+std::string AnlegenFrage(std::string_view shop) {
+    return "Eine Einstellungsdatei für Shop\r\n" + std::string(shop) +
+           "\r\nexistiert noch nicht.\r\nSoll diese Datei angelegt werden ? ";
+}
+
+std::string ShopExistiertText(std::string_view shop) {
+    return "Ein Webshop mit der Bezeichnung \r\n\"" + std::string(shop) +
+           "\"\r\nexistiert bereits. Es wurde kein neuer Webshop angelegt.";
+}
+
+}  // namespace kolma

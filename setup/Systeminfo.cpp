@@ -1,0 +1,95 @@
+#include "setup/Systeminfo.h"
+
+#include <sys/utsname.h>
+
+#include <cmath>
+
+#include "core/Text.h"
+
+namespace kolma {
+
+namespace {
+
+// "key<trenner>value" of the first line whose key is `schluessel`.
+std::optional<std::string> Wert(const std::vector<std::string>& zeilen, std::string_view schluessel,
+                                char trenner) {
+    for (const auto& z : zeilen) {
+        const auto pos = z.find(trenner);
+        if (pos == std::string::npos) continue;
+        if (Trimme(z.substr(0, pos)) == schluessel) return Trimme(z.substr(pos + 1));
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Zeilen(const fs::path& datei) {
+    auto z = LeseZeilen(datei);
+    return z ? *z : std::vector<std::string>{};
+}
+
+// A value of os-release without its quotes.
+std::string OhneAnfuehrung(std::string s) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+        s = s.substr(1, s.size() - 2);
+    }
+    return s;
+}
+
+std::optional<long long> KiB(const std::vector<std::string>& meminfo, std::string_view schluessel) {
+    const auto w = Wert(meminfo, schluessel, ':');
+    if (!w) return std::nullopt;
+    const auto teile = Teile(*w, ' ');
+    return teile.empty() ? std::nullopt : LeseGanzzahl(teile[0]);
+}
+
+std::string Zahl(const std::optional<long long>& z) {
+    return z ? std::to_string(*z) : std::string("unbekannt");
+}
+
+}  // namespace
+
+Systemdaten LeseSystemdaten(const fs::path& programmOrdner, const fs::path& wurzel) {
+    Systemdaten d;
+    d.programmOrdner = programmOrdner;
+    auto os = Zeilen(wurzel / "etc/os-release");
+    if (os.empty()) os = Zeilen(wurzel / "usr/lib/os-release");
+    d.betriebssystem = Utf8NachCp1252(OhneAnfuehrung(Wert(os, "PRETTY_NAME", '=').value_or("Linux")));
+
+    const auto cpu = Zeilen(wurzel / "proc/cpuinfo");
+    d.prozessor = Utf8NachCp1252(Wert(cpu, "model name", ':').value_or("unbekannt"));
+    if (const auto mhz = Wert(cpu, "cpu MHz", ':')) d.mhz = LeseDezimal(*mhz);
+
+    const auto mem = Zeilen(wurzel / "proc/meminfo");
+    d.speicherKiB = KiB(mem, "MemTotal");
+    d.freiKiB = KiB(mem, "MemAvailable");
+    if (!d.freiKiB) d.freiKiB = KiB(mem, "MemFree");
+
+    if (wurzel == "/") {
+        utsname u{};
+        if (uname(&u) == 0) {
+            d.kernel = std::string(u.sysname) + " " + u.release;
+            d.kernelBuild = u.version;
+        }
+    }
+    return d;
+}
+
+std::string SystemInfoText(const Systemdaten& d) {
+    std::string t;
+    t += "OS      \t\t : " + d.betriebssystem + "\n";
+    t += "\t\t   " + d.kernel + " Build " + d.kernelBuild + "\n";
+    t += "CPU     \t\t : " + d.prozessor + "\n";
+    t += "\t\t   Freq : " + (d.mhz ? std::to_string(std::llround(*d.mhz)) : std::string("unbekannt")) + "\n";
+    t += "Speicher\t : " + Zahl(d.speicherKiB) + " (Frei:" + Zahl(d.freiKiB) + ")\n";
+    if (d.bildschirm) {
+        const auto& b = *d.bildschirm;
+        t += "Monitor\t\t : " + std::to_string(b.breite) + "x" + std::to_string(b.hoehe) + "x" +
+             std::to_string(b.farbtiefe) + " @" + std::to_string(std::lround(b.frequenz)) + "Hz\n";
+    } else {
+        t += "Monitor\t\t : unbekannt\n";
+    }
+    t += "\n";
+    t += "Installpfad\t : " + TextAusPfad(d.programmOrdner) + "\n";
+    return t;
+}
+
+}  // namespace kolma

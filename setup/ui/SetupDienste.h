@@ -1,0 +1,49 @@
+#pragma once
+// What the setup dialog takes from other subsystems and from the system,
+// handed in by the program: the FTP test, the database reset and the deletion
+// of all articles, the label templates' page, the file dialogs, the new-shop
+// dialog and the trash. An empty function means "not available" (the FTP test,
+// reset, deletion, page "Druck") or the system's own dialog (files, trash);
+// tests put their answers here.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Dateien.h"
+#include "core/MyCon.h"
+#include "core/Shoptyp.h"
+#include "setup/SetupWerte.h"
+#include "setup/Shopverwaltung.h"
+
+namespace kolma {
+
+// Page "Druck" as the label templates build it; `gezeigt` runs each time the page is shown.
+struct Druckseite {
+    QWidget* seite = nullptr;
+    std::function<void()> gezeigt;
+};
+
+struct SetupDienste {
+    // Connects to the FTP server (and proxy) typed in and disconnects: empty on
+    // success, otherwise the client's message (never holding a password).
+    std::function<std::optional<std::string>(const SetupWerte& werte)> pruefeFtp;
+    // "Datenbank initialisieren" and "Artikel löschen" on the dialog's own open
+    // connection; they ask their questions themselves.
+    std::function<void(MyCon& con, Shoptyp typ, std::string_view prefix)> resetDatenbank;
+    std::function<void(MyCon& con, Shoptyp typ, std::string_view prefix)> loescheArtikel;
+    // The content of page "Druck".
+    std::function<Druckseite(QWidget* eltern)> druckseite;
+
+    // A picture for a default picture, starting in `ordner`; empty when cancelled.
+    std::function<std::optional<fs::path>(const fs::path& ordner)> waehleBild;
+    // An SQL script file, starting at `start`; empty when cancelled.
+    std::function<std::optional<fs::path>(const fs::path& start)> waehleScript;
+    // The new-shop dialog: the name entered, empty when cancelled.
+    std::function<std::optional<std::string>()> frageShopname;
+    InPapierkorb papierkorb;
+};
+
+}  // namespace kolma

@@ -1,0 +1,272 @@
+#pragma once
+// The setup dialog: the editor of the shop settings files. One shop at a time
+// on eleven pages; the database and FTP tests and every list of the shop
+// database use connections of the dialog's own with the values typed in.
+// "&OK" saves the shop shown and closes, "&Abbrechen" closes; switching to
+// another shop or creating one saves the shop left.
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Dateien.h"
+#include "core/Rueckfrage.h"
+#include "setup/SetupDatenbank.h"
+#include "setup/SetupWerte.h"
+#include "setup/Systeminfo.h"
+#include "setup/ui/SetupDienste.h"
+
+namespace kolma {
+
+// An editable list that asks for its entries each time it opens ("Datenbank :").
+class AufklappListe : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    std::function<void()> vorAufklappen;
+    void showPopup() override;
+};
+
+class TSetup : public QDialog {
+    Q_OBJECT
+  public:
+    enum Seite {
+        kShop = 0,
+        kDb,
+        kFtp,
+        kPflege,
+        kEinstellungen,
+        kKdPreise,
+        kDruck,
+        kScript,
+        kSicherung,
+        kAuto,
+        kInfo,
+        kSeitenzahl
+    };
+
+    TSetup(fs::path programmOrdner, fs::path kolmaOrdner, std::string programmVersion, Rueckfrage& person,
+           SetupDienste dienste = {}, QWidget* parent = nullptr);
+    ~TSetup() override;
+
+    // Opening: loads the program-level file, fills the shop list and shows the
+    // first shop (which saves the program-level file once).
+    void Oeffne();
+
+    // "&OK": saves and closes; the dialog stays open when the save failed.
+    void accept() override;
+
+    // The current settings file; empty for a moment after a shop was deleted.
+    const fs::path& AktuelleDatei() const { return aktuelleDatei_; }
+    // Asks for the page change the user asked for; false when it is refused.
+    bool WechsleSeite(int ziel);
+    int AktuelleSeite() const { return seiten_->currentIndex(); }
+    // Saves the shop shown into the current settings file; false (and said why) when that failed.
+    bool Speichere();
+    // Shop management of page "Shop".
+    void NeuerShop();
+    void LoescheShop();
+    // The settings as the fields show them.
+    SetupWerte Werte();
+    // "Version :" on page "&Pflege" with its colour.
+    void ZeigeVersion(const std::string& version);
+
+    QTabBar* Reiter = nullptr;
+
+    // Page "Shop"
+    QComboBox* ShopCombo = nullptr;
+    QPlainTextEdit* BeschreibungMemo = nullptr;
+    QPushButton* NeuBtn = nullptr;
+    QPushButton* LoeschenBtn = nullptr;
+
+    // Page "&DB"
+    QLineEdit* ServerEdit = nullptr;
+    QLineEdit* UserEdit = nullptr;
+    QLineEdit* PasswortEdit = nullptr;
+    QLineEdit* PortEdit = nullptr;
+    AufklappListe* DatenbankCombo = nullptr;
+    QPushButton* DbPruefenBtn = nullptr;
+    QLineEdit* PrefixEdit = nullptr;
+    QCheckBox* TrennenCheck = nullptr;
+    QDoubleSpinBox* WiederverbindenSpin = nullptr;
+    QRadioButton* OscRadio = nullptr;
+    QRadioButton* XtcRadio = nullptr;
+    QRadioButton* VmRadio = nullptr;
+    QLineEdit* WebshopUrlEdit = nullptr;
+    QLineEdit* AdminUrlEdit = nullptr;
+
+    // Page "&FTP/ Proxy"
+    QLineEdit* FtpServerEdit = nullptr;
+    QLineEdit* FtpUserEdit = nullptr;
+    QLineEdit* FtpPasswortEdit = nullptr;
+    QLineEdit* FtpPortEdit = nullptr;
+    QLineEdit* StartverzEdit = nullptr;
+    QLineEdit* BilderverzEdit = nullptr;
+    QPushButton* FtpPruefenBtn = nullptr;
+    QCheckBox* BildtransferCheck = nullptr;
+    QCheckBox* ProxyCheck = nullptr;
+    QLineEdit* ProxyServerEdit = nullptr;
+    QLineEdit* ProxyUserEdit = nullptr;
+    QLineEdit* ProxyPasswortEdit = nullptr;
+    QLineEdit* ProxyPortEdit = nullptr;
+    QComboBox* ProxytypCombo = nullptr;
+
+    // Page "&Pflege"
+    std::array<QRadioButton*, 4> InaktivRadio{};  // ignorieren, löschen, aktivieren, auflisten
+    QLabel* InaktivWarnung = nullptr;
+    QPushButton* ResetBtn = nullptr;
+    QPushButton* ArtikelLoeschenBtn = nullptr;
+    QLineEdit* KennungEdit = nullptr;
+    std::array<QSpinBox*, 6> StatusSpin{};  // from 1, to 1, from 2, to 2, from 3, to 3
+    QCheckBox* Status2Check = nullptr;
+    QCheckBox* Status3Check = nullptr;
+    QCheckBox* CheckerCheck = nullptr;
+    QPushButton* CheckerAutostartBtn = nullptr;
+    QLabel* VersionLabel = nullptr;
+    std::array<QRadioButton*, 3> LeereWGRadio{};  // ignorieren, löschen, deaktivieren
+    QPushButton* SicherungErstellenBtn = nullptr;
+    QPushButton* WiederherstellenBtn = nullptr;
+    QCheckBox* OffeneCheck = nullptr;
+    QLineEdit* OffeneStatusEdit = nullptr;
+
+    // Page "&Einstellungen"
+    std::array<QComboBox*, 3> SpracheCombo{};
+    QLineEdit* UebergeordnetEdit = nullptr;
+    QLineEdit* LeereWGEdit = nullptr;
+    std::array<QComboBox*, 3> SteuerCombo{};  // "Steuer0", "Steuer1", "Steuer2"
+    QLineEdit* ArtikelbildEdit = nullptr;
+    QPushButton* ArtikelbildBtn = nullptr;
+    QLineEdit* WagrubildEdit = nullptr;
+    QPushButton* WagrubildBtn = nullptr;
+    QPushButton* StaffelLoeschenBtn = nullptr;
+    QComboBox* PreisstufeCombo = nullptr;
+    QRadioButton* KundenpreiseRadio = nullptr;
+    QRadioButton* StaffelpreiseRadio = nullptr;
+    QRadioButton* FixePreisstufeRadio = nullptr;
+    QCheckBox* FixCheck = nullptr;
+    QSpinBox* FixAnzahlSpin = nullptr;
+    QCheckBox* HtmlCheck = nullptr;
+    QCheckBox* LangtexteCheck = nullptr;
+    QComboBox* KurzCombo = nullptr;
+    QCheckBox* ShoppreiseCheck = nullptr;
+    QCheckBox* VersandCheck = nullptr;
+    QLineEdit* VersandArtikelEdit = nullptr;
+    QDoubleSpinBox* VersandSteuerSpin = nullptr;
+
+    // Page "Kd-Preise"
+    QComboBox* KdSpracheCombo = nullptr;
+    QTableWidget* KundenTabelle = nullptr;
+
+    // Page "Script", in the order of kScriptSchluessel
+    std::array<QCheckBox*, 6> ScriptCheck{};
+    std::array<QLineEdit*, 6> ScriptEdit{};
+    std::array<QPushButton*, 6> ScriptWaehlenBtn{};
+    std::array<QPushButton*, 6> ScriptBearbeitenBtn{};
+
+    // Page "Sicherung"
+    QCheckBox* SichernArtikelCheck = nullptr;
+    QListWidget* ArtikelTabellenListe = nullptr;
+    QCheckBox* SichernAuftragCheck = nullptr;
+    QListWidget* AuftragTabellenListe = nullptr;
+
+    // Page "&Info"
+    QLabel* VersionInfoLabel = nullptr;
+    QPlainTextEdit* SysteminfoMemo = nullptr;
+
+    QPushButton* OkBtn = nullptr;
+    QPushButton* AbbrechenBtn = nullptr;
+
+    // The page widgets, by Seite.
+    QWidget* SeitenWidget(int seite) const;
+
+  private:
+    // The dialog, built part by part in this order by the constructor.
+    void BaueFenster();
+    QWidget* BaueShopSeite();
+    QWidget* BaueDbSeite();
+    QWidget* BaueFtpSeite();
+    QWidget* BauePflegeSeite();
+    QWidget* BaueEinstellungenSeite();
+    QWidget* BaueKdPreiseSeite();
+    QWidget* BaueDruckSeite();
+    QWidget* BaueScriptSeite();
+    QWidget* BaueSicherungSeite();
+    QWidget* BaueAutoSeite();
+    QWidget* BaueInfoSeite();
+    void VerbindeRegeln();
+
+    // Loading and the rules that follow the fields.
+    void Lade();
+    void ZeigeWerte(const SetupWerte& w);
+    void FolgeFreigaben();
+    void FaerbeStatus();
+    void StartverzGeaendert();
+    void StartverzVerlassen();
+    void ZeigeSysteminfo();
+
+    // Shop management.
+    void FuelleShopliste(std::optional<std::string> auswahl = std::nullopt);
+    void ShopGewaehlt(int index);
+    // Shop change without saving the shop left.
+    void ZeigeShop(const std::string& name);
+    bool SeiteShopVerlassen();
+
+    // The database: a connection of the dialog's own; empty (and nothing said) when it fails.
+    std::unique_ptr<SetupVerbindung> Verbinde(std::string* fehler = nullptr);
+    bool SeiteMitDatenbank(int ziel);
+    void FuelleSprachenUndSteuern(MyCon& con);
+    void FuelleKdSprachen(MyCon& con);
+    void FuelleKundenraster();
+    void FuelleTabellenlisten(MyCon& con);
+    void ZeigeRaster(const std::vector<Kundengruppe>& gruppen);
+
+    // Handlers of the buttons.
+    void PruefeDatenbank();
+    void FuelleDatenbankliste();
+    void PruefeFtp();
+    void FuehreDatenbankAktionAus(bool reset);
+    void LoescheStaffelpreiseAction();
+    void WaehleStandardbild(QLineEdit* feld);
+    void WaehleScript(std::size_t eintrag);
+    void TrageCheckerEin();
+
+    int Webshop() const;
+    std::string Prefix() const;
+    void Meldung(Meldungsart art, const std::string& text);
+    // The error box of a failing handler.
+    void ZeigeFehler(const std::exception& e);
+
+    fs::path programmOrdner_;
+    fs::path kolmaOrdner_;
+    std::string version_;
+    Rueckfrage& person_;
+    SetupDienste dienste_;
+
+    QStackedWidget* seiten_ = nullptr;
+    Druckseite druckseite_;
+    fs::path aktuelleDatei_;
+    std::string gezeigterShop_;
+    SetupWerte werte_;  // as loaded, with the identifiers picked since
+    std::vector<IdName> sprachen_;
+    std::vector<IdName> steuerklassen_;
+    bool tabellenGefuellt_ = false;  // the backup check lists show the current shop's tables
+};
+
+}  // namespace kolma

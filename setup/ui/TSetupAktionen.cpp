@@ -1,0 +1,289 @@
+// The handlers of the setup dialog: database and FTP tests, the lists read
+// from the shop database, the maintenance buttons, default pictures and scripts.
+
+#include <QFileDialog>
+#include <QSignalBlocker>
+
+#include "core/Shopprofil.h"
+#include "core/Text.h"
+#include "core/ui/QtText.h"
+#include "setup/Autostart.h"
+#include "setup/SetupRegeln.h"
+#include "setup/ui/Auswahlfeld.h"
+#include "setup/ui/TSetup.h"
+
+namespace kolma {
+
+namespace {
+
+// The hourglass while the dialog waits for a server.
+class Warten {
+  public:
+    explicit Warten(Rueckfrage& person) : person_(person) { person_.SetzeWarteCursor(true); }
+    ~Warten() { person_.SetzeWarteCursor(false); }
+    Warten(const Warten&) = delete;
+    Warten& operator=(const Warten&) = delete;
+
+  private:
+    Rueckfrage& person_;
+};
+
+std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
+                                  const char* filter) {
+    const QString datei = QFileDialog::getOpenFileName(eltern, QText(titel),
+                                                       QString::fromStdString(start.string()), QText(filter));
+    if (datei.isEmpty()) return std::nullopt;
+    return fs::path(datei.toStdString());
+}
+
+}  // namespace
+
+std::unique_ptr<SetupVerbindung> TSetup::Verbinde(std::string* fehler) {
+    const SetupWerte w = Werte();
+    if (Trimme(w.server).empty()) {
+        if (fehler) *fehler = "Es ist kein MySQL-Server eingetragen.";
+        return nullptr;
+    }
+    Warten warten(person_);
+    try {
+        return std::make_unique<SetupVerbindung>(SetupVerbindungsdaten(w));
+    } catch (const std::exception& e) {
+        if (fehler) *fehler = e.what();
+        return nullptr;
+    }
+}
+
+void TSetup::PruefeDatenbank() {
+    std::string fehler;
+    if (Verbinde(&fehler)) {
+        Meldung(Meldungsart::Information, "Verbindungstest erfolgreich");
+    } else {
+        Meldung(Meldungsart::Fehler,
+                "Verbindungstest fehlgeschlagen !\r\nBitte überprüfen Sie Ihre Verbindungsdaten.\r\n\r\n"
+                "Meldung : \r\n" +
+                    fehler);
+    }
+}
+
+void TSetup::FuelleDatenbankliste() {
+    SetupWerte w = Werte();
+    w.datenbank.clear();
+    std::string fehler;
+    try {
+        if (Trimme(w.server).empty()) return;
+        Warten warten(person_);
+        SetupVerbindung verbindung(SetupVerbindungsdaten(w));
+        const auto namen = LeseDatenbanken(verbindung.Con());
+        const QString text = DatenbankCombo->currentText();
+        DatenbankCombo->clear();
+        for (const auto& n : namen) DatenbankCombo->addItem(QText(n));
+        DatenbankCombo->setEditText(text);
+    } catch (const std::exception& e) {
+        Meldung(Meldungsart::Fehler,
+                "Die Datenbanken des Servers konnten nicht gelesen werden.\r\n\r\nMeldung : \r\n" +
+                    std::string(e.what()));
+    }
+}
+
+void TSetup::PruefeFtp() {
+    if (!dienste_.pruefeFtp) return;
+    std::optional<std::string> fehler;
+    {
+        Warten warten(person_);
+        fehler = dienste_.pruefeFtp(Werte());
+    }
+    if (!fehler) {
+        Meldung(Meldungsart::Information, "FTP-Verbindungstest erfolgreich!");
+    } else {
+        Meldung(Meldungsart::Fehler,
+                "FTP-Verbindungstest fehlgeschlagen!\r\nBitte überprüfen Sie Ihre Zugangs- und "
+                "Proxydaten.\r\n\r\n"
+                "Meldung :\r\n" +
+                    *fehler);
+    }
+}
+
+void TSetup::FuehreDatenbankAktionAus(bool reset) {
+    const auto& aktion = reset ? dienste_.resetDatenbank : dienste_.loescheArtikel;
+    if (!aktion) return;
+    const std::string prefix = Prefix();
+    if (!IstGueltigerPrefix(prefix)) {
+        Meldung(Meldungsart::Fehler, "Ungültiger Tabellen-Prefix \"" + prefix + "\"");
+        return;
+    }
+    std::string fehler;
+    auto verbindung = Verbinde(&fehler);
+    if (!verbindung) {
+        Meldung(Meldungsart::Fehler, fehler);
+        return;
+    }
+    try {
+        aktion(verbindung->Con(), static_cast<Shoptyp>(Webshop()), prefix);
+    } catch (const std::exception& e) {
+        ZeigeFehler(e);
+    }
+}
+
+void TSetup::LoescheStaffelpreiseAction() {
+    if (!person_.FrageJaNein("Die Staffelpreise aller Kundengruppen werden im Webshop gelöscht.\r\n\r\n"
+                             "Sind Sie sicher ?",
+                             false)) {
+        return;
+    }
+    auto verbindung = Verbinde();
+    if (!verbindung) {
+        Meldung(Meldungsart::Fehler,
+                "Verbindungsaufbau fehlgeschlagen!\r\nBitte überprüfen Sie die Zugangsdaten!");
+        return;
+    }
+    try {
+        Warten warten(person_);
+        LoescheStaffelpreise(verbindung->Con(), Prefix());
+    } catch (const std::exception& e) {
+        ZeigeFehler(e);
+    }
+}
+
+// ---- lists of the shop database ----
+
+void TSetup::FuelleSprachenUndSteuern(MyCon& con) {
+    sprachen_ = LeseSprachen(con, Prefix());
+    steuerklassen_ = LeseSteuerklassen(con, Prefix());
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (auto [liste, eintraege, id] : {std::tuple{SpracheCombo[i], &sprachen_, werte_.sprache[i]},
+                                            std::tuple{SteuerCombo[i], &steuerklassen_, werte_.steuer[i]}}) {
+            const QSignalBlocker sperre(liste);
+            liste->clear();
+            for (const auto& e : *eintraege) liste->addItem(QText(e.name), e.id);
+            // none selected when the identifier held is not in the list
+            liste->setCurrentIndex(liste->findData(id));
+        }
+    }
+}
+
+void TSetup::FuelleKdSprachen(MyCon& con) {
+    const QVariant vorher = KdSpracheCombo->currentData();
+    const auto sprachen = LeseSprachenSortiert(con, Prefix());
+    const QSignalBlocker sperre(KdSpracheCombo);
+    KdSpracheCombo->clear();
+    for (const auto& s : sprachen) KdSpracheCombo->addItem(QText(s.name), s.id);
+    const int index = vorher.isValid() ? KdSpracheCombo->findData(vorher) : -1;
+    KdSpracheCombo->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TSetup::FuelleKundenraster() {
+    if (Webshop() != 2) {
+        // only xt:Commerce has customer groups; the others save no assignment
+        werte_.kundengruppen.reset();
+        ZeigeRaster({});
+        return;
+    }
+    const long long sprache =
+        KdSpracheCombo->currentIndex() >= 0 ? KdSpracheCombo->currentData().toLongLong() : 1;
+    auto verbindung = Verbinde();
+    if (!verbindung) return;
+    std::vector<IdName> gruppen;
+    try {
+        gruppen = LeseKundengruppen(verbindung->Con(), Prefix(), sprache);
+    } catch (const std::exception& e) {
+        ZeigeFehler(e);
+        return;
+    }
+    // Picks made in the grid stay when it is filled again (another language).
+    const std::optional<std::vector<Kundengruppe>> bisher = Werte().kundengruppen;
+    std::vector<Kundengruppe> zeilen;
+    for (const auto& g : gruppen) {
+        Kundengruppe k{g.id, g.name, GeladenePreisgruppe(werte_, g.id)};
+        if (bisher) {
+            for (const auto& alt : *bisher) {
+                if (alt.id == g.id) k.preisgruppe = alt.preisgruppe;
+            }
+        }
+        zeilen.push_back(std::move(k));
+    }
+    werte_.kundengruppen = zeilen;
+    ZeigeRaster(zeilen);
+}
+
+void TSetup::ZeigeRaster(const std::vector<Kundengruppe>& gruppen) {
+    KundenTabelle->clearContents();
+    KundenTabelle->setRowCount(std::max<int>(1, static_cast<int>(gruppen.size())));
+    for (std::size_t i = 0; i < gruppen.size(); ++i) {
+        const int zeile = static_cast<int>(i);
+        KundenTabelle->setItem(zeile, 0, new QTableWidgetItem(QString::number(gruppen[i].id)));
+        KundenTabelle->setItem(zeile, 1, new QTableWidgetItem(QText(gruppen[i].name)));
+        auto* liste = new QComboBox(KundenTabelle);
+        liste->addItem(QText("Preise ignorieren"), QString::number(0));
+        for (int p = 1; p <= 5; ++p)
+            liste->addItem(QText("Preisgruppe " + std::to_string(p)), QString::number(p));
+        ZeigeAuswahl(liste, gruppen[i].preisgruppe);
+        KundenTabelle->setCellWidget(zeile, 2, liste);
+    }
+}
+
+void TSetup::FuelleTabellenlisten(MyCon& con) {
+    if (tabellenGefuellt_) {
+        // ticks made on an earlier visit of the page stay
+        werte_.artikelTabellen = Werte().artikelTabellen;
+        werte_.auftragTabellen = Werte().auftragTabellen;
+    }
+    const auto tabellen = LeseTabellen(con);
+    for (auto [liste, gespeichert] : {std::pair{ArtikelTabellenListe, werte_.artikelTabellen},
+                                      std::pair{AuftragTabellenListe, werte_.auftragTabellen}}) {
+        const auto namen = Teile(gespeichert, ',');
+        liste->clear();
+        for (const auto& t : tabellen) {
+            auto* eintrag = new QListWidgetItem(QText(t), liste);
+            eintrag->setFlags(eintrag->flags() | Qt::ItemIsUserCheckable);
+            const bool gewaehlt = std::find(namen.begin(), namen.end(), t) != namen.end();
+            eintrag->setCheckState(gewaehlt ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    tabellenGefuellt_ = true;
+}
+
+// ---- default pictures, scripts, autostart ----
+
+void TSetup::WaehleStandardbild(QLineEdit* feld) {
+    const fs::path webbild = FindeOhneGross(kolmaOrdner_, "WEBBILD");
+    const auto gewaehlt = dienste_.waehleBild
+                              ? dienste_.waehleBild(webbild)
+                              : Dateiwahl(this, "Standardbild auswählen", webbild,
+                                          "Bilder (*.gif *.jpg *.jpeg *.bmp *.GIF *.JPG *.JPEG *.BMP)");
+    if (!gewaehlt) return;
+    const Standardbild bild = PruefeStandardbild(*gewaehlt, webbild);
+    if (bild.wahl == Bildwahl::Ueberschreiben &&
+        !person_.FrageJaNein(UeberschreibenFrage(bild.name), false)) {
+        return;
+    }
+    if (bild.wahl != Bildwahl::ImOrdner) {
+        try {
+            fs::create_directories(webbild);
+            fs::copy_file(*gewaehlt, bild.ziel, fs::copy_options::overwrite_existing);
+        } catch (const std::exception& e) {
+            Meldung(Meldungsart::Fehler,
+                    "Das Bild konnte nicht ins WEBBILD-Verzeichnis kopiert werden.\r\n\r\n"
+                    "Meldung : \r\n" +
+                        std::string(e.what()));
+            return;
+        }
+    }
+    feld->setText(QText(bild.name));
+}
+
+void TSetup::WaehleScript(std::size_t eintrag) {
+    const std::string bisher = Cp1252(ScriptEdit[eintrag]->text());
+    const fs::path start = bisher.empty() ? FindeOhneGross(programmOrdner_, "Scripte") : PfadAus(bisher);
+    const auto gewaehlt = dienste_.waehleScript
+                              ? dienste_.waehleScript(start)
+                              : Dateiwahl(this, "Scriptdatei auswählen", start, "SQL-Script (*.sql *.SQL)");
+    if (gewaehlt) ScriptEdit[eintrag]->setText(QText(TextAusPfad(*gewaehlt)));
+}
+
+void TSetup::TrageCheckerEin() {
+    if (ErzeugeAutostart(kCheckerAutostart, programmOrdner_ / "Checker", kCheckerBeschreibung)) {
+        CheckerAutostartBtn->setEnabled(false);
+    }
+}
+
+}  // namespace kolma

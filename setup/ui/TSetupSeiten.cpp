@@ -1,0 +1,664 @@
+// The pages of the setup dialog, built part by part.
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/ui/QtText.h"
+#include "setup/ui/TSetup.h"
+
+namespace kolma {
+
+namespace {
+
+// The tooltip of the controls whose function follows in a later version.
+constexpr const char* kSpaeter = "Diese Funktion folgt in einer späteren Programmversion.";
+
+QGroupBox* Gruppe(const char* titel, QWidget* eltern) {
+    return new QGroupBox(QText(titel), eltern);
+}
+
+QLineEdit* Feld(QWidget* eltern, const char* name) {
+    auto* e = new QLineEdit(eltern);
+    e->setObjectName(name);
+    return e;
+}
+
+// Passwords are shown as "*".
+QLineEdit* Passwortfeld(QWidget* eltern, const char* name) {
+    auto* e = Feld(eltern, name);
+    e->setEchoMode(QLineEdit::Password);
+    e->setStyleSheet("lineedit-password-character: 42");
+    return e;
+}
+
+QLineEdit* Ziffernfeld(QWidget* eltern, const char* name) {
+    auto* e = Feld(eltern, name);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+    e->setMaximumWidth(80);
+    return e;
+}
+
+QPushButton* Knopf(const char* text, QWidget* eltern, const char* name) {
+    auto* b = new QPushButton(QText(text), eltern);
+    b->setObjectName(name);
+    // Enter presses "&OK" only, never a button that changes the shop.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* Spaeter(QPushButton* b) {
+    b->setEnabled(false);
+    b->setToolTip(QText(kSpaeter));
+    return b;
+}
+
+QFormLayout* Formular(QWidget* w) {
+    auto* f = new QFormLayout(w);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return f;
+}
+
+QRadioButton* Option(const char* text, QWidget* eltern, const char* name) {
+    auto* r = new QRadioButton(QText(text), eltern);
+    r->setObjectName(name);
+    return r;
+}
+
+QCheckBox* Haken(const char* text, QWidget* eltern, const char* name) {
+    auto* c = new QCheckBox(QText(text), eltern);
+    c->setObjectName(name);
+    return c;
+}
+
+QSpinBox* Statusfeld(QWidget* eltern) {
+    auto* s = new QSpinBox(eltern);
+    s->setRange(1, 250);
+    s->setAutoFillBackground(true);
+    return s;
+}
+
+QComboBox* Auswahl(QWidget* eltern, const char* name, std::initializer_list<const char*> eintraege) {
+    auto* c = new QComboBox(eltern);
+    c->setObjectName(name);
+    int nummer = 0;
+    for (const char* e : eintraege) c->addItem(QText(e), QString::number(nummer++));
+    return c;
+}
+
+}  // namespace
+
+void AufklappListe::showPopup() {
+    if (vorAufklappen) vorAufklappen();
+    QComboBox::showPopup();
+}
+
+void TSetup::BaueFenster() {
+    setObjectName("Setup");
+    setWindowTitle(QText("Setup Ver. " + version_));
+    auto* layout = new QVBoxLayout(this);
+
+    Reiter = new QTabBar(this);
+    Reiter->setObjectName("Reiter");
+    Reiter->setExpanding(false);
+    Reiter->setUsesScrollButtons(true);
+    seiten_ = new QStackedWidget(this);
+    auto* rahmen = new QFrame(this);
+    rahmen->setFrameShape(QFrame::StyledPanel);
+    auto* rahmenLayout = new QVBoxLayout(rahmen);
+    rahmenLayout->addWidget(seiten_);
+
+    const std::array<std::pair<const char*, QWidget*>, kSeitenzahl> seiten = {{
+        {"Shop", BaueShopSeite()},
+        {"&DB", BaueDbSeite()},
+        {"&FTP/ Proxy", BaueFtpSeite()},
+        {"&Pflege", BauePflegeSeite()},
+        {"&Einstellungen", BaueEinstellungenSeite()},
+        {"Kd-Preise", BaueKdPreiseSeite()},
+        {"Druck", BaueDruckSeite()},
+        {"Script", BaueScriptSeite()},
+        {"Sicherung", BaueSicherungSeite()},
+        {"Auto", BaueAutoSeite()},
+        {"&Info", BaueInfoSeite()},
+    }};
+    for (const auto& [titel, seite] : seiten) {
+        Reiter->addTab(QText(titel));
+        seiten_->addWidget(seite);
+    }
+    Reiter->setTabEnabled(kAuto, false);
+    Reiter->setTabToolTip(kAuto, QText(kSpaeter));
+    Reiter->setTabVisible(kKdPreise, false);
+    layout->addWidget(Reiter);
+    layout->addWidget(rahmen, 1);
+
+    auto* knoepfe = new QHBoxLayout;
+    OkBtn = new QPushButton(QText("&OK"), this);
+    OkBtn->setObjectName("OkBtn");
+    OkBtn->setDefault(true);
+    AbbrechenBtn = Knopf("&Abbrechen", this, "AbbrechenBtn");
+    knoepfe->addStretch();
+    knoepfe->addWidget(OkBtn);
+    knoepfe->addWidget(AbbrechenBtn);
+    layout->addLayout(knoepfe);
+    connect(OkBtn, &QPushButton::clicked, this, &TSetup::accept);
+    connect(AbbrechenBtn, &QPushButton::clicked, this, &TSetup::reject);
+    resize(960, 640);
+}
+
+QWidget* TSetup::SeitenWidget(int seite) const {
+    return seiten_->widget(seite);
+}
+
+QWidget* TSetup::BaueShopSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QGridLayout(seite);
+    layout->addWidget(new QLabel(QText("Shopauswahl :"), seite), 0, 0);
+    ShopCombo = new QComboBox(seite);
+    ShopCombo->setObjectName("ShopCombo");
+    ShopCombo->setMinimumWidth(320);
+    layout->addWidget(ShopCombo, 0, 1);
+    NeuBtn = Knopf("Neuer Webshop", seite, "NeuBtn");
+    NeuBtn->setIcon(QIcon::fromTheme("document-new", style()->standardIcon(QStyle::SP_FileIcon)));
+    NeuBtn->setToolTip(QText("Neuen Webshop anlegen"));
+    LoeschenBtn = Knopf("Webshop löschen", seite, "LoeschenBtn");
+    LoeschenBtn->setIcon(QIcon::fromTheme("edit-delete", style()->standardIcon(QStyle::SP_TrashIcon)));
+    LoeschenBtn->setToolTip(QText("Einstellungen dieses Webshops in den Papierkorb verschieben"));
+    layout->addWidget(NeuBtn, 0, 2);
+    layout->addWidget(LoeschenBtn, 0, 3);
+    layout->addWidget(new QLabel(QText("Beschreibung :"), seite), 1, 0, Qt::AlignTop);
+    BeschreibungMemo = new QPlainTextEdit(seite);
+    BeschreibungMemo->setObjectName("BeschreibungMemo");
+    layout->addWidget(BeschreibungMemo, 1, 1, 1, 3);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+    connect(ShopCombo, &QComboBox::currentIndexChanged, this, &TSetup::ShopGewaehlt);
+    connect(NeuBtn, &QPushButton::clicked, this, &TSetup::NeuerShop);
+    connect(LoeschenBtn, &QPushButton::clicked, this, &TSetup::LoescheShop);
+    return seite;
+}
+
+QWidget* TSetup::BaueDbSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QGridLayout(seite);
+
+    auto* db = Gruppe(" Datenbank - Verbindung ", seite);
+    auto* f = Formular(db);
+    ServerEdit = Feld(db, "ServerEdit");
+    UserEdit = Feld(db, "UserEdit");
+    PasswortEdit = Passwortfeld(db, "PasswortEdit");
+    PortEdit = Ziffernfeld(db, "PortEdit");
+    DatenbankCombo = new AufklappListe(db);
+    DatenbankCombo->setObjectName("DatenbankCombo");
+    DatenbankCombo->setEditable(true);
+    DatenbankCombo->setInsertPolicy(QComboBox::NoInsert);
+    DbPruefenBtn = Knopf("Verbindung prüfen", db, "DbPruefenBtn");
+    PrefixEdit = Feld(db, "PrefixEdit");
+    f->addRow(QText("MySQL-Server :"), ServerEdit);
+    f->addRow(QText("Username :"), UserEdit);
+    f->addRow(QText("Passwort :"), PasswortEdit);
+    f->addRow(QText("Port :"), PortEdit);
+    auto* dbZeile = new QHBoxLayout;
+    dbZeile->addWidget(DatenbankCombo, 1);
+    dbZeile->addWidget(DbPruefenBtn);
+    f->addRow(QText("Datenbank :"), dbZeile);
+    f->addRow(QText("Prefix :"), PrefixEdit);
+    TrennenCheck = Haken("Verbindung zu MySQL-Server trennen und neu aufbauen nach ", db, "TrennenCheck");
+    WiederverbindenSpin = new QDoubleSpinBox(db);
+    WiederverbindenSpin->setObjectName("WiederverbindenSpin");
+    WiederverbindenSpin->setRange(0.5, 30);
+    WiederverbindenSpin->setSingleStep(0.1);
+    WiederverbindenSpin->setDecimals(1);
+    auto* trennen = new QHBoxLayout;
+    trennen->addWidget(TrennenCheck);
+    trennen->addWidget(WiederverbindenSpin);
+    trennen->addWidget(new QLabel(QText("Sekunden"), db));
+    trennen->addStretch();
+    f->addRow(trennen);
+    layout->addWidget(db, 0, 0, 3, 1);
+
+    auto* shop = Gruppe(" Webshop ", seite);
+    auto* s = new QVBoxLayout(shop);
+    OscRadio = Option("osCommerce", shop, "OscRadio");
+    XtcRadio = Option("xtCommerce", shop, "XtcRadio");
+    VmRadio = Option("VirtueMart", shop, "VmRadio");
+    VmRadio->setEnabled(false);  // shown when a file holds it, never chosen here
+    s->addWidget(OscRadio);
+    s->addWidget(XtcRadio);
+    s->addWidget(VmRadio);
+    layout->addWidget(shop, 0, 1);
+
+    auto* home = Gruppe(" Homepages ", seite);
+    auto* h = Formular(home);
+    WebshopUrlEdit = Feld(home, "WebshopUrlEdit");
+    AdminUrlEdit = Feld(home, "AdminUrlEdit");
+    h->addRow(QText("Webshop :"), WebshopUrlEdit);
+    h->addRow(QText("Admin :"), AdminUrlEdit);
+    layout->addWidget(home, 1, 1);
+
+    auto* ssh = Gruppe("SSH - Tunnelung", seite);
+    auto* sshLayout = new QVBoxLayout(ssh);
+    auto* hinweis = new QLabel(
+        QText("Noch nicht implementiert - Bitte verwenden Sie ein Zusatzprogramm (s. Handbuch)"), ssh);
+    hinweis->setWordWrap(true);
+    sshLayout->addWidget(hinweis);
+    layout->addWidget(ssh, 2, 1);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+    layout->setRowStretch(3, 1);
+    return seite;
+}
+
+QWidget* TSetup::BaueFtpSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QGridLayout(seite);
+
+    auto* ftp = Gruppe(" FTP ", seite);
+    auto* f = Formular(ftp);
+    FtpServerEdit = Feld(ftp, "FtpServerEdit");
+    FtpUserEdit = Feld(ftp, "FtpUserEdit");
+    FtpPasswortEdit = Passwortfeld(ftp, "FtpPasswortEdit");
+    FtpPortEdit = Ziffernfeld(ftp, "FtpPortEdit");
+    StartverzEdit = Feld(ftp, "StartverzEdit");
+    BilderverzEdit = Feld(ftp, "BilderverzEdit");
+    FtpPruefenBtn = Knopf("Verbindung prüfen", ftp, "FtpPruefenBtn");
+    BildtransferCheck = Haken("Vor Bilderübertragung nachfragen", ftp, "BildtransferCheck");
+    f->addRow(QText("FTP-Server :"), FtpServerEdit);
+    f->addRow(QText("Username :"), FtpUserEdit);
+    f->addRow(QText("Passwort :"), FtpPasswortEdit);
+    f->addRow(QText("Port :"), FtpPortEdit);
+    f->addRow(QText("Startverz. :"), StartverzEdit);
+    f->addRow(QText("Bilderverz. :"), BilderverzEdit);
+    auto* pruefen = new QHBoxLayout;
+    pruefen->addWidget(BildtransferCheck);
+    pruefen->addStretch();
+    pruefen->addWidget(FtpPruefenBtn);
+    f->addRow(pruefen);
+    layout->addWidget(ftp, 0, 0, 2, 1);
+
+    ProxyCheck = Haken("Proxy", seite, "ProxyCheck");
+    layout->addWidget(ProxyCheck, 0, 1);
+    auto* proxy = Gruppe("", seite);
+    auto* p = Formular(proxy);
+    ProxyServerEdit = Feld(proxy, "ProxyServerEdit");
+    ProxyUserEdit = Feld(proxy, "ProxyUserEdit");
+    ProxyPasswortEdit = Passwortfeld(proxy, "ProxyPasswortEdit");
+    ProxyPortEdit = Ziffernfeld(proxy, "ProxyPortEdit");
+    ProxytypCombo =
+        Auswahl(proxy, "ProxytypCombo",
+                {"Keiner", "UserSite", "Site", "Offen", "UserPass", "Transparent", "HTTP Proxy mit FTP"});
+    p->addRow(QText("Proxy-Server :"), ProxyServerEdit);
+    p->addRow(QText("Username :"), ProxyUserEdit);
+    p->addRow(QText("Passwort :"), ProxyPasswortEdit);
+    p->addRow(QText("Port :"), ProxyPortEdit);
+    p->addRow(QText("Proxy-Typ :"), ProxytypCombo);
+    layout->addWidget(proxy, 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+    return seite;
+}
+
+QWidget* TSetup::BauePflegeSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QGridLayout(seite);
+
+    auto* inaktiv = Gruppe(" Inaktive Artikel ", seite);
+    auto* i = new QVBoxLayout(inaktiv);
+    const std::array<const char*, 4> inaktivTexte = {"ignorieren (Artikel verbleiben in der DB)", "löschen",
+                                                     "aktivieren", "auflisten"};
+    auto* inaktivGruppe = new QButtonGroup(inaktiv);
+    for (std::size_t n = 0; n < InaktivRadio.size(); ++n) {
+        InaktivRadio[n] = Option(inaktivTexte[n], inaktiv, ("InaktivRadio" + std::to_string(n)).c_str());
+        inaktivGruppe->addButton(InaktivRadio[n], static_cast<int>(n));
+        i->addWidget(InaktivRadio[n]);
+    }
+    InaktivWarnung = new QLabel(inaktiv);
+    InaktivWarnung->setWordWrap(true);
+    InaktivWarnung->hide();
+    i->addWidget(InaktivWarnung);
+    layout->addWidget(inaktiv, 0, 0);
+
+    auto* eintraege = Gruppe(" Datenbankeinträge ", seite);
+    auto* e = new QVBoxLayout(eintraege);
+    ResetBtn = Knopf("Datenbank initialisieren", eintraege, "ResetBtn");
+    ArtikelLoeschenBtn = Knopf("Artikel löschen", eintraege, "ArtikelLoeschenBtn");
+    e->addWidget(ResetBtn);
+    e->addWidget(ArtikelLoeschenBtn);
+    layout->addWidget(eintraege, 1, 0);
+
+    auto* kennung = Gruppe(" Userkennung ", seite);
+    auto* k = Formular(kennung);
+    KennungEdit = Feld(kennung, "KennungEdit");
+    k->addRow(QText("Kennung :"), KennungEdit);
+    layout->addWidget(kennung, 2, 0);
+
+    auto* status = Gruppe(" Importstatus ", seite);
+    auto* st = new QGridLayout(status);
+    for (auto& s : StatusSpin) s = Statusfeld(status);
+    Status2Check = Haken("2", status, "Status2Check");
+    Status3Check = Haken("3", status, "Status3Check");
+    st->addWidget(new QLabel(QText("1"), status), 0, 0);
+    st->addWidget(Status2Check, 1, 0);
+    st->addWidget(Status3Check, 2, 0);
+    for (int zeile = 0; zeile < 3; ++zeile) {
+        st->addWidget(new QLabel(QText("Von :"), status), zeile, 1, Qt::AlignRight);
+        st->addWidget(StatusSpin[static_cast<std::size_t>(2 * zeile)], zeile, 2);
+        st->addWidget(new QLabel(QText("Nach :"), status), zeile, 3, Qt::AlignRight);
+        st->addWidget(StatusSpin[static_cast<std::size_t>(2 * zeile + 1)], zeile, 4);
+    }
+    layout->addWidget(status, 0, 1);
+
+    auto* sonstiges = Gruppe(" Sonstiges ", seite);
+    auto* so = new QVBoxLayout(sonstiges);
+    CheckerCheck = Haken("Mit KOLMASHOP-Checker überwachen", sonstiges, "CheckerCheck");
+    CheckerAutostartBtn = Knopf("in Autostartgruppe eintragen", sonstiges, "CheckerAutostartBtn");
+    so->addWidget(CheckerCheck);
+    so->addWidget(CheckerAutostartBtn);
+    layout->addWidget(sonstiges, 1, 1);
+
+    auto* info = Gruppe("MySQL-Serverinfo", seite);
+    auto* in = new QHBoxLayout(info);
+    VersionLabel = new QLabel(QText("unbekannt"), info);
+    VersionLabel->setObjectName("VersionLabel");
+    VersionLabel->setAutoFillBackground(true);
+    VersionLabel->setMargin(2);
+    in->addWidget(new QLabel(QText("Version :"), info));
+    in->addWidget(VersionLabel, 1);
+    layout->addWidget(info, 2, 1);
+
+    auto* leere = Gruppe(" Leere Warengruppen ", seite);
+    auto* l = new QVBoxLayout(leere);
+    const std::array<const char*, 3> leereTexte = {"ignorieren", "löschen", "deaktivieren"};
+    for (std::size_t n = 0; n < LeereWGRadio.size(); ++n) {
+        LeereWGRadio[n] = Option(leereTexte[n], leere, ("LeereWGRadio" + std::to_string(n)).c_str());
+        l->addWidget(LeereWGRadio[n]);
+    }
+    layout->addWidget(leere, 0, 2);
+
+    auto* sicherung = Gruppe(" Datenbanksicherung ", seite);
+    auto* si = new QVBoxLayout(sicherung);
+    SicherungErstellenBtn = Spaeter(Knopf("Sicherung erstellen", sicherung, "SicherungErstellenBtn"));
+    WiederherstellenBtn = Spaeter(Knopf("Wiederherstellen", sicherung, "WiederherstellenBtn"));
+    si->addWidget(SicherungErstellenBtn);
+    si->addWidget(WiederherstellenBtn);
+    layout->addWidget(sicherung, 1, 2);
+
+    auto* bestand = Gruppe(" Bestand anpassen ", seite);
+    auto* b = new QVBoxLayout(bestand);
+    OffeneCheck = Haken("Offene Bestellungen von Bestand abziehen", bestand, "OffeneCheck");
+    OffeneCheck->setToolTip(
+        QText("Beim Upload der Artikeldaten wird der Bestand aktualisiert. Hier können noch nicht "
+              "importierte Bestellungen vom Bestand abgezogen werden um den tatsächlichen Bestand zu "
+              "ermitteln"));
+    OffeneStatusEdit = Feld(bestand, "OffeneStatusEdit");
+    OffeneStatusEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9,]*"), OffeneStatusEdit));
+    auto* offen = new QHBoxLayout;
+    offen->addWidget(new QLabel(QText("Status offen :"), bestand));
+    offen->addWidget(OffeneStatusEdit, 1);
+    b->addWidget(OffeneCheck);
+    b->addLayout(offen);
+    layout->addWidget(bestand, 2, 2);
+
+    for (int spalte = 0; spalte < 3; ++spalte) layout->setColumnStretch(spalte, 1);
+    layout->setRowStretch(3, 1);
+    return seite;
+}
+
+QWidget* TSetup::BaueEinstellungenSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QGridLayout(seite);
+
+    auto* sprachen = Gruppe(" Sprachen ", seite);
+    auto* sp = Formular(sprachen);
+    for (std::size_t n = 0; n < SpracheCombo.size(); ++n) {
+        SpracheCombo[n] = new QComboBox(sprachen);
+        SpracheCombo[n]->setObjectName(("SpracheCombo" + std::to_string(n + 1)).c_str());
+        sp->addRow(QText("Sprache " + std::to_string(n + 1) + " :"), SpracheCombo[n]);
+    }
+    // only the first language is used by the transfers
+    SpracheCombo[1]->setEnabled(false);
+    SpracheCombo[2]->setEnabled(false);
+    layout->addWidget(sprachen, 0, 0);
+
+    auto* wg = Gruppe(" Warengruppen ", seite);
+    auto* w = Formular(wg);
+    UebergeordnetEdit = Feld(wg, "UebergeordnetEdit");
+    LeereWGEdit = Feld(wg, "LeereWGEdit");
+    w->addRow(QText("Übergeordnet :"), UebergeordnetEdit);
+    w->addRow(QText("Leere WG1 :"), LeereWGEdit);
+    layout->addWidget(wg, 1, 0);
+
+    auto* steuer = Gruppe(" Steuerklassen ", seite);
+    auto* st = Formular(steuer);
+    for (std::size_t n = 0; n < SteuerCombo.size(); ++n) {
+        SteuerCombo[n] = new QComboBox(steuer);
+        SteuerCombo[n]->setObjectName(("SteuerCombo" + std::to_string(n)).c_str());
+    }
+    st->addRow(QText("MwSt-Frei :"), SteuerCombo[0]);
+    st->addRow(QText("7% MwSt :"), SteuerCombo[2]);
+    st->addRow(QText("19% MwSt :"), SteuerCombo[1]);
+    layout->addWidget(steuer, 2, 0);
+
+    auto* bilder = Gruppe(" Standardbilder ", seite);
+    auto* bi = Formular(bilder);
+    const auto bildzeile = [&](QLineEdit*& feld, QPushButton*& knopf, const char* name,
+                               const char* knopfname) {
+        feld = Feld(bilder, name);
+        knopf = Knopf("...", bilder, knopfname);
+        knopf->setToolTip(QText("Bild auswählen"));
+        knopf->setMaximumWidth(36);
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(feld, 1);
+        zeile->addWidget(knopf);
+        return zeile;
+    };
+    bi->addRow(QText("Artikel :"),
+               bildzeile(ArtikelbildEdit, ArtikelbildBtn, "ArtikelbildEdit", "ArtikelbildBtn"));
+    bi->addRow(QText("Warengruppe :"),
+               bildzeile(WagrubildEdit, WagrubildBtn, "WagrubildEdit", "WagrubildBtn"));
+    layout->addWidget(bilder, 0, 1);
+
+    auto* staffel = Gruppe(" Staffelpreise ", seite);
+    auto* sf = new QGridLayout(staffel);
+    StaffelLoeschenBtn = Knopf("Staffelpreise löschen", staffel, "StaffelLoeschenBtn");
+    PreisstufeCombo = Auswahl(staffel, "PreisstufeCombo", {});
+    for (int stufe = 1; stufe <= 5; ++stufe)
+        PreisstufeCombo->addItem(QString::number(stufe), QString::number(stufe));
+    KundenpreiseRadio = Option("Kundenpreise", staffel, "KundenpreiseRadio");
+    StaffelpreiseRadio = Option("Staffelpreise", staffel, "StaffelpreiseRadio");
+    FixePreisstufeRadio = Option("fixe Preisstufe", staffel, "FixePreisstufeRadio");
+    sf->addWidget(KundenpreiseRadio, 0, 0);
+    sf->addWidget(StaffelpreiseRadio, 1, 0);
+    sf->addWidget(FixePreisstufeRadio, 2, 0);
+    sf->addWidget(PreisstufeCombo, 2, 1);
+    sf->addWidget(StaffelLoeschenBtn, 3, 0, 1, 2);
+    layout->addWidget(staffel, 1, 1);
+
+    auto* bestand = Gruppe(" Artikelbestand ", seite);
+    auto* be = new QHBoxLayout(bestand);
+    FixCheck = Haken("Fixe Anzahl", bestand, "FixCheck");
+    FixAnzahlSpin = new QSpinBox(bestand);
+    FixAnzahlSpin->setObjectName("FixAnzahlSpin");
+    FixAnzahlSpin->setRange(-1, 10000);
+    be->addWidget(FixCheck);
+    be->addWidget(FixAnzahlSpin);
+    be->addStretch();
+    layout->addWidget(bestand, 2, 1);
+
+    auto* lang = Gruppe(" Langtexte ", seite);
+    auto* la = new QVBoxLayout(lang);
+    HtmlCheck = Haken("HTML Langtexte verwenden (falls vorhanden)", lang, "HtmlCheck");
+    LangtexteCheck = Haken("Langtexte aktualisieren", lang, "LangtexteCheck");
+    KurzCombo = Auswahl(lang, "KurzCombo",
+                        {"Artikelname, Zusatz, Zusatz1", "Zusatz, Zusatz1", "Langtext bis Trennzeichen"});
+    auto* kurz = new QHBoxLayout;
+    kurz->addWidget(new QLabel(QText("Kurzbeschreib. :"), lang));
+    kurz->addWidget(KurzCombo, 1);
+    la->addWidget(HtmlCheck);
+    la->addWidget(LangtexteCheck);
+    la->addLayout(kurz);
+    layout->addWidget(lang, 0, 2);
+
+    auto* preise = Gruppe(" Preise ", seite);
+    auto* pr = new QGridLayout(preise);
+    ShoppreiseCheck = Haken("Shoppreise übernehmen", preise, "ShoppreiseCheck");
+    VersandCheck = Haken("Versandkosten als Artikel", preise, "VersandCheck");
+    VersandArtikelEdit = Feld(preise, "VersandArtikelEdit");
+    VersandArtikelEdit->setMaxLength(20);
+    VersandArtikelEdit->setToolTip(QText("Achtung : Diese Artikelnummer muss in der KOLMA existieren"));
+    VersandSteuerSpin = new QDoubleSpinBox(preise);
+    VersandSteuerSpin->setObjectName("VersandSteuerSpin");
+    VersandSteuerSpin->setDecimals(2);
+    VersandSteuerSpin->setRange(0, 100);
+    pr->addWidget(ShoppreiseCheck, 0, 0, 1, 2);
+    pr->addWidget(VersandCheck, 1, 0, 1, 2);
+    pr->addWidget(VersandArtikelEdit, 2, 0, 1, 2);
+    pr->addWidget(new QLabel(QText("Steuer in % :"), preise), 3, 0, Qt::AlignRight);
+    pr->addWidget(VersandSteuerSpin, 3, 1);
+    layout->addWidget(preise, 1, 2, 2, 1);
+
+    for (int spalte = 0; spalte < 3; ++spalte) layout->setColumnStretch(spalte, 1);
+    layout->setRowStretch(3, 1);
+    return seite;
+}
+
+QWidget* TSetup::BaueKdPreiseSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QVBoxLayout(seite);
+    auto* zeile = new QHBoxLayout;
+    KdSpracheCombo = new QComboBox(seite);
+    KdSpracheCombo->setObjectName("KdSpracheCombo");
+    KdSpracheCombo->setMinimumWidth(200);
+    zeile->addWidget(new QLabel(QText("Sprache :"), seite));
+    zeile->addWidget(KdSpracheCombo);
+    zeile->addStretch();
+    layout->addLayout(zeile);
+    KundenTabelle = new QTableWidget(1, 3, seite);
+    KundenTabelle->setObjectName("KundenTabelle");
+    KundenTabelle->setHorizontalHeaderLabels({QText("KG-ID"), QText("Kundengruppe"), QText("Preisgruppe")});
+    KundenTabelle->verticalHeader()->hide();
+    KundenTabelle->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    KundenTabelle->setColumnWidth(2, 200);
+    KundenTabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(KundenTabelle, 1);
+    return seite;
+}
+
+QWidget* TSetup::BaueDruckSeite() {
+    if (dienste_.druckseite) {
+        druckseite_ = dienste_.druckseite(nullptr);
+        if (druckseite_.seite) return druckseite_.seite;
+    }
+    auto* seite = new QWidget;
+    auto* layout = new QVBoxLayout(seite);
+    layout->addWidget(
+        new QLabel(QText("Die Etikettenvorlagen sind in dieser Umgebung nicht verfügbar."), seite));
+    layout->addStretch();
+    return seite;
+}
+
+QWidget* TSetup::BaueScriptSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QVBoxLayout(seite);
+    auto* hinweis = new QLabel(
+        QText("Scripte sind eine Reihe von SQL-Befehlen, die nacheinander ausgeführt werden. Die Verwendung "
+              "von "
+              "Scripten sollte nur von erfahrenen Anwendern durchgeführt werden und geschieht auf eigene "
+              "Verantwortung."),
+        seite);
+    hinweis->setWordWrap(true);
+    layout->addWidget(hinweis);
+    const std::array<const char*, 3> gruppen = {" Artikelexport ", " Auftragsimport ", "Scripterweiterung"};
+    const std::array<const char*, 6> eintraege = {
+        "Vor Export ausführen :",  "Nach Export ausführen :", "Vor Import ausführen :",
+        "Nach Import ausführen :", "Vor Script ausführen :",  "Nach Script ausführen :"};
+    for (std::size_t g = 0; g < gruppen.size(); ++g) {
+        auto* gruppe = Gruppe(gruppen[g], seite);
+        auto* gl = new QGridLayout(gruppe);
+        for (std::size_t n = 2 * g; n < 2 * g + 2; ++n) {
+            const int z = static_cast<int>(n - 2 * g);
+            ScriptCheck[n] = Haken(eintraege[n], gruppe, ("ScriptCheck" + std::to_string(n)).c_str());
+            ScriptEdit[n] = Feld(gruppe, ("ScriptEdit" + std::to_string(n)).c_str());
+            ScriptWaehlenBtn[n] = Knopf("...", gruppe, ("ScriptWaehlenBtn" + std::to_string(n)).c_str());
+            ScriptWaehlenBtn[n]->setToolTip(QText("Scriptdatei auswählen"));
+            ScriptWaehlenBtn[n]->setMaximumWidth(36);
+            ScriptBearbeitenBtn[n] =
+                Spaeter(Knopf("Bearbeiten", gruppe, ("ScriptBearbeitenBtn" + std::to_string(n)).c_str()));
+            gl->addWidget(ScriptCheck[n], z, 0);
+            gl->addWidget(ScriptEdit[n], z, 1);
+            gl->addWidget(ScriptWaehlenBtn[n], z, 2);
+            gl->addWidget(ScriptBearbeitenBtn[n], z, 3);
+            connect(ScriptWaehlenBtn[n], &QPushButton::clicked, this, [this, n] { WaehleScript(n); });
+        }
+        gl->setColumnStretch(1, 1);
+        layout->addWidget(gruppe);
+    }
+    layout->addStretch();
+    return seite;
+}
+
+QWidget* TSetup::BaueSicherungSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QGridLayout(seite);
+    SichernArtikelCheck = Haken("Sichern vor Artikel-Export", seite, "SichernArtikelCheck");
+    SichernAuftragCheck = Haken("Sichern vor Auftrag-Import", seite, "SichernAuftragCheck");
+    ArtikelTabellenListe = new QListWidget(seite);
+    ArtikelTabellenListe->setObjectName("ArtikelTabellenListe");
+    AuftragTabellenListe = new QListWidget(seite);
+    AuftragTabellenListe->setObjectName("AuftragTabellenListe");
+    layout->addWidget(SichernArtikelCheck, 0, 0);
+    layout->addWidget(SichernAuftragCheck, 0, 1);
+    layout->addWidget(ArtikelTabellenListe, 1, 0);
+    layout->addWidget(AuftragTabellenListe, 1, 1);
+    layout->setRowStretch(1, 1);
+    return seite;
+}
+
+QWidget* TSetup::BaueAutoSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QVBoxLayout(seite);
+    auto* hinweis =
+        new QLabel(QText("Die Zeiten für den automatischen Artikelabgleich folgen in einer späteren "
+                         "Programmversion. Gespeicherte Zeiten bleiben erhalten."),
+                   seite);
+    hinweis->setWordWrap(true);
+    layout->addWidget(hinweis);
+    layout->addStretch();
+    seite->setEnabled(false);
+    seite->setToolTip(QText(kSpaeter));
+    return seite;
+}
+
+QWidget* TSetup::BaueInfoSeite() {
+    auto* seite = new QWidget;
+    auto* layout = new QVBoxLayout(seite);
+    auto* titel = new QLabel(QText("KOLMA 2 osCommerce V2"), seite);
+    QFont schrift = titel->font();
+    schrift.setPointSizeF(schrift.pointSizeF() * 1.6);
+    schrift.setBold(true);
+    titel->setFont(schrift);
+    layout->addWidget(titel);
+    VersionInfoLabel = new QLabel(QText("Programmversion : " + version_), seite);
+    VersionInfoLabel->setObjectName("VersionInfoLabel");
+    layout->addWidget(VersionInfoLabel);
+    layout->addWidget(new QLabel(QText("Systeminfo :"), seite));
+    SysteminfoMemo = new QPlainTextEdit(seite);
+    SysteminfoMemo->setObjectName("SysteminfoMemo");
+    SysteminfoMemo->setReadOnly(true);
+    SysteminfoMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SysteminfoMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SysteminfoMemo->setTabStopDistance(SysteminfoMemo->fontMetrics().horizontalAdvance(' ') * 8);
+    layout->addWidget(SysteminfoMemo, 1);
+    return seite;
+}
+
+}  // namespace kolma

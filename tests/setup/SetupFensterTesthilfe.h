@@ -1,0 +1,70 @@
+#pragma once
+// The setup dialog in tests: a KOLMA folder with its program folder, a
+// scripted person, services the test fills in, and the application offscreen.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "core/Einstellungen.h"
+#include "setup/ui/TSetup.h"
+#include "tests/support/GeskriptetePerson.h"
+#include "tests/support/TestUmgebung.h"
+
+namespace kolma::test {
+
+inline QApplication& SetupApp() {
+    static TempOrdner* xdg = new TempOrdner;  // runtime folder, trash and autostart of the tests
+    static int argc = 1;
+    static char name[] = "test_setup";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        fs::create_directories(xdg->Pfad() / "laufzeit");
+        fs::permissions(xdg->Pfad() / "laufzeit", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (xdg->Pfad() / "laufzeit").c_str(), 1);
+        setenv("XDG_DATA_HOME", (xdg->Pfad() / "daten").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (xdg->Pfad() / "config").c_str(), 1);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct SetupFenster {
+    SetupFenster() {
+        SetupApp();
+        fs::create_directories(programm / "Webshops");
+    }
+
+    // Creates and opens the dialog (not shown: tests drive it directly).
+    TSetup& Oeffne() {
+        setup = std::make_unique<TSetup>(programm, ordner.Pfad(), "2.2.1.0", person, dienste);
+        setup->Oeffne();
+        return *setup;
+    }
+    fs::path Shop(const std::string& name) const { return programm / "Webshops" / (name + ".INI"); }
+    fs::path Beschreibung(const std::string& name) const { return programm / "Webshops" / (name + ".TXT"); }
+    IniDatei Ini(const std::string& name) const { return IniDatei(Shop(name)); }
+    // Picks a shop in the list as a person does.
+    void WaehleShop(const std::string& name) const {
+        setup->ShopCombo->setCurrentIndex(setup->ShopCombo->findText(QString::fromStdString(name)));
+    }
+
+    TempOrdner ordner;  // the KOLMA folder
+    fs::path programm = ordner.Pfad() / "OSC";
+    GeskriptetePerson person;
+    SetupDienste dienste;
+    std::unique_ptr<TSetup> setup;
+};
+
+// The bytes of every file below a folder, for "nothing was written".
+inline std::map<std::string, std::string> Dateiinhalte(const fs::path& ordner) {
+    std::map<std::string, std::string> inhalte;
+    for (const auto& e : fs::recursive_directory_iterator(ordner)) {
+        if (e.is_regular_file()) inhalte[e.path().string()] = LeseDatei(e.path()).value_or("");
+    }
+    return inhalte;
+}
+
+}  // namespace kolma::test

@@ -1,0 +1,411 @@
+// The setup dialog as a person sees it, without a database: opening, OK and
+// Abbrechen, the rules of its fields and what its pages refuse.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+
+#include "core/ui/QtText.h"
+#include "tests/setup/SetupFensterTesthilfe.h"
+#include "tests/setup/SetupTesthilfe.h"
+
+namespace kolma {
+namespace {
+
+using test::SetupFenster;
+
+TEST(SetupDialog, LeererOrdnerZeigtStandardWebshopMitVorgabenUndSchreibtDieProgrammdatei) {
+    SetupFenster f;
+    fs::remove_all(f.programm / "Webshops");
+    TSetup& s = f.Oeffne();
+    EXPECT_EQ(s.windowTitle(), QText("Setup Ver. 2.2.1.0"));
+    EXPECT_EQ(s.ShopCombo->count(), 1);
+    EXPECT_EQ(s.ShopCombo->currentText(), QText("Standard Webshop"));
+    EXPECT_EQ(s.AktuelleDatei(), f.Shop("Standard Webshop"));
+    EXPECT_EQ(s.PortEdit->text(), QText("3306"));
+    EXPECT_EQ(s.FtpPortEdit->text(), QText("21"));
+    EXPECT_EQ(s.StartverzEdit->text(), QText("/"));
+    EXPECT_EQ(s.BilderverzEdit->text(), QText("/images/"));
+    EXPECT_TRUE(s.InaktivRadio[3]->isChecked());
+    EXPECT_TRUE(s.LeereWGRadio[1]->isChecked());
+    EXPECT_EQ(s.KennungEdit->text(), QText("Webshop"));
+    EXPECT_EQ(s.StatusSpin[0]->value(), 1);
+    EXPECT_EQ(s.StatusSpin[1]->value(), 2);
+    EXPECT_EQ(s.LeereWGEdit->text(), QText("Sonstiges"));
+    EXPECT_TRUE(s.CheckerCheck->isChecked());
+    EXPECT_EQ(s.KurzCombo->currentIndex(), 0);
+    EXPECT_EQ(s.PreisstufeCombo->currentText(), QText("1"));
+    EXPECT_TRUE(s.ShoppreiseCheck->isChecked());
+    EXPECT_DOUBLE_EQ(s.VersandSteuerSpin->value(), 19);
+    EXPECT_TRUE(s.HtmlCheck->isChecked());
+    EXPECT_TRUE(s.LangtexteCheck->isChecked());
+    EXPECT_TRUE(s.OscRadio->isChecked());
+    EXPECT_TRUE(s.LoeschenBtn->isEnabled());
+    // the program-level file and its description were written by the opening
+    EXPECT_EQ(IniDatei(f.programm / "KOLMASHOP.INI").LeseText("Verbindung", "Port"), "3306");
+    EXPECT_TRUE(fs::exists(f.programm / "KOLMASHOP.TXT"));
+    EXPECT_EQ(fs::status(f.programm / "KOLMASHOP.INI").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::file_size(f.Shop("Standard Webshop")), 0u);
+}
+
+TEST(SetupDialog, JedeEingabeWirdGespeichert) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    struct Eingabe {
+        std::function<void()> tippe;
+        const char* sektion;
+        const char* schluessel;
+        const char* wert;
+    };
+    const std::vector<Eingabe> eingaben = {
+        {[&] { s.ServerEdit->setText("db.example"); }, "Verbindung", "Server", "db.example"},
+        {[&] { s.UserEdit->setText("u1"); }, "Verbindung", "User", "u1"},
+        {[&] { s.PasswortEdit->setText("p1"); }, "Verbindung", "Passwort", "p1"},
+        {[&] { s.PortEdit->setText("3307"); }, "Verbindung", "Port", "3307"},
+        {[&] { s.DatenbankCombo->setEditText("shop1"); }, "Verbindung", "Datenbank", "shop1"},
+        {[&] { s.PrefixEdit->setText("xt_"); }, "Verbindung", "Prefix", "xt_"},
+        {[&] { s.TrennenCheck->setChecked(true); }, "Verbindung", "Trennen", "1"},
+        {[&] { s.WiederverbindenSpin->setValue(2.5); }, "Verbindung", "Wiederverbinden", "2,5"},
+        {[&] { s.XtcRadio->setChecked(true); }, "Verbindung", "Webshop", "2"},
+        {[&] { s.WebshopUrlEdit->setText("https://s/"); }, "Verbindung", "Webshop URL", "https://s/"},
+        {[&] { s.AdminUrlEdit->setText("https://s/a/"); }, "Verbindung", "Webshop Admin URL", "https://s/a/"},
+        {[&] { s.FtpServerEdit->setText("ftp1"); }, "FTP", "Server", "ftp1"},
+        {[&] { s.FtpUserEdit->setText("fu"); }, "FTP", "User", "fu"},
+        {[&] { s.FtpPasswortEdit->setText("fp"); }, "FTP", "Passwort", "fp"},
+        {[&] { s.FtpPortEdit->setText("2121"); }, "FTP", "Port", "2121"},
+        {[&] { s.StartverzEdit->setText("/w/"); }, "FTP", "Startpfad", "/w/"},
+        {[&] { s.BilderverzEdit->setText("/w/b/"); }, "FTP", "Bildpfad", "/w/b/"},
+        {[&] { s.BildtransferCheck->setChecked(true); }, "FTP", "Bildtransfer", "1"},
+        {[&] { s.ProxyCheck->setChecked(true); }, "Proxy", "Aktiv", "1"},
+        {[&] { s.ProxyServerEdit->setText("px"); }, "Proxy", "Server", "px"},
+        {[&] { s.ProxyUserEdit->setText("pu"); }, "Proxy", "User", "pu"},
+        {[&] { s.ProxyPasswortEdit->setText("pp"); }, "Proxy", "Passwort", "pp"},
+        {[&] { s.ProxyPortEdit->setText("8080"); }, "Proxy", "Port", "8080"},
+        {[&] { s.ProxytypCombo->setCurrentIndex(4); }, "Proxy", "Proxytyp", "4"},
+        {[&] { s.InaktivRadio[1]->setChecked(true); }, "Setup", "Inaktive Artikel", "1"},
+        {[&] { s.LeereWGRadio[2]->setChecked(true); }, "Setup", "Leere WG löschen", "2"},
+        {[&] { s.CheckerCheck->setChecked(false); }, "Setup", "Checker", "0"},
+        {[&] { s.KennungEdit->setText("K"); }, "Setup", "Kennung", "K"},
+        {[&] { s.StatusSpin[0]->setValue(7); }, "Setup", "Status von", "7"},
+        {[&] { s.StatusSpin[1]->setValue(8); }, "Setup", "Status nach", "8"},
+        {[&] { s.Status2Check->setChecked(true); }, "Setup", "Status 2", "1"},
+        {[&] { s.StatusSpin[2]->setValue(9); }, "Setup", "Status 2 von", "9"},
+        {[&] { s.StatusSpin[3]->setValue(10); }, "Setup", "Status 2 nach", "10"},
+        {[&] { s.Status3Check->setChecked(true); }, "Setup", "Status 3", "1"},
+        {[&] { s.StatusSpin[4]->setValue(11); }, "Setup", "Status 3 von", "11"},
+        {[&] { s.StatusSpin[5]->setValue(12); }, "Setup", "Status 3 nach", "12"},
+        {[&] { s.OffeneCheck->setChecked(true); }, "Setup", "Offene abziehen", "1"},
+        {[&] { s.OffeneStatusEdit->setText("1,4"); }, "Setup", "Offene Status", "1,4"},
+        {[&] { s.UebergeordnetEdit->setText(QText("Möbel")); }, "Setup", "Uebergeordnete WG", "Möbel"},
+        {[&] { s.LeereWGEdit->setText("Rest"); }, "Setup", "Leere WG", "Rest"},
+        {[&] { s.ArtikelbildEdit->setText("a.jpg"); }, "Setup", "Artikelbilder", "a.jpg"},
+        {[&] { s.WagrubildEdit->setText("w.jpg"); }, "Setup", "Wagrubilder", "w.jpg"},
+        {[&] { s.PreisstufeCombo->setCurrentIndex(4); }, "Setup", "Standardpreisstufe", "5"},
+        {[&] { s.StaffelpreiseRadio->setChecked(true); }, "Setup", "Staffelpreise", "1"},
+        {[&] { s.FixCheck->setChecked(true); }, "Setup", "Fix", "1"},
+        {[&] { s.FixAnzahlSpin->setValue(-1); }, "Setup", "Fix Anzahl", "-1"},
+        {[&] { s.HtmlCheck->setChecked(false); }, "Setup", "HTML Langtexte", "0"},
+        {[&] { s.LangtexteCheck->setChecked(false); }, "Setup", "Langtexte aktualisieren", "0"},
+        {[&] { s.KurzCombo->setCurrentIndex(2); }, "Setup", "Kurzbeschreibung", "2"},
+        {[&] { s.ShoppreiseCheck->setChecked(false); }, "Setup", "Shoppreise importieren", "0"},
+        {[&] { s.VersandCheck->setChecked(true); }, "Setup", "Versandkosten importieren", "1"},
+        {[&] { s.VersandArtikelEdit->setText("VK"); }, "Setup", "Versandkosten Artikel", "VK"},
+        {[&] { s.VersandSteuerSpin->setValue(7.5); }, "Setup", "Versandkosten Steuer", "7,5"},
+        {[&] {
+             s.ScriptCheck[5]->setChecked(true);
+             s.ScriptEdit[5]->setText("/s/n.sql");
+         },
+         "SQL", "Nach Script", "/s/n.sql"},
+        {[&] { s.SichernArtikelCheck->setChecked(true); }, "Sicherung", "Artikel", "1"},
+        {[&] { s.SichernAuftragCheck->setChecked(true); }, "Sicherung", "Auftrag", "1"},
+    };
+    for (const auto& e : eingaben) e.tippe();
+    s.accept();
+    const IniDatei ini = f.Ini("Standard Webshop");
+    for (const auto& e : eingaben) EXPECT_EQ(ini.LeseText(e.sektion, e.schluessel), e.wert) << e.schluessel;
+}
+
+TEST(SetupDialog, JederWertUebersteht_OeffnenUndOk) {
+    SetupFenster f;
+    test::SchreibeVolleDatei(f.Shop("Voll"));
+    fs::permissions(f.Shop("Voll"), fs::perms::owner_read | fs::perms::owner_write);
+    const auto vorher = test::AlleWerte(f.Shop("Voll"));
+    TSetup& s = f.Oeffne();
+    ASSERT_EQ(s.AktuelleDatei(), f.Shop("Voll"));
+    EXPECT_TRUE(s.XtcRadio->isChecked());
+    EXPECT_TRUE(s.KundenpreiseRadio->isChecked());
+    EXPECT_EQ(s.PreisstufeCombo->currentText(), QText("3"));
+    EXPECT_EQ(s.UebergeordnetEdit->text(), QText("Möbel"));
+    s.accept();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(test::AlleWerte(f.Shop("Voll")), vorher);
+    EXPECT_EQ(fs::status(f.Shop("Voll")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(f.person.protokoll.empty());
+}
+
+TEST(SetupDialog, AbbrechenSchreibtNachDemOeffnenNichts) {
+    SetupFenster f;
+    test::SchreibeVolleDatei(f.Shop("Voll"));
+    TSetup& s = f.Oeffne();
+    const auto nachOeffnen = test::Dateiinhalte(f.programm);
+    s.ServerEdit->setText("anders.example");
+    s.BeschreibungMemo->setPlainText("geändert");
+    s.Status2Check->setChecked(false);
+    s.reject();
+    EXPECT_EQ(s.result(), QDialog::Rejected);
+    EXPECT_EQ(test::Dateiinhalte(f.programm), nachOeffnen);
+}
+
+TEST(SetupDialog, PasswoerterAlsSternchen) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    for (QLineEdit* e : {s.PasswortEdit, s.FtpPasswortEdit, s.ProxyPasswortEdit}) {
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(e->styleSheet().contains("lineedit-password-character: 42"));
+    }
+}
+
+TEST(SetupDialog, StatuskonflikteWerdenHellrotGemalt) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const QColor hellrot(255, 128, 128);
+    s.StatusSpin[0]->setValue(1);
+    s.StatusSpin[1]->setValue(2);
+    s.StatusSpin[2]->setValue(2);
+    s.StatusSpin[3]->setValue(3);
+    for (QSpinBox* feld : s.StatusSpin) EXPECT_NE(feld->palette().color(QPalette::Base), hellrot);
+    s.Status2Check->setChecked(true);
+    const std::array<bool, 6> rot = {false, true, true, false, false, false};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.StatusSpin[i]->palette().color(QPalette::Base) == hellrot, rot[i]) << i;
+    }
+    // the colours are a warning only: the values are saved
+    s.accept();
+    EXPECT_EQ(f.Ini("Standard Webshop").LeseText("Setup", "Status 2 von"), "2");
+}
+
+TEST(SetupDialog, StartverzeichnisWirdBeimVerlassenGeordnet) {
+    struct Fall {
+        QRadioButton* TSetup::*typ;
+        const char* bildpfad;
+        bool nurLesen;
+    };
+    for (const auto& fall :
+         {Fall{&TSetup::OscRadio, "shop/www/images/kolma", true},
+          Fall{&TSetup::XtcRadio, "shop/www/images/product_images/original_images", false}}) {
+        SetupFenster f;
+        TSetup& s = f.Oeffne();
+        (s.*fall.typ)->setChecked(true);
+        s.BilderverzEdit->clear();
+        s.StartverzEdit->setText("shop\\www");
+        if (fall.nurLesen) s.BilderverzEdit->clear();  // osCommerce keeps it in step while typing
+        emit s.StartverzEdit->editingFinished();
+        EXPECT_EQ(s.StartverzEdit->text(), QText("shop/www/"));
+        EXPECT_EQ(s.BilderverzEdit->text(), QText(fall.bildpfad));
+        EXPECT_EQ(s.BilderverzEdit->isReadOnly(), fall.nurLesen);
+    }
+}
+
+TEST(SetupDialog, OsCommerceFolgtDemStartverzeichnisUndLaedtDanachDenGespeichertenBildpfad) {
+    SetupFenster f;
+    f.Ini("Standard Webshop").SchreibeText("FTP", "Startpfad", "/shop/");
+    f.Ini("Standard Webshop").SchreibeText("FTP", "Bildpfad", "/eigen/");
+    TSetup& s = f.Oeffne();
+    EXPECT_EQ(s.BilderverzEdit->text(), QText("/eigen/"));
+    EXPECT_TRUE(s.BilderverzEdit->isReadOnly());
+    s.StartverzEdit->setText("/neu");
+    EXPECT_EQ(s.BilderverzEdit->text(), QText("/neu/images/kolma"));
+}
+
+TEST(SetupDialog, SeiteKdPreiseNurBeiKundenpreisen) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    EXPECT_FALSE(s.Reiter->isTabVisible(TSetup::kKdPreise));
+    s.KundenpreiseRadio->setChecked(true);
+    EXPECT_TRUE(s.Reiter->isTabVisible(TSetup::kKdPreise));
+    EXPECT_FALSE(s.PreisstufeCombo->isEnabled());
+    s.StaffelpreiseRadio->setChecked(true);
+    EXPECT_FALSE(s.Reiter->isTabVisible(TSetup::kKdPreise));
+    s.KundenpreiseRadio->setChecked(true);
+    s.FixePreisstufeRadio->setChecked(true);
+    EXPECT_FALSE(s.Reiter->isTabVisible(TSetup::kKdPreise));
+    EXPECT_TRUE(s.PreisstufeCombo->isEnabled());
+}
+
+TEST(SetupDialog, OsCommerceOhneKundenpreise) {
+    SetupFenster f;
+    SchreibeAtomar(
+        f.Shop("Osc"),
+        "[Verbindung]\r\nWebshop=1\r\n[Setup]\r\nKundenpreise=1\r\n[Kundenpreise]\r\n1=2\r\n2=3\r\n");
+    TSetup& s = f.Oeffne();
+    s.accept();
+    EXPECT_EQ(f.Ini("Osc").LeseText("Setup", "Kundenpreise"), "0");
+    EXPECT_TRUE(f.Ini("Osc").LeseSektion("Kundenpreise").empty());
+    EXPECT_FALSE(f.Ini("Osc").HatSchluessel("Kundenpreise", "1"));
+}
+
+TEST(SetupDialog, VersionsfarbeGelbRotNormal) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const QColor normal = s.palette().color(QPalette::Window);
+    s.ZeigeVersion("4.1.22");
+    EXPECT_EQ(s.VersionLabel->text(), QText("4.1.22"));
+    EXPECT_EQ(s.VersionLabel->palette().color(QPalette::Window), QColor(255, 255, 0));
+    s.ZeigeVersion("3.23");
+    EXPECT_EQ(s.VersionLabel->palette().color(QPalette::Window), QColor(255, 0, 0));
+    s.ZeigeVersion("5.0.51");
+    EXPECT_EQ(s.VersionLabel->palette().color(QPalette::Window), normal);
+}
+
+TEST(SetupDialog, GespeicherteWerteOhneEintragBleibenBisZurWahl) {
+    SetupFenster f;
+    SchreibeAtomar(f.Shop("Alt"),
+                   "[Setup]\r\nStandardpreisstufe=7\r\nInaktive Artikel=9\r\n[Proxy]\r\nProxytyp=12\r\n");
+    TSetup& s = f.Oeffne();
+    EXPECT_EQ(s.PreisstufeCombo->currentText(), QText("7"));
+    EXPECT_FALSE(s.PreisstufeCombo->itemIcon(s.PreisstufeCombo->currentIndex()).isNull());
+    EXPECT_FALSE(s.InaktivWarnung->isHidden());
+    for (QRadioButton* r : s.InaktivRadio) EXPECT_FALSE(r->isChecked());
+    s.accept();
+    EXPECT_EQ(f.Ini("Alt").LeseText("Setup", "Standardpreisstufe"), "7");
+    EXPECT_EQ(f.Ini("Alt").LeseText("Setup", "Inaktive Artikel"), "9");
+    EXPECT_EQ(f.Ini("Alt").LeseText("Proxy", "Proxytyp"), "12");
+
+    // once an entry is picked, its number is saved
+    s.PreisstufeCombo->setCurrentIndex(1);
+    s.InaktivRadio[2]->setChecked(true);
+    s.accept();
+    EXPECT_EQ(f.Ini("Alt").LeseText("Setup", "Standardpreisstufe"), "2");
+    EXPECT_EQ(f.Ini("Alt").LeseText("Setup", "Inaktive Artikel"), "2");
+}
+
+TEST(SetupDialog, EnterZerstoertNichts) {
+    SetupFenster f;
+    int loeschungen = 0;
+    f.dienste.resetDatenbank = [&](MyCon&, Shoptyp, std::string_view) { ++loeschungen; };
+    f.dienste.loescheArtikel = [&](MyCon&, Shoptyp, std::string_view) { ++loeschungen; };
+    TSetup& s = f.Oeffne();
+    for (QPushButton* b : s.findChildren<QPushButton*>()) {
+        if (b == s.OkBtn) continue;
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(s.OkBtn->isDefault());
+    s.show();
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kDb));
+    s.ServerEdit->setText("127.0.0.1");
+    s.PortEdit->setText("1");
+    for (QPushButton* b : {s.ResetBtn, s.ArtikelLoeschenBtn, s.StaffelLoeschenBtn, s.LoeschenBtn}) {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::keyClick(b, Qt::Key_Enter);
+    }
+    EXPECT_EQ(loeschungen, 0);
+    EXPECT_TRUE(f.person.Texte("Frage").empty());
+    EXPECT_TRUE(fs::exists(f.Shop("Standard Webshop")));
+}
+
+TEST(SetupDialog, SeitenMitDatenbankOhneVerbindungGesperrtOkSpeichertTrotzdem) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    s.ServerEdit->setText("127.0.0.1");
+    s.PortEdit->setText("1");
+    for (const int seite : {TSetup::kPflege, TSetup::kEinstellungen, TSetup::kSicherung}) {
+        EXPECT_FALSE(s.WechsleSeite(seite)) << seite;
+        EXPECT_EQ(s.AktuelleSeite(), TSetup::kShop);
+    }
+    s.KundenpreiseRadio->setChecked(true);
+    EXPECT_FALSE(s.WechsleSeite(TSetup::kKdPreise));
+    // the page "Auto" follows later and cannot be entered
+    EXPECT_FALSE(s.WechsleSeite(TSetup::kAuto));
+    EXPECT_FALSE(s.Reiter->isTabEnabled(TSetup::kAuto));
+    EXPECT_FALSE(s.Reiter->tabToolTip(TSetup::kAuto).isEmpty());
+    for (const int seite : {TSetup::kDb, TSetup::kFtp, TSetup::kDruck, TSetup::kScript, TSetup::kInfo}) {
+        EXPECT_TRUE(s.WechsleSeite(seite)) << seite;
+        EXPECT_EQ(s.AktuelleSeite(), seite);
+    }
+    EXPECT_TRUE(f.person.protokoll.empty());
+    s.accept();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(f.Ini("Standard Webshop").LeseText("Verbindung", "Port"), "1");
+}
+
+TEST(SetupDialog, SpaetereFunktionenSindDaAberGesperrt) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    std::vector<QPushButton*> spaeter = {s.SicherungErstellenBtn, s.WiederherstellenBtn};
+    spaeter.insert(spaeter.end(), s.ScriptBearbeitenBtn.begin(), s.ScriptBearbeitenBtn.end());
+    for (QPushButton* b : spaeter) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->toolTip().contains(QText("späteren"))) << b->objectName().toStdString();
+    }
+}
+
+TEST(SetupDialog, CheckerInDieAutostartgruppe) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const fs::path eintrag =
+        fs::path(std::getenv("XDG_CONFIG_HOME")) / "autostart" / "KOLMASHOP Checker.desktop";
+    fs::remove(eintrag);
+    s.CheckerAutostartBtn->click();
+    EXPECT_FALSE(s.CheckerAutostartBtn->isEnabled());
+    const std::string inhalt = LeseDatei(eintrag).value_or("");
+    EXPECT_NE(inhalt.find("Exec=\"" + (f.programm / "Checker").string() + "\"\n"), std::string::npos)
+        << inhalt;
+    EXPECT_NE(inhalt.find("Comment=KOLMA2osCommerce-Checker\n"), std::string::npos);
+}
+
+TEST(SetupDialog, FreigabenFolgenDenHaken) {
+    SetupFenster f;
+    f.Ini("Standard Webshop").SchreibeText("SQL", "Nach Import", "/s/nach.sql");
+    TSetup& s = f.Oeffne();
+    struct Regel {
+        QAbstractButton* haken;
+        std::vector<QWidget*> felder;
+    };
+    const std::vector<Regel> regeln = {
+        {s.TrennenCheck, {s.WiederverbindenSpin}},
+        {s.ProxyCheck,
+         {s.ProxyServerEdit, s.ProxyUserEdit, s.ProxyPasswortEdit, s.ProxyPortEdit, s.ProxytypCombo}},
+        {s.Status2Check, {s.StatusSpin[2], s.StatusSpin[3]}},
+        {s.Status3Check, {s.StatusSpin[4], s.StatusSpin[5]}},
+        {s.OffeneCheck, {s.OffeneStatusEdit}},
+        {s.VersandCheck, {s.VersandArtikelEdit, s.VersandSteuerSpin}},
+        {s.ScriptCheck[0], {s.ScriptEdit[0], s.ScriptWaehlenBtn[0]}},
+        {s.SichernArtikelCheck, {s.ArtikelTabellenListe}},
+        {s.SichernAuftragCheck, {s.AuftragTabellenListe}},
+    };
+    for (const auto& r : regeln) {
+        for (const bool an : {true, false}) {
+            r.haken->setChecked(an);
+            for (QWidget* w : r.felder) EXPECT_EQ(w->isEnabled(), an) << r.haken->objectName().toStdString();
+        }
+    }
+    // the shipping tax needs shop prices as well
+    s.VersandCheck->setChecked(true);
+    s.ShoppreiseCheck->setChecked(false);
+    EXPECT_FALSE(s.VersandSteuerSpin->isEnabled());
+    // a stored script ticks its entry; unticked, it is saved empty
+    EXPECT_TRUE(s.ScriptCheck[3]->isChecked());
+    EXPECT_TRUE(s.ScriptEdit[3]->isEnabled());
+    s.ScriptCheck[3]->setChecked(false);
+    s.accept();
+    EXPECT_EQ(f.Ini("Standard Webshop").LeseText("SQL", "Nach Import", "x"), "");
+}
+
+TEST(SetupDialog, SysteminfoMitGewoehnlichenZeilenumbruechen) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const QString text = s.SysteminfoMemo->toPlainText();
+    EXPECT_TRUE(text.startsWith("OS      \t\t : ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QText("Installpfad\t : " + f.programm.string())));
+    EXPECT_TRUE(text.contains("Monitor\t\t : "));
+    EXPECT_FALSE(text.contains('\r'));
+    EXPECT_EQ(s.VersionInfoLabel->text(), QText("Programmversion : 2.2.1.0"));
+}
+
+}  // namespace
+}  // namespace kolma

@@ -1,0 +1,221 @@
+// Loading and saving what the setup dialog edits: the dialog's defaults, a
+// file that survives a load and a save unchanged, the customer-group prices
+// and the schedule.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "setup/SetupWerte.h"
+#include "tests/setup/SetupTesthilfe.h"
+#include "tests/support/TestUmgebung.h"
+
+namespace kolma {
+namespace {
+
+using test::TempOrdner;
+using Paare = std::vector<std::pair<std::string, std::string>>;
+
+TEST(SetupWerte, DateiOhneSchluesselGibtDieVorgabenDesSetups) {
+    TempOrdner t;
+    const IniDatei ini(t.Pfad() / "leer.INI");
+    const SetupWerte w = LadeSetupWerte(ini);
+    EXPECT_EQ(w.port, "3306");
+    EXPECT_EQ(w.ftpPort, "21");
+    EXPECT_EQ(w.startpfad, "/");
+    EXPECT_EQ(w.bildpfad, "/images/");
+    EXPECT_EQ(w.proxyPort, "");
+    EXPECT_EQ(w.inaktiveArtikel, "3");
+    EXPECT_EQ(w.leereWGLoeschen, 1);
+    EXPECT_EQ(w.kennung, "Webshop");
+    EXPECT_EQ(w.status[0].von, 1);
+    EXPECT_EQ(w.status[0].nach, 2);
+    EXPECT_EQ(w.leereWG, "Sonstiges");
+    EXPECT_TRUE(w.checker);
+    EXPECT_EQ(w.kurzbeschreibung, "0");
+    EXPECT_EQ(w.standardpreisstufe, "1");
+    EXPECT_TRUE(w.shoppreise);
+    EXPECT_DOUBLE_EQ(w.versandkostenSteuer, 19);
+    EXPECT_TRUE(w.htmlLangtexte);
+    EXPECT_TRUE(w.langtexteAktualisieren);
+    EXPECT_EQ(w.webshopUrl, "http://");
+    EXPECT_FALSE(w.sicherungArtikel);
+    EXPECT_EQ(w.letzterUpload, "30.12.1899 00:00:00");
+
+    // saved, the file holds every key with the dialog's default
+    SpeichereSetupWerte(ini, w);
+    const std::vector<std::tuple<std::string, std::string, std::string>> erwartet = {
+        {"Verbindung", "Port", "3306"},
+        {"Verbindung", "Webshop", "1"},
+        {"Verbindung", "Server", ""},
+        {"Verbindung", "Wiederverbinden", "0,5"},
+        {"FTP", "Port", "21"},
+        {"FTP", "Startpfad", "/"},
+        {"FTP", "Bildpfad", "/images/"},
+        {"Proxy", "Port", ""},
+        {"Proxy", "Proxytyp", "0"},
+        {"Setup", "Inaktive Artikel", "3"},
+        {"Setup", "Leere WG löschen", "1"},
+        {"Setup", "Kennung", "Webshop"},
+        {"Setup", "Status von", "1"},
+        {"Setup", "Status nach", "2"},
+        {"Setup", "Status 3 nach", "2"},
+        {"Setup", "Steuer2", "2"},
+        {"Setup", "Standardpreisstufe", "1"},
+        {"Setup", "Shoppreise importieren", "1"},
+        {"Setup", "Kundenpreise", "0"},
+        {"Setup", "Versandkosten Steuer", "19"},
+        {"SQL", "Vor Export", ""},
+        {"Sicherung", "Artikel", "0"},
+        {"Autoupload", "Zeiten", "0"},
+        {"Autoupload", "Letzter Upload", "30.12.1899 00:00:00"},
+    };
+    for (const auto& [sektion, schluessel, wert] : erwartet) {
+        ASSERT_TRUE(ini.HatSchluessel(sektion, schluessel)) << sektion << "/" << schluessel;
+        EXPECT_EQ(ini.LeseText(sektion, schluessel), wert) << sektion << "/" << schluessel;
+    }
+    EXPECT_FALSE(ini.HatSchluessel("FTP", "Startverzeichnis"));
+    EXPECT_FALSE(ini.HatSchluessel("Setup", "Finalpreis inkl Steuer"));
+    EXPECT_EQ(fs::status(ini.Pfad()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(SetupWerte, JederSchluesselUeberstehtLadenUndSpeichernUnveraendert) {
+    TempOrdner t;
+    const fs::path pfad = t.Pfad() / "Voll.INI";
+    test::SchreibeVolleDatei(pfad);
+    fs::permissions(pfad, fs::perms::owner_read | fs::perms::owner_write);
+    const auto vorher = test::AlleWerte(pfad);
+
+    SpeichereSetupWerte(IniDatei(pfad), LadeSetupWerte(IniDatei(pfad)));
+
+    EXPECT_EQ(test::AlleWerte(pfad), vorher);
+    EXPECT_EQ(fs::status(pfad).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(SetupWerte, WerteOhnePassendenEintragBleibenUnveraendert) {
+    TempOrdner t;
+    const fs::path pfad = t.Pfad() / "Seltsam.INI";
+    SchreibeAtomar(pfad,
+                   "[Setup]\r\nStandardpreisstufe=7\r\nInaktive Artikel=9\r\nKurzbeschreibung=x\r\n"
+                   "Leere WG löschen=5\r\n[Proxy]\r\nProxytyp=12\r\n");
+    const IniDatei ini(pfad);
+    const SetupWerte w = LadeSetupWerte(ini);
+    EXPECT_EQ(w.standardpreisstufe, "7");
+    EXPECT_EQ(w.leereWGLoeschen, 0);  // any other number is "ignorieren"
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseText("Setup", "Standardpreisstufe"), "7");
+    EXPECT_EQ(ini.LeseText("Setup", "Inaktive Artikel"), "9");
+    EXPECT_EQ(ini.LeseText("Setup", "Kurzbeschreibung"), "x");
+    EXPECT_EQ(ini.LeseText("Proxy", "Proxytyp"), "12");
+    EXPECT_EQ(ini.LeseText("Setup", "Leere WG löschen"), "0");
+}
+
+struct KundenpreisFall {
+    const char* name;
+    int webshop;
+    std::optional<std::vector<Kundengruppe>> raster;
+    Preisart preisart;
+    Paare sektion;                       // "Kundenpreise" after the save
+    std::optional<std::string> setupKp;  // "Setup"/"Kundenpreise" after the save
+    std::string staffel;                 // "Setup"/"Staffelpreise" after the save
+};
+
+class Kundenpreise : public ::testing::TestWithParam<KundenpreisFall> {};
+
+TEST_P(Kundenpreise, WerdenNachShoptypUndRasterGeschrieben) {
+    const auto& f = GetParam();
+    TempOrdner t;
+    const fs::path pfad = t.Pfad() / "Kp.INI";
+    SchreibeAtomar(pfad, "[Setup]\r\nKundenpreise=1\r\n[Kundenpreise]\r\n1=2\r\n3=9\r\n");
+    const IniDatei ini(pfad);
+    SetupWerte w = LadeSetupWerte(ini);
+    w.webshop = f.webshop;
+    w.kundengruppen = f.raster;
+    w.preisart = f.preisart;
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseSektion("Kundenpreise"), f.sektion);
+    if (f.setupKp) {
+        EXPECT_EQ(ini.LeseText("Setup", "Kundenpreise", "fehlt"), *f.setupKp);
+    } else {
+        EXPECT_FALSE(ini.HatSchluessel("Setup", "Kundenpreise"));
+    }
+    EXPECT_EQ(ini.LeseText("Setup", "Staffelpreise"), f.staffel);
+}
+
+const std::vector<Kundengruppe> kRaster = {{0, "Admin", "0"}, {1, "Gast", "3"}, {3, "Händler", "9"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Kundenpreise,
+    ::testing::Values(
+        // osCommerce: no section, "0", whatever the grid shows
+        KundenpreisFall{"osCommerce", 1, kRaster, Preisart::Kundenpreise, {}, "0", "0"},
+        KundenpreisFall{"osCommerceOhneRaster", 1, std::nullopt, Preisart::FixePreisstufe, {}, "0", "0"},
+        // xt:Commerce with the grid: its rows and the option button
+        KundenpreisFall{
+            "xtcRaster", 2, kRaster, Preisart::Kundenpreise, {{"0", "0"}, {"1", "3"}, {"3", "9"}}, "1", "0"},
+        KundenpreisFall{"xtcStaffel",
+                        2,
+                        kRaster,
+                        Preisart::Staffelpreise,
+                        {{"0", "0"}, {"1", "3"}, {"3", "9"}},
+                        "0",
+                        "1"},
+        // database unreachable: the stored assignment exactly as loaded
+        KundenpreisFall{"xtcOhneDatenbank",
+                        2,
+                        std::nullopt,
+                        Preisart::FixePreisstufe,
+                        {{"1", "2"}, {"3", "9"}},
+                        "1",
+                        "0"},
+        // the shop has no customer groups: the section goes, the key stays
+        KundenpreisFall{
+            "xtcOhneGruppen", 2, std::vector<Kundengruppe>{}, Preisart::Kundenpreise, {}, "1", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupWerte, ZeitplanWirdNeuGeschriebenOhneAlteEintraege) {
+    TempOrdner t;
+    const fs::path pfad = t.Pfad() / "Zeit.INI";
+    SchreibeAtomar(pfad,
+                   "[Autoupload]\r\nAktiv=1\r\nZeiten=3\r\n[Auto1]\r\nAktiv=1\r\nZeit=06:00:00\r\n"
+                   "[Auto2]\r\nAktiv=0\r\nZeit=12:00\r\n[Auto3]\r\nAktiv=1\r\nZeit=18:00:00\r\n");
+    const IniDatei ini(pfad);
+    SetupWerte w = LadeSetupWerte(ini);
+    ASSERT_EQ(w.zeiten.size(), 3u);
+    EXPECT_FALSE(w.zeiten[1].aktiv);
+    EXPECT_EQ(w.zeiten[1].zeit.stunde, 12);
+
+    w.zeiten.erase(w.zeiten.begin() + 1, w.zeiten.end());
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseText("Autoupload", "Zeiten"), "1");
+    EXPECT_EQ(ini.LeseText("Auto1", "Zeit"), "06:00:00");
+    EXPECT_FALSE(ini.HatSchluessel("Auto2", "Zeit"));
+    EXPECT_FALSE(ini.HatSchluessel("Auto3", "Aktiv"));
+
+    w.zeiten.clear();
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseText("Autoupload", "Zeiten"), "0");
+    EXPECT_TRUE(ini.LeseSektion("Auto1").empty());
+}
+
+TEST(SetupWerte, LetzterUploadDesLaufsBleibtBeimSpeichern) {
+    TempOrdner t;
+    const fs::path pfad = t.Pfad() / "Lauf.INI";
+    SchreibeAtomar(pfad, "[Autoupload]\r\nLetzter Upload=01.03.2026 06:00:00\r\n");
+    const IniDatei ini(pfad);
+    SetupWerte w = LadeSetupWerte(ini);
+    // an upload ends while the dialog is open
+    ini.SchreibeText("Autoupload", "Letzter Upload", "01.03.2026 18:00:00");
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseText("Autoupload", "Letzter Upload"), "01.03.2026 18:00:00");
+    // changed in the dialog: written
+    w.letzterUpload = "02.03.2026 07:00:00";
+    w.letzterUploadGeaendert = true;
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseText("Autoupload", "Letzter Upload"), "02.03.2026 07:00:00");
+}
+
+}  // namespace
+}  // namespace kolma
