@@ -14,7 +14,9 @@ bash scripts/build.sh
 
 # Services that already run (a developer's session) are used and left running;
 # otherwise they are started here and stopped at the end.
-if bash scripts/services.sh status | grep -q "db: running" && bash scripts/services.sh status | grep -q "ftp: running"; then
+# (The status is read whole first: `grep -q` ending the pipe early made it fail under pipefail.)
+dienste=$(bash scripts/services.sh status)
+if [[ $dienste == *"db: running"* && $dienste == *"ftp: running"* ]]; then
     echo "test: using the running services" >&2
 else
     trap 'bash scripts/services.sh stop' EXIT
