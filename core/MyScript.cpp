@@ -206,11 +206,14 @@ MyScript::Ergebnis MyScript::FuehreDateiAus(const fs::path& datei, Modus modus) 
     if (!ein) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
     Lauf lauf(*this, modus);
     std::string puffer(1 << 20, '\0');
+    std::uint64_t summe = 0;
     while (!lauf.Gestoppt() && ein) {
         ein.read(puffer.data(), static_cast<std::streamsize>(puffer.size()));
         const auto n = static_cast<std::size_t>(ein.gcount());
         if (n == 0) break;
         lauf.Fuettere(std::string_view(puffer).substr(0, n));
+        summe += n;
+        if (gelesen) gelesen(summe);
     }
     if (ein.bad()) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
     return lauf.Ende();

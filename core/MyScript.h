@@ -10,6 +10,7 @@
 // the others are reported as failed with the loss and counted in `verloren`.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ class MyScript {
     std::function<void(const ScriptFehler&)> beiFehler;
     // Called after every round trip (lets the window system run).
     std::function<void()> zwischendurch;
+    // FuehreDateiAus: called with the bytes of the file read so far, after each piece.
+    std::function<void(std::uint64_t gelesen)> gelesen;
 
     std::size_t stapelStatements = 500;
     std::size_t stapelBytes = 256 * 1024;

@@ -86,11 +86,13 @@ MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std
 }
 
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
-                                                    std::function<void()> zwischendurch) {
+                                                    std::function<void()> zwischendurch,
+                                                    std::function<void(std::uint64_t)> gelesen) {
     MyScript script(con);
     GrosseStapel(script, con);
     script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
     script.zwischendurch = std::move(zwischendurch);
+    script.gelesen = std::move(gelesen);
     const auto e = script.FuehreDateiAus(datei, MyScript::Modus::Weiter);
     MeldeWiederholte(log, e);
     return e;

@@ -32,8 +32,10 @@ void MyScriptError(TransferLog& log, const ScriptFehler& fehler);
 // a lost connection are counted in one information line. A connection that
 // cannot be had again ends the run with a DatenbankFehler.
 MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql);
+// `gelesen` gets the bytes of the file read so far.
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
-                                                    std::function<void()> zwischendurch = {});
+                                                    std::function<void()> zwischendurch = {},
+                                                    std::function<void(std::uint64_t)> gelesen = {});
 
 // The lines of a "Vor Script"/"Nach Script" file, unchanged; none for an empty
 // entry, a missing file or an empty file.

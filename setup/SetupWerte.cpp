@@ -71,6 +71,12 @@ std::vector<std::string> AlteZeitplanSektionen(const IniDatei& ini) {
 
 }  // namespace
 
+void SortiereZeitplan(std::vector<AutoInfo>& zeiten) {
+    std::stable_sort(zeiten.begin(), zeiten.end(), [](const AutoInfo& a, const AutoInfo& b) {
+        return ZeitDeutsch(a.zeit) < ZeitDeutsch(b.zeit);
+    });
+}
+
 unsigned PortAusText(std::string_view text, unsigned vorgabe) {
     const auto p = LeseGanzzahl(text);
     return p && *p > 0 && *p <= 65535 ? static_cast<unsigned>(*p) : vorgabe;
@@ -148,12 +154,28 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     w.autoupload = Bool(ini, A::kAktiv);
     w.letzterUpload = Text(ini, A::kLetzterUpload);
     // A schedule holds at most 255 entries; the autouploader reads no more either.
-    const long long zeiten = std::clamp<long long>(ini.Lese(A::kZeiten), 0, A::kMaxZeiten);
+    const long long gespeichert = ini.Lese(A::kZeiten);
+    if (gespeichert > A::kMaxZeiten) {
+        w.zeitplanMeldungen.push_back(
+            "Gespeichert sind " + std::to_string(gespeichert) +
+            " Upload-Zeiten, ein Zeitplan fasst höchstens " + std::to_string(A::kMaxZeiten) +
+            ". Gezeigt und gespeichert werden die ersten " + std::to_string(A::kMaxZeiten) + ".");
+    }
+    const long long zeiten = std::clamp<long long>(gespeichert, 0, A::kMaxZeiten);
     for (long long i = 1; i <= zeiten; ++i) {
         const std::string sektion = Schluessel::AutoSektion(i);
         AutoInfo e;
         e.aktiv = ini.Lese(Schluessel::Auto::kAktiv, sektion);
-        if (const auto zeit = ini.LeseZeit(sektion, Schluessel::Auto::kZeit.name)) e.zeit = *zeit;
+        const std::string text = ini.Lese(Schluessel::Auto::kZeit, sektion);
+        const auto zeit = LeseZeitDeutsch(text);
+        if (!zeit) {
+            // never an upload at 00:00:00 that nobody asked for
+            w.zeitplanMeldungen.push_back(sektion + " : \"" + text +
+                                          "\" ist keine gültige Uhrzeit. Der Eintrag wird nicht übernommen "
+                                          "und beim Speichern entfernt.");
+            continue;
+        }
+        e.zeit = *zeit;
         w.zeiten.push_back(e);
     }
 

@@ -122,6 +122,10 @@ struct SetupWerte {
     // file has none): an article upload that ends while the dialog is open keeps its time.
     bool letzterUploadGeaendert = false;
     std::vector<AutoInfo> zeiten;
+    // What loading the schedule could not take over, one line each for page
+    // "Auto": more entries than a schedule holds, times that cannot be read
+    // (those entries are left out and disappear with the next save).
+    std::vector<std::string> zeitplanMeldungen;
 
     // "Kundenpreise" as loaded, and "Setup"/"Kundenpreise" as stored.
     std::vector<std::pair<std::string, std::string>> kundenpreiseGeladen;
@@ -143,6 +147,9 @@ void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w);
 
 // The price group stored for a customer group in the loaded section "Kundenpreise" ("0" when none).
 std::string GeladenePreisgruppe(const SetupWerte& w, long long gruppe);
+
+// Sorts the schedule by the text of its times ("hh:nn:ss"); equal times keep their order.
+void SortiereZeitplan(std::vector<AutoInfo>& zeiten);
 
 // A port as typed: digits 1 to 65535; anything else gives `vorgabe`.
 unsigned PortAusText(std::string_view text, unsigned vorgabe);

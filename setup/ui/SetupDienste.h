@@ -2,12 +2,14 @@
 // What the setup dialog takes from other subsystems and from the system,
 // handed in by the program: the FTP test, the database reset and the deletion
 // of all articles, the label templates' page, the file dialogs, the new-shop
-// dialog and the trash. An empty function means "not available" (the FTP test,
+// dialog, the trash, the dialogs of backups, scripts and upload times, the
+// autostart group and the clock. An empty function means "not available" (the FTP test,
 // reset, deletion, page "Druck") or the system's own dialog (files, trash);
 // tests put their answers here.
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@
 #include "core/Dateien.h"
 #include "core/MyCon.h"
 #include "core/Shoptyp.h"
+#include "core/Zeit.h"
+#include "setup/Autostart.h"
 #include "setup/SetupWerte.h"
 #include "setup/Shopverwaltung.h"
 
@@ -41,6 +45,17 @@ struct SetupDienste {
     std::function<std::optional<fs::path>(const fs::path& ordner)> waehleBild;
     // An SQL script file, starting at `start`; empty when cancelled.
     std::function<std::optional<fs::path>(const fs::path& start)> waehleScript;
+    // The backup to restore, starting in the backup folder; empty when cancelled.
+    std::function<std::optional<fs::path>(const fs::path& ordner)> waehleSicherung;
+    // The save dialog of the SQL editor: folder and proposed file; empty when cancelled.
+    std::function<std::optional<fs::path>(const fs::path& ordner, const fs::path& vorschlag)>
+        speichereScriptUnter;
+    // The time dialog of page "Auto": false when cancelled (the entry is then unchanged).
+    std::function<bool(AutoInfo& eintrag)> bearbeiteZeit;
+    // The user's autostart group (empty: the system's).
+    std::shared_ptr<Autostartgruppe> autostart;
+    // The clock of the backup file names (empty: local time).
+    Uhr uhr;
     // The new-shop dialog: the name entered, empty when cancelled.
     std::function<std::optional<std::string>()> frageShopname;
     InPapierkorb papierkorb;

@@ -40,7 +40,8 @@ TSetup::TSetup(fs::path programmOrdner, fs::path kolmaOrdner, std::string progra
       kolmaOrdner_(std::move(kolmaOrdner)),
       version_(std::move(programmVersion)),
       person_(person),
-      dienste_(std::move(dienste)) {
+      dienste_(std::move(dienste)),
+      autostart_(dienste_.autostart ? dienste_.autostart : SystemAutostart()) {
     setModal(true);
     BaueFenster();
     VerbindeRegeln();
@@ -96,6 +97,22 @@ void TSetup::VerbindeRegeln() {
     connect(ArtikelbildBtn, &QPushButton::clicked, this, [this] { WaehleStandardbild(ArtikelbildEdit); });
     connect(WagrubildBtn, &QPushButton::clicked, this, [this] { WaehleStandardbild(WagrubildEdit); });
     connect(CheckerAutostartBtn, &QPushButton::clicked, this, &TSetup::TrageCheckerEin);
+    connect(SicherungErstellenBtn, &QPushButton::clicked, this, &TSetup::ErstelleSicherung);
+    connect(WiederherstellenBtn, &QPushButton::clicked, this, &TSetup::StelleSicherungWiederHer);
+    connect(AutouploaderAutostartBtn, &QPushButton::clicked, this, &TSetup::TrageAutouploaderEin);
+    connect(ZeitNeuBtn, &QPushButton::clicked, this, &TSetup::NeueZeit);
+    connect(ZeitBearbeitenBtn, &QPushButton::clicked, this, &TSetup::BearbeiteZeit);
+    connect(ZeitLoeschenBtn, &QPushButton::clicked, this, &TSetup::LoescheZeit);
+    connect(ZeitNeuAction, &QAction::triggered, this, &TSetup::NeueZeit);
+    connect(ZeitBearbeitenAction, &QAction::triggered, this, &TSetup::BearbeiteZeit);
+    connect(ZeitLoeschenAction, &QAction::triggered, this, &TSetup::LoescheZeit);
+    connect(ZeitenTabelle, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (!werte_.zeiten.empty()) BearbeiteZeit();
+    });
+    connect(LetzteUebertragungEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& zeit) {
+        werte_.letzterUpload = Cp1252(zeit.toString("dd.MM.yyyy HH:mm:ss"));
+        werte_.letzterUploadGeaendert = true;
+    });
 }
 
 // ---- opening, loading, saving ----
@@ -216,6 +233,27 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     SichernAuftragCheck->setChecked(w.sicherungAuftrag);
     ArtikelTabellenListe->clear();
     AuftragTabellenListe->clear();
+
+    AutouploadCheck->setChecked(w.autoupload);
+    std::vector<std::string> meldungen = w.zeitplanMeldungen;
+    {
+        const QSignalBlocker sperre(LetzteUebertragungEdit);
+        const auto letzter = LeseDatumZeitDeutsch(w.letzterUpload);
+        const Zeitpunkt z = letzter.value_or(Zeitpunkt{1899, 12, 30, 0, 0, 0});
+        LetzteUebertragungEdit->setDateTime(
+            QDateTime(QDate(z.jahr, z.monat, z.tag), QTime(z.stunde, z.minute, z.sekunde)));
+        if (!letzter) {
+            meldungen.push_back(
+                "Letzter Upload : \"" + w.letzterUpload +
+                "\" ist kein gültiger Zeitpunkt. Der Wert bleibt gespeichert, bis Sie das Feld "
+                "ändern.");
+        }
+    }
+    std::string text;
+    for (const auto& m : meldungen) text += (text.empty() ? "" : "\n") + m;
+    ZeitplanMeldung->setText(QText(text));
+    ZeitplanMeldung->setVisible(!text.empty());
+    ZeigeZeitplan();
 }
 
 int TSetup::Webshop() const {
@@ -307,6 +345,7 @@ SetupWerte TSetup::Werte() {
         w.scripte[i] = ScriptCheck[i]->isChecked() ? Cp1252(ScriptEdit[i]->text()) : std::string();
     }
 
+    w.autoupload = AutouploadCheck->isChecked();
     w.sicherungArtikel = SichernArtikelCheck->isChecked();
     w.sicherungAuftrag = SichernAuftragCheck->isChecked();
     if (tabellenGefuellt_) {
@@ -447,9 +486,10 @@ bool TSetup::WechsleSeite(int ziel) {
         const bool xtc = Webshop() == 2;
         LeereWGRadio[2]->setEnabled(xtc);
         if (!xtc && LeereWGRadio[2]->isChecked()) LeereWGRadio[0]->setChecked(true);
-        std::error_code ec;
-        CheckerAutostartBtn->setEnabled(!fs::exists(AutostartDatei(kCheckerAutostart), ec));
+        CheckerAutostartBtn->setEnabled(!IstEingetragen(*autostart_, kCheckerAutostart));
     }
+    if (ziel == kAuto)
+        AutouploaderAutostartBtn->setEnabled(!IstEingetragen(*autostart_, kAutouploaderAutostart));
     if (ziel == kDruck && druckseite_.gezeigt) druckseite_.gezeigt();
     return true;
 }

@@ -5,9 +5,11 @@
 // "&OK" saves the shop shown and closes, "&Abbrechen" closes; switching to
 // another shop or creating one saves the shop left.
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -87,6 +89,17 @@ class TSetup : public QDialog {
     SetupWerte Werte();
     // "Version :" on page "&Pflege" with its colour.
     void ZeigeVersion(const std::string& version);
+
+    // Page "&Pflege", group " Datenbanksicherung ".
+    void ErstelleSicherung();
+    void StelleSicherungWiederHer();
+    // Page "Script": the SQL editor on entry `eintrag`.
+    void BearbeiteScript(std::size_t eintrag);
+    // Page "Auto": the schedule as the dialog holds it, and its actions.
+    const std::vector<AutoInfo>& Zeitplan() const { return werte_.zeiten; }
+    void NeueZeit();
+    void BearbeiteZeit();
+    void LoescheZeit();
 
     QTabBar* Reiter = nullptr;
 
@@ -186,6 +199,20 @@ class TSetup : public QDialog {
     QCheckBox* SichernAuftragCheck = nullptr;
     QListWidget* AuftragTabellenListe = nullptr;
 
+    // Page "Auto"
+    QCheckBox* AutouploadCheck = nullptr;
+    QDateTimeEdit* LetzteUebertragungEdit = nullptr;
+    QTableWidget* ZeitenTabelle = nullptr;
+    QLabel* ZeitplanMeldung = nullptr;  // what loading could not take over
+    QAction* ZeitNeuAction = nullptr;
+    QAction* ZeitBearbeitenAction = nullptr;
+    QAction* ZeitLoeschenAction = nullptr;
+    QPushButton* ZeitNeuBtn = nullptr;
+    QPushButton* ZeitBearbeitenBtn = nullptr;
+    QPushButton* ZeitLoeschenBtn = nullptr;
+    QLabel* AutoHinweis = nullptr;
+    QPushButton* AutouploaderAutostartBtn = nullptr;
+
     // Page "&Info"
     QLabel* VersionInfoLabel = nullptr;
     QPlainTextEdit* SysteminfoMemo = nullptr;
@@ -246,6 +273,9 @@ class TSetup : public QDialog {
     void WaehleStandardbild(QLineEdit* feld);
     void WaehleScript(std::size_t eintrag);
     void TrageCheckerEin();
+    void TrageAutouploaderEin();
+    void ZeigeZeitplan();
+    bool FrageZeit(AutoInfo& eintrag);
 
     int Webshop() const;
     std::string Prefix() const;
@@ -266,6 +296,7 @@ class TSetup : public QDialog {
     SetupWerte werte_;  // as loaded, with the identifiers picked since
     std::vector<IdName> sprachen_;
     std::vector<IdName> steuerklassen_;
+    std::shared_ptr<Autostartgruppe> autostart_;
     bool tabellenGefuellt_ = false;  // the backup check lists show the current shop's tables
 };
 

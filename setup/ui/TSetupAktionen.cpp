@@ -11,22 +11,11 @@
 #include "setup/SetupRegeln.h"
 #include "setup/ui/Auswahlfeld.h"
 #include "setup/ui/TSetup.h"
+#include "setup/ui/Warten.h"
 
 namespace kolma {
 
 namespace {
-
-// The hourglass while the dialog waits for a server.
-class Warten {
-  public:
-    explicit Warten(Rueckfrage& person) : person_(person) { person_.SetzeWarteCursor(true); }
-    ~Warten() { person_.SetzeWarteCursor(false); }
-    Warten(const Warten&) = delete;
-    Warten& operator=(const Warten&) = delete;
-
-  private:
-    Rueckfrage& person_;
-};
 
 std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
                                   const char* filter) {
@@ -281,9 +270,13 @@ void TSetup::WaehleScript(std::size_t eintrag) {
 }
 
 void TSetup::TrageCheckerEin() {
-    if (ErzeugeAutostart(kCheckerAutostart, programmOrdner_ / "Checker", kCheckerBeschreibung)) {
-        CheckerAutostartBtn->setEnabled(false);
-    }
+    // no message either way; the button stays for another try when it failed
+    if (TrageEin(*autostart_, kCheckerAutostart, programmOrdner_)) CheckerAutostartBtn->setEnabled(false);
+}
+
+void TSetup::TrageAutouploaderEin() {
+    if (TrageEin(*autostart_, kAutouploaderAutostart, programmOrdner_))
+        AutouploaderAutostartBtn->setEnabled(false);
 }
 
 }  // namespace kolma

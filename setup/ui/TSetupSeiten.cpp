@@ -18,9 +18,6 @@ namespace kolma {
 
 namespace {
 
-// The tooltip of the controls whose function follows in a later version.
-constexpr const char* kSpaeter = "Diese Funktion folgt in einer späteren Programmversion.";
-
 QGroupBox* Gruppe(const char* titel, QWidget* eltern) {
     return new QGroupBox(QText(titel), eltern);
 }
@@ -51,12 +48,6 @@ QPushButton* Knopf(const char* text, QWidget* eltern, const char* name) {
     b->setObjectName(name);
     // Enter presses "&OK" only, never a button that changes the shop.
     b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton* Spaeter(QPushButton* b) {
-    b->setEnabled(false);
-    b->setToolTip(QText(kSpaeter));
     return b;
 }
 
@@ -133,8 +124,6 @@ void TSetup::BaueFenster() {
         Reiter->addTab(QText(titel));
         seiten_->addWidget(seite);
     }
-    Reiter->setTabEnabled(kAuto, false);
-    Reiter->setTabToolTip(kAuto, QText(kSpaeter));
     Reiter->setTabVisible(kKdPreise, false);
     layout->addWidget(Reiter);
     layout->addWidget(rahmen, 1);
@@ -385,8 +374,8 @@ QWidget* TSetup::BauePflegeSeite() {
 
     auto* sicherung = Gruppe(" Datenbanksicherung ", seite);
     auto* si = new QVBoxLayout(sicherung);
-    SicherungErstellenBtn = Spaeter(Knopf("Sicherung erstellen", sicherung, "SicherungErstellenBtn"));
-    WiederherstellenBtn = Spaeter(Knopf("Wiederherstellen", sicherung, "WiederherstellenBtn"));
+    SicherungErstellenBtn = Knopf("Sicherung erstellen", sicherung, "SicherungErstellenBtn");
+    WiederherstellenBtn = Knopf("Wiederherstellen", sicherung, "WiederherstellenBtn");
     si->addWidget(SicherungErstellenBtn);
     si->addWidget(WiederherstellenBtn);
     layout->addWidget(sicherung, 1, 2);
@@ -592,12 +581,14 @@ QWidget* TSetup::BaueScriptSeite() {
             ScriptWaehlenBtn[n]->setToolTip(QText("Scriptdatei auswählen"));
             ScriptWaehlenBtn[n]->setMaximumWidth(36);
             ScriptBearbeitenBtn[n] =
-                Spaeter(Knopf("Bearbeiten", gruppe, ("ScriptBearbeitenBtn" + std::to_string(n)).c_str()));
+                Knopf("Bearbeiten", gruppe, ("ScriptBearbeitenBtn" + std::to_string(n)).c_str());
+            ScriptBearbeitenBtn[n]->setToolTip(QText("Script im SQL Editor bearbeiten"));
             gl->addWidget(ScriptCheck[n], z, 0);
             gl->addWidget(ScriptEdit[n], z, 1);
             gl->addWidget(ScriptWaehlenBtn[n], z, 2);
             gl->addWidget(ScriptBearbeitenBtn[n], z, 3);
             connect(ScriptWaehlenBtn[n], &QPushButton::clicked, this, [this, n] { WaehleScript(n); });
+            connect(ScriptBearbeitenBtn[n], &QPushButton::clicked, this, [this, n] { BearbeiteScript(n); });
         }
         gl->setColumnStretch(1, 1);
         layout->addWidget(gruppe);
@@ -625,16 +616,77 @@ QWidget* TSetup::BaueSicherungSeite() {
 
 QWidget* TSetup::BaueAutoSeite() {
     auto* seite = new QWidget;
-    auto* layout = new QVBoxLayout(seite);
-    auto* hinweis =
-        new QLabel(QText("Die Zeiten für den automatischen Artikelabgleich folgen in einer späteren "
-                         "Programmversion. Gespeicherte Zeiten bleiben erhalten."),
-                   seite);
-    hinweis->setWordWrap(true);
-    layout->addWidget(hinweis);
-    layout->addStretch();
-    seite->setEnabled(false);
-    seite->setToolTip(QText(kSpaeter));
+    seite->setObjectName("AutouploadPage");
+    auto* layout = new QGridLayout(seite);
+
+    AutouploadCheck = Haken("Automatischer Upload", seite, "AutouploadCheck");
+    layout->addWidget(AutouploadCheck, 0, 0, 1, 2);
+    auto* letzte = new QHBoxLayout;
+    LetzteUebertragungEdit = new QDateTimeEdit(seite);
+    LetzteUebertragungEdit->setObjectName("LetzteUebertragungEdit");
+    LetzteUebertragungEdit->setDisplayFormat("dd.MM.yyyy HH:mm:ss");
+    LetzteUebertragungEdit->setMinimumDate(QDate(1899, 12, 30));
+    letzte->addWidget(new QLabel(QText("Letzte Übertragung :"), seite));
+    letzte->addWidget(LetzteUebertragungEdit);
+    letzte->addStretch();
+    layout->addLayout(letzte, 1, 0, 1, 2);
+
+    layout->addWidget(new QLabel(QText("Upload-Zeiten :"), seite), 2, 0, 1, 2);
+    ZeitenTabelle = new QTableWidget(1, 3, seite);
+    ZeitenTabelle->setObjectName("ZeitenTabelle");
+    ZeitenTabelle->setHorizontalHeaderLabels({QText("Nr."), QText("Aktiv"), QText("Zeit")});
+    ZeitenTabelle->verticalHeader()->hide();
+    ZeitenTabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ZeitenTabelle->setSelectionMode(QAbstractItemView::SingleSelection);
+    ZeitenTabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ZeitenTabelle->horizontalHeader()->setStretchLastSection(true);
+    ZeitenTabelle->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ZeitNeuAction = new QAction(QText("Neu"), ZeitenTabelle);
+    ZeitBearbeitenAction = new QAction(QText("Bearbeiten"), ZeitenTabelle);
+    ZeitLoeschenAction = new QAction(QText("Löschen"), ZeitenTabelle);
+    ZeitenTabelle->addActions({ZeitNeuAction, ZeitBearbeitenAction, ZeitLoeschenAction});
+    layout->addWidget(ZeitenTabelle, 3, 0);
+
+    auto* knoepfe = new QVBoxLayout;
+    ZeitNeuBtn = Knopf("Neu", seite, "ZeitNeuBtn");
+    ZeitBearbeitenBtn = Knopf("Bearbeiten", seite, "ZeitBearbeitenBtn");
+    ZeitLoeschenBtn = Knopf("Löschen", seite, "ZeitLoeschenBtn");
+    knoepfe->addWidget(ZeitNeuBtn);
+    knoepfe->addWidget(ZeitBearbeitenBtn);
+    knoepfe->addWidget(ZeitLoeschenBtn);
+    knoepfe->addStretch();
+    layout->addLayout(knoepfe, 3, 1);
+
+    ZeitplanMeldung = new QLabel(seite);
+    ZeitplanMeldung->setObjectName("ZeitplanMeldung");
+    ZeitplanMeldung->setWordWrap(true);
+    ZeitplanMeldung->setTextFormat(Qt::PlainText);
+    ZeitplanMeldung->setStyleSheet("color: #b00000");
+    ZeitplanMeldung->hide();
+    layout->addWidget(ZeitplanMeldung, 4, 0, 1, 2);
+
+    AutoHinweis = new QLabel(seite);
+    AutoHinweis->setObjectName("AutoHinweis");
+    AutoHinweis->setTextFormat(Qt::RichText);
+    AutoHinweis->setAlignment(Qt::AlignCenter);
+    AutoHinweis->setWordWrap(true);
+    AutoHinweis->setText(
+        QText("Hier können die Zeiten für den automatischen Artikelabgleich eingetragen werden.<br>"
+              "Diese Zeiten werden vom KOLMASHOP-Autouploader verwendet.<br><br>"
+              "Führen Sie den Autouploader nur an <b>einem einzigen</b> PC aus<br>"
+              "(vorzugsweise an dem PC, auf dem die KOLMA installiert wurde),<br>"
+              "da es ansonsten zu Mehrfachübertragungen und Zugriffsfehlern kommen kann !"));
+    layout->addWidget(AutoHinweis, 5, 0, 1, 2);
+
+    AutouploaderAutostartBtn =
+        Knopf("KOLMASHOP Autouploader in Autostartgruppe eintragen", seite, "AutouploaderAutostartBtn");
+    auto* unten = new QHBoxLayout;
+    unten->addStretch();
+    unten->addWidget(AutouploaderAutostartBtn);
+    unten->addStretch();
+    layout->addLayout(unten, 6, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(3, 1);
     return seite;
 }
 

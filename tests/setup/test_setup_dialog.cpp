@@ -319,11 +319,8 @@ TEST(SetupDialog, SeitenMitDatenbankOhneVerbindungGesperrtOkSpeichertTrotzdem) {
     }
     s.KundenpreiseRadio->setChecked(true);
     EXPECT_FALSE(s.WechsleSeite(TSetup::kKdPreise));
-    // the page "Auto" follows later and cannot be entered
-    EXPECT_FALSE(s.WechsleSeite(TSetup::kAuto));
-    EXPECT_FALSE(s.Reiter->isTabEnabled(TSetup::kAuto));
-    EXPECT_FALSE(s.Reiter->tabToolTip(TSetup::kAuto).isEmpty());
-    for (const int seite : {TSetup::kDb, TSetup::kFtp, TSetup::kDruck, TSetup::kScript, TSetup::kInfo}) {
+    for (const int seite :
+         {TSetup::kDb, TSetup::kFtp, TSetup::kDruck, TSetup::kScript, TSetup::kAuto, TSetup::kInfo}) {
         EXPECT_TRUE(s.WechsleSeite(seite)) << seite;
         EXPECT_EQ(s.AktuelleSeite(), seite);
     }
@@ -331,17 +328,6 @@ TEST(SetupDialog, SeitenMitDatenbankOhneVerbindungGesperrtOkSpeichertTrotzdem) {
     s.accept();
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(f.Ini("Standard Webshop").LeseText("Verbindung", "Port"), "1");
-}
-
-TEST(SetupDialog, SpaetereFunktionenSindDaAberGesperrt) {
-    SetupFenster f;
-    TSetup& s = f.Oeffne();
-    std::vector<QPushButton*> spaeter = {s.SicherungErstellenBtn, s.WiederherstellenBtn};
-    spaeter.insert(spaeter.end(), s.ScriptBearbeitenBtn.begin(), s.ScriptBearbeitenBtn.end());
-    for (QPushButton* b : spaeter) {
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_TRUE(b->toolTip().contains(QText("späteren"))) << b->objectName().toStdString();
-    }
 }
 
 TEST(SetupDialog, CheckerInDieAutostartgruppe) {

@@ -1,0 +1,56 @@
+#pragma once
+// The manual backup and the restore of the setup dialog, on a connection of
+// the dialog's own: the file names, the question before a restore (which file
+// goes into which database, and what the file's head says about it), and
+// playing a backup back through the script runner.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Dateien.h"
+#include "core/MyCon.h"
+#include "core/MyScript.h"
+#include "core/TransferLog.h"
+#include "core/Zeit.h"
+
+namespace kolma {
+
+// "Standard Webshop - 2011-03-02 16-30.SQL"
+std::string ManuelleSicherungsDateiname(std::string_view shop, const Zeitpunkt& zeit);
+
+// Dumps every table of the connected database into
+// <programmOrdner>/Sicherungen/<shop> - <time>.SQL (the folder is created;
+// the file is readable by its owner only). Returns the file; throws on failure.
+fs::path ErstelleManuelleSicherung(MyCon& con, const fs::path& programmOrdner, std::string_view shop,
+                                   const Zeitpunkt& zeit);
+
+// What the head of a backup file tells (its first 64 KB).
+struct Sicherungskopf {
+    enum class Herkunft { Kolmashop, MariadbDump, Unbekannt };
+    Herkunft herkunft = Herkunft::Unbekannt;
+    // The database the head names as the one dumped, when it names one.
+    std::optional<std::string> datenbank;
+    // The database a USE statement before the first table switches to: the
+    // file's tables then land there, whatever the connection's database is.
+    std::optional<std::string> wechselZu;
+};
+// Throws std::runtime_error when the file cannot be read.
+Sicherungskopf LeseSicherungskopf(const fs::path& datei);
+
+// The Yes/No question before a restore into `datenbank` on `server`.
+std::string WiederherstellenFrage(const fs::path& datei, std::string_view server, std::string_view datenbank,
+                                  const Sicherungskopf& kopf);
+
+// Plays the backup into the connected database through the script runner:
+// every failing statement is logged as "Script-Fehler" and the next one runs;
+// the start and the end go into the log as well. `fortschritt` gets the bytes
+// read and the size of the file and lets the window system run. A connection
+// that is lost for good throws DatenbankFehler, an unreadable file
+// std::runtime_error.
+MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::path& datei,
+                                      std::function<void(std::uint64_t, std::uint64_t)> fortschritt = {});
+
+}  // namespace kolma

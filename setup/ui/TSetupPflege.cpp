@@ -1,0 +1,184 @@
+// The maintenance functions of the setup dialog: the manual backup and the
+// restore (page "&Pflege"), the SQL editor of page "Script" and the upload
+// times of page "Auto".
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QProgressDialog>
+
+#include "core/Text.h"
+#include "core/TransferLog.h"
+#include "core/ui/QtText.h"
+#include "setup/Scriptdatei.h"
+#include "setup/Sicherung.h"
+#include "setup/Wiederherstellung.h"
+#include "setup/ui/TSQLEditor.h"
+#include "setup/ui/TSetup.h"
+#include "setup/ui/TUpdateZeitEdit.h"
+#include "setup/ui/Warten.h"
+
+namespace kolma {
+
+// ---- backup and restore ----
+
+void TSetup::ErstelleSicherung() {
+    const Zeitpunkt jetzt = dienste_.uhr ? dienste_.uhr() : JetztLokal();
+    fs::path datei;
+    std::string fehler;
+    {
+        Warten warten(person_);
+        try {
+            const SetupWerte w = Werte();
+            SetupVerbindung verbindung(SetupVerbindungsdaten(w));
+            datei = ErstelleManuelleSicherung(verbindung.Con(), programmOrdner_, gezeigterShop_, jetzt);
+        } catch (const std::exception& e) {
+            fehler = e.what();
+        }
+    }
+    if (!fehler.empty()) {
+        Meldung(Meldungsart::Fehler,
+                "Erstellung der Sicherung fehlgeschlagen.\r\n\r\nMeldung : \r\n" + fehler);
+        return;
+    }
+    Meldung(Meldungsart::Information, "Eine Sicherung der Shop-Datenbank wurde erstellt\r\n\r\nDateiname : " +
+                                          TextAusPfad(datei.filename()));
+}
+
+void TSetup::StelleSicherungWiederHer() {
+    constexpr const char* kFehlgeschlagen = "Rückspielen der Sicherung fehlgeschlagen.";
+    const fs::path ordner = SicherungsOrdner(programmOrdner_);
+    std::error_code ec;
+    fs::create_directories(ordner, ec);
+    std::optional<fs::path> datei;
+    if (dienste_.waehleSicherung) {
+        datei = dienste_.waehleSicherung(ordner);
+    } else {
+        QFileDialog dlg(this, QText("Sicherung wiederherstellen"), QString::fromStdString(ordner.string()),
+                        QText("SQL-Dumpfile (*.SQL *.sql)"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setDefaultSuffix("SQL");
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            datei = fs::path(dlg.selectedFiles().first().toStdString());
+    }
+    if (!datei) return;
+
+    const SetupWerte w = Werte();
+    if (Trimme(w.datenbank).empty()) {
+        Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) +
+                                         "\r\n\r\nAuf der Seite \"DB\" ist keine Datenbank eingetragen.");
+        return;
+    }
+    Sicherungskopf kopf;
+    try {
+        kopf = LeseSicherungskopf(*datei);
+    } catch (const std::exception& e) {
+        Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nMeldung : \r\n" + e.what());
+        return;
+    }
+    // The restore overwrites tables of the shop: only after a Yes, never by Enter.
+    if (!person_.FrageJaNein(WiederherstellenFrage(*datei, w.server, w.datenbank, kopf), false)) return;
+
+    TransferLog log(programmOrdner_);
+    MyScript::Ergebnis ergebnis;
+    std::string fehler;
+    {
+        Warten warten(person_);
+        QProgressDialog fortschritt(QText("Die Sicherung wird wiederhergestellt ..."), QString(), 0, 1000,
+                                    this);
+        fortschritt.setObjectName("WiederherstellenFortschritt");
+        fortschritt.setWindowTitle(windowTitle());
+        fortschritt.setWindowModality(Qt::WindowModal);
+        fortschritt.setMinimumDuration(300);
+        fortschritt.setAutoClose(false);
+        fortschritt.setAutoReset(false);
+        try {
+            SetupVerbindung verbindung(SetupVerbindungsdaten(w));
+            ergebnis = SpieleSicherungEin(
+                verbindung.Con(), log, *datei, [&](std::uint64_t gelesen, std::uint64_t gesamt) {
+                    if (gesamt > 0) fortschritt.setValue(static_cast<int>(gelesen * 1000 / gesamt));
+                    // the window is redrawn, but takes no clicks meanwhile
+                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                });
+        } catch (const std::exception& e) {
+            fehler = e.what();
+        }
+    }
+    if (!fehler.empty()) {
+        Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nMeldung : \r\n" + fehler);
+        return;
+    }
+    const std::string text =
+        "Eine Sicherung der Shop-Datenbank wurde wiederhergestellt\r\n\r\nDateiname : " + TextAusPfad(*datei);
+    if (ergebnis.fehlgeschlagen == 0) {
+        Meldung(Meldungsart::Information, text);
+    } else {
+        Meldung(Meldungsart::Warnung, text + "\r\n\r\n" + std::to_string(ergebnis.fehlgeschlagen) +
+                                          " Anweisung(en) sind fehlgeschlagen und wurden übersprungen "
+                                          "(\"Script-Fehler\" im Log " +
+                                          TextAusPfad(log.LogPfad()) + ").");
+    }
+}
+
+// ---- page "Script" ----
+
+void TSetup::BearbeiteScript(std::size_t eintrag) {
+    TSQLEditor editor(Cp1252(ScriptEdit[eintrag]->text()), programmOrdner_, person_,
+                      dienste_.speichereScriptUnter, this);
+    if (editor.exec() == QDialog::Accepted) ScriptEdit[eintrag]->setText(QText(editor.Dateiname()));
+}
+
+// ---- page "Auto" ----
+
+void TSetup::ZeigeZeitplan() {
+    const auto& zeiten = werte_.zeiten;
+    ZeitenTabelle->clearContents();
+    ZeitenTabelle->setRowCount(std::max<int>(1, static_cast<int>(zeiten.size())));
+    for (std::size_t i = 0; i < zeiten.size(); ++i) {
+        const int zeile = static_cast<int>(i);
+        ZeitenTabelle->setItem(zeile, 0, new QTableWidgetItem(QString::number(zeile + 1)));
+        ZeitenTabelle->setItem(zeile, 1, new QTableWidgetItem(zeiten[i].aktiv ? "1" : "0"));
+        ZeitenTabelle->setItem(zeile, 2, new QTableWidgetItem(QText(ZeitDeutsch(zeiten[i].zeit))));
+    }
+    const bool eintraege = !zeiten.empty();
+    for (QPushButton* b : {ZeitBearbeitenBtn, ZeitLoeschenBtn}) b->setEnabled(eintraege);
+    for (QAction* a : {ZeitBearbeitenAction, ZeitLoeschenAction}) a->setEnabled(eintraege);
+    ZeitNeuBtn->setEnabled(static_cast<long long>(zeiten.size()) < Schluessel::Autoupload::kMaxZeiten);
+    ZeitNeuAction->setEnabled(ZeitNeuBtn->isEnabled());
+}
+
+bool TSetup::FrageZeit(AutoInfo& eintrag) {
+    if (dienste_.bearbeiteZeit) return dienste_.bearbeiteZeit(eintrag);
+    TUpdateZeitEdit dlg(eintrag, this);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    eintrag = dlg.Eintrag();
+    return true;
+}
+
+void TSetup::NeueZeit() {
+    if (static_cast<long long>(werte_.zeiten.size()) >= Schluessel::Autoupload::kMaxZeiten) return;
+    AutoInfo eintrag;  // inactive at 00:00:00
+    if (!FrageZeit(eintrag)) return;
+    werte_.zeiten.push_back(eintrag);
+    SortiereZeitplan(werte_.zeiten);
+    ZeigeZeitplan();
+}
+
+void TSetup::BearbeiteZeit() {
+    const int zeile = ZeitenTabelle->currentRow();
+    if (zeile < 0 || zeile >= static_cast<int>(werte_.zeiten.size())) return;
+    AutoInfo eintrag = werte_.zeiten[static_cast<std::size_t>(zeile)];
+    if (!FrageZeit(eintrag)) return;
+    werte_.zeiten[static_cast<std::size_t>(zeile)] = eintrag;
+    SortiereZeitplan(werte_.zeiten);
+    ZeigeZeitplan();
+}
+
+void TSetup::LoescheZeit() {
+    const int zeile = ZeitenTabelle->currentRow();
+    if (zeile < 0 || zeile >= static_cast<int>(werte_.zeiten.size())) return;
+    werte_.zeiten.erase(werte_.zeiten.begin() + zeile);
+    SortiereZeitplan(werte_.zeiten);
+    ZeigeZeitplan();
+}
+
+}  // namespace kolma
