@@ -12,7 +12,9 @@
 
 #include "autouploader/ui/AppInstances.h"
 #include "core/Text.h"
+#include "setup/ui/TSetup.h"
 #include "tests/autouploader/TestKolma.h"
+#include "tests/setup/SetupFensterTesthilfe.h"
 
 namespace kolma {
 namespace {
@@ -144,6 +146,24 @@ struct Installation {
     TestKolma k;
 };
 
+// The shop's database and FTP access: the test database and the test FTP server.
+void TrageTestdiensteEin(const IniDatei& shop, const test::TestDatenbank& db, const TestKolma& k) {
+    shop.SchreibeText("Verbindung", "Server", db.Daten().server);
+    shop.SchreibeText("Verbindung", "Port", std::to_string(db.Daten().port));
+    shop.SchreibeText("Verbindung", "User", db.Daten().benutzer);
+    shop.SchreibeText("Verbindung", "Passwort", db.Daten().passwort);
+    shop.SchreibeText("Verbindung", "Datenbank", db.Name());
+    shop.SchreibeInt("Verbindung", "Webshop", 1);
+    // Step A ends with the picture synchronisation: KOLMA's picture folder and the FTP server.
+    const auto ftp = test::TestFtp();
+    fs::create_directories(k.Kolma() / "WEBBILD");
+    shop.SchreibeText("FTP", "Server", ftp->host);
+    shop.SchreibeText("FTP", "Port", std::to_string(ftp->port));
+    shop.SchreibeText("FTP", "User", ftp->benutzer);
+    shop.SchreibeText("FTP", "Passwort", ftp->passwort);
+    shop.SchreibeText("FTP", "Startpfad", "/" + k.Kolma().parent_path().filename().string() + "/");
+}
+
 TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     std::optional<test::TestDatenbank> db;
     if (kEchtesKolmashop) {
@@ -153,22 +173,7 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     }
     Installation i;
     const IniDatei shop = i.k.Shop("Standard Webshop", "01.01.2011 00:00:00", {{true, "00:00:00"}});
-    if (db) {
-        shop.SchreibeText("Verbindung", "Server", db->Daten().server);
-        shop.SchreibeText("Verbindung", "Port", std::to_string(db->Daten().port));
-        shop.SchreibeText("Verbindung", "User", db->Daten().benutzer);
-        shop.SchreibeText("Verbindung", "Passwort", db->Daten().passwort);
-        shop.SchreibeText("Verbindung", "Datenbank", db->Name());
-        shop.SchreibeInt("Verbindung", "Webshop", 1);
-        // Step A ends with the picture synchronisation: KOLMA's picture folder and the FTP server.
-        const auto ftp = test::TestFtp();
-        fs::create_directories(i.k.Kolma() / "WEBBILD");
-        shop.SchreibeText("FTP", "Server", ftp->host);
-        shop.SchreibeText("FTP", "Port", std::to_string(ftp->port));
-        shop.SchreibeText("FTP", "User", ftp->benutzer);
-        shop.SchreibeText("FTP", "Passwort", ftp->passwort);
-        shop.SchreibeText("FTP", "Startpfad", "/" + i.k.Kolma().parent_path().filename().string() + "/");
-    }
+    if (db) TrageTestdiensteEin(shop, *db, i.k);
 
     ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
     if (!kEchtesKolmashop) {
@@ -220,6 +225,60 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     if (!kEchtesKolmashop) {
         EXPECT_EQ(i.Aufrufe().size(), 1u);
     }
+}
+
+// A time put in through the setup dialog: before it the shop is not due, at it
+// the autouploader exports and KOLMASHOP uploads.
+TEST(Kolmashopau, ZeitAusDemSetupWirdZuDieserZeitHochgeladen) {
+    KOLMA_BRAUCHT_DB();
+    KOLMA_BRAUCHT_FTP();
+    test::TestDatenbank db("osc");
+    Installation i;
+    TrageTestdiensteEin(IniDatei(i.k.Osc() / "Webshops" / "Standard Webshop.INI"), db, i.k);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    test::SetupApp();
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    // The setup as a person uses it: automatic upload on, last upload an hour ago, one time.
+    auto setup = [&](const QTime& zeit, bool neu) {
+        test::GeskriptetePerson person;
+        SetupDienste dienste;
+        dienste.bearbeiteZeit = [&](AutoInfo& e) {
+            e.aktiv = true;
+            e.zeit.stunde = zeit.hour();
+            e.zeit.minute = zeit.minute();
+            e.zeit.sekunde = zeit.second();
+            return true;
+        };
+        TSetup s(i.k.Osc(), i.k.Kolma(), "2.2.1.0", person, dienste);
+        s.Oeffne();
+        ASSERT_TRUE(s.WechsleSeite(TSetup::kAuto));
+        s.AutouploadCheck->setChecked(true);
+        s.LetzteUebertragungEdit->setDateTime(jetzt.addSecs(-3600));
+        if (neu) {
+            s.ZeitNeuBtn->click();
+        } else {
+            s.ZeitenTabelle->setCurrentCell(0, 2);
+            s.ZeitBearbeitenBtn->click();
+        }
+        s.accept();
+        ASSERT_EQ(s.result(), QDialog::Accepted);
+    };
+
+    setup(jetzt.time().addSecs(3600), true);
+    ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
+    EXPECT_TRUE(i.Exporte().empty());
+    EXPECT_EQ(db.Con().Abfrage("SELECT products_id FROM products").Anzahl(), 0u);
+
+    setup(jetzt.time().addSecs(-60), false);
+    ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
+    EXPECT_EQ(i.Exporte().size(), 1u);
+    EXPECT_EQ(db.Con().Abfrage("SELECT products_id FROM products").Anzahl(), 2u) << i.Log();
+    const IniDatei shop(i.k.Osc() / "Webshops" / "Standard Webshop.INI");
+    EXPECT_EQ(shop.LeseText("Autoupload", "Zeiten"), "1");
+    const auto letzter = LeseDatumZeitDeutsch(shop.LeseText("Autoupload", "Letzter Upload"));
+    ASSERT_TRUE(letzter);
+    EXPECT_GE(*letzter, (Zeitpunkt{jetzt.date().year(), jetzt.date().month(), jetzt.date().day(),
+                                   jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second()}));
 }
 
 TEST(Kolmashopau, OrdnerAusKolmashopauIni) {
