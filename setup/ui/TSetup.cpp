@@ -402,6 +402,7 @@ void TSetup::FolgeFreigaben() {
     for (std::size_t i = 0; i < ScriptCheck.size(); ++i) {
         ScriptEdit[i]->setEnabled(ScriptCheck[i]->isChecked());
         ScriptWaehlenBtn[i]->setEnabled(ScriptCheck[i]->isChecked());
+        ScriptBearbeitenBtn[i]->setEnabled(ScriptCheck[i]->isChecked());
     }
     ArtikelTabellenListe->setEnabled(SichernArtikelCheck->isChecked());
     AuftragTabellenListe->setEnabled(SichernAuftragCheck->isChecked());

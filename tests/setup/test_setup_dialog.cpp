@@ -360,7 +360,7 @@ TEST(SetupDialog, FreigabenFolgenDenHaken) {
         {s.Status3Check, {s.StatusSpin[4], s.StatusSpin[5]}},
         {s.OffeneCheck, {s.OffeneStatusEdit}},
         {s.VersandCheck, {s.VersandArtikelEdit, s.VersandSteuerSpin}},
-        {s.ScriptCheck[0], {s.ScriptEdit[0], s.ScriptWaehlenBtn[0]}},
+        {s.ScriptCheck[0], {s.ScriptEdit[0], s.ScriptWaehlenBtn[0], s.ScriptBearbeitenBtn[0]}},
         {s.SichernArtikelCheck, {s.ArtikelTabellenListe}},
         {s.SichernAuftragCheck, {s.AuftragTabellenListe}},
     };
