@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
+#include "bench/BenchHilfe.h"
 #include "core/Datenbank.h"
 #include "core/DatenbankLog.h"
 #include "core/SQLStrings.h"
@@ -31,13 +32,9 @@
 #include "tests/fixtures/Testdaten.h"
 
 using namespace kolma;
+using namespace kolma::bench;
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 constexpr const char* kDatenbank = "kolma_bench_orders";
 
@@ -126,11 +123,7 @@ int main(int argc, char** argv) {
     }
     const fs::path ordner = argv[1];
     const int anzahl = argc > 3 ? std::atoi(argv[3]) : 5000;
-    Verbindungsdaten daten;
-    daten.server = Env("KOLMA_TEST_DB_HOST");
-    daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
-    daten.benutzer = Env("KOLMA_TEST_DB_USER");
-    daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    Verbindungsdaten daten = TestServer();
 
     MyCon vorbereitung;
     vorbereitung.SetzeDaten(daten);

@@ -18,25 +18,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchHilfe.h"
 #include "core/MyCon.h"
 #include "setup/Sicherung.h"
 #include "tests/fixtures/Testdaten.h"
 
 using namespace kolma;
-using Uhrzeit = std::chrono::steady_clock;
+using namespace kolma::bench;
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 constexpr const char* kDatenbank = "kolma_bench_sicherung";
-
-double Sekunden(Uhrzeit::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 void FuelleShop(MyCon& con, const fs::path& schema, int artikel, const std::string& engine) {
     con.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
@@ -103,11 +95,7 @@ int main(int argc, char** argv) {
     const int artikel = argc > 3 ? std::atoi(argv[3]) : 20000;
     const std::string engine = argc > 4 ? argv[4] : "InnoDB";
     const int runden = argc > 5 ? std::max(1, std::atoi(argv[5])) : 3;
-    Verbindungsdaten daten;
-    daten.server = Env("KOLMA_TEST_DB_HOST");
-    daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
-    daten.benutzer = Env("KOLMA_TEST_DB_USER");
-    daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    Verbindungsdaten daten = TestServer();
 
     {
         MyCon vorbereitung;

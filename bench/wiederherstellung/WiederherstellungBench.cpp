@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHilfe.h"
 #include "core/MyCon.h"
 #include "core/TransferLog.h"
 #include "setup/Sicherung.h"
@@ -22,21 +23,12 @@
 #include "tests/fixtures/Testdaten.h"
 
 using namespace kolma;
-using Uhrzeit = std::chrono::steady_clock;
+using namespace kolma::bench;
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 constexpr const char* kQuelle = "kolma_bench_wh_quelle";
 constexpr const char* kZiel = "kolma_bench_wh_ziel";
-
-double Sekunden(Uhrzeit::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 void NeueDatenbank(MyCon& con, const char* name) {
     con.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + name);
@@ -68,11 +60,7 @@ int main(int argc, char** argv) {
     const int artikel = argc > 3 ? std::atoi(argv[3]) : 20000;
     const std::string engine = argc > 4 ? argv[4] : "MyISAM";
     const int runden = argc > 5 ? std::max(1, std::atoi(argv[5])) : 3;
-    Verbindungsdaten daten;
-    daten.server = Env("KOLMA_TEST_DB_HOST");
-    daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
-    daten.benutzer = Env("KOLMA_TEST_DB_USER");
-    daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    Verbindungsdaten daten = TestServer();
     fs::create_directories(ordner);
     const fs::path datei = ordner / "sicherung.SQL";
 
@@ -97,9 +85,11 @@ int main(int argc, char** argv) {
     }
     const std::string soll = Pruefsumme(admin, kQuelle);
 
+    // The password reaches the client through its environment, never its command line.
+    ::setenv("MYSQL_PWD", daten.passwort.c_str(), 1);
     const std::string client = "mariadb --no-defaults -h '" + daten.server + "' -P " +
-                               std::to_string(daten.port) + " -u '" + daten.benutzer + "' --password='" +
-                               daten.passwort + "' " + kZiel + " < '" + datei.string() + "'";
+                               std::to_string(daten.port) + " -u '" + daten.benutzer + "' " + kZiel + " < '" +
+                               datei.string() + "'";
     std::vector<double> unsere;
     std::vector<double> mariadb;
     for (int r = 0; r < runden; ++r) {

@@ -1,0 +1,34 @@
+#pragma once
+// What the benchmark drivers share: the private server's access data from the
+// environment (scripts/services.sh env) and time in seconds.
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "core/MyCon.h"
+
+namespace kolma::bench {
+
+using Uhrzeit = std::chrono::steady_clock;
+
+inline std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+inline double Sekunden(Uhrzeit::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Server, port, user and password of KOLMA_TEST_DB_*; no database chosen.
+inline Verbindungsdaten TestServer() {
+    Verbindungsdaten daten;
+    daten.server = Env("KOLMA_TEST_DB_HOST");
+    daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
+    daten.benutzer = Env("KOLMA_TEST_DB_USER");
+    daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    return daten;
+}
+
+}  // namespace kolma::bench
