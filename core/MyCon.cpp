@@ -147,6 +147,7 @@ void MyCon::VerbindeIntern() {
     // connecting costs no round trip of its own.
     paketgrenze_ = 0;
     sitzungOffen_ = true;
+    ++verbindungen_;
     mysql_ = m;
 }
 

@@ -117,6 +117,9 @@ class MyCon {
     void Verbinde();
     void Trenne();
     bool Verbunden() const { return mysql_ != nullptr; }
+    // Counts the connections made so far: what was learnt of the server on one
+    // connection is asked again on the next (it may lead to another database).
+    std::size_t Verbindungsnummer() const { return verbindungen_; }
 
     // One statement (several when separated by ";" are allowed and all results are consumed).
     void Ausfuehren(std::string_view sql, Verlustursache ursache = Verlustursache::Execute);
@@ -170,6 +173,7 @@ class MyCon {
     unsigned long long betroffen_ = 0;
     unsigned long long paketgrenze_ = 0;
     std::size_t rundreisen_ = 0;
+    std::size_t verbindungen_ = 0;
     bool sitzungOffen_ = false;                            // the session's settings are still to be sent
     std::function<Wiederholmodus(Verlustursache)> regel_;  // empty: the standard modes
 };

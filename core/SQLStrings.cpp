@@ -147,12 +147,15 @@ const std::string& DelProductsXtc() {
     return t;
 }
 
-// The base configuration after the truncate lines; only the languages differ.
+// The base configuration after the truncate lines; only the languages differ. The
+// INSERTs name their columns: the newer shops have more of them (modified
+// eCommerce: the status of currencies and languages, the order of tax classes).
 std::string Grundeinstellung(bool xtc) {
     const std::string_view zeichensatz = xtc ? ",'iso-8859-15'" : "";
     auto sprache = [&](std::string_view werte) {
-        return "INSERT INTO <PREFIX>languages VALUES (" + std::string(werte) + std::string(zeichensatz) +
-               ");";
+        return "INSERT INTO <PREFIX>languages (languages_id, name, code, image, directory, sort_order" +
+               std::string(xtc ? ", language_charset" : "") + ") VALUES (" + std::string(werte) +
+               std::string(zeichensatz) + ");";
     };
     const std::string englisch = sprache("1,'English','en','icon.gif','english',1");
     const std::string deutsch = sprache("2,'Deutsch','de','icon.gif','german',2");
@@ -160,8 +163,12 @@ std::string Grundeinstellung(bool xtc) {
     return Zeilen({
         "",
         "TRUNCATE table <PREFIX>currencies;",
-        "INSERT INTO <PREFIX>currencies VALUES (1,'US Dollar','USD','$','','.',',','2','0.9061', now());",
-        "INSERT INTO <PREFIX>currencies VALUES (2,'Euro','EUR','','EUR','.',',','2','1.0000', now());",
+        "INSERT INTO <PREFIX>currencies (currencies_id, title, code, symbol_left, symbol_right, "
+        "decimal_point, thousands_point, decimal_places, value, last_updated) VALUES (1,'US "
+        "Dollar','USD','$','','.',',','2','0.9061', now());",
+        "INSERT INTO <PREFIX>currencies (currencies_id, title, code, symbol_left, symbol_right, "
+        "decimal_point, thousands_point, decimal_places, value, last_updated) VALUES "
+        "(2,'Euro','EUR','','EUR','.',',','2','1.0000', now());",
         "",
         "TRUNCATE table <PREFIX>languages;",
         englisch,
@@ -172,18 +179,27 @@ std::string Grundeinstellung(bool xtc) {
         "TRUNCATE table <PREFIX>manufacturers_info;",
         "",
         "TRUNCATE table <PREFIX>tax_class;",
-        "INSERT INTO <PREFIX>tax_class VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren "
+        "INSERT INTO <PREFIX>tax_class (tax_class_id, tax_class_title, tax_class_description, "
+        "last_modified, date_added) VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren "
         "etc.)', "
         "now(), now());",
-        "INSERT INTO <PREFIX>tax_class VALUES (2, 'Steuerklasse 2', '7 % MwSt (Lebensmittel, "
+        "INSERT INTO <PREFIX>tax_class (tax_class_id, tax_class_title, tax_class_description, "
+        "last_modified, date_added) VALUES (2, 'Steuerklasse 2', '7 % MwSt (Lebensmittel, "
         "Druckerzeugnisse, "
         "etc.)', now(), now());",
-        "INSERT INTO <PREFIX>tax_class VALUES (3, 'Steuerklasse 0', 'Steuerfrei', now(), now());",
+        "INSERT INTO <PREFIX>tax_class (tax_class_id, tax_class_title, tax_class_description, "
+        "last_modified, date_added) VALUES (3, 'Steuerklasse 0', 'Steuerfrei', now(), now());",
         "",
         "TRUNCATE table <PREFIX>tax_rates;",
-        "INSERT INTO <PREFIX>tax_rates VALUES (1, 1, 1, 1, 19.0, '(GER) MwSt 19.0%', now(), now());",
-        "INSERT INTO <PREFIX>tax_rates VALUES (2, 1, 2, 2, 7.0, '(GER) MwSt 7.0%', now(), now());",
-        "INSERT INTO <PREFIX>tax_rates VALUES (3, 1, 3, 3, 0.0, '(GER) MwSt-frei', now(), now());",
+        "INSERT INTO <PREFIX>tax_rates (tax_rates_id, tax_zone_id, tax_class_id, tax_priority, "
+        "tax_rate, tax_description, last_modified, date_added) VALUES (1, 1, 1, 1, 19.0, '(GER) MwSt 19.0%', "
+        "now(), now());",
+        "INSERT INTO <PREFIX>tax_rates (tax_rates_id, tax_zone_id, tax_class_id, tax_priority, "
+        "tax_rate, tax_description, last_modified, date_added) VALUES (2, 1, 2, 2, 7.0, '(GER) MwSt 7.0%', "
+        "now(), now());",
+        "INSERT INTO <PREFIX>tax_rates (tax_rates_id, tax_zone_id, tax_class_id, tax_priority, "
+        "tax_rate, tax_description, last_modified, date_added) VALUES (3, 1, 3, 3, 0.0, '(GER) MwSt-frei', "
+        "now(), now());",
         "",
         "TRUNCATE table <PREFIX>geo_zones;",
         "TRUNCATE table <PREFIX>zones_to_geo_zones;",

@@ -16,6 +16,7 @@
 #include "core/MyCon.h"
 #include "core/Rueckfrage.h"
 #include "core/Shopprofil.h"
+#include "core/Spaltenkunde.h"
 #include "core/TransferLog.h"
 
 namespace kolma {
@@ -54,8 +55,9 @@ struct Umgebung {
     // doubt): the reason that step logs.
     std::optional<std::string> inaktiveSperre;
 
-    Liste sprachen;  // languages: name -> languages_id, ascending id
-    Liste vpe;       // packaging units: name -> products_vpe_id
+    Liste sprachen;             // languages: name -> languages_id, ascending id
+    Liste vpe;                  // packaging units: name -> products_vpe_id
+    Spaltenkunde spaltenkunde;  // what the shop's columns take, asked once per connection
 
     IniDatei Einstellungen() const { return shop.Einstellungen(); }
     bool IstXtc() const { return shop.IstXtc(); }

@@ -257,6 +257,89 @@ std::vector<AbwAdresse> NimmAuftraege(Umgebung& umg, const Passdaten& d, const A
     return abweichend;
 }
 
+// The texts of an order that go into the import files.
+std::vector<std::string> Importtextspalten(const Ergebnis& auftraege) {
+    std::vector<std::string> spalten;
+    for (const char* art : {"customers_", "delivery_", "billing_"}) {
+        for (const char* feld : {"name", "firstname", "lastname", "company", "street_address", "suburb",
+                                 "city", "postcode", "state", "country"}) {
+            const std::string name = std::string(art) + feld;
+            if (auftraege.HatSpalte(name)) spalten.push_back(name);
+        }
+    }
+    for (const char* name : {"customers_telephone", "customers_email_address", "customers_fax"}) {
+        if (auftraege.HatSpalte(name)) spalten.push_back(name);
+    }
+    return spalten;
+}
+
+// The session's results in UTF-8 for the life of this object, then latin1 again.
+class Utf8Ergebnisse {
+  public:
+    explicit Utf8Ergebnisse(MyCon& db) : db_(db) {
+        db_.Ausfuehren("SET SESSION character_set_results=utf8mb4");
+    }
+    ~Utf8Ergebnisse() {
+        try {
+            if (db_.Verbunden()) db_.Ausfuehren("SET SESSION character_set_results=latin1");
+        } catch (const std::exception&) {
+            // a new connection starts in latin1 again
+        }
+    }
+    Utf8Ergebnisse(const Utf8Ergebnisse&) = delete;
+    Utf8Ergebnisse& operator=(const Utf8Ergebnisse&) = delete;
+
+  private:
+    MyCon& db_;
+};
+
+// Texts of the shop that cp1252 cannot hold (an emoji in a utf8mb4 column)
+// reach the latin1 connection as "?", which goes into the import files. For
+// the orders whose texts show a "?" the pass is read once more with UTF-8
+// results, and every such text that lost a character is named in a warning.
+// The check never stops the download: without its answer there is no warning.
+void WarneVorVerlorenenZeichen(Umgebung& umg, const Passdaten& d, const Statuspaar& paar) {
+    const std::vector<std::string> spalten = Importtextspalten(d.auftraege);
+    std::unordered_map<std::string, std::size_t> verdaechtig;  // orders_id -> row
+    for (std::size_t a = 0; a < d.auftraege.Anzahl(); ++a) {
+        for (const std::string& s : spalten) {
+            if (d.auftraege.Text(a, s).find('?') != std::string::npos) {
+                verdaechtig.emplace(d.auftraege.Text(a, "orders_id"), a);
+                break;
+            }
+        }
+    }
+    if (verdaechtig.empty()) return;
+    Ergebnis utf8;
+    try {
+        Utf8Ergebnisse umschaltung(umg.db);
+        utf8 = umg.db.Abfrage(ErsetzeAlle(SQLStrings::Vorlage("orders", umg.shop.typ, umg.shop.prefix),
+                                          ":status", std::to_string(paar.von)));
+    } catch (const DatenbankFehler&) {
+        return;
+    }
+    if (!utf8.HatSpalte("orders_id")) return;
+    for (std::size_t u = 0; u < utf8.Anzahl(); ++u) {
+        const auto it = verdaechtig.find(utf8.Text(u, "orders_id"));
+        if (it == verdaechtig.end()) continue;
+        std::string felder;
+        for (const std::string& s : spalten) {
+            if (!utf8.HatSpalte(s) || d.auftraege.Text(it->second, s).find('?') == std::string::npos)
+                continue;
+            const std::string text = utf8.Text(u, s);
+            const auto fragezeichen = [](std::string_view t) { return std::count(t.begin(), t.end(), '?'); };
+            if (fragezeichen(Utf8NachCp1252(text)) > fragezeichen(text))
+                felder += (felder.empty() ? "" : ", ") + s;
+        }
+        if (!felder.empty()) {
+            umg.log.Warnung("Bestellung Nr." + it->first +
+                            " : Zeichen, die KOLMA nicht darstellen kann, in " + felder +
+                            " werden als \"?\" übertragen");
+        }
+        verdaechtig.erase(it);
+    }
+}
+
 // The import files of this run name that still hold lines KOLMA has not read.
 std::vector<std::string> UngeleseneImportdateien(const Umgebung& umg) {
     std::vector<std::string> namen;
@@ -344,6 +427,7 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
         d.versand =
             LeseDetails(umg.db, SQLStrings::Vorlage("orders_total", umg.shop.typ, umg.shop.prefix), d.ids);
     }
+    WarneVorVerlorenenZeichen(umg, d, paar);
     std::vector<AbwAdresse> abweichend = NimmAuftraege(umg, d, einst, mitVersand, kennung, import);
 
     // The lines are on disk before any order leaves its state.

@@ -10,7 +10,8 @@
 # without one everything runs headless.
 # A second run uploads the same data again and reports an unchanged shop.
 #
-#   DEMO_SHOP=osc|xtc   shop type of the demo shop (default osc)
+#   DEMO_SHOP=osc|osc234|xtc|modified   the demo shop: osCommerce 2.2 (default), osCommerce
+#                       2.3.4 (utf8), xt:Commerce 3.0.4, modified eCommerce (utf8mb4)
 #   DEMO_ARTIKEL=n      records in artikel.dbf (default 2000)
 #   DEMO_NEU=1          start from scratch: new database, KOLMA folder and FTP folder
 #   KOLMA_DEMO_DIR      where the demo is built (default /tmp/kolma-demo-<shop type>)
@@ -24,8 +25,10 @@ BEGINN=$(date +%s)
 SHOPART=${DEMO_SHOP:-osc}
 case "$SHOPART" in
     osc) SHOPTEXT=osCommerce ;;
+    osc234) SHOPTEXT="osCommerce 2.3.4" ;;
     xtc) SHOPTEXT=xt:Commerce ;;
-    *) echo "demo: DEMO_SHOP must be osc or xtc" >&2; exit 2 ;;
+    modified) SHOPTEXT="modified eCommerce" ;;
+    *) echo "demo: DEMO_SHOP must be osc, osc234, xtc or modified" >&2; exit 2 ;;
 esac
 ANZAHL=${DEMO_ARTIKEL:-2000}
 DEMO=${KOLMA_DEMO_DIR:-/tmp/kolma-demo-$SHOPART}

@@ -284,7 +284,9 @@ bool Artikelgruppe::PlaneHersteller(Artikel& a) {
         a.wartet = true;
         return false;
     }
-    for (const std::string& sql : HerstellerSql(k_.umg, roh, SqlZeit(k_.uhr())))
+    const std::string ohneBild =
+        k_.umg.spaltenkunde.OhneWert(k_.umg.db, k_.umg.Tabelle("manufacturers"), "manufacturers_image");
+    for (const std::string& sql : HerstellerSql(k_.umg, roh, SqlZeit(k_.uhr()), ohneBild))
         a.eigene.push_back(stapel_.Fuege(sql));
     neueHersteller_.emplace(schluessel, a.eigene.front());
     return false;

@@ -45,13 +45,13 @@ std::string HerstellerNameSql(const Umgebung& umg, long long id, const std::stri
 }
 
 std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller,
-                                       const std::string& zeit) {
+                                       const std::string& zeit, std::string_view ohneBild) {
     const std::string jetzt = "\"" + zeit + "\"";
     const std::string n = ZitiereSqlGenau(hersteller);
     std::vector<std::string> sql = {
         "insert into " + umg.Tabelle("manufacturers") +
-        " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n + ", NULL, " +
-        jetzt + ",\t" + jetzt + ")"};
+        " (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values (" + n + ", " +
+        std::string(ohneBild) + ", " + jetzt + ",\t" + jetzt + ")"};
     for (const auto& sprache : umg.sprachen) {
         const std::string ids = "LAST_INSERT_ID(), " + std::to_string(sprache.id);
         sql.push_back(umg.IstXtc() ? "insert into " + umg.Tabelle("manufacturers_info") +

@@ -51,9 +51,10 @@ std::string HerstellerNameSql(const Umgebung& umg, long long id, const std::stri
 // "yyyy-mm-dd hh:nn:ss"), then one manufacturers_info row per language, which
 // take the row's identifier through LAST_INSERT_ID(), so all of them can go
 // to the server in one round trip. A failing row means "no manufacturer"
-// (NULL); a failing info row makes the article fail.
+// (NULL); a failing info row makes the article fail. `ohneBild`: the literal
+// for the missing picture, NULL or "" where manufacturers_image refuses NULL.
 std::vector<std::string> HerstellerSql(const Umgebung& umg, const std::string& hersteller,
-                                       const std::string& zeit);
+                                       const std::string& zeit, std::string_view ohneBild);
 
 // HoleVPE: the products_vpe_id of EINHEIT; a new unit gets max + 1 and one row per language.
 long long HoleVPE(Umgebung& umg, Namensindex& vpe, const std::string& einheit);

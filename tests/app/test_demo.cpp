@@ -40,7 +40,8 @@ std::string Zeilen(const std::vector<std::string>& zeilen) {
 
 // The shop's article data, one text per row, without modification times, with
 // NULL as empty and without the row counters of the price tables.
-std::vector<std::string> Artikelstand(MyCon& con, Shoptyp shop) {
+std::vector<std::string> Artikelstand(MyCon& con, Shopschema schema) {
+    const Shoptyp shop = TypVon(schema);
     std::vector<std::string> tabellen = {
         "products",          "products_description",   "products_to_categories",
         "categories",        "categories_description", "manufacturers",
@@ -53,6 +54,7 @@ std::vector<std::string> Artikelstand(MyCon& con, Shoptyp shop) {
             tabellen.emplace_back(t);
         }
     }
+    if (schema == Shopschema::Modified) tabellen.emplace_back("personal_offers_by_customers_status_4");
     std::vector<std::string> stand;
     for (const std::string& t : tabellen) {
         const Ergebnis e = con.Abfrage("SELECT * FROM " + t);
@@ -79,13 +81,14 @@ std::map<std::string, std::uintmax_t> FtpBilder(const fs::path& ordner) {
     return bilder;
 }
 
-class Demo : public ::testing::TestWithParam<Shoptyp> {
+class Demo : public ::testing::TestWithParam<Shopschema> {
   protected:
     void SetUp() override {
         if (!TestServer() || !TestFtp())
             GTEST_SKIP() << "needs scripts/services.sh (KOLMA_TEST_DB_*, KOLMA_TEST_FTP_*)";
-        shop_ = GetParam();
-        db_.emplace(shop_ == Shoptyp::OsCommerce ? "osc" : "xtc");
+        schema_ = GetParam();
+        shop_ = TypVon(schema_);
+        db_.emplace(FixtureName(schema_));
         kolma_.emplace(temp_.Pfad());
         ftp_ = *TestFtp();
         ftpOrdner_ = temp_.Pfad().filename().string();  // unique per test
@@ -110,8 +113,8 @@ class Demo : public ::testing::TestWithParam<Shoptyp> {
                                       {{"ASAN_OPTIONS", "detect_leaks=0"}});
         ASSERT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
         artikel_ = DemoArtikelListe(kArtikel);
-        db_->Con().Ausfuehren(DemoShopSql(shop_, artikel_, DemoKunden{}));
-        SchreibeDemoEinstellungen(Ini(), shop_, db_->Daten(),
+        db_->Con().Ausfuehren(DemoShopSql(schema_, artikel_, DemoKunden{}));
+        SchreibeDemoEinstellungen(Ini(), schema_, db_->Daten(),
                                   {ftp_.host, ftp_.port, ftp_.benutzer, ftp_.passwort}, ftpOrdner_);
     }
 
@@ -131,6 +134,7 @@ class Demo : public ::testing::TestWithParam<Shoptyp> {
         return lauf;
     }
 
+    Shopschema schema_ = Shopschema::OsCommerce;
     Shoptyp shop_ = Shoptyp::OsCommerce;
     TempOrdner temp_;
     std::optional<TestDatenbank> db_;
@@ -246,6 +250,16 @@ TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
             "USING (products_id) WHERE p.products_model='10001' ORDER BY quantity");
         ASSERT_EQ(staffel.Anzahl(), 5u);
         EXPECT_EQ(staffel.Zahl(4, "quantity"), 50);
+        // modified eCommerce's fifth customer group gets them too; packaging units in both languages
+        if (schema_ == Shopschema::Modified) {
+            EXPECT_EQ(
+                Zahl("SELECT COUNT(*) AS n FROM personal_offers_by_customers_status_4 o JOIN products p "
+                     "USING (products_id) WHERE p.products_model='10001'"),
+                5);
+        }
+        EXPECT_GT(Zahl("SELECT COUNT(*) AS n FROM products_vpe WHERE language_id=1"), 0);
+        EXPECT_EQ(Zahl("SELECT COUNT(*) AS n FROM products_vpe WHERE language_id=1"),
+                  Zahl("SELECT COUNT(*) AS n FROM products_vpe WHERE language_id=2"));
     }
 
     // Pictures: every file of WEBBILD under its lower-case name and size (no bitmap for xt:Commerce).
@@ -284,7 +298,7 @@ TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
     EXPECT_EQ(Zahl("SELECT COUNT(*) AS n FROM orders WHERE orders_status=2"), kunden.auftraege);
 
     // --- the same data again: the shop stays as it is, no picture is sent again
-    const auto stand = Artikelstand(con, shop_);
+    const auto stand = Artikelstand(con, schema_);
     IniDatei(Ini()).SchreibeText("Autoupload", "Letzter Upload", "01.01.2000 00:00:00");
     const std::string laufA2 = Autoupload();
     const std::string logA2 = Log(laufA2);
@@ -293,7 +307,7 @@ TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
     EXPECT_EQ(Markiert(logA2, kWarnung), std::vector<std::string>{});
     EXPECT_EQ(logA2.find("FTP-Upload"), std::string::npos) << logA2;
     EXPECT_EQ(logA2.find("Lege "), std::string::npos) << logA2;  // no new article or category
-    const auto stand2 = Artikelstand(con, shop_);
+    const auto stand2 = Artikelstand(con, schema_);
     ASSERT_EQ(stand.size(), stand2.size());
     const auto anders = std::mismatch(stand.begin(), stand.end(), stand2.begin());
     EXPECT_TRUE(anders.first == stand.end())
@@ -301,9 +315,7 @@ TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
     EXPECT_EQ(FtpBilder(FtpBildordner()), bilder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, Demo, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),
-                         [](const auto& info) {
-                             return info.param == Shoptyp::OsCommerce ? "osCommerce" : "xtCommerce";
-                         });
+INSTANTIATE_TEST_SUITE_P(Shops, Demo, ::testing::ValuesIn(kShopschemas),
+                         [](const auto& info) { return std::string(FixtureName(info.param)); });
 
 }  // namespace

@@ -17,9 +17,13 @@ struct Shop {
     Shoptyp art;
     const char* fixture;
     int typ;
+    Shopschema schema;
 };
-inline const Shop kOsc{Shoptyp::OsCommerce, "osc", 1};
-inline const Shop kXtc{Shoptyp::XtCommerce, "xtc", 2};
+inline const Shop kOsc{Shoptyp::OsCommerce, "osc", 1, Shopschema::OsCommerce};
+inline const Shop kXtc{Shoptyp::XtCommerce, "xtc", 2, Shopschema::XtCommerce};
+// The newer shops of the same types: osCommerce 2.3.4 (utf8 tables) and modified eCommerce (utf8mb4).
+inline const Shop kOsc234{Shoptyp::OsCommerce, "osc234", 1, Shopschema::OsCommerce234};
+inline const Shop kModified{Shoptyp::XtCommerce, "modified", 2, Shopschema::Modified};
 inline void PrintTo(const Shop& s, std::ostream* os) {
     *os << s.fixture;
 }
@@ -48,8 +52,8 @@ struct DownloadLauf : DbLauf {
         for (const char* endung : {".ADR", ".BES"})
             fs::remove(umg.importOrdner / (std::string("ae_1") + endung));
     }
-    void LadeAuftrag(const Auftrag& a) { Lade(AuftragSql(shop.art, a)); }
-    void LadeKunde(const Kunde& k) { Lade(KundeSql(shop.art, k)); }
+    void LadeAuftrag(const Auftrag& a) { Lade(AuftragSql(shop.schema, a)); }
+    void LadeKunde(const Kunde& k) { Lade(KundeSql(shop.schema, k)); }
 
     std::string Datei(const std::string& endung) const {
         return LeseDatei(umg.importOrdner / ("ae_1" + endung)).value_or("<fehlt>");

@@ -17,7 +17,9 @@ using namespace kolma;
 using kolma::test::Anschrift;
 using kolma::test::Auftrag;
 using kolma::test::DownloadLauf;
+using kolma::test::kModified;
 using kolma::test::kOsc;
+using kolma::test::kOsc234;
 using kolma::test::Kunde;
 using kolma::test::kXtc;
 using kolma::test::Pos;
@@ -368,6 +370,9 @@ TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
 // state and are exported by the next download.
 TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
     KOLMA_BRAUCHT_DB();
+    // The new shops' InnoDB tables take back a failed UPDATE as a whole, MyISAM keeps the rows before.
+    const std::string fixture = GetParam().fixture;
+    const bool transaktional = fixture == "osc234" || fixture == "modified";
     const struct {
         const char* name;
         const char* trigger;
@@ -376,7 +381,7 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
         {"status update of the second order",
          "CREATE TRIGGER halt BEFORE UPDATE ON orders FOR EACH ROW "
          "IF NEW.orders_id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Abbruch'; END IF",
-         {{1, 2}, {2, 1}, {3, 1}, {4, 5}}},
+         {{1, transaktional ? 1 : 2}, {2, 1}, {3, 1}, {4, 5}}},
         {"history row of the second pass",
          "CREATE TRIGGER halt BEFORE INSERT ON orders_status_history FOR EACH ROW "
          "IF NEW.orders_status_id = 6 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Abbruch'; END IF",
@@ -519,7 +524,54 @@ TEST_P(DownloadAuftragTest, MengeNull) {
         z.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, DownloadAuftragTest, ::testing::Values(kOsc, kXtc), Name);
+INSTANTIATE_TEST_SUITE_P(Shops, DownloadAuftragTest, ::testing::Values(kOsc, kXtc, kOsc234, kModified), Name);
+
+// Texts of the utf8 shops: umlauts, "€", "ß" and the acute accent come as cp1252
+// bytes; a character cp1252 cannot hold (an emoji in the street) comes as "?" with
+// a warning naming the order, and the download runs through. A "?" the customer
+// typed is no loss and gets no warning.
+TEST(DownloadAuftrag, ZeichenDerUtf8Shops) {
+    KOLMA_BRAUCHT_DB();
+    // osCommerce 2.3.4's utf8 (three bytes) holds no emoji: there a letter cp1252 lacks, U+0141
+    for (const auto& [shop, zeichen] : {std::pair{kOsc234, "C581"}, std::pair{kModified, "F09F8FA0"}}) {
+        SCOPED_TRACE(shop.fixture);
+        DownloadLauf lauf(shop);
+        Kunde weiss;
+        weiss.anschrift.nachname = "Wei\xDF \x80 Caf\xE9 \xB4";
+        lauf.LadeKunde(weiss);
+        lauf.LadeAuftrag(Bestellung(1, 1, weiss));
+        Kunde frage;
+        frage.id = 2;
+        frage.anschrift.strasse = "Wo?weg 2";
+        lauf.LadeKunde(frage);
+        lauf.LadeAuftrag(Bestellung(2, 1, frage));
+        // the customer typed it in the shop behind the house number: "Hauptstr. 1 " and the character
+        const std::string strasse =
+            "CONVERT(X'48617570747374722E203120" + std::string(zeichen) + "' USING utf8mb4)";
+        lauf.Lade("UPDATE orders SET customers_street_address=" + strasse +
+                  ", delivery_street_address=" + strasse + " WHERE orders_id=1");
+        lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+        lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
+        AbwAdrTable abw;
+        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig);
+        const std::string adr = lauf.Datei(".ADR");
+        EXPECT_NE(adr.find("Wei\xDF \x80 Caf\xE9 \xB4"), std::string::npos) << adr;
+        EXPECT_NE(adr.find("Hauptstr. 1 ?"), std::string::npos) << adr;
+        EXPECT_NE(adr.find("Wo?weg 2"), std::string::npos) << adr;
+        EXPECT_EQ(adr.find('\xF0'), std::string::npos) << adr;
+        EXPECT_EQ(lauf.Status(1), 2);
+        EXPECT_EQ(lauf.Status(2), 2);
+        EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+        const auto m = lauf.Meldungen();
+        ASSERT_EQ(lauf.log.Warnungsanzahl(), 1) << ::testing::PrintToString(m);
+        EXPECT_NE(std::find(m.begin(), m.end(),
+                            "Bestellung Nr.1 : Zeichen, die KOLMA nicht darstellen kann, in "
+                            "customers_street_address, delivery_street_address werden als \"?\" übertragen"),
+                  m.end());
+        // the connection reads latin1 again afterwards
+        EXPECT_EQ(lauf.db.Abfrage("SELECT @@character_set_results AS c").Text(0, "c"), "latin1");
+    }
+}
 
 // VirtueMart has no templates: every pass ends at the opening, the files are written empty.
 TEST(DownloadAuftrag, VirtueMart) {

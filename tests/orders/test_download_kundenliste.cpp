@@ -7,7 +7,9 @@
 
 using namespace kolma;
 using kolma::test::DownloadLauf;
+using kolma::test::kModified;
 using kolma::test::kOsc;
+using kolma::test::kOsc234;
 using kolma::test::Kunde;
 using kolma::test::kXtc;
 using kolma::test::Shop;
@@ -81,7 +83,8 @@ TEST_P(DownloadKundenlisteTest, OhneKundenLeereDatei) {
     EXPECT_EQ(std::distance(fs::directory_iterator(lauf.umg.importOrdner), fs::directory_iterator()), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shops, DownloadKundenlisteTest, ::testing::Values(kOsc, kXtc), Name);
+INSTANTIATE_TEST_SUITE_P(Shops, DownloadKundenlisteTest, ::testing::Values(kOsc, kXtc, kOsc234, kModified),
+                         Name);
 
 // Equal customers are not merged; VirtueMart takes the same query; a prefix goes before every table.
 TEST(DownloadKundenliste, VirtueMartMitPrefixOhneZusammenfassen) {

@@ -14,9 +14,12 @@
 #include "core/Dateien.h"
 #include "core/MyCon.h"
 #include "core/SQLStrings.h"
+#include "core/SqlZerleger.h"
 #include "core/Text.h"
 #include "tests/fixtures/Testdaten.h"
+#include "tests/support/DbTesthilfe.h"
 #include "tests/support/TestUmgebung.h"
+#include "upload/HerstellerVpe.h"
 
 using namespace kolma;
 using namespace kolma::test;
@@ -28,11 +31,21 @@ constexpr const char* kStrengerModus =
     "SET SESSION "
     "sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'";
 
+// The four shop schemas: the old ones MyISAM and latin1, the new ones in the
+// server's default engine with utf8 (osCommerce 2.3.4) or utf8mb4 (modified eCommerce).
 struct Shop {
     const char* name;
+    Shopschema schema;
     Shoptyp art;
+    const char* kollation;  // of every table
+    const char* engine;     // of every table; nullptr: the server's default
 };
-const Shop kShops[] = {{"osc", Shoptyp::OsCommerce}, {"xtc", Shoptyp::XtCommerce}};
+const Shop kShops[] = {
+    {"osc", Shopschema::OsCommerce, Shoptyp::OsCommerce, "latin1_swedish_ci", "MyISAM"},
+    {"osc234", Shopschema::OsCommerce234, Shoptyp::OsCommerce, "utf8mb3_unicode_ci", nullptr},
+    {"xtc", Shopschema::XtCommerce, Shoptyp::XtCommerce, "latin1_swedish_ci", "MyISAM"},
+    {"modified", Shopschema::Modified, Shoptyp::XtCommerce, "utf8mb4_general_ci", nullptr},
+};
 
 std::string Schema(const char* name) {
     const auto text = LeseDatei(FixturePfad(std::string(name) + ".sql"));
@@ -69,7 +82,7 @@ unsigned FehlerCode(MyCon& con, const std::string& sql) {
 
 // --- loading -----------------------------------------------------------------
 
-TEST(Schema, LaedtUnterStrengemModusAlsMyIsamLatin1) {
+TEST(Schema, LaedtUnterStrengemModusMitEngineUndZeichensatz) {
     KOLMA_BRAUCHT_DB();
     for (const Shop& shop : kShops) {
         SCOPED_TRACE(shop.name);
@@ -83,12 +96,14 @@ TEST(Schema, LaedtUnterStrengemModusAlsMyIsamLatin1) {
         ASSERT_GT(e.Anzahl(), 20u);
         for (std::size_t i = 0; i < e.Anzahl(); ++i) {
             SCOPED_TRACE(e.Text(i, "TABLE_NAME"));
-            EXPECT_EQ(e.Text(i, "ENGINE"), "MyISAM");
-            EXPECT_EQ(e.Text(i, "TABLE_COLLATION"), "latin1_swedish_ci");
+            if (shop.engine) {
+                EXPECT_EQ(e.Text(i, "ENGINE"), shop.engine);
+            }
+            EXPECT_EQ(e.Text(i, "TABLE_COLLATION"), shop.kollation);
         }
-        // texts with umlauts arrive as latin1 bytes, whatever the loading connection spoke
-        const auto gz =
-            con.Abfrage("SELECT HEX(geo_zone_description) AS h FROM geo_zones WHERE geo_zone_id=1");
+        // texts with umlauts arrive as the table's own bytes, whatever the loading connection spoke
+        const auto gz = con.Abfrage(
+            "SELECT HEX(CONVERT(geo_zone_description USING latin1)) AS h FROM geo_zones WHERE geo_zone_id=1");
         EXPECT_EQ(gz.Text(0, "h"), "42756E646573776569742067FC6C74696765204D775374");
     }
 }
@@ -101,7 +116,7 @@ TEST(Schema, LaedtMitPrefix) {
         auto& con = db.Con();
         con.Ausfuehren(kStrengerModus);
         ASSERT_NO_THROW(con.Ausfuehren(MitPrefix(Schema(shop.name), "xt_")));
-        ASSERT_NO_THROW(con.Ausfuehren(MitPrefix(BeispielShopSql(shop.art, {}), "xt_")));
+        ASSERT_NO_THROW(con.Ausfuehren(MitPrefix(BeispielShopSql(shop.schema, {}), "xt_")));
         for (const auto& name : Tabellen(con, db.Name())) EXPECT_EQ(name.rfind("xt_", 0), 0u) << name;
         const auto e = con.Abfrage(
             "SELECT xt_orders.orders_id, countries_iso_code_2 FROM xt_orders LEFT JOIN xt_countries "
@@ -177,27 +192,31 @@ TEST(Schema, TabellenDerAnweisungenUndVorlagen) {
 
 TEST(Schema, PreistabelleFuerJedeKundengruppe) {
     KOLMA_BRAUCHT_DB();
-    TestDatenbank db("xtc");
-    auto& con = db.Con();
-    const auto vorhanden = Tabellen(con, db.Name());
-    const auto gruppen =
-        con.Abfrage("SELECT DISTINCT customers_status_id FROM customers_status ORDER BY customers_status_id");
-    ASSERT_EQ(gruppen.Anzahl(), 4u);
-    for (std::size_t i = 0; i < gruppen.Anzahl(); ++i) {
-        const std::string tabelle =
-            "personal_offers_by_customers_status_" + gruppen.Text(i, "customers_status_id");
-        EXPECT_TRUE(vorhanden.count(tabelle)) << tabelle;
-        // every group has its name in both languages
-        EXPECT_EQ(con.Abfrage("SELECT language_id FROM customers_status WHERE customers_status_id=" +
-                              gruppen.Text(i, "customers_status_id"))
-                      .Anzahl(),
-                  2u);
+    for (const auto& [name, gruppenzahl] : {std::pair{"xtc", 4u}, std::pair{"modified", 5u}}) {
+        SCOPED_TRACE(name);
+        TestDatenbank db(name);
+        auto& con = db.Con();
+        const auto vorhanden = Tabellen(con, db.Name());
+        const auto gruppen = con.Abfrage(
+            "SELECT DISTINCT customers_status_id FROM customers_status ORDER BY customers_status_id");
+        ASSERT_EQ(gruppen.Anzahl(), gruppenzahl);
+        for (std::size_t i = 0; i < gruppen.Anzahl(); ++i) {
+            const std::string tabelle =
+                "personal_offers_by_customers_status_" + gruppen.Text(i, "customers_status_id");
+            EXPECT_TRUE(vorhanden.count(tabelle)) << tabelle;
+            // every group has its name in both languages
+            EXPECT_EQ(con.Abfrage("SELECT language_id FROM customers_status WHERE customers_status_id=" +
+                                  gruppen.Text(i, "customers_status_id"))
+                          .Anzahl(),
+                      2u);
+        }
+        EXPECT_EQ(
+            con.Abfrage(
+                   "SELECT customers_status_name AS n FROM customers_status WHERE customers_status_id=3 AND "
+                   "language_id=2")
+                .Text(0, "n"),
+            "H\xE4ndler");
     }
-    EXPECT_EQ(
-        con.Abfrage("SELECT customers_status_name AS n FROM customers_status WHERE customers_status_id=3 AND "
-                    "language_id=2")
-            .Text(0, "n"),
-        "H\xE4ndler");
 }
 
 // The template catalogue: every table it names exists, and every template of
@@ -207,11 +226,11 @@ TEST(Schema, VorlagenDesKatalogs) {
     for (const Shop& shop : kShops) {
         SCOPED_TRACE(shop.name);
         const Shoptyp typ = shop.art;
-        const std::string suffix = std::string("_") + shop.name;
+        const std::string suffix = "_" + std::string(ShoptypSuffix(shop.art));
         TestDatenbank db;
         auto& con = db.Con();
         con.Ausfuehren(MitPrefix(Schema(shop.name), "xt_"));
-        con.Ausfuehren(MitPrefix(BeispielShopSql(shop.art, {}), "xt_"));
+        con.Ausfuehren(MitPrefix(BeispielShopSql(shop.schema, {}), "xt_"));
         const auto vorhanden = Tabellen(con, db.Name());
 
         std::vector<std::string> zwecke;
@@ -353,10 +372,7 @@ const AnweisungsFall kAnweisungen[] = {
      false, true},
     // manufacturers and packaging units
     {"SELECT manufacturers_id, manufacturers_name FROM manufacturers ORDER BY manufacturers_id", true, true},
-    {"insert into manufacturers (manufacturers_name, manufacturers_image, date_added,\tlast_modified) values "
-     "('Acme', "
-     "NULL, '2011-03-02 16:30:00',\t'2011-03-02 16:30:00')",
-     true, true},
+    // the manufacturer row: NeuerHerstellerAufJedemSchema, built by the upload itself
     {"insert into manufacturers_info (manufacturers_id, languages_id, manufacturers_url, url_clicked, "
      "date_last_click) "
      "values (1, 1, '', 0, NULL)",
@@ -445,61 +461,63 @@ const AnweisungsFall kAnweisungen[] = {
     {"TRUNCATE TABLE personal_offers_by_customers_status_0", false, true},
 };
 
+// Runs a statement under the strict mode. Only a column left out without a
+// default (1364: the xt:Commerce permissions, modified's picture columns) may
+// fail there: then the statement must run in the connector's own session mode,
+// which fills such a column with its implicit default as the shops' old
+// servers did. Anything else is a fault of the statement on that schema.
+void StrengOderNurOhneStandardwert(MyCon& streng, MyCon& verbindung, const std::string& sql) {
+    try {
+        streng.Ausfuehren(sql);
+        return;
+    } catch (const DatenbankFehler& f) {
+        if (f.Code() != 1364) {
+            ADD_FAILURE() << f.what() << "\n  in: " << sql;
+            return;
+        }
+    }
+    try {
+        verbindung.Ausfuehren(sql);
+    } catch (const DatenbankFehler& f) {
+        ADD_FAILURE() << f.what() << "\n  in the connector's mode: " << sql;
+    }
+}
+
 TEST(Schema, NimmtDieAnweisungenDesConnectors) {
     KOLMA_BRAUCHT_DB();
     for (const Shop& shop : kShops) {
         SCOPED_TRACE(shop.name);
         TestDatenbank db(shop.name);
         auto& con = db.Con();
-        con.Ausfuehren(BeispielShopSql(shop.art, {}));
+        con.Ausfuehren(BeispielShopSql(shop.schema, {}));
+        auto streng = Verbindung(db);
+        streng->Ausfuehren(kStrengerModus);
         for (const auto& fall : kAnweisungen) {
             if (!(shop.art == Shoptyp::OsCommerce ? fall.osc : fall.xtc)) continue;
-            try {
-                con.Ausfuehren(fall.sql);
-            } catch (const DatenbankFehler& f) {
-                ADD_FAILURE() << f.what() << "\n  in: " << fall.sql;
-            }
+            StrengOderNurOhneStandardwert(*streng, con, fall.sql);
         }
     }
 }
 
-// The reset's positional INSERTs fit the column counts of the shops' base
-// tables, and its configuration updates find their rows.
+// Every statement of the reset runs on every schema under the strict mode (the
+// newer shops have more columns in currencies, languages and tax_class), and
+// its configuration updates find their rows.
 TEST(Schema, GrundeinstellungPasstAufDieBasistabellen) {
     KOLMA_BRAUCHT_DB();
     for (const Shop& shop : kShops) {
         SCOPED_TRACE(shop.name);
         TestDatenbank db(shop.name);
-        auto& con = db.Con();
-        const bool xtc = shop.art == Shoptyp::XtCommerce;
-        const std::vector<std::string> zeilen = {
-            "TRUNCATE table currencies;",
-            "INSERT INTO currencies VALUES (1,'US Dollar','USD','$','','.',',','2','0.9061', now());",
-            "INSERT INTO currencies VALUES (2,'Euro','EUR','','EUR','.',',','2','1.0000', now());",
-            "TRUNCATE table languages;",
-            xtc ? "INSERT INTO languages VALUES (1,'English','en','icon.gif','english',1,'iso-8859-15');"
-                : "INSERT INTO languages VALUES (1,'English','en','icon.gif','english',1);",
-            xtc ? "INSERT INTO languages VALUES (3,'Espa\xF1ol','es','icon.gif','espanol',3,'iso-8859-15');"
-                : "INSERT INTO languages VALUES (3,'Espa\xF1ol','es','icon.gif','espanol',3);",
-            "TRUNCATE table tax_class;",
-            "INSERT INTO tax_class VALUES (1, 'Steuerklasse 1', '19 % MwSt (Dienstleistungen, Waren etc.)', "
-            "now(), now());",
-            "TRUNCATE table tax_rates;",
-            "INSERT INTO tax_rates VALUES (1, 1, 1, 1, 19.0, '(GER) MwSt 19.0%', now(), now());",
-            "TRUNCATE table geo_zones;",
-            "TRUNCATE table zones_to_geo_zones;",
-            "INSERT INTO geo_zones (geo_zone_id,geo_zone_name,geo_zone_description,date_added) VALUES "
-            "(1,\"Deutschland\",\"Bundesweit g\xFCltige MwSt\",now());",
-            "INSERT INTO zones_to_geo_zones (association_id,zone_country_id,zone_id,geo_zone_id,date_added) "
-            "VALUES "
-            "(1,81,null,1,now());",
-        };
-        for (const auto& zeile : zeilen) EXPECT_NO_THROW(con.Ausfuehren(zeile)) << zeile;
+        auto streng = Verbindung(db);
+        streng->Ausfuehren(kStrengerModus);
+        for (const std::string& zeile : TeileSqlScript(SQLStrings::Vorlage("reset", shop.art, "")))
+            StrengOderNurOhneStandardwert(*streng, db.Con(), zeile);
+        EXPECT_EQ(streng->Abfrage("SELECT name FROM languages WHERE languages_id=3").Text(0, "name"),
+                  "Espa\xF1ol");
         for (const char* schluessel : {"DEFAULT_CURRENCY", "DEFAULT_LANGUAGE", "STOCK_CHECK"}) {
-            con.Ausfuehren(
+            streng->Ausfuehren(
                 std::string("UPDATE configuration SET configuration_value='x' WHERE configuration_key='") +
                 schluessel + "';");
-            EXPECT_EQ(con.BetroffeneZeilen(), 1u) << schluessel;
+            EXPECT_EQ(streng->BetroffeneZeilen(), 1u) << schluessel;
         }
     }
 }
@@ -612,6 +630,44 @@ TEST(Schema, NeuerArtikelMitDenSpaltenDesUploads) {
     }
 }
 
+// A new manufacturer as the upload writes it, under the strict mode: its row
+// names no picture, which is NULL where the column takes NULL (the old shops
+// keep their rows) and the empty text where it is NOT NULL (modified eCommerce,
+// where NULL failed in every mode and no manufacturer was ever created).
+TEST(Schema, NeuerHerstellerAufJedemSchema) {
+    KOLMA_BRAUCHT_DB();
+    for (const Shop& shop : kShops) {
+        SCOPED_TRACE(shop.name);
+        TestDatenbank db(shop.name);
+        DbLauf lauf;
+        lauf.SchreibeVerbindung(db.Daten());
+        lauf.Ini().SchreibeInt("Verbindung", "Webshop", static_cast<int>(shop.art));
+        lauf.LadeProfil();
+        ASSERT_TRUE(lauf.Oeffne());
+        lauf.umg.sprachen = {{"English", 1}, {"Deutsch", 2}};
+        const bool nimmtNull = std::string_view(shop.name) != "modified";
+        const std::string ohneBild =
+            lauf.umg.spaltenkunde.OhneWert(lauf.umg.db, "manufacturers", "manufacturers_image");
+        EXPECT_EQ(ohneBild, nimmtNull ? "NULL" : "\"\"");
+        const auto sql = HerstellerSql(lauf.umg, "M\xFCller & S\xF6hne", "2011-03-02 16:30:00", ohneBild);
+        ASSERT_EQ(sql.size(), 3u);
+        auto streng = Verbindung(db);
+        streng->Ausfuehren(kStrengerModus);
+        for (const auto& s : sql) EXPECT_NO_THROW(streng->Ausfuehren(s)) << s;
+        const auto h = streng->Abfrage(
+            "SELECT manufacturers_id, manufacturers_name, manufacturers_image FROM "
+            "manufacturers");
+        ASSERT_EQ(h.Anzahl(), 1u);
+        EXPECT_EQ(h.Text(0, "manufacturers_name"), "M\xFCller & S\xF6hne");
+        EXPECT_EQ(h.Feld(0, "manufacturers_image").has_value(), !nimmtNull);
+        EXPECT_EQ(streng
+                      ->Abfrage("SELECT * FROM manufacturers_info WHERE manufacturers_id=" +
+                                h.Text(0, "manufacturers_id"))
+                      .Anzahl(),
+                  2u);
+    }
+}
+
 TEST(Schema, StueckpreisSpalteKommtVomTest) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db("xtc");
@@ -631,7 +687,7 @@ TEST(Testdaten, BeispielShopLaedtStrengUndPasstZuDenAbfragen) {
         auto& con = db.Con();
         con.Ausfuehren(kStrengerModus);
         con.Ausfuehren(Schema(shop.name));
-        ASSERT_NO_THROW(con.Ausfuehren(BeispielShopSql(shop.art, {5, 7, 9, 2})));
+        ASSERT_NO_THROW(con.Ausfuehren(BeispielShopSql(shop.schema, {5, 7, 9, 2})));
 
         EXPECT_EQ(con.Abfrage("SELECT * FROM products").Anzahl(), 9u);
         EXPECT_EQ(con.Abfrage("SELECT * FROM products_description").Anzahl(), 18u);
@@ -703,8 +759,8 @@ TEST(Testdaten, EinzelneBausteine) {
         rechnung.ort = "Berlin";
         auftrag.rechnung = rechnung;
         auftrag.positionen = {Position{}, Position{2, "10002", "Stuhl", 2, 5.0, 10.0, 7.0}};
-        ASSERT_NO_THROW(con.Ausfuehren(KundeSql(shop.art, ohneAdresse) + KundeSql(shop.art, firma) +
-                                       AuftragSql(shop.art, auftrag)));
+        ASSERT_NO_THROW(con.Ausfuehren(KundeSql(shop.schema, ohneAdresse) + KundeSql(shop.schema, firma) +
+                                       AuftragSql(shop.schema, auftrag)));
 
         EXPECT_EQ(con.Abfrage("SELECT * FROM customers").Anzahl(), 2u);
         EXPECT_EQ(con.Abfrage("SELECT * FROM address_book").Anzahl(), 1u);

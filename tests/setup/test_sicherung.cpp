@@ -99,6 +99,44 @@ TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) 
     EXPECT_EQ(lauf.db.Abfrage("SELECT @@SESSION.sql_mode AS m").Text(0, "m"), "NO_ENGINE_SUBSTITUTION");
 }
 
+// The shops of today: utf8 tables of osCommerce 2.3.4 and the utf8mb4 database
+// of modified eCommerce (InnoDB), with texts cp1252 has and an emoji it has
+// not, come back byte for byte after every table was dropped.
+TEST(SicherungNeuerShops, RestoresUtf8TablesByteForByte) {
+    KOLMA_BRAUCHT_DB();
+    // osCommerce 2.3.4's utf8 (three bytes) holds no emoji: there a letter cp1252 lacks, U+0141
+    for (const auto& [schema, zeichen] : {std::pair{test::Shopschema::OsCommerce234, "C581"},
+                                          std::pair{test::Shopschema::Modified, "F09F8FA0"}}) {
+        SCOPED_TRACE(test::FixtureName(schema));
+        TestDatenbank db(test::FixtureName(schema));
+        MyCon& con = db.Con();
+        con.Ausfuehren(test::BeispielShopSql(schema, test::Umfang{4, 6, 8, 1}));
+        con.Ausfuehren("UPDATE customers SET customers_lastname='Wei\xDF \x80 \xB4' WHERE customers_id=1");
+        const std::string strasse = "4861757074737472" + std::string(zeichen);
+        con.Ausfuehren("UPDATE address_book SET entry_street_address=CONVERT(X'" + strasse +
+                       "' USING utf8mb4) WHERE address_book_id=1");
+        DbLauf lauf;
+        lauf.SchreibeVerbindung(db.Daten());
+        lauf.db.SetzeDaten(db.Daten());
+        lauf.db.Verbinde();
+        const std::vector<std::string> tabellen = Tabellen(con);
+        const auto vorher = Pruefsummen(con, tabellen);
+        test::TempOrdner ordner;
+        const fs::path datei = ordner.Pfad() / "dump.SQL";
+        SchreibeDump(lauf.db, WaehleTabellen(lauf.db, "").tabellen, datei);
+        for (const auto& tabelle : tabellen) con.Ausfuehren("DROP TABLE `" + tabelle + "`");
+
+        const auto ergebnis = FuehreScriptdateiMitFehlerlogAus(lauf.db, lauf.log, datei);
+        EXPECT_EQ(ergebnis.fehlgeschlagen, 0u) << ergebnis.ersteMeldung;
+        EXPECT_EQ(Tabellen(con), tabellen);
+        EXPECT_EQ(Pruefsummen(con, tabellen), vorher);
+        EXPECT_EQ(
+            con.Abfrage("SELECT HEX(entry_street_address) AS h FROM address_book WHERE address_book_id=1")
+                .Text(0, "h"),
+            strasse);
+    }
+}
+
 TEST_F(SicherungsTest, TakesOnlyListedTablesThatExist) {
     struct Fall {
         std::string liste;

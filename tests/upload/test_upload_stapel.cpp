@@ -266,8 +266,9 @@ TEST_F(UploadStapelTest, AGroupNeedsAFewRoundTrips) {
     const std::size_t gruppe = rundreisen(1000);
     // one at a time: per article a batch for its manufacturer, one for its row, one for its
     // categories; in a group one batch each for all of them, besides the reading at the start
+    // and the question once per connection whether manufacturers_image takes NULL
     EXPECT_GE(einzeln, 40u * 3);
-    EXPECT_LE(gruppe, 15u);
+    EXPECT_LE(gruppe, 16u);
 }
 
 }  // namespace
