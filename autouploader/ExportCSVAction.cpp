@@ -31,17 +31,20 @@ void ExportCSVAction::MeldeEinmal(std::string& zuletzt, const std::string& text)
     anzeige_.Fehlermeldung(text);
 }
 
-void ExportCSVAction::Ausfuehren() {
-    if (laeuft_) return;
+Tickausgang ExportCSVAction::Ausfuehren() {
+    if (laeuft_) return Tickausgang::NichtsFaellig;
     laeuft_ = true;
+    ausgang_ = Tickausgang::NichtsFaellig;
     anzeige_.SetzeTrayBild(1);
     anzeige_.SetzeTimer(false);
     try {
         Pruefe();
     } catch (const std::exception& e) {
+        Misslungen(Tickausgang::ExportFehler);
         log_.Fehler(e.what());
         anzeige_.Fehlermeldung(e.what());
     } catch (...) {
+        Misslungen(Tickausgang::ExportFehler);
         log_.Fehler("Unbekannter Fehler");
         anzeige_.Fehlermeldung("Unbekannter Fehler");
     }
@@ -49,6 +52,12 @@ void ExportCSVAction::Ausfuehren() {
     anzeige_.SetzeTrayBild(0);
     anzeige_.VerbergeFortschritt();
     laeuft_ = false;
+    return ausgang_;
+}
+
+void ExportCSVAction::Misslungen(Tickausgang ausgang) {
+    // a failed KOLMASHOP stays the tick's outcome
+    if (ausgang_ != Tickausgang::KolmashopFehler) ausgang_ = ausgang;
 }
 
 void ExportCSVAction::Pruefe() {
@@ -65,6 +74,7 @@ void ExportCSVAction::Pruefe() {
         letzterZeitplanFehler_.clear();
     } catch (const ZeitplanFehler& e) {
         meldeWarnungen();
+        Misslungen(Tickausgang::ExportFehler);
         // The same unreadable value would be reported every 30 seconds: once is enough.
         MeldeEinmal(letzterZeitplanFehler_, e.what());
         return;
@@ -88,7 +98,11 @@ void ExportCSVAction::Pruefe() {
     }
     const AuGrenzen grenzen = LeseAuGrenzen(ordner_.programmOrdner);
     const auto ergebnis = Exportiere(grenzen);
-    if (!ergebnis) return;
+    if (!ergebnis) {
+        Misslungen(Tickausgang::ExportFehler);
+        return;
+    }
+    ausgang_ = Tickausgang::Erfolg;
     for (const auto& warnung : ergebnis->warnungen) log_.Warnung(warnung);
     log_.Info("Export : " + TextAusPfad(ergebnis->datei) + " : " + std::to_string(ergebnis->zeilen) +
               " Artikel geschrieben");
@@ -166,6 +180,7 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
 }
 
 void ExportCSVAction::Fehlgeschlagen(const std::string& shop) {
+    ausgang_ = Tickausgang::KolmashopFehler;
     const auto aufschub = fehlversuche_.Fehlschlag(shop, uhr_());
     const std::string naechster = DatumZeitDeutsch(aufschub.naechster);
     if (aufschub.anzahl == 1) {
