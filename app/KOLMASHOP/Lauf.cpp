@@ -262,6 +262,7 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     umg.fortschritt.reset();
     LaufErgebnis r;
     r.art = LaufArt::Transfer;
+    r.schritteLiefen = HatSchritt(modus, schritte);
     SetzeErgebnis(dmod, r);
     r.still = still;
     r.schliessen = still;

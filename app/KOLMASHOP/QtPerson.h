@@ -32,8 +32,14 @@ class QtPerson : public Rueckfrage, public ArtikelListeRueckfrage, public AdrDru
     bool ZeigeArtikelListe(ArtikelListe& liste) override;
     bool ZeigeAdrDruck(AdrDruck& druck) override;
 
+    // The window a message box belongs over: an open dialog (the label dialog,
+    // the designer), else the active window, else the progress window while it
+    // shows, else the result window. A box never pulls the result window over them.
+    QWidget* FensterVorn() const;
+
   private:
     QPointer<QWidget> fenster_;
+    QPointer<QWidget> fortschritt_;
     std::unique_ptr<TSQLWait> warten_;
     bool cursor_ = false;
     std::unique_ptr<TAdrDruckDlg> adrDruck_;  // made once; keeps "Beginnen bei Etikett :" between showings

@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
     fenster.beiHomepageAdmin = [&] { OeffneAdresse(dmod.umg, Schluessel::Verbindung::kWebshopAdminUrl); };
     // "Adressen" follows DruckeAdrAction: enabled while the deviating-address table holds rows.
     const auto folgeAdressen = [&] { fenster.AdressenBtn->setEnabled(DruckeAdrAktiv(dmod.abwAdrTable)); };
-    folgeAdressen();
     fenster.beiAdressen = [&] {
         DruckeAdrAction(dmod.umg, dmod.abwAdrTable);
         folgeAdressen();
@@ -80,8 +79,13 @@ int main(int argc, char** argv) {
     fenster.beiErsterAnzeige = [&] {
         const LaufErgebnis r = FuehreLaufAus(dmod, argumente, [&] { SetupAction(dmod, &fenster); });
         exitCode = r.exitCode;
+        if (!dmod.umg.shop.pfad.empty()) {
+            const IniDatei shop = dmod.umg.Einstellungen();
+            fenster.SetzeHomepages(shop.Lese(Schluessel::Verbindung::kWebshopUrl),
+                                   shop.Lese(Schluessel::Verbindung::kWebshopAdminUrl));
+        }
+        fenster.ZeigeErgebnis(r.schritteLiefen, r.ergebnisGesetzt && r.fehlerSichtbar, r.ergebnisText);
         folgeAdressen();
-        if (r.ergebnisGesetzt) fenster.ZeigeErgebnis(r.fehlerSichtbar, r.ergebnisText);
         if (r.schliessen) {
             if (r.still && r.fehlerSichtbar) person.Signalton();
             fenster.close();
