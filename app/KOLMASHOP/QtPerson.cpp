@@ -54,6 +54,24 @@ bool QtPerson::FrageJaNein(std::string_view text, bool sichereAntwort) {
                                  QMessageBox::Yes | QMessageBox::No, vorgabe) == QMessageBox::Yes;
 }
 
+bool QtPerson::FrageJaNeinVorgabeJa(std::string_view text, bool) {
+    return QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+Antwort QtPerson::FrageJaNeinAbbrechen(std::string_view text) {
+    switch (QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Antwort::Ja;
+        case QMessageBox::No:
+            return Antwort::Nein;
+        default:
+            return Antwort::Abbrechen;
+    }
+}
+
 bool QtPerson::Anmeldung(Anmeldedaten& daten) {
     MyConDlg dlg(daten, FensterVorn());
     if (dlg.exec() != QDialog::Accepted) return false;

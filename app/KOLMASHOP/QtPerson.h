@@ -22,6 +22,8 @@ class QtPerson : public Rueckfrage, public ArtikelListeRueckfrage, public AdrDru
     bool IstInteraktiv() const override { return true; }
     void Meldung(Meldungsart art, std::string_view text) override;
     bool FrageJaNein(std::string_view text, bool sichereAntwort) override;
+    bool FrageJaNeinVorgabeJa(std::string_view text, bool sichereAntwort) override;
+    Antwort FrageJaNeinAbbrechen(std::string_view text) override;
     bool Anmeldung(Anmeldedaten& daten) override;
     std::optional<std::string> WaehleShop(const std::vector<std::string>& shops) override;
     std::unique_ptr<FortschrittAnzeige> ErzeugeFortschrittAnzeige() override;

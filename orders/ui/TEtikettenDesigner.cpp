@@ -134,7 +134,7 @@ QGroupBox* TEtikettenDesigner::BaueText() {
     ZeilenTabelle->setToolTip(
         QText("Eine Zeile mit \"Leer weglassen\" entfällt, wenn alle ihre Felder leer sind."));
     ZeileNeuBtn = new QPushButton(QText("Zeile &einfügen"), text);
-    ZeileLoeschenBtn = new QPushButton(QText("Zeile &entfernen"), text);
+    ZeileLoeschenBtn = new QPushButton(QText("Zeile entfe&rnen"), text);
     ZeileAufBtn = new QPushButton(QText("Nach &oben"), text);
     ZeileAbBtn = new QPushButton(QText("Nach &unten"), text);
     FeldBox = new QComboBox(text);
@@ -165,7 +165,7 @@ void TEtikettenDesigner::BaueVorschauUndKnoepfe() {
     Ansicht->setMinimumSize(320, 420);
 
     SpeichernBtn = new QPushButton(QText("&Speichern"), this);
-    SchliessenBtn = new QPushButton(QText("Schließen"), this);
+    SchliessenBtn = new QPushButton(QText("Sch&ließen"), this);
 }
 
 // The groups at the left, the text in the middle with the hints below, the
@@ -378,11 +378,17 @@ bool TEtikettenDesigner::Speichere() {
 }
 
 void TEtikettenDesigner::reject() {
-    if (geaendert_ &&
-        person_.FrageJaNein("Die Vorlage wurde geändert.\r\nSollen die Änderungen gespeichert werden ?",
-                            false) &&
-        !Speichere()) {
-        return;  // stays open with the changes
+    if (geaendert_) {
+        switch (person_.FrageJaNeinAbbrechen(
+            "Die Vorlage wurde geändert.\r\nSollen die Änderungen gespeichert werden ?")) {
+            case Antwort::Ja:
+                if (!Speichere()) return;  // stays open with the changes
+                break;
+            case Antwort::Nein:
+                break;
+            case Antwort::Abbrechen:
+                return;
+        }
     }
     QDialog::reject();
 }

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "app/KOLMASHOP/Lauf.h"
 #include "app/KOLMASHOP/QtPerson.h"
@@ -193,6 +196,41 @@ TEST(QtPerson, MeldungenUeberDemVorderenFenster) {
     dialog.setModal(true);
     dialog.show();
     EXPECT_EQ(person.FensterVorn(), &dialog);
+}
+
+// The button under Enter of each kind of question: No where a wrong Yes
+// destroys, Yes where the person asked to be asked or has unsaved work.
+TEST(QtPerson, VorgabeknoepfeDerFragen) {
+    App();
+    QtPerson person;
+    struct Fall {
+        const char* name;
+        std::function<void()> frage;
+        QMessageBox::StandardButtons knoepfe;
+        QMessageBox::StandardButton vorgabe;
+    };
+    const Fall faelle[] = {
+        {"Ja/Nein sicher Nein", [&] { person.FrageJaNein("Löschen ?", false); },
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+        {"Ja/Nein Vorgabe Ja", [&] { person.FrageJaNeinVorgabeJa("Bilder abgleichen ?", false); },
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+        {"Ja/Nein/Abbrechen", [&] { person.FrageJaNeinAbbrechen("Speichern ?"); },
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes},
+    };
+    for (const Fall& f : faelle) {
+        QMessageBox::StandardButtons gesehen;
+        QMessageBox::StandardButton vorgabe = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            gesehen = box->standardButtons();
+            vorgabe = box->standardButton(box->defaultButton());
+            box->reject();
+        });
+        f.frage();
+        EXPECT_EQ(gesehen, f.knoepfe) << f.name;
+        EXPECT_EQ(vorgabe, f.vorgabe) << f.name;
+    }
 }
 
 TEST(Dialoge, ShopauswahlUndAnmeldung) {

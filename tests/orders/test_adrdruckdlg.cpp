@@ -398,6 +398,18 @@ TEST_F(Designer, SchliessenMitAenderungenFragt) {
     EXPECT_EQ(person.Texte("Frage").size(), 2u);
     EXPECT_EQ(LeseVorlage(datei).reihen, 7);
 
+    // Cancel: the designer stays open with its changes and nothing is saved.
+    person.dreiwege = {Antwort::Abbrechen};
+    {
+        TEtikettenDesigner d(StandardVorlage(), datei, person);
+        d.show();
+        d.ReihenEdit->setValue(3);
+        d.SchliessenBtn->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.Geaendert());
+        EXPECT_EQ(LeseVorlage(datei).reihen, 7);
+    }
+
     // A file that cannot be written: the error, and the designer stays open.
     person.antworten = {true};
     TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "fehlt" / "x.fr3", person);
@@ -406,6 +418,18 @@ TEST_F(Designer, SchliessenMitAenderungenFragt) {
     d.SchliessenBtn->click();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(person.Texte("Fehler").size(), 1u);
+}
+
+// Every button of the designer has an accelerator of its own.
+TEST_F(Designer, TastenEindeutig) {
+    TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "x.fr3", person);
+    QList<QKeySequence> tasten;
+    for (auto* b : d.findChildren<QPushButton*>()) {
+        const QKeySequence taste = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
+        tasten << taste;
+    }
 }
 
 // The preview of the designer and the setup dialog's "Druck" page: pages, zoom, empty.

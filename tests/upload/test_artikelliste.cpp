@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
@@ -105,10 +106,10 @@ TEST_P(Dialog, ZeigtDieInaktivenArtikelDerSprache) {
     for (int c = 0; c < dlg->Grid->columnCount(); ++c)
         koepfe.push_back(Cp1252(dlg->Grid->horizontalHeaderItem(c)->text()));
     EXPECT_EQ(koepfe, (Zeilen{"ID", "ArtikelNr.", "Produkt", "Bestand", "Preis"}));
-    EXPECT_EQ(Cp1252(dlg->AktivierenBtn->text()), "Artikel aktivieren");
-    EXPECT_EQ(Cp1252(dlg->AlleAktivierenBtn->text()), "Alle aktivieren");
-    EXPECT_EQ(Cp1252(dlg->LoeschenBtn->text()), "Artikel löschen");
-    EXPECT_EQ(Cp1252(dlg->AlleLoeschenBtn->text()), "Alle löschen");
+    EXPECT_EQ(Cp1252(dlg->AktivierenBtn->text()), "Artikel &aktivieren");
+    EXPECT_EQ(Cp1252(dlg->AlleAktivierenBtn->text()), "A&lle aktivieren");
+    EXPECT_EQ(Cp1252(dlg->LoeschenBtn->text()), "Artikel lösch&en");
+    EXPECT_EQ(Cp1252(dlg->AlleLoeschenBtn->text()), "Alle lös&chen");
     EXPECT_EQ(Cp1252(dlg->SchliessenBtn->text()), "&Schliessen");
 
     ASSERT_EQ(dlg->Grid->rowCount(), 4);
@@ -121,6 +122,36 @@ TEST_P(Dialog, ZeigtDieInaktivenArtikelDerSprache) {
     // no editing in the grid
     EXPECT_FALSE(dlg->Grid->item(0, 2)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(dlg->Grid->item(0, 0)->flags() & Qt::ItemIsUserCheckable);
+}
+
+// Enter in the table closes the list and changes nothing; Tab leaves the
+// table; every button has its own accelerator; every column shows.
+TEST_P(Dialog, SichereTasten) {
+    QApplication::setActiveWindow(dlg.get());
+    dlg->Grid->setFocus();
+    dlg->Grid->setCurrentCell(1, 2);
+    QTest::keyClick(dlg->Grid, Qt::Key_Return);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(Status(1), (Ids{6}));
+    EXPECT_FALSE(dlg->Geaendert());
+
+    dlg->show();
+    dlg->Grid->setFocus();
+    QTest::keyClick(dlg->Grid, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), dlg->Grid);
+
+    QList<QKeySequence> tasten;
+    for (auto* b : dlg->findChildren<QPushButton*>()) {
+        const QKeySequence taste = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
+        tasten << taste;
+    }
+    int spalten = 0;
+    for (int c = 0; c < dlg->Grid->columnCount(); ++c) spalten += dlg->Grid->columnWidth(c);
+    EXPECT_LE(spalten, dlg->Grid->viewport()->width());
+    EXPECT_GE(dlg->Grid->columnWidth(2), dlg->Grid->columnWidth(1));  // the name takes the extra width
 }
 
 // Checked rows: activated, the checks cleared, back on the remembered row or the last one.
