@@ -4,8 +4,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/ui/QtText.h"
@@ -49,7 +51,13 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     QGroupBox* text = BaueText();
     BaueVorschauUndKnoepfe();
     OrdneAn(seite, raster, schrift, text);
-    resize(1150, 720);
+    // 1150 x 720 where the screen has room; a smaller screen (1920 x 1080 at 150 %) gets what
+    // it has and scrolls the rest.
+    QSize groesse(1150, 720);
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
+        groesse = groesse.boundedTo(bildschirm->availableGeometry().size() * 0.95);
+    }
+    resize(groesse.expandedTo(minimumSizeHint()));
 
     ZeigeVorlage(vorlage);
     VerbindeSignale();
@@ -162,7 +170,7 @@ void TEtikettenDesigner::BaueVorschauUndKnoepfe() {
     HinweisLabel->setStyleSheet(QText("color: darkred"));
 
     Ansicht = new TEtikettenAnsicht(this);
-    Ansicht->setMinimumSize(320, 420);
+    Ansicht->setMinimumSize(240, 300);
 
     SpeichernBtn = new QPushButton(QText("&Speichern"), this);
     SchliessenBtn = new QPushButton(QText("Sch&ließen"), this);
@@ -184,13 +192,23 @@ void TEtikettenDesigner::OrdneAn(QGroupBox* seite, QGroupBox* raster, QGroupBox*
     auto* mitte = new QVBoxLayout;
     mitte->addWidget(text, 1);
     mitte->addWidget(HinweisLabel);
-    auto* gitter = new QGridLayout(this);
+    // Everything but the buttons scrolls when the screen is smaller than the groups need.
+    auto* inhalt = new QWidget;
+    auto* gitter = new QGridLayout(inhalt);
+    gitter->setContentsMargins(0, 0, 0, 0);
     gitter->addLayout(links, 0, 0);
     gitter->addLayout(mitte, 0, 1);
     gitter->addWidget(Ansicht, 0, 2);
     gitter->setColumnStretch(1, 1);
     gitter->setColumnStretch(2, 1);
-    gitter->addLayout(knoepfe, 1, 0, 1, 3);
+    Rollbereich = new QScrollArea(this);
+    Rollbereich->setWidgetResizable(true);
+    Rollbereich->setFrameShape(QFrame::NoFrame);
+    Rollbereich->setWidget(inhalt);
+    Rollbereich->setMinimumSize(480, 320);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Rollbereich, 1);
+    layout->addLayout(knoepfe);
 }
 
 void TEtikettenDesigner::VerbindeSignale() {

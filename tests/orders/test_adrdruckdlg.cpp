@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <fstream>
@@ -254,6 +255,11 @@ TEST_F(AdrDruckDialog, DruckenZeigtDieVorschauMitLeerenEtiketten) {
         const bool gedruckt = DruckeAdressen(dlg, druck, nullptr, [&](TEtikettenVorschau& vorschau) {
             ++vorschauen;
             EXPECT_TRUE(vorschau.findChild<QToolBar*>()->actions().contains(vorschau.PdfAction));
+            // readable from the start: the page's width fills the window
+            vorschau.show();
+            ASSERT_NE(vorschau.findChild<QPrintPreviewWidget*>(), nullptr);
+            EXPECT_EQ(vorschau.findChild<QPrintPreviewWidget*>()->zoomMode(),
+                      QPrintPreviewWidget::FitToWidth);
             EXPECT_TRUE(vorschau.ExportierePdf(QString::fromStdString(pdf.string())));
         });
         EXPECT_EQ(vorschauen, 1);
@@ -430,6 +436,21 @@ TEST_F(Designer, TastenEindeutig) {
         EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
         tasten << taste;
     }
+}
+
+// The designer fits a 1920 x 1080 screen at 150 % (1280 x 720, less the panel and the
+// title bar): what does not fit scrolls.
+TEST_F(Designer, PasstAufEinenKleinenBildschirm) {
+    TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "x.fr3", person);
+    const QSize mindestens = d.minimumSizeHint().expandedTo(d.minimumSize());
+    EXPECT_LE(mindestens.width(), 1280);
+    EXPECT_LE(mindestens.height(), 640);
+    d.resize(1280, 640);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_LE(d.height(), 640);
+    EXPECT_TRUE(d.SpeichernBtn->isVisible());
+    EXPECT_LE(d.SchliessenBtn->geometry().bottom(), d.height());
 }
 
 // The preview of the designer and the setup dialog's "Druck" page: pages, zoom, empty.
