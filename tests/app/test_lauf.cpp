@@ -402,6 +402,8 @@ TEST(DataModuleCreate, KolmaOrdnerAusKolmashopIniWennKolmaExeFehlt) {
         dmod.DataModuleCreate();
         EXPECT_EQ(dmod.umg.kolmaOrdner, t.Pfad() / "irgendwo");
         EXPECT_EQ(dmod.log.Warnungsanzahl(), 1);
+        // the label dialog can print on the first day
+        EXPECT_TRUE(fs::exists(osc / "Etiketten" / "Adressetiketten.fr3"));
     }
     IniDatei(osc / "KOLMASHOP.INI").SchreibeText("Verbindung", "KOLMA", (t.Pfad() / "kolma").string());
     fs::create_directories(t.Pfad() / "kolma" / "webexp");

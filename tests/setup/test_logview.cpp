@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -183,6 +184,21 @@ TEST_F(LogViewTest, F3ScrollsALateLineIntoView) {
     EXPECT_EQ(AusgewaehlteZeile(*ansicht), 251);
     const QRect sichtbar = ansicht->LogMemo()->viewport()->rect();
     EXPECT_TRUE(sichtbar.contains(ansicht->LogMemo()->cursorRect()));
+}
+
+// KOLMASHOP.LOG collects run after run: it opens at its newest line; a run's log at its top.
+TEST_F(LogViewTest, KolmashopLogOpensAtItsEnd) {
+    const std::vector<std::string> lang(300, ":)  11.12.2026  -  17:05:33 : Starte Setup");
+    for (const auto& [name, amEnde] : {std::pair{"KOLMASHOP.LOG", true}, {"ae_11121530.LOG", false}}) {
+        const fs::path datei = ordner_.Pfad() / name;
+        std::ofstream(datei, std::ios::binary) << AlsDatei(lang);
+        TLogView ansicht(Shoptyp::OsCommerce, datei, *LeseZeilen(datei), person_);
+        ansicht.show();
+        QApplication::processEvents();
+        const QScrollBar* leiste = ansicht.LogMemo()->verticalScrollBar();
+        ASSERT_GT(leiste->maximum(), 0);
+        EXPECT_EQ(leiste->value(), amEnde ? leiste->maximum() : 0) << name;
+    }
 }
 
 TEST_F(LogViewTest, F3WithoutWarningsOrErrorsReportsAtOnce) {
