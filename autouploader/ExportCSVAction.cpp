@@ -42,7 +42,8 @@ Tickausgang ExportCSVAction::Ausfuehren() {
     } catch (const std::exception& e) {
         Misslungen(Tickausgang::ExportFehler);
         log_.Fehler(e.what());
-        anzeige_.Fehlermeldung(e.what());
+        // the reader's own text (some in English) follows a sentence of ours
+        anzeige_.Fehlermeldung("Der Artikelexport ist fehlgeschlagen.\r\nUrsache : " + std::string(e.what()));
     } catch (...) {
         Misslungen(Tickausgang::ExportFehler);
         log_.Fehler("Unbekannter Fehler");
@@ -113,7 +114,8 @@ void ExportCSVAction::Pruefe() {
 
 std::optional<ExportErgebnis> ExportCSVAction::Exportiere(const AuGrenzen& grenzen) {
     const auto fortschritt = [this](long long position, long long maximum, std::string_view text) {
-        anzeige_.SetzeFortschritt(position, maximum, text);
+        anzeige_.SetzeFortschritt(position, maximum,
+                                  text.empty() ? std::string("Export ...") : "Export : " + std::string(text));
         if (position > 0) anzeige_.Arbeite();
     };
     // A table that KOLMA is rewriting is read again after a pause: exported as
@@ -154,7 +156,12 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
         }
         const std::string shop = ShopAusEintrag(faellig[i]);
         log_.Info("Starte KOLMASHOP : " + exportname + " AS \"" + shop + "\"");
+        anzeige_.SetzeFortschritt(0, 0, "Upload " + shop + " ...");
+        anzeige_.Arbeite();
+        const Zeitpunkt start = uhr_();
         const Programmende ende = starter_.StarteUndWarte(programm, {exportname, "AS", shop}, grenze);
+        laeufe_.push_back({start, shop, exportname, ende.gestartet, ende.exitcode, ende.fehler});
+        if (laeufe_.size() > 20) laeufe_.erase(laeufe_.begin());
         if (!ende.gestartet) {
             // The shop stays due; a later check exports and tries again.
             log_.Fehler("KOLMASHOP konnte nicht gestartet werden : " + TextAusPfad(programm) + " : " +

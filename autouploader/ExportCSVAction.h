@@ -12,6 +12,7 @@
 #include "autouploader/ArtikelExport.h"
 #include "autouploader/AuLog.h"
 #include "autouploader/AuOrdner.h"
+#include "autouploader/AuUebersicht.h"
 #include "autouploader/Fehlversuche.h"
 #include "autouploader/ProgrammStarter.h"
 #include "core/Zeit.h"
@@ -62,6 +63,8 @@ class ExportCSVAction {
     bool Laeuft() const { return laeuft_; }
 
     const AuOrdner& Ordner() const { return ordner_; }
+    // The KOLMASHOP runs started since the program started, the newest last (at most 20).
+    const std::vector<AuLauf>& LetzteLaeufe() const { return laeufe_; }
 
     // How the action waits before it reads an incomplete table again; by
     // default it sleeps and lets the message queue run.
@@ -97,6 +100,7 @@ class ExportCSVAction {
     std::string letzterZeitplanFehler_;
     std::string letzterExportFehler_;
     std::set<std::string> gemeldeteWarnungen_;
+    std::vector<AuLauf> laeufe_;
 };
 
 }  // namespace kolma
