@@ -14,6 +14,7 @@
 #include "app/KOLMASHOP/QtPerson.h"
 #include "app/KOLMASHOP/SetupAction.h"
 #include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
 #include "orders/AdrDruck.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QText("KOLMA 2 osCommerce V2"));
     QApplication::setQuitOnLastWindowClosed(true);
+    RichteOberflaecheEin(programmOrdner);
 
     QtPerson person;
     TDMod dmod(programmOrdner, person);

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/LogDruck.h"
 #include "setup/ui/LogMarkierer.h"
@@ -30,7 +31,7 @@ namespace kolma {
 namespace {
 
 QFont LogSchrift() {
-    QFont schrift(QStringLiteral("Courier New"), 10);
+    QFont schrift(QString::fromLatin1(kFesteSchrift), 10);
     schrift.setStyleHint(QFont::Monospace);
     schrift.setFixedPitch(true);
     return schrift;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "app/KOLMASHOP/QtPerson.h"
 #include "app/KOLMASHOP/Schritte.h"
 #include "core/ui/Dialoge.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
 #include "core/ui/TTransfer.h"
@@ -231,6 +233,33 @@ TEST(QtPerson, VorgabeknoepfeDerFragen) {
         EXPECT_EQ(gesehen, f.knoepfe) << f.name;
         EXPECT_EQ(vorgabe, f.vorgabe) << f.name;
     }
+}
+
+// The start of both programs: the fonts that come with them decide how labels
+// and logs look, whatever this machine has; Qt's own buttons speak German under any locale.
+TEST(Programmstart, SchriftenUndDeutscheKnoepfe) {
+    App();
+    EXPECT_GE(LadeSchriften(SchriftenOrdner(KOLMA_BIN)), 6);
+    struct Fall {
+        const char* name;
+        const char* familie;
+        bool fest;
+    };
+    for (const Fall& f : {Fall{"Arial", "DejaVu Sans", false}, Fall{"Times New Roman", "DejaVu Serif", false},
+                          Fall{"courier new", "DejaVu Sans Mono", true}}) {
+        const QFontInfo info(EtikettenSchrift(f.name));
+        EXPECT_EQ(info.family(), f.familie) << f.name;
+        EXPECT_EQ(info.fixedPitch(), f.fest) << f.name;
+    }
+    EXPECT_EQ(EtikettenSchrift("Eigene Schrift").family(), "Eigene Schrift");  // kept as chosen
+    EXPECT_TRUE(QFontInfo(QFont(kFesteSchrift)).fixedPitch());
+
+    ASSERT_TRUE(LadeDeutscheUebersetzung(KOLMA_BIN));
+    QMessageBox box(QMessageBox::Question, "t", "?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "Ja");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "Nein");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "Abbrechen");
 }
 
 TEST(Dialoge, ShopauswahlUndAnmeldung) {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/LogMail.h"
 #include "setup/ui/LogView.h"
@@ -41,7 +42,9 @@ QApplication& App() {
     static QApplication* app = [] {
         fs::permissions(laufzeit.Pfad(), fs::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", laufzeit.Pfad().c_str(), 1);
-        return new QApplication(argc, argv);
+        auto* a = new QApplication(argc, argv);
+        LadeSchriften(SchriftenOrdner(KOLMA_BIN));  // the fixed-pitch font that comes with the programs
+        return a;
     }();
     return *app;
 }
