@@ -11,7 +11,8 @@ export BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/build.sh --target kolma_bildschirmfotos
 
 # Services that already run are used and left running; otherwise they are started and stopped here.
-if bash scripts/services.sh status | grep -q "db: running"; then
+source scripts/dienste.sh
+if dienste_laufen scripts/services.sh db; then
     echo "screenshots: using the running database server" >&2
 else
     trap 'bash scripts/services.sh stop' EXIT
