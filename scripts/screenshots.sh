@@ -2,8 +2,9 @@
 # Renders the windows of KOLMASHOP into docs/screenshots/*.png: every page of
 # the setup dialog on a demo shop (its database on the private MariaDB server,
 # so the pages that read the shop database can be entered), the new-shop
-# dialog, the shop selection, the result window, the log viewer and the label
-# designer. Offscreen (QWidget::grab), no screen needed.
+# dialog, the shop selection, the result window (during and after a run), the
+# progress window, the log viewer, the label designer, and the autouploader's
+# progress window and list of runs. Offscreen (QWidget::grab), no screen needed.
 # Options through the environment: BUILD_DIR (default build), SCREENSHOT_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
