@@ -231,7 +231,11 @@ TEST_P(Dialog, VerbindetVorJedemStatement) {
 TEST_P(Dialog, FehlerBleibtImDialog) {
     S().tdb.Con().Ausfuehren("RENAME TABLE " + S().T("products") + " TO weg");
     dlg->AktivierenBtn->click();
-    EXPECT_EQ(S().lauf.person.Texte("Fehler").size(), 1u);
+    ASSERT_EQ(S().lauf.person.Texte("Fehler").size(), 1u);
+    // our sentence first, the server's text after it
+    EXPECT_TRUE(
+        S().lauf.person.Texte("Fehler")[0].starts_with("Die Artikel konnten nicht geändert werden.\r\n"))
+        << S().lauf.person.Texte("Fehler")[0];
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->Grid->rowCount(), 4);
     EXPECT_FALSE(dlg->Geaendert());

@@ -155,7 +155,10 @@ void TArtikelListe::Fuehre(const std::function<std::optional<std::size_t>()>& ak
         geaendert_ = true;
         ZeigeListe(zeile);
     } catch (const std::exception& e) {
-        liste_.Umg().person.Meldung(Meldungsart::Fehler, e.what());
+        // the server's own text (often English) follows a sentence of ours
+        liste_.Umg().person.Meldung(
+            Meldungsart::Fehler,
+            "Die Artikel konnten nicht geändert werden.\r\nUrsache : " + std::string(e.what()));
     }
 }
 
