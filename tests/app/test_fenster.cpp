@@ -26,8 +26,9 @@ int argc = 1;
 char name[] = "test";
 char* argv[] = {name, nullptr};
 QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A display that forwards to a window the test keeps.
