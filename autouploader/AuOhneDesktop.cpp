@@ -48,8 +48,19 @@ int FuehreEinmalAus(const AuOrdner& ordner) {
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
-    action.Ausfuehren();
-    return 0;
+    switch (action.Ausfuehren()) {
+        case Tickausgang::NichtsFaellig:
+            log.Info(kNichtsFaellig);
+            MeldeAufStderr("Information", kNichtsFaellig);
+            return kAuExitOk;
+        case Tickausgang::Erfolg:
+            return kAuExitOk;
+        case Tickausgang::KolmashopFehler:
+            return kAuExitKolmashopFehler;
+        case Tickausgang::ExportFehler:
+            return kAuExitExportFehler;
+    }
+    return kAuExitExportFehler;
 }
 
 int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {

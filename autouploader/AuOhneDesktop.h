@@ -28,6 +28,12 @@ void MeldeAufStderr(std::string_view art, std::string_view text);
 
 inline constexpr int kTimerSekunden = 30;
 
+// Exit codes of "--once" (2, wrong arguments, is the program's own).
+inline constexpr int kAuExitOk = 0;               // nothing due, or every started KOLMASHOP ended with 0
+inline constexpr int kAuExitKolmashopFehler = 1;  // a KOLMASHOP ended with errors or could not be started
+inline constexpr int kAuExitExportFehler = 3;     // the schedule or the export failed; nothing was started
+inline constexpr std::string_view kNichtsFaellig = "Kein Webshop ist fällig.";
+
 int FuehreEinmalAus(const AuOrdner& ordner);
 int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden = kTimerSekunden);
 

@@ -31,17 +31,21 @@ void ExportCSVAction::MeldeEinmal(std::string& zuletzt, const std::string& text)
     anzeige_.Fehlermeldung(text);
 }
 
-void ExportCSVAction::Ausfuehren() {
-    if (laeuft_) return;
+Tickausgang ExportCSVAction::Ausfuehren() {
+    if (laeuft_) return Tickausgang::NichtsFaellig;
     laeuft_ = true;
+    ausgang_ = Tickausgang::NichtsFaellig;
     anzeige_.SetzeTrayBild(1);
     anzeige_.SetzeTimer(false);
     try {
         Pruefe();
     } catch (const std::exception& e) {
+        Misslungen(Tickausgang::ExportFehler);
         log_.Fehler(e.what());
-        anzeige_.Fehlermeldung(e.what());
+        // the reader's own text (some in English) follows a sentence of ours
+        anzeige_.Fehlermeldung("Der Artikelexport ist fehlgeschlagen.\r\nUrsache : " + std::string(e.what()));
     } catch (...) {
+        Misslungen(Tickausgang::ExportFehler);
         log_.Fehler("Unbekannter Fehler");
         anzeige_.Fehlermeldung("Unbekannter Fehler");
     }
@@ -49,6 +53,12 @@ void ExportCSVAction::Ausfuehren() {
     anzeige_.SetzeTrayBild(0);
     anzeige_.VerbergeFortschritt();
     laeuft_ = false;
+    return ausgang_;
+}
+
+void ExportCSVAction::Misslungen(Tickausgang ausgang) {
+    // a failed KOLMASHOP stays the tick's outcome
+    if (ausgang_ != Tickausgang::KolmashopFehler) ausgang_ = ausgang;
 }
 
 void ExportCSVAction::Pruefe() {
@@ -65,6 +75,7 @@ void ExportCSVAction::Pruefe() {
         letzterZeitplanFehler_.clear();
     } catch (const ZeitplanFehler& e) {
         meldeWarnungen();
+        Misslungen(Tickausgang::ExportFehler);
         // The same unreadable value would be reported every 30 seconds: once is enough.
         MeldeEinmal(letzterZeitplanFehler_, e.what());
         return;
@@ -88,7 +99,11 @@ void ExportCSVAction::Pruefe() {
     }
     const AuGrenzen grenzen = LeseAuGrenzen(ordner_.programmOrdner);
     const auto ergebnis = Exportiere(grenzen);
-    if (!ergebnis) return;
+    if (!ergebnis) {
+        Misslungen(Tickausgang::ExportFehler);
+        return;
+    }
+    ausgang_ = Tickausgang::Erfolg;
     for (const auto& warnung : ergebnis->warnungen) log_.Warnung(warnung);
     log_.Info("Export : " + TextAusPfad(ergebnis->datei) + " : " + std::to_string(ergebnis->zeilen) +
               " Artikel geschrieben");
@@ -99,7 +114,8 @@ void ExportCSVAction::Pruefe() {
 
 std::optional<ExportErgebnis> ExportCSVAction::Exportiere(const AuGrenzen& grenzen) {
     const auto fortschritt = [this](long long position, long long maximum, std::string_view text) {
-        anzeige_.SetzeFortschritt(position, maximum, text);
+        anzeige_.SetzeFortschritt(position, maximum,
+                                  text.empty() ? std::string("Export ...") : "Export : " + std::string(text));
         if (position > 0) anzeige_.Arbeite();
     };
     // A table that KOLMA is rewriting is read again after a pause: exported as
@@ -140,7 +156,12 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
         }
         const std::string shop = ShopAusEintrag(faellig[i]);
         log_.Info("Starte KOLMASHOP : " + exportname + " AS \"" + shop + "\"");
+        anzeige_.SetzeFortschritt(0, 0, "Upload " + shop + " ...");
+        anzeige_.Arbeite();
+        const Zeitpunkt start = uhr_();
         const Programmende ende = starter_.StarteUndWarte(programm, {exportname, "AS", shop}, grenze);
+        laeufe_.push_back({start, shop, exportname, ende.gestartet, ende.exitcode, ende.fehler});
+        if (laeufe_.size() > 20) laeufe_.erase(laeufe_.begin());
         if (!ende.gestartet) {
             // The shop stays due; a later check exports and tries again.
             log_.Fehler("KOLMASHOP konnte nicht gestartet werden : " + TextAusPfad(programm) + " : " +
@@ -166,6 +187,7 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
 }
 
 void ExportCSVAction::Fehlgeschlagen(const std::string& shop) {
+    ausgang_ = Tickausgang::KolmashopFehler;
     const auto aufschub = fehlversuche_.Fehlschlag(shop, uhr_());
     const std::string naechster = DatumZeitDeutsch(aufschub.naechster);
     if (aufschub.anzahl == 1) {

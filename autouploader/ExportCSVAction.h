@@ -12,6 +12,7 @@
 #include "autouploader/ArtikelExport.h"
 #include "autouploader/AuLog.h"
 #include "autouploader/AuOrdner.h"
+#include "autouploader/AuUebersicht.h"
 #include "autouploader/Fehlversuche.h"
 #include "autouploader/ProgrammStarter.h"
 #include "core/Zeit.h"
@@ -37,6 +38,14 @@ class AuAnzeige {
     virtual void Fehlermeldung(std::string_view text) = 0;
 };
 
+// How a timer tick ended.
+enum class Tickausgang {
+    NichtsFaellig,    // no shop was due (or every due shop waits after a failure)
+    Erfolg,           // exported, and every KOLMASHOP started ended with exit code 0
+    KolmashopFehler,  // a KOLMASHOP ended with errors, ran too long or could not be started
+    ExportFehler      // the schedule or the export failed: no KOLMASHOP was started
+};
+
 class ExportCSVAction {
   public:
     ExportCSVAction(AuOrdner ordner, ProgrammStarter& starter, AuAnzeige& anzeige, AuLog& log,
@@ -44,7 +53,7 @@ class ExportCSVAction {
 
     // One timer tick. Never throws; whatever happens, the timer is switched on
     // again, the icon goes back to idle and the progress window is hidden.
-    void Ausfuehren();
+    Tickausgang Ausfuehren();
 
     // An end request: no further KOLMASHOP is started; the running one is waited for.
     void FordereEndeAn() { endeAngefordert_ = true; }
@@ -54,6 +63,8 @@ class ExportCSVAction {
     bool Laeuft() const { return laeuft_; }
 
     const AuOrdner& Ordner() const { return ordner_; }
+    // The KOLMASHOP runs started since the program started, the newest last (at most 20).
+    const std::vector<AuLauf>& LetzteLaeufe() const { return laeufe_; }
 
     // How the action waits before it reads an incomplete table again; by
     // default it sleeps and lets the message queue run.
@@ -70,6 +81,8 @@ class ExportCSVAction {
     void MeldeEinmal(std::string& zuletzt, const std::string& text);
     void StarteShops(const std::vector<std::string>& faellig, const std::string& exportname,
                      const AuGrenzen& grenzen);
+    // The tick failed this way (a failed KOLMASHOP is kept as the outcome).
+    void Misslungen(Tickausgang ausgang);
     // A shop whose KOLMASHOP failed: it waits, and the first failure of a row is an error in the log.
     void Fehlgeschlagen(const std::string& shop);
 
@@ -81,11 +94,13 @@ class ExportCSVAction {
     bool endeAngefordert_ = false;
     std::function<bool()> endeAbfrage_;
     bool laeuft_ = false;
+    Tickausgang ausgang_ = Tickausgang::NichtsFaellig;
     Warten warten_;
     Fehlversuche fehlversuche_;
     std::string letzterZeitplanFehler_;
     std::string letzterExportFehler_;
     std::set<std::string> gemeldeteWarnungen_;
+    std::vector<AuLauf> laeufe_;
 };
 
 }  // namespace kolma

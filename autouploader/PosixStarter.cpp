@@ -17,6 +17,30 @@ extern char** environ;
 
 namespace kolma {
 
+std::string StartfehlerText(int fehlernummer) {
+    switch (fehlernummer) {
+        case ENOENT:
+            return "Die Programmdatei wurde nicht gefunden.";
+        case EACCES:
+        case EPERM:
+            return "Keine Berechtigung, die Programmdatei auszuführen.";
+        case ENOEXEC:
+            return "Die Datei ist kein ausführbares Programm.";
+        case ENOMEM:
+        case EAGAIN:
+            return "Nicht genug Speicher oder zu viele Prozesse, um das Programm zu starten.";
+        default:
+            return "Systemfehler " + std::to_string(fehlernummer) + " (" + std::strerror(fehlernummer) + ")";
+    }
+}
+
+std::string StartfehlerText(const fs::path& programm) {
+    std::error_code ec;
+    if (!fs::exists(programm, ec)) return StartfehlerText(ENOENT);
+    if (::access(programm.c_str(), X_OK) != 0) return StartfehlerText(errno);
+    return "Das Programm konnte nicht gestartet werden.";
+}
+
 namespace {
 
 using Takt = std::chrono::steady_clock;
@@ -103,7 +127,7 @@ Programmende PosixStarter::StarteUndWarte(const fs::path& programm, const std::v
     pid_t pid = 0;
     const int fehler = posix_spawn(&pid, programm.c_str(), nullptr, attr.get(), argv.data(), environ);
     if (fehler != 0) {
-        ende.fehler = std::strerror(fehler);
+        ende.fehler = StartfehlerText(fehler);
         return ende;
     }
     ende.gestartet = true;
@@ -116,7 +140,7 @@ Programmende PosixStarter::StarteUndWarte(const fs::path& programm, const std::v
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             ende.exitcode = -1;
-            ende.fehler = std::strerror(errno);
+            ende.fehler = StartfehlerText(errno);
             return ende;
         }
     }

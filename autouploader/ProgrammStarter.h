@@ -37,6 +37,11 @@ class ProgrammStarter {
                                         const Laufzeitgrenze& grenze) = 0;
 };
 
+// Why a program could not be started, in German, for a system error number.
+std::string StartfehlerText(int fehlernummer);
+// The same for a program file that a starter could not run (missing, not executable).
+std::string StartfehlerText(const fs::path& programm);
+
 // posix_spawn with an argument vector and a blocking wait (for --once and --headless).
 class PosixStarter : public ProgrammStarter {
   public:

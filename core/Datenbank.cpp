@@ -9,7 +9,12 @@
 
 namespace kolma {
 
-void OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
+std::string OeffnenFehlgeschlagenText(const Verbindungsdaten& daten, std::string_view ursache) {
+    return "Verbindung zu Datenbank konnte nicht hergestellt werden.\r\nServer " + daten.server + ", Port " +
+           std::to_string(daten.port) + "\r\n\r\nUrsache : " + std::string(ursache);
+}
+
+std::optional<std::string> OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
     if (umg.db.Verbunden()) umg.db.Trenne();
     umg.log.Info("Öffne Datenbank...");
     Verbindungsdaten& daten = umg.shop.verbindung;
@@ -40,10 +45,11 @@ void OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
     }
     if (fehler) {
         umg.log.Info(*fehler);
-        umg.person.Meldung(Meldungsart::Fehler, "Verbindung zu Datenbank konnte nicht hergestellt werden.");
+        umg.person.Meldung(Meldungsart::Fehler, OeffnenFehlgeschlagenText(daten, *fehler));
         umg.log.Info("Fehler beim Öffnen der Datenbank");
         umg.log.Info("");
     }
+    return fehler;
 }
 
 bool StelleVerbindungBereit(Umgebung& umg, Verbindungsbedarf bedarf) {

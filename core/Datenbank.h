@@ -3,6 +3,8 @@
 // reconnect pause and the shop-type check that every transfer step makes first.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/Einstellungen.h"
@@ -15,7 +17,10 @@ namespace kolma {
 // dialog, and what the person typed is kept in the profile, so a later
 // reopening of the run never asks again. A failure is logged and shown;
 // nothing leaves the action. A prefix that must not go into SQL refuses the opening.
-void OeffneDBAction(Umgebung& umg, bool mitAnmeldung = true);
+// Returns the cause when the opening failed (the server's own text, kept as it is).
+std::optional<std::string> OeffneDBAction(Umgebung& umg, bool mitAnmeldung = true);
+// The message box of a failed opening: a German sentence with server and port, the cause after it.
+std::string OeffnenFehlgeschlagenText(const Verbindungsdaten& daten, std::string_view ursache);
 void SchliesseDBAction(Umgebung& umg);
 
 // What a step of a run needs of the database connection. The run driver makes

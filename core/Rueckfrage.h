@@ -18,6 +18,7 @@
 namespace kolma {
 
 enum class Meldungsart { Information, Warnung, Fehler };
+enum class Antwort { Ja, Nein, Abbrechen };
 
 // Login data of the database login dialog ("Anmeldung").
 struct Anmeldedaten {
@@ -40,6 +41,16 @@ class Rueckfrage {
     // Yes/No question; `sichereAntwort` is what is taken without a person
     // (No for anything destructive). Returns true for Yes.
     virtual bool FrageJaNein(std::string_view text, bool sichereAntwort) = 0;
+    // The same, but Enter presses Yes (a question whose usual answer is Yes);
+    // without a person the answer is still `sichereAntwort`.
+    virtual bool FrageJaNeinVorgabeJa(std::string_view text, bool sichereAntwort) {
+        return FrageJaNein(text, sichereAntwort);
+    }
+    // Yes, No or Cancel, with Yes under Enter (save the changes before closing?).
+    // Where a person cannot answer it is a Yes/No question with No as the safe answer.
+    virtual Antwort FrageJaNeinAbbrechen(std::string_view text) {
+        return FrageJaNein(text, false) ? Antwort::Ja : Antwort::Nein;
+    }
     // The database login dialog; false when cancelled.
     virtual bool Anmeldung(Anmeldedaten& daten) = 0;
     // The shop selection dialog; empty when cancelled.

@@ -210,8 +210,9 @@ Schrittausgang UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
     const IniDatei ini = env.Einstellungen();
     if (ini.Lese(Schluessel::Ftp::kBildtransfer) && !env.still) {
         // Without a person the pictures stay as they are: the person asked to be asked.
-        if (!env.person.FrageJaNein("Sollen die Artikelbilder mit dem \r\nShopsystem abgeglichen werden ?",
-                                    false)) {
+        // the person asked to be asked: Enter answers Yes
+        if (!env.person.FrageJaNeinVorgabeJa(
+                "Sollen die Artikelbilder mit dem \r\nShopsystem abgeglichen werden ?", false)) {
             env.log.Info("Artikelbilderabgleich auf Benutzerwunsch abgebrochen");
             return Schrittausgang::Fertig;
         }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/Text.h"
+#include "orders/EtikettenVorlage.h"
 
 namespace kolma {
 
@@ -16,6 +17,19 @@ constexpr std::string_view kEndung = ".fr3";
 
 fs::path VorlagenOrdner(const fs::path& programmOrdner) {
     return FindeOhneGross(programmOrdner, "Etiketten");
+}
+
+bool LegeErsteVorlageAn(const fs::path& programmOrdner) {
+    std::error_code ec;
+    const fs::path ordner = VorlagenOrdner(programmOrdner);
+    if (fs::exists(ordner, ec) || ec) return false;
+    if (!fs::create_directory(ordner, ec) || ec) return false;
+    try {
+        SpeichereVorlage(ordner / (std::string(kErsteVorlage) + ".fr3"), StandardVorlage());
+    } catch (const std::exception&) {
+        return false;  // the dialog then offers "Neu" as before
+    }
+    return true;
 }
 
 std::vector<std::string> ListeVorlagen(const fs::path& programmOrdner) {

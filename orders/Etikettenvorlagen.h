@@ -28,6 +28,14 @@ fs::path VorlagenDatei(const fs::path& programmOrdner, std::string_view name);
 // when it cannot. The file itself is written only by the designer's "Speichern".
 fs::path NeueVorlagenDatei(const fs::path& programmOrdner);
 
+// The template that comes with the programs, so the label dialog can print on
+// the first day.
+inline constexpr std::string_view kErsteVorlage = "Adressetiketten";
+// Creates the folder Etiketten with the first template when the folder does
+// not exist yet; a folder that exists stays as it is (also when empty: its
+// templates were deleted on purpose). True when the template was written.
+bool LegeErsteVorlageAn(const fs::path& programmOrdner);
+
 // The question before a template goes to the trash.
 inline constexpr std::string_view kLoeschFrage =
     "Wollen Sie den Report\r\n\r\n\r\n\r\nwirklich löschen ?\r\nDie Daten können nicht wieder hergestellt "

@@ -100,6 +100,10 @@ schritt "Demo KOLMA folder $KOLMA"
 "$DEMODATEN" kolma "$KOLMA" "$ANZAHL"
 mkdir -p "$OSC/Webshops"
 install -m 755 "$BAU/bin/KOLMASHOP" "$BAU/bin/KOLMASHOPAU" "$OSC/"
+# what comes with the programs: the fonts of labels and log viewer, Qt's German texts
+for beigabe in Schriften Uebersetzungen; do
+    [ -d "$BAU/bin/$beigabe" ] && { rm -rf "${OSC:?}/$beigabe"; cp -r "$BAU/bin/$beigabe" "$OSC/"; }
+done
 # Written on every run: the schedule is due again, the access data are those of the running services.
 "$DEMODATEN" einstellungen "$OSC/Webshops/$SHOP.INI" "$SHOPART" "$DBNAME" "$FTPORDNER"
 echo "programs and settings in $OSC"
@@ -142,6 +146,13 @@ AULOG=$OSC/Log/KOLMASHOPAU.LOG
 AU_ZEILEN=0
 [ -f "$AULOG" ] && AU_ZEILEN=$(wc -l <"$AULOG")
 
+# The autouploader names its run by the minute (AE_ddmmhhnn): a second demo within the
+# same minute waits for the next one instead of overwriting the first run's files and log.
+while [ -e "$OSC/Log/ae_$(date +%d%m%H%M).LOG" ]; do
+    [ -z "${GEWARTET:-}" ] && echo "   (waiting for the next minute: this minute's upload run exists already)"
+    GEWARTET=1
+    sleep 1
+done
 schritt "KOLMASHOPAU --once, $ANZEIGE: export of artikel.dbf, then KOLMASHOP AE_... AS \"$SHOP\""
 starte "$DEMO/kolmashopau.err" "$OSC/KOLMASHOPAU" --once
 RC_AU=$RC
@@ -152,7 +163,7 @@ RC_A=$(LC_ALL=C sed -n 's/.* : KOLMASHOP beendet : .* : Exitcode \([0-9]*\)$/\1/
 [ -n "$LAUF_A" ] || { cat "$AU_NEU" >&2; fehler "KOLMASHOPAU started no upload; see $AULOG"; }
 LOG_A=$OSC/Log/${LAUF_A,,}.LOG
 
-LAUF_B=BK_$(date +%d%m%H%M)
+LAUF_B=BK_$(date +%d%m%H%M%S)  # to the second: a second demo never overwrites the first one's import files
 LOG_B=$OSC/Log/${LAUF_B,,}.LOG
 schritt "KOLMASHOP $LAUF_B BK \"$SHOP\": orders and customers"
 [ -z "${KOLMASHOP_HEADLESS:-}" ] && echo "   (close the address label dialog, then the result window with \"Beenden\", to see the summary)"

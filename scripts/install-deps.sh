@@ -14,8 +14,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   # services for tests, demo and benchmarks
   mariadb-server mariadb-client python3-pyftpdlib tinyproxy
-  # windows without a screen, screenshots (with the fonts they are drawn in), PDF checks
-  xvfb xauth poppler-utils fonts-dejavu-core
+  # windows without a screen, screenshots, PDF checks
+  xvfb xauth poppler-utils
+  # what comes with the programs: the fonts of the labels and the log viewer, Qt's German texts
+  fonts-dejavu-core qt6-translations-l10n
+  # the German locale of the tests that run under it
+  locales
   # benchmark references
   lftp python3-dbfread
 )

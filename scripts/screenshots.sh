@@ -2,8 +2,10 @@
 # Renders the windows of KOLMASHOP into docs/screenshots/*.png: every page of
 # the setup dialog on a demo shop (its database on the private MariaDB server,
 # so the pages that read the shop database can be entered), the new-shop
-# dialog, the shop selection, the result window, the log viewer, the label
-# designer, the time dialog of page "Auto" and the SQL editor. Offscreen (QWidget::grab), no screen needed.
+# dialog, the shop selection, the result window (during and after a run), the
+# progress window, the log viewer, the label designer, the time dialog of page
+# "Auto", the SQL editor, and the autouploader's progress window and list of
+# runs. Offscreen (QWidget::grab), no screen needed.
 # Options through the environment: BUILD_DIR (default build), SCREENSHOT_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +13,8 @@ export BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/build.sh --target kolma_bildschirmfotos
 
 # Services that already run are used and left running; otherwise they are started and stopped here.
-# (The status is read whole first: `grep -q` ending the pipe early made it fail under pipefail.)
-dienste=$(bash scripts/services.sh status)
-if [[ $dienste == *"db: running"* ]]; then
+source scripts/dienste.sh
+if dienste_laufen scripts/services.sh db; then
     echo "screenshots: using the running database server" >&2
 else
     trap 'bash scripts/services.sh stop' EXIT

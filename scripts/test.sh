@@ -14,9 +14,8 @@ bash scripts/build.sh
 
 # Services that already run (a developer's session) are used and left running;
 # otherwise they are started here and stopped at the end.
-# (The status is read whole first: `grep -q` ending the pipe early made it fail under pipefail.)
-dienste=$(bash scripts/services.sh status)
-if [[ $dienste == *"db: running"* && $dienste == *"ftp: running"* ]]; then
+source scripts/dienste.sh
+if dienste_laufen scripts/services.sh db ftp; then
     echo "test: using the running services" >&2
 else
     trap 'bash scripts/services.sh stop' EXIT

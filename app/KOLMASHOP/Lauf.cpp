@@ -1,5 +1,7 @@
 #include "app/KOLMASHOP/Lauf.h"
 
+#include <algorithm>
+
 #include "app/KOLMASHOP/Schritte.h"
 #include "core/Datenbank.h"
 #include "core/Text.h"
@@ -59,23 +61,29 @@ std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string
     return gewaehlt;
 }
 
-// The database of the run and its languages; false when it could not be opened.
-bool OeffneDatenbank(TDMod& dmod, const std::string& shop) {
+// The database of the run and its languages; the cause when it could not be opened.
+std::optional<std::string> OeffneDatenbank(TDMod& dmod) {
     Umgebung& umg = dmod.umg;
-    OeffneDBAction(umg);
-    if (!umg.db.Verbunden()) {
-        LogeSicher(dmod,
-                   "Die Datenbank des Webshops " + shop +
-                       " konnte nicht geöffnet werden. Es wird kein Datentransfer ausgeführt.",
-                   kFehler);
-        return false;
+    if (auto ursache = OeffneDBAction(umg); ursache || !umg.db.Verbunden()) {
+        return ursache.value_or("unbekannt");
     }
     try {
         GetSprachenAction(umg);
     } catch (const std::exception& e) {
         LogeSicher(dmod, std::string("Sprachen konnten nicht gelesen werden: ") + e.what(), kFehler);
     }
-    return true;
+    return std::nullopt;
+}
+
+// The run's own log starts with its header and names the shop that ran.
+void SchreibeKopf(TDMod& dmod, const std::vector<std::string>& argumente, const std::string& shop) {
+    dmod.log.SetzeLaufname(Klein(argumente[0]));
+    try {
+        dmod.log.SchreibeLogKopf(dmod.umg.programmVersion, argumente);
+    } catch (const LogFehler& e) {
+        dmod.umg.person.Meldung(Meldungsart::Fehler, e.what());
+    }
+    LogeSicher(dmod, "Webshop : " + shop, kInfo);
 }
 
 // The shop locks the run holds, taken by the first step that needs each and
@@ -142,13 +150,20 @@ bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperre
         }
     } catch (const std::exception& e) {
         LogeSicher(dmod, std::string(s.name) + ": " + e.what(), kFehler);
-        umg.person.Meldung(Meldungsart::Fehler, e.what());
+        // the server's own text (often English) follows a sentence of ours
+        umg.person.Meldung(Meldungsart::Fehler, "Der Schritt \"" + std::string(s.name) +
+                                                    "\" ist fehlgeschlagen.\r\n\r\nUrsache : " + e.what());
     }
     if (s.zeile) {
         umg.SetzeZeile(*s.zeile,
                        ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);
     }
     return true;
+}
+
+bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+    return std::any_of(schritte.begin(), schritte.end(),
+                       [&](const Schrittbeschreibung& s) { return ModusEnthaelt(modus, s.buchstabe); });
 }
 
 // The steps of the mode letters in the order of the step table.
@@ -207,24 +222,33 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     const std::string modus = Gross(argumente[1]);
     const bool still = modus.find('S') != std::string::npos;
 
-    // The opening's lines still go to KOLMASHOP.LOG.
-    if (!OeffneDatenbank(dmod, *shop)) {
+    // The opening's lines still go to KOLMASHOP.LOG; a failure is an error in the run's own log.
+    if (const auto ursache = OeffneDatenbank(dmod)) {
+        SchreibeKopf(dmod, argumente, *shop);
+        const Verbindungsdaten& daten = umg.shop.verbindung;
+        LogeSicher(dmod,
+                   "Die Datenbank des Webshops " + *shop + " (Server " + daten.server + ", Port " +
+                       std::to_string(daten.port) + ") konnte nicht geöffnet werden : " + *ursache +
+                       ". Es wird kein Datentransfer ausgeführt.",
+                   kFehler);
         LaufErgebnis r = Abbruch(dmod, LaufArt::DatenbankFehler, 2);
         r.still = still;
         r.schliessen = still || !umg.person.IstInteraktiv();
         return r;
     }
 
-    dmod.log.SetzeLaufname(Klein(argumente[0]));
     umg.still = still;
     umg.fortschritt = std::make_unique<Fortschritt>(umg.programmVersion, umg.shop.typText,
                                                     umg.person.ErzeugeFortschrittAnzeige(),
                                                     [&p = umg.person] { p.Arbeite(); });
     umg.fortschritt->ZeigeMitZeilen(ZeilenFuerModus(modus, schritte));
-    try {
-        dmod.log.SchreibeLogKopf(umg.programmVersion, argumente);
-    } catch (const LogFehler& e) {
-        umg.person.Meldung(Meldungsart::Fehler, e.what());
+    SchreibeKopf(dmod, argumente, *shop);
+    if (!HatSchritt(modus, schritte)) {
+        LogeSicher(dmod,
+                   "Die Modusbuchstaben \"" + argumente[1] +
+                       "\" enthalten keinen bekannten Schritt (R, Q, A, B, K). Es wird kein Datentransfer "
+                       "ausgeführt.",
+                   kWarnung);
     }
 
     // What a killed run left half-written; files of runs still working stay.
@@ -238,6 +262,7 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     umg.fortschritt.reset();
     LaufErgebnis r;
     r.art = LaufArt::Transfer;
+    r.schritteLiefen = HatSchritt(modus, schritte);
     SetzeErgebnis(dmod, r);
     r.still = still;
     r.schliessen = still;

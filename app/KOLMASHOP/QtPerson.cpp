@@ -14,6 +14,7 @@ namespace {
 class TransferAnzeige : public FortschrittAnzeige {
   public:
     TransferAnzeige() : fenster_(std::make_unique<TTransfer>()) {}
+    QWidget* Fenster() const { return fenster_.get(); }
     void Zeige(const FortschrittStand& s) override { fenster_->Zeige(s); }
     void ZeileGeaendert(const FortschrittStand& s, Schritt z) override { fenster_->ZeileGeaendert(s, z); }
     void ZaehlerGeaendert(const FortschrittStand& s) override { fenster_->ZaehlerGeaendert(s); }
@@ -23,43 +24,71 @@ class TransferAnzeige : public FortschrittAnzeige {
 };
 }  // namespace
 
+QWidget* QtPerson::FensterVorn() const {
+    if (QWidget* dialog = QApplication::activeModalWidget()) return dialog;
+    if (QWidget* aktiv = QApplication::activeWindow()) return aktiv;
+    if (fortschritt_ && fortschritt_->isVisible()) return fortschritt_;
+    return fenster_;
+}
+
 void QtPerson::Meldung(Meldungsart art, std::string_view text) {
     const QString titel = QApplication::applicationName();
     const QString t = QText(text);
+    QWidget* vorn = FensterVorn();
     switch (art) {
         case Meldungsart::Information:
-            QMessageBox::information(fenster_, titel, t);
+            QMessageBox::information(vorn, titel, t);
             break;
         case Meldungsart::Warnung:
-            QMessageBox::warning(fenster_, titel, t);
+            QMessageBox::warning(vorn, titel, t);
             break;
         case Meldungsart::Fehler:
-            QMessageBox::critical(fenster_, titel, t);
+            QMessageBox::critical(vorn, titel, t);
             break;
     }
 }
 
 bool QtPerson::FrageJaNein(std::string_view text, bool sichereAntwort) {
     const auto vorgabe = sichereAntwort ? QMessageBox::Yes : QMessageBox::No;
-    return QMessageBox::question(fenster_, QApplication::applicationName(), QText(text),
+    return QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
                                  QMessageBox::Yes | QMessageBox::No, vorgabe) == QMessageBox::Yes;
 }
 
+bool QtPerson::FrageJaNeinVorgabeJa(std::string_view text, bool) {
+    return QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+Antwort QtPerson::FrageJaNeinAbbrechen(std::string_view text) {
+    switch (QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Antwort::Ja;
+        case QMessageBox::No:
+            return Antwort::Nein;
+        default:
+            return Antwort::Abbrechen;
+    }
+}
+
 bool QtPerson::Anmeldung(Anmeldedaten& daten) {
-    MyConDlg dlg(daten, fenster_);
+    MyConDlg dlg(daten, FensterVorn());
     if (dlg.exec() != QDialog::Accepted) return false;
     daten = dlg.Daten();
     return true;
 }
 
 std::optional<std::string> QtPerson::WaehleShop(const std::vector<std::string>& shops) {
-    TShopauswahl dlg(shops, fenster_);
+    TShopauswahl dlg(shops, FensterVorn());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.GewaehlterShop();
 }
 
 std::unique_ptr<FortschrittAnzeige> QtPerson::ErzeugeFortschrittAnzeige() {
-    return std::make_unique<TransferAnzeige>();
+    auto anzeige = std::make_unique<TransferAnzeige>();
+    fortschritt_ = anzeige->Fenster();
+    return anzeige;
 }
 
 void QtPerson::ZeigeSqlWarten(bool sichtbar) {
@@ -91,7 +120,7 @@ void QtPerson::Arbeite() {
 }
 
 bool QtPerson::ZeigeArtikelListe(ArtikelListe& liste) {
-    TArtikelListe dlg(liste, fenster_);
+    TArtikelListe dlg(liste, FensterVorn());
     dlg.exec();
     return dlg.Geaendert();
 }

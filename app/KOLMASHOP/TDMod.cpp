@@ -2,6 +2,7 @@
 
 #include "core/DatenbankLog.h"
 #include "core/Text.h"
+#include "orders/Etikettenvorlagen.h"
 
 #ifndef KOLMA_VERSION
 #define KOLMA_VERSION "0.0.0.0"
@@ -38,6 +39,7 @@ void TDMod::DataModuleCreate() {
     umg.kolmaOrdner = kolma;
     umg.exportOrdner = FindeOhneGross(kolma, "WEBEXP");
     umg.importOrdner = FindeOhneGross(kolma, "WEBIMP");
+    LegeErsteVorlageAn(umg.programmOrdner);
 }
 
 }  // namespace kolma

@@ -14,6 +14,7 @@
 #include "app/KOLMASHOP/QtPerson.h"
 #include "app/KOLMASHOP/SetupAction.h"
 #include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
 #include "orders/AdrDruck.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QText("KOLMA 2 osCommerce V2"));
     QApplication::setQuitOnLastWindowClosed(true);
+    RichteOberflaecheEin(programmOrdner);
 
     QtPerson person;
     TDMod dmod(programmOrdner, person);
@@ -72,7 +74,6 @@ int main(int argc, char** argv) {
     fenster.beiHomepageAdmin = [&] { OeffneAdresse(dmod.umg, Schluessel::Verbindung::kWebshopAdminUrl); };
     // "Adressen" follows DruckeAdrAction: enabled while the deviating-address table holds rows.
     const auto folgeAdressen = [&] { fenster.AdressenBtn->setEnabled(DruckeAdrAktiv(dmod.abwAdrTable)); };
-    folgeAdressen();
     fenster.beiAdressen = [&] {
         DruckeAdrAction(dmod.umg, dmod.abwAdrTable);
         folgeAdressen();
@@ -80,8 +81,13 @@ int main(int argc, char** argv) {
     fenster.beiErsterAnzeige = [&] {
         const LaufErgebnis r = FuehreLaufAus(dmod, argumente, [&] { SetupAction(dmod, &fenster); });
         exitCode = r.exitCode;
+        if (!dmod.umg.shop.pfad.empty()) {
+            const IniDatei shop = dmod.umg.Einstellungen();
+            fenster.SetzeHomepages(shop.Lese(Schluessel::Verbindung::kWebshopUrl),
+                                   shop.Lese(Schluessel::Verbindung::kWebshopAdminUrl));
+        }
+        fenster.ZeigeErgebnis(r.schritteLiefen, r.ergebnisGesetzt && r.fehlerSichtbar, r.ergebnisText);
         folgeAdressen();
-        if (r.ergebnisGesetzt) fenster.ZeigeErgebnis(r.fehlerSichtbar, r.ergebnisText);
         if (r.schliessen) {
             if (r.still && r.fehlerSichtbar) person.Signalton();
             fenster.close();

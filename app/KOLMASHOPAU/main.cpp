@@ -21,6 +21,7 @@
 #include "autouploader/ui/AppInstances.h"
 #include "autouploader/ui/TDMod.h"
 #include "autouploader/ui/TMain.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 
 namespace {
@@ -49,6 +50,7 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     QApplication::setApplicationName(QStringLiteral("KOLMASHOPAU"));
     QApplication::setApplicationDisplayName(kolma::QText("KOLMASHOP Autoupload"));
     QApplication::setQuitOnLastWindowClosed(false);
+    kolma::RichteOberflaecheEin(kolma::EigenerOrdner());
 
     kolma::au::TMain main;  // the progress window; not shown at start
 

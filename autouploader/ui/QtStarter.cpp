@@ -37,7 +37,7 @@ Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vect
     Programmende ende;
     prozess.start();
     if (!prozess.waitForStarted(-1)) {
-        ende.fehler = prozess.errorString().toStdString();
+        ende.fehler = StartfehlerText(programm);
         return ende;
     }
     ende.gestartet = true;

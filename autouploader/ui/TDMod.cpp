@@ -53,8 +53,12 @@ TDMod::TDMod(AuOrdner ordner, TMain& main, std::unique_ptr<ProgrammStarter> star
 
     TrayIcon = new QSystemTrayIcon(TrayBild(0), this);
     TrayIcon->setObjectName("TrayIcon");
-    TrayIcon->setToolTip(QText("KOLMASHOP Autoupload"));
     TrayIcon->setContextMenu(TrayIconPopup);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason grund) {
+        if (grund == QSystemTrayIcon::Trigger || grund == QSystemTrayIcon::DoubleClick) ZeigeLaeufe();
+    });
+    laeufe_ = std::make_unique<TLaeufe>(aktion_->Ordner().schnittstellenOrdner);
+    AktualisiereHinweis();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         TrayIcon->show();
     } else if (HatBildschirm()) {
@@ -70,10 +74,26 @@ TDMod::~TDMod() {
 
 void TDMod::ExportCSV() {
     aktion_->Ausfuehren();
+    AktualisiereHinweis();
+    if (laeufe_->isVisible()) ZeigeLaeufe();
     if (endeNachTick_) {
         UpdateTimer->stop();
         emit ProgrammEnde();
     }
+}
+
+void TDMod::ZeigeLaeufe() {
+    laeufe_->Zeige(aktion_->LetzteLaeufe(), NaechsterFaelligerShop(aktion_->Ordner().schnittstellenOrdner));
+    laeufe_->show();
+    laeufe_->raise();
+    laeufe_->activateWindow();
+}
+
+void TDMod::AktualisiereHinweis() {
+    const auto& laeufe = aktion_->LetzteLaeufe();
+    const std::optional<AuLauf> letzter = laeufe.empty() ? std::nullopt : std::optional(laeufe.back());
+    TrayIcon->setToolTip(
+        QText(TrayHinweis(NaechsterFaelligerShop(aktion_->Ordner().schnittstellenOrdner), letzter)));
 }
 
 void TDMod::Beende() {

@@ -12,6 +12,7 @@
 
 #include "autouploader/AuLog.h"
 #include "autouploader/ExportCSVAction.h"
+#include "autouploader/ui/TLaeufe.h"
 #include "autouploader/ui/TMain.h"
 
 namespace kolma::au {
@@ -35,8 +36,13 @@ class TDMod : public QObject, public AuAnzeige {
     // How the general error message is shown (a message box, or standard error without a screen).
     void SetzeMeldung(std::function<void(std::string_view)> meldung) { meldung_ = std::move(meldung); }
 
-    // The timer tick: ExportCSVAction.
+    // The timer tick: ExportCSVAction; the tooltip follows.
     void ExportCSV();
+    // The left click on the tray icon: the window of the last runs.
+    void ZeigeLaeufe();
+    // The tooltip: next due upload and the last run.
+    void AktualisiereHinweis();
+    TLaeufe* Laeufe() { return laeufe_.get(); }
     // ExitAction: ends at once when idle; during a tick, after it (no further KOLMASHOP is started).
     void Beende();
 
@@ -62,6 +68,7 @@ class TDMod : public QObject, public AuAnzeige {
     std::function<void(std::string_view)> meldung_;
     int trayBild_ = 0;
     bool endeNachTick_ = false;
+    std::unique_ptr<TLaeufe> laeufe_;
 };
 
 // True when windows can be shown (not the offscreen or minimal platform).

@@ -75,7 +75,8 @@ void TMain::SetzeStand(long long position, long long maximum) {
     const int stufe = anteil >= 0.9 ? 2 : anteil >= 0.7 ? 1 : 0;
     if (stufe == farbstufe_) return;
     farbstufe_ = stufe;
-    static const char* const kFarben[] = {"#3c9a3c", "#e0a020", "#d04040"};
+    // Shades of green: the levels show the progress, and nothing is wrong when an export ends.
+    static const char* const kFarben[] = {"#3c9a3c", "#2f8f5a", "#25806f"};
     ProgressBar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #a0a0a0; background: white; }"
                                               "QProgressBar::chunk { background-color: %1; }")
                                    .arg(QLatin1String(kFarben[stufe])));

@@ -1,6 +1,7 @@
 #pragma once
 // The result window of KOLMASHOP ("Fertig ..."): the run starts at its first
-// showing; afterwards it shows the counts and offers log, shop pages, labels.
+// showing. While it runs the window says so and takes no input; afterwards it
+// shows whether steps ran, the counts, and offers log, shop pages and labels.
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +22,12 @@ class TMain : public QWidget {
     std::function<void()> beiHomepageAdmin;
     std::function<void()> beiAdressen;
 
-    void ZeigeErgebnis(bool fehlerSichtbar, const std::string& text);
+    // The end of the run: "abgeschlossen" only when steps ran; the counts when
+    // `fehlerSichtbar`. The buttons work from now on.
+    void ZeigeErgebnis(bool schritteLiefen, bool fehlerSichtbar, const std::string& text);
+    // The shop's home pages (cp1252); an empty address leaves its button disabled.
+    void SetzeHomepages(const std::string& homepage, const std::string& admin);
+    bool Laeuft() const { return laeuft_; }
 
     QLabel* FertigLabel = nullptr;
     QLabel* FehlerLabel = nullptr;
@@ -33,9 +39,14 @@ class TMain : public QWidget {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     bool gezeigt_ = false;
+    bool laeuft_ = true;  // the run starts at the first showing
+    bool homepage_ = false;
+    bool admin_ = false;
 };
 
 }  // namespace kolma

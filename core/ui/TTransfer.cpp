@@ -1,9 +1,12 @@
 #include "core/ui/TTransfer.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ui/QtText.h"
 
@@ -89,52 +92,72 @@ TTransfer::TTransfer(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("Transfer");
-    setFixedSize(468, 332);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(221, 232, 245));
     setPalette(pal);
 
+    // Layouts instead of positions: the window takes what its texts need, at
+    // least its old 468 x 332 pixels.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(4);
+
     TitelRLabel = new QLabel(this);
-    TitelRLabel->setGeometry(16, 16, 193 + 40, 40);
     QFont titel = TitelRLabel->font();
     titel.setBold(true);
     titel.setPointSize(14);
     TitelRLabel->setFont(titel);
-
     drehkreis_ = new Drehkreis(this);
-    drehkreis_->setGeometry(412, 8, 41, 41);
-
+    const int kreis = std::max(41, TitelRLabel->fontMetrics().height() + 8);
+    drehkreis_->setFixedSize(kreis, kreis);
     MySQL4Label = new QLabel(QText("MySQL4 - Kompatibilitätsmodus"), this);
-    MySQL4Label->setGeometry(258, 43, 200, 14);
     MySQL4Label->setStyleSheet("color: red;");
     MySQL4Label->hide();
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(TitelRLabel, 0, Qt::AlignVCenter);
+    kopf->addStretch(1);
+    kopf->addWidget(MySQL4Label, 0, Qt::AlignBottom);
+    kopf->addWidget(drehkreis_);
+    layout->addLayout(kopf);
 
     PosLB = new QListWidget(this);
-    PosLB->setGeometry(16, 57, 433, 200);
     PosLB->setIconSize(QSize(32, 24));
     PosLB->setSelectionMode(QAbstractItemView::NoSelection);
     PosLB->setFocusPolicy(Qt::NoFocus);
+    PosLB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PosLB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont fett = PosLB->font();
     fett.setBold(true);
     PosLB->setFont(fett);
+    const QFontMetrics fm(fett);
+    const int zeilenhoehe = std::max(28, fm.height() + 8);
+    int breite = 433;
     for (const auto text : kSchrittTexte) {
         auto* eintrag = new QListWidgetItem(StatusBild(Zeilenstatus::NichtAngefordert), QText(text), PosLB);
-        eintrag->setSizeHint(QSize(400, 28));
+        eintrag->setSizeHint(QSize(0, zeilenhoehe));
         eintrag->setData(kStatusRolle, static_cast<int>(Zeilenstatus::NichtAngefordert));
+        breite = std::max(breite, fm.horizontalAdvance(QText(text)) + 32 + 24);
     }
+    const int rahmen = 2 * PosLB->frameWidth();
+    PosLB->setFixedSize(breite + rahmen,
+                        std::max(200, zeilenhoehe * static_cast<int>(kSchrittTexte.size()) + rahmen + 4));
+    layout->addWidget(PosLB);
 
     PosLabel = new QLabel(this);
-    PosLabel->setGeometry(19, 263, 430, 16);
+    layout->addWidget(PosLabel);
     Progress = new QProgressBar(this);
-    Progress->setGeometry(16, 282, 433, 28);
+    Progress->setMinimumHeight(28);
     Progress->setTextVisible(false);
     Progress->setRange(0, 1);
     Progress->setValue(0);
+    layout->addWidget(Progress);
     ProzentLabel = new QLabel(this);
-    ProzentLabel->setGeometry(19, 311, 430, 16);
     ProzentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(ProzentLabel);
 
+    adjustSize();
     if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
         move(bildschirm->availableGeometry().center() - rect().center());
     }

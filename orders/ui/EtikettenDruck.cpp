@@ -1,8 +1,10 @@
 #include "orders/ui/EtikettenDruck.h"
 
 #include <QFontMetricsF>
+
 #include <QPageLayout>
 #include <QPageSize>
+#include "core/ui/Programmstart.h"
 
 #include "core/ui/QtText.h"
 
@@ -38,7 +40,7 @@ void RichteDruckerEin(QPrinter& drucker, const EtikettenVorlage& v) {
 
 void ZeichneSeite(QPainter& maler, const EtikettenVorlage& v, const SeitenBild& seite, bool rahmen) {
     const double proMm = maler.device()->logicalDpiX() / 25.4;
-    QFont schrift(QText(v.schrift));
+    QFont schrift = EtikettenSchrift(v.schrift);
     schrift.setPointSizeF(v.schriftgroesse);
     schrift.setBold(v.fett);
     const QFontMetricsF masse(schrift, maler.device());

@@ -4,8 +4,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/ui/QtText.h"
@@ -49,7 +51,13 @@ TEtikettenDesigner::TEtikettenDesigner(const EtikettenVorlage& vorlage, fs::path
     QGroupBox* text = BaueText();
     BaueVorschauUndKnoepfe();
     OrdneAn(seite, raster, schrift, text);
-    resize(1150, 720);
+    // 1150 x 720 where the screen has room; a smaller screen (1920 x 1080 at 150 %) gets what
+    // it has and scrolls the rest.
+    QSize groesse(1150, 720);
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
+        groesse = groesse.boundedTo(bildschirm->availableGeometry().size() * 0.95);
+    }
+    resize(groesse.expandedTo(minimumSizeHint()));
 
     ZeigeVorlage(vorlage);
     VerbindeSignale();
@@ -134,7 +142,7 @@ QGroupBox* TEtikettenDesigner::BaueText() {
     ZeilenTabelle->setToolTip(
         QText("Eine Zeile mit \"Leer weglassen\" entfällt, wenn alle ihre Felder leer sind."));
     ZeileNeuBtn = new QPushButton(QText("Zeile &einfügen"), text);
-    ZeileLoeschenBtn = new QPushButton(QText("Zeile &entfernen"), text);
+    ZeileLoeschenBtn = new QPushButton(QText("Zeile entfe&rnen"), text);
     ZeileAufBtn = new QPushButton(QText("Nach &oben"), text);
     ZeileAbBtn = new QPushButton(QText("Nach &unten"), text);
     FeldBox = new QComboBox(text);
@@ -162,10 +170,10 @@ void TEtikettenDesigner::BaueVorschauUndKnoepfe() {
     HinweisLabel->setStyleSheet(QText("color: darkred"));
 
     Ansicht = new TEtikettenAnsicht(this);
-    Ansicht->setMinimumSize(320, 420);
+    Ansicht->setMinimumSize(240, 300);
 
     SpeichernBtn = new QPushButton(QText("&Speichern"), this);
-    SchliessenBtn = new QPushButton(QText("Schließen"), this);
+    SchliessenBtn = new QPushButton(QText("Sch&ließen"), this);
 }
 
 // The groups at the left, the text in the middle with the hints below, the
@@ -184,13 +192,23 @@ void TEtikettenDesigner::OrdneAn(QGroupBox* seite, QGroupBox* raster, QGroupBox*
     auto* mitte = new QVBoxLayout;
     mitte->addWidget(text, 1);
     mitte->addWidget(HinweisLabel);
-    auto* gitter = new QGridLayout(this);
+    // Everything but the buttons scrolls when the screen is smaller than the groups need.
+    auto* inhalt = new QWidget;
+    auto* gitter = new QGridLayout(inhalt);
+    gitter->setContentsMargins(0, 0, 0, 0);
     gitter->addLayout(links, 0, 0);
     gitter->addLayout(mitte, 0, 1);
     gitter->addWidget(Ansicht, 0, 2);
     gitter->setColumnStretch(1, 1);
     gitter->setColumnStretch(2, 1);
-    gitter->addLayout(knoepfe, 1, 0, 1, 3);
+    Rollbereich = new QScrollArea(this);
+    Rollbereich->setWidgetResizable(true);
+    Rollbereich->setFrameShape(QFrame::NoFrame);
+    Rollbereich->setWidget(inhalt);
+    Rollbereich->setMinimumSize(480, 320);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Rollbereich, 1);
+    layout->addLayout(knoepfe);
 }
 
 void TEtikettenDesigner::VerbindeSignale() {
@@ -378,11 +396,17 @@ bool TEtikettenDesigner::Speichere() {
 }
 
 void TEtikettenDesigner::reject() {
-    if (geaendert_ &&
-        person_.FrageJaNein("Die Vorlage wurde geändert.\r\nSollen die Änderungen gespeichert werden ?",
-                            false) &&
-        !Speichere()) {
-        return;  // stays open with the changes
+    if (geaendert_) {
+        switch (person_.FrageJaNeinAbbrechen(
+            "Die Vorlage wurde geändert.\r\nSollen die Änderungen gespeichert werden ?")) {
+            case Antwort::Ja:
+                if (!Speichere()) return;  // stays open with the changes
+                break;
+            case Antwort::Nein:
+                break;
+            case Antwort::Abbrechen:
+                return;
+        }
     }
     QDialog::reject();
 }

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -60,6 +61,7 @@ class TEtikettenDesigner : public QDialog {
     QComboBox* FeldBox = nullptr;
     QPushButton* FeldBtn = nullptr;
     QLabel* HinweisLabel = nullptr;
+    QScrollArea* Rollbereich = nullptr;
     TEtikettenAnsicht* Ansicht = nullptr;
     QPushButton* SpeichernBtn = nullptr;
     QPushButton* SchliessenBtn = nullptr;

@@ -1,7 +1,10 @@
 #include "orders/ui/TEtikettenVorschau.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QToolBar>
 
 #include "core/ui/QtText.h"
@@ -22,6 +25,21 @@ TEtikettenVorschau::TEtikettenVorschau(EtikettenVorlage vorlage, std::vector<Abw
     if (auto* leiste = findChild<QToolBar*>()) {
         leiste->addSeparator();
         leiste->addAction(PdfAction);
+    }
+}
+
+void TEtikettenVorschau::setVisible(bool sichtbar) {
+    const bool erstesMal = sichtbar && !gezeigt_;
+    if (erstesMal) {
+        gezeigt_ = true;
+        if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
+            const QRect frei = bildschirm->availableGeometry();
+            resize(frei.width() * 3 / 4, frei.height() * 9 / 10);
+        }
+    }
+    QPrintPreviewDialog::setVisible(sichtbar);
+    if (erstesMal) {
+        if (auto* vorschau = findChild<QPrintPreviewWidget*>()) vorschau->fitToWidth();
     }
 }
 

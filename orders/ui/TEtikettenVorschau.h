@@ -21,9 +21,14 @@ class TEtikettenVorschau : public QPrintPreviewDialog {
 
     QAction* PdfAction = nullptr;  // "PDF exportieren" in the tool bar
 
+    // Opens at the width of the page, in most of the screen: the whole page at
+    // once is too small to read.
+    void setVisible(bool sichtbar) override;
+
   private:
     void FrageUndExportiere();
 
+    bool gezeigt_ = false;
     EtikettenVorlage vorlage_;
     std::vector<AbwAdresse> zeilen_;
 };

@@ -5,15 +5,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 
+#include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/LogDruck.h"
 #include "setup/ui/LogMarkierer.h"
@@ -26,7 +31,7 @@ namespace kolma {
 namespace {
 
 QFont LogSchrift() {
-    QFont schrift(QStringLiteral("Courier New"), 10);
+    QFont schrift(QString::fromLatin1(kFesteSchrift), 10);
     schrift.setStyleHint(QFont::Monospace);
     schrift.setFixedPitch(true);
     return schrift;
@@ -54,6 +59,46 @@ bool DruckDialog(QWidget* eltern, QPrinter& drucker) {
 
 QIcon Bild(const QStyle* stil, const char* thema, QStyle::StandardPixmap ersatz) {
     return QIcon::fromTheme(QString::fromLatin1(thema), stil->standardIcon(ersatz));
+}
+
+// A printer and an envelope of our own where the desktop has no icon theme:
+// the style offers neither.
+QIcon GezeichnetesBild(const char* thema, const std::function<void(QPainter&)>& zeichne) {
+    QPixmap bild(24, 24);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    zeichne(p);
+    p.end();
+    return QIcon::fromTheme(QString::fromLatin1(thema), QIcon(bild));
+}
+
+QIcon DruckerBild() {
+    return GezeichnetesBild("document-print", [](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 2.5, 10, 7));  // paper going in
+        p.setBrush(QColor(120, 130, 145));
+        p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);  // the printer
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 14.5, 11, 7));  // the printed sheet
+        p.drawLine(QPointF(8.5, 17), QPointF(15.5, 17));
+        p.drawLine(QPointF(8.5, 19), QPointF(13.5, 19));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(80, 200, 80));
+        p.drawEllipse(QPointF(18.5, 11), 1, 1);
+    });
+}
+
+QIcon BriefBild() {
+    return GezeichnetesBild("mail-send", [](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setBrush(QColor(250, 240, 200));
+        p.drawRect(QRectF(2.5, 5.5, 19, 13));
+        p.drawPolyline(QPolygonF({{2.5, 5.5}, {12, 13}, {21.5, 5.5}}));
+        p.drawLine(QPointF(2.5, 18.5), QPointF(9.5, 11.5));
+        p.drawLine(QPointF(21.5, 18.5), QPointF(14.5, 11.5));
+    });
 }
 
 }  // namespace
@@ -86,6 +131,15 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     layout->addWidget(logMemo_, 1);
     layout->addWidget(statusBar_);
     logMemo_->setFocus();
+    amEnde_ = Gross(TextAusPfad(logDatei_.filename())) == "KOLMASHOP.LOG";
+}
+
+void TLogView::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!amEnde_) return;
+    amEnde_ = false;
+    logMemo_->moveCursor(QTextCursor::End);
+    logMemo_->ensureCursorVisible();
 }
 
 // Where the caller gave no dialog, the system's own.
@@ -100,11 +154,10 @@ void TLogView::SetzeStandardDialoge() {
 }
 
 void TLogView::BaueAktionen() {
-    drucken_ =
-        NeueAktion("LogDruckenAction", "&Drucken", Bild(style(), "document-print", QStyle::SP_FileIcon));
+    drucken_ = NeueAktion("LogDruckenAction", "&Drucken", DruckerBild());
     speichern_ = NeueAktion("SpeichernAction", "&Speichern",
                             Bild(style(), "document-save", QStyle::SP_DialogSaveButton));
-    email_ = NeueAktion("EMailAction", "EMail", Bild(style(), "mail-send", QStyle::SP_DriveNetIcon));
+    email_ = NeueAktion("EMailAction", "EMail", BriefBild());
     suchen_ =
         NeueAktion("SuchenAction", "Suchen", Bild(style(), "edit-find", QStyle::SP_FileDialogContentsView));
     goto_ = NeueAktion("GotoAction", "nächster Fehler/Warnung",

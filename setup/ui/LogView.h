@@ -62,6 +62,10 @@ class TLogView : public QDialog {
     void Drucken();
     void EMail();
 
+  protected:
+    // KOLMASHOP.LOG grows run by run: it opens at its end, the newest lines.
+    void showEvent(QShowEvent* e) override;
+
   private:
     // The parts of the window, built in this order by the constructor.
     void SetzeStandardDialoge();
@@ -76,6 +80,7 @@ class TLogView : public QDialog {
     QString text_;                     // the memo's text, lines joined by '\n'
     Rueckfrage& person_;
     LogViewDialoge dialoge_;
+    bool amEnde_ = false;                    // opens at the end (KOLMASHOP.LOG)
     std::optional<qsizetype> suchPosition_;  // start of the last match of this search
 
     ZeilenMemo* logMemo_;

@@ -121,7 +121,9 @@ class Demo : public ::testing::TestWithParam<Shopschema> {
     // KOLMASHOPAU --once; returns the export name that it started KOLMASHOP with.
     std::string Autoupload() {
         const auto r = StarteProgramm(kolma_->Programm("KOLMASHOPAU"), {"--once"}, OhnePerson());
-        EXPECT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
+        // xt:Commerce cannot use the demo's bitmaps: each upload logs them as errors, and
+        // "--once" reports a KOLMASHOP that ended with errors
+        EXPECT_EQ(r.exitCode, shop_ == Shoptyp::XtCommerce ? 1 : 0) << r.fehlerAusgabe;
         const std::string aulog = LeseDatei(kolma_->Osc() / "Log" / "KOLMASHOPAU.LOG").value_or("");
         std::smatch m;
         const std::regex start(" : Starte KOLMASHOP : (AE_[0-9]{8}) AS \"Demo Shop\"\r\n");

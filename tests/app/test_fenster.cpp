@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "app/KOLMASHOP/Lauf.h"
+#include "app/KOLMASHOP/QtPerson.h"
 #include "app/KOLMASHOP/Schritte.h"
 #include "core/ui/Dialoge.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
 #include "core/ui/TTransfer.h"
@@ -18,8 +26,9 @@ int argc = 1;
 char name[] = "test";
 char* argv[] = {name, nullptr};
 QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A display that forwards to a window the test keeps.
@@ -75,7 +84,6 @@ TEST(TMain, ErgebnisUndKnoepfe) {
     App();
     TMain fenster;
     EXPECT_EQ(fenster.windowTitle(), "Fertig ...");
-    EXPECT_EQ(fenster.FertigLabel->text(), "Datentransfer abgeschlossen.");
     const QStringList knoepfe{fenster.LogBtn->text(), fenster.HomepageBtn->text(),
                               fenster.HomepageAdminBtn->text(), fenster.AdressenBtn->text(),
                               fenster.ExitBtn->text()};
@@ -87,16 +95,172 @@ TEST(TMain, ErgebnisUndKnoepfe) {
     fenster.show();
     QApplication::processEvents();
     EXPECT_TRUE(ersteAnzeige);
+
+    // While the run goes on the window says so and cannot be closed or used.
+    EXPECT_EQ(fenster.FertigLabel->text(), QText("Datentransfer läuft ..."));
+    for (auto* b : fenster.findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    fenster.close();
+    QTest::keyClick(&fenster, Qt::Key_Escape);
+    EXPECT_TRUE(fenster.isVisible());
+
+    fenster.SetzeHomepages("https://shop.example/", " ");
+    fenster.ZeigeErgebnis(true, true, ErgebnisText(1, 2));
+    EXPECT_EQ(fenster.FertigLabel->text(), "Datentransfer abgeschlossen.");
+    EXPECT_TRUE(fenster.HomepageBtn->isEnabled());
+    EXPECT_FALSE(fenster.HomepageAdminBtn->isEnabled());  // no address
+    EXPECT_TRUE(fenster.LogBtn->isEnabled());
     fenster.LogBtn->click();
     EXPECT_EQ(log, 1);
-    EXPECT_FALSE(fenster.FehlerLabel->isVisible());
-    fenster.ZeigeErgebnis(true, ErgebnisText(1, 2));
     EXPECT_TRUE(fenster.FehlerLabel->isVisible());
+    // the result text's LF CR is shown as one line break
     EXPECT_EQ(fenster.FehlerLabel->text(),
-              QText("Es sind 1 Fehler und 2 Warnungen bei der Datenüberagung aufgetreten\n\r"
+              QText("Es sind 1 Fehler und 2 Warnungen bei der Datenüberagung aufgetreten\n"
                     "Für weitere Informationen überprüfen Sie bitte die LOG-Datei."));
-    fenster.ExitBtn->click();
+    QTest::keyClick(&fenster, Qt::Key_Escape);
     EXPECT_FALSE(fenster.isVisible());
+}
+
+// Without a step that ran the window does not claim a finished transfer; Enter closes it.
+TEST(TMain, OhneSchritteKeinAbgeschlossen) {
+    App();
+    TMain fenster;
+    fenster.show();
+    fenster.ZeigeErgebnis(false, true, ErgebnisText(1, 0));
+    EXPECT_EQ(fenster.FertigLabel->text(), QText("Es wurde kein Datentransfer ausgeführt."));
+    EXPECT_FALSE(fenster.HomepageBtn->isEnabled());
+    QTest::keyClick(&fenster, Qt::Key_Return);
+    EXPECT_FALSE(fenster.isVisible());
+}
+
+// Enlarged system text: the window grows with its contents instead of cutting them.
+TEST(TMain, GrosseSchriftWirdNichtAbgeschnitten) {
+    App();
+    QFont gross = QApplication::font();
+    const QFont vorher = gross;
+    gross.setPointSizeF(gross.pointSizeF() * 1.6);
+    QApplication::setFont(gross);
+    {
+        TMain fenster;
+        fenster.show();
+        fenster.ZeigeErgebnis(true, true, ErgebnisText(12, 345));
+        QApplication::processEvents();
+        for (auto* b : fenster.findChildren<QPushButton*>()) {
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove('&')))
+                << b->text().toStdString();
+            EXPECT_LE(b->geometry().right(), fenster.width()) << b->text().toStdString();
+        }
+        EXPECT_GE(fenster.FehlerLabel->height(),
+                  fenster.FehlerLabel->heightForWidth(fenster.FehlerLabel->width()));
+    }
+    QApplication::setFont(vorher);
+}
+
+// The progress window keeps its texts whole with enlarged system text, too.
+TEST(TTransfer, GrosseSchriftWirdNichtAbgeschnitten) {
+    App();
+    QFont gross = QApplication::font();
+    const QFont vorher = gross;
+    gross.setPointSizeF(gross.pointSizeF() * 2.5);
+    QApplication::setFont(gross);
+    {
+        TTransfer fenster;
+        Fortschritt f("2.2.1.0", "2", std::make_unique<Weiter>(fenster), [] {});
+        f.ZeigeMitZeilen(ZeilenFuerModus("ab"));
+        QApplication::processEvents();
+        const QLabel* titel = fenster.TitelRLabel;
+        EXPECT_GE(titel->width(), titel->fontMetrics().horizontalAdvance(titel->text()));
+        EXPECT_LE(titel->geometry().right(), fenster.width());
+        const QListWidget* liste = fenster.PosLB;
+        for (int i = 0; i < liste->count(); ++i) {
+            const QRect zeile = liste->visualItemRect(liste->item(i));
+            EXPECT_LE(zeile.bottom(), liste->viewport()->height()) << i;
+            EXPECT_GE(zeile.height(), liste->fontMetrics().height()) << i;
+        }
+    }
+    QApplication::setFont(vorher);
+}
+
+// A message box belongs over the window in front: an open dialog, then the
+// progress window, and only then the result window.
+TEST(QtPerson, MeldungenUeberDemVorderenFenster) {
+    App();
+    TMain fenster;
+    QtPerson person(&fenster);
+    EXPECT_EQ(person.FensterVorn(), &fenster);
+    auto anzeige = person.ErzeugeFortschrittAnzeige();
+    Fortschritt f("2.2.1.0", "1", std::move(anzeige), [] {});
+    f.ZeigeMitZeilen(ZeilenFuerModus("a"));
+    QWidget* vorn = person.FensterVorn();
+    ASSERT_NE(vorn, nullptr);
+    EXPECT_NE(vorn, &fenster);
+    EXPECT_EQ(vorn->objectName(), "Transfer");
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    EXPECT_EQ(person.FensterVorn(), &dialog);
+}
+
+// The button under Enter of each kind of question: No where a wrong Yes
+// destroys, Yes where the person asked to be asked or has unsaved work.
+TEST(QtPerson, VorgabeknoepfeDerFragen) {
+    App();
+    QtPerson person;
+    struct Fall {
+        const char* name;
+        std::function<void()> frage;
+        QMessageBox::StandardButtons knoepfe;
+        QMessageBox::StandardButton vorgabe;
+    };
+    const Fall faelle[] = {
+        {"Ja/Nein sicher Nein", [&] { person.FrageJaNein("Löschen ?", false); },
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+        {"Ja/Nein Vorgabe Ja", [&] { person.FrageJaNeinVorgabeJa("Bilder abgleichen ?", false); },
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+        {"Ja/Nein/Abbrechen", [&] { person.FrageJaNeinAbbrechen("Speichern ?"); },
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes},
+    };
+    for (const Fall& f : faelle) {
+        QMessageBox::StandardButtons gesehen;
+        QMessageBox::StandardButton vorgabe = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            gesehen = box->standardButtons();
+            vorgabe = box->standardButton(box->defaultButton());
+            box->reject();
+        });
+        f.frage();
+        EXPECT_EQ(gesehen, f.knoepfe) << f.name;
+        EXPECT_EQ(vorgabe, f.vorgabe) << f.name;
+    }
+}
+
+// The start of both programs: the fonts that come with them decide how labels
+// and logs look, whatever this machine has; Qt's own buttons speak German under any locale.
+TEST(Programmstart, SchriftenUndDeutscheKnoepfe) {
+    App();
+    EXPECT_GE(LadeSchriften(SchriftenOrdner(KOLMA_BIN)), 6);
+    struct Fall {
+        const char* name;
+        const char* familie;
+        bool fest;
+    };
+    for (const Fall& f : {Fall{"Arial", "DejaVu Sans", false}, Fall{"Times New Roman", "DejaVu Serif", false},
+                          Fall{"courier new", "DejaVu Sans Mono", true}}) {
+        const QFontInfo info(EtikettenSchrift(f.name));
+        EXPECT_EQ(info.family(), f.familie) << f.name;
+        EXPECT_EQ(info.fixedPitch(), f.fest) << f.name;
+    }
+    EXPECT_EQ(EtikettenSchrift("Eigene Schrift").family(), "Eigene Schrift");  // kept as chosen
+    EXPECT_TRUE(QFontInfo(QFont(kFesteSchrift)).fixedPitch());
+
+    ASSERT_TRUE(LadeDeutscheUebersetzung(KOLMA_BIN));
+    QMessageBox box(QMessageBox::Question, "t", "?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "Ja");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "Nein");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "Abbrechen");
 }
 
 TEST(Dialoge, ShopauswahlUndAnmeldung) {

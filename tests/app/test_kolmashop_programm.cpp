@@ -38,10 +38,18 @@ TEST(KolmashopProgramm, LaufOhneBekannteBuchstabenSchreibtDenKopf) {
     k.SchreibeShop("Mein Shop", db.Daten());
     const auto r = StarteProgramm(k.Programm("KOLMASHOP"), {"AE_1", "XYZ", "Mein Shop"}, OhnePerson());
     EXPECT_EQ(r.exitCode, 0) << r.fehlerAusgabe;
-    EXPECT_EQ(Log(k, "ae_1.LOG"),
-              "KOLMASHOP II V.2.2.1.0\r\nProgrammpfad : " + k.Osc().string() +
-                  "\r\n Parameter 1 : AE_1\r\n Parameter 2 : XYZ\r\n Parameter 3 : Mein Shop\r\n"
-                  "===============================================\r\n");
+    // the header as it always was, then the shop and the warning that nothing was done
+    const auto zeilen = *LeseZeilen(k.Osc() / "Log" / "ae_1.LOG");
+    ASSERT_EQ(zeilen.size(), 8u);
+    EXPECT_EQ(
+        std::vector<std::string>(zeilen.begin(), zeilen.begin() + 6),
+        (std::vector<std::string>{"KOLMASHOP II V.2.2.1.0", "Programmpfad : " + k.Osc().string(),
+                                  " Parameter 1 : AE_1", " Parameter 2 : XYZ", " Parameter 3 : Mein Shop",
+                                  "==============================================="}));
+    EXPECT_TRUE(BeginntMit(zeilen[6], ":)  ")) << zeilen[6];
+    EXPECT_TRUE(zeilen[6].ends_with(" : Webshop : Mein Shop")) << zeilen[6];
+    EXPECT_TRUE(BeginntMit(zeilen[7], ":|  ")) << zeilen[7];
+    EXPECT_NE(zeilen[7].find("\"XYZ\""), std::string::npos) << zeilen[7];
     // the opening went to KOLMASHOP.LOG
     const std::string kopf = Log(k, "KOLMASHOP.LOG");
     EXPECT_NE(kopf.find(":)  "), std::string::npos);
@@ -61,13 +69,15 @@ TEST(KolmashopProgramm, FalscherServername) {
     k.SchreibeShop("Shop", falsch);
     const auto r = StarteProgramm(k.Programm("KOLMASHOP"), {"AE_2", "AS", "Shop"}, OhnePerson());
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.fehlerAusgabe.find("Fehler: Verbindung zu Datenbank konnte nicht hergestellt werden.\n"),
-              std::string::npos);
+    EXPECT_NE(r.fehlerAusgabe.find("Fehler: Verbindung zu Datenbank konnte nicht hergestellt "
+                                   "werden.\\r\\nServer kein-server.invalid, Port 3306\\r\\n"),
+              std::string::npos)
+        << r.fehlerAusgabe;
     EXPECT_EQ(r.fehlerAusgabe.find("streng-geheim"), std::string::npos);
     const auto zeilen = *LeseZeilen(k.Osc() / "Log" / "KOLMASHOP.LOG");
     // the information lines of the failed opening (the connection's own "before connecting"
-    // line among them), the last one empty, then our error line
-    ASSERT_EQ(zeilen.size(), 6u);
+    // line among them), the last one empty; our error line is in the run's own log
+    ASSERT_EQ(zeilen.size(), 5u);
     EXPECT_NE(zeilen[0].find(" : \xD6"
                              "ffne Datenbank..."),
               std::string::npos);
@@ -77,6 +87,8 @@ TEST(KolmashopProgramm, FalscherServername) {
                              "ffnen der Datenbank"),
               std::string::npos);
     EXPECT_EQ(zeilen[4], "");
-    EXPECT_TRUE(BeginntMit(zeilen[5], ":@"));
+    const std::string lauf = Log(k, "ae_2.LOG");
+    EXPECT_NE(lauf.find(":@  "), std::string::npos) << lauf;
+    EXPECT_EQ(lauf.find("streng-geheim"), std::string::npos);
     EXPECT_EQ(Log(k, "KOLMASHOP.LOG").find("streng-geheim"), std::string::npos);
 }

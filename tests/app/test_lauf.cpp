@@ -81,10 +81,13 @@ TEST(Lauf, ShopauswahlBeiMehrerenShopsUndUnbekanntemDrittenParameter) {
     EXPECT_FALSE(r.ergebnisGesetzt);
 }
 
+// A shop database that cannot be opened: the message names server and port
+// before the cause, and the run's own log holds the cause as an error.
 TEST(Lauf, DatenbankNichtErreichbar) {
     Aufbau a;
     Verbindungsdaten falsch;
     falsch.server = "kein-server.invalid";
+    falsch.port = 3399;
     falsch.benutzer = "u";
     falsch.passwort = "geheim-passwort";
     a.kolma.SchreibeShop("Shop", falsch);
@@ -92,11 +95,27 @@ TEST(Lauf, DatenbankNichtErreichbar) {
     EXPECT_EQ(r.art, LaufArt::DatenbankFehler);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.ergebnisGesetzt);
-    EXPECT_EQ(a.person.Texte("Fehler"),
-              std::vector<std::string>{"Verbindung zu Datenbank konnte nicht hergestellt werden."});
+    ASSERT_EQ(a.person.Texte("Fehler").size(), 1u);
+    EXPECT_TRUE(a.person.Texte("Fehler")[0].starts_with(
+        "Verbindung zu Datenbank konnte nicht hergestellt werden.\r\nServer kein-server.invalid, Port "
+        "3399\r\n\r\nUrsache : "))
+        << a.person.Texte("Fehler")[0];
     const std::string log = a.Log("KOLMASHOP.LOG");
     EXPECT_EQ(log.find("geheim-passwort"), std::string::npos);
-    EXPECT_FALSE(fs::exists(a.kolma.Osc() / "Log" / "ae_1.LOG"));
+    EXPECT_EQ(log.find(":@"), std::string::npos) << log;  // the opening's lines stay information
+
+    const std::string lauf = a.Log("ae_1.LOG");
+    EXPECT_EQ(lauf.rfind("KOLMASHOP II V.", 0), 0u) << lauf;
+    EXPECT_NE(lauf.find(" : Webshop : Shop\r\n"), std::string::npos) << lauf;
+    const auto fehler = lauf.find(":@  ");
+    ASSERT_NE(fehler, std::string::npos) << lauf;
+    EXPECT_NE(
+        lauf.find("Die Datenbank des Webshops Shop (Server kein-server.invalid, Port 3399) konnte nicht "
+                  "geöffnet werden : ",
+                  fehler),
+        std::string::npos)
+        << lauf;
+    EXPECT_EQ(lauf.find("geheim-passwort"), std::string::npos);
     EXPECT_EQ(a.dmod->log.Fehleranzahl(), 1);
 }
 
@@ -151,6 +170,13 @@ constexpr std::array<Schrittbeschreibung, 4> kVerbindungsschritte{{
      MerktVerbindung, std::nullopt},
 }};
 
+// The messages of one kind up to their first line break.
+std::vector<std::string> ErsteZeilen(const GeskriptetePerson& p, const std::string& art) {
+    std::vector<std::string> r;
+    for (const std::string& t : p.Texte(art)) r.push_back(t.substr(0, t.find("\r\n")));
+    return r;
+}
+
 Zeilenstatus Endstand(const GeskriptetePerson& p, Schritt s) {
     return p.fortschritt.empty() ? Zeilenstatus::NichtAngefordert
                                  : p.fortschritt.back().zeilen[static_cast<std::size_t>(s)];
@@ -174,7 +200,8 @@ TEST(Lauf, SchritteInFesterReihenfolgeUndFehlerStoppenNichtDenLauf) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.fehlerSichtbar);
     EXPECT_EQ(r.ergebnisText, ErgebnisText(2, 1));
-    EXPECT_EQ(a.person.Texte("Fehler"), std::vector<std::string>{"kaputt"});
+    EXPECT_EQ(a.person.Texte("Fehler"),
+              std::vector<std::string>{"Der Schritt \"Upload\" ist fehlgeschlagen.\r\n\r\nUrsache : kaputt"});
     EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), Zeilenstatus::Fehler);
     EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikelbilder), Zeilenstatus::Fertig);
     EXPECT_EQ(Endstand(a.person, Schritt::DownloadKundenliste), Zeilenstatus::Fehler);
@@ -184,6 +211,11 @@ TEST(Lauf, SchritteInFesterReihenfolgeUndFehlerStoppenNichtDenLauf) {
     const std::string log = a.Log("ae_7.LOG");
     EXPECT_EQ(log.rfind("KOLMASHOP II V.", 0), 0u);
     EXPECT_NE(log.find(" Parameter 2 : ksa\r\n"), std::string::npos);
+    // right after the header: the shop that ran
+    const auto kopfEnde = log.find("===============================================\r\n");
+    ASSERT_NE(kopfEnde, std::string::npos);
+    const std::string naechste = log.substr(kopfEnde + 49, log.find("\r\n", kopfEnde + 49) - kopfEnde - 49);
+    EXPECT_TRUE(naechste.starts_with(":)  ") && naechste.ends_with(" : Webshop : Shop")) << naechste;
     EXPECT_NE(log.find(" : Upload: kaputt\r\n"), std::string::npos);
 }
 
@@ -245,7 +277,7 @@ TEST(Lauf, OhneVerbindungLaeuftDerSchrittNicht) {
     EXPECT_EQ(gReihenfolge, "A2");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(
-        a.person.Texte("Fehler"),
+        ErsteZeilen(a.person, "Fehler"),
         (std::vector<std::string>{"Verbindung zu Datenbank konnte nicht hergestellt werden.", "Meldung B"}));
     EXPECT_NE(a.Log("ae_9.LOG").find(" : Keine Verbindung für B\r\n"), std::string::npos);
     EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), Zeilenstatus::Fertig);
@@ -264,10 +296,9 @@ TEST(Lauf, UploadOhneDatenbank) {
     ASSERT_EQ(schritte[1].name, "Upload Artikel");
     const auto r = FuehreLaufAus(*a.dmod, {"AE_9", "A", "Shop"}, nullptr, schritte);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(a.person.Texte("Fehler"),
-              (std::vector<std::string>{
-                  "Verbindung zu Datenbank konnte nicht hergestellt werden.",
-                  "Fehler beim Aufbau der Datenbankverbindung.\r\nDaten werden nicht übertragen !"}));
+    EXPECT_EQ(ErsteZeilen(a.person, "Fehler"),
+              (std::vector<std::string>{"Verbindung zu Datenbank konnte nicht hergestellt werden.",
+                                        "Fehler beim Aufbau der Datenbankverbindung."}));
     const std::string log = a.Log("ae_9.LOG");
     EXPECT_NE(log.find(" : Fehler bei Datenbankverbindung\r\n"), std::string::npos);
     EXPECT_EQ(log.find("Artikelexport"), std::string::npos);
@@ -297,8 +328,12 @@ TEST(Lauf, UnbekannteBuchstabenUndAbgelehnterReset) {
     a.kolma.SchreibeShop("Shop", db.Daten());
     const auto r = FuehreLaufAus(*a.dmod, {"AE_1", "XYZ", "Shop"}, nullptr);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_FALSE(r.fehlerSichtbar);
+    // nothing was done: one warning names the letters
+    EXPECT_EQ(r.ergebnisText, ErgebnisText(0, 1));
     EXPECT_FALSE(r.schliessen);
+    EXPECT_NE(a.Log("ae_1.LOG").find(":|  "), std::string::npos);
+    EXPECT_NE(a.Log("ae_1.LOG").find("Die Modusbuchstaben \"XYZ\" enthalten keinen bekannten Schritt"),
+              std::string::npos);
     // R asks; the safe answer leaves the shop as it is and the run without errors
     const auto r2 = FuehreLaufAus(*a.dmod, {"AE_1", "R", "Shop"}, nullptr);
     EXPECT_EQ(r2.exitCode, 0);
@@ -367,6 +402,8 @@ TEST(DataModuleCreate, KolmaOrdnerAusKolmashopIniWennKolmaExeFehlt) {
         dmod.DataModuleCreate();
         EXPECT_EQ(dmod.umg.kolmaOrdner, t.Pfad() / "irgendwo");
         EXPECT_EQ(dmod.log.Warnungsanzahl(), 1);
+        // the label dialog can print on the first day
+        EXPECT_TRUE(fs::exists(osc / "Etiketten" / "Adressetiketten.fr3"));
     }
     IniDatei(osc / "KOLMASHOP.INI").SchreibeText("Verbindung", "KOLMA", (t.Pfad() / "kolma").string());
     fs::create_directories(t.Pfad() / "kolma" / "webexp");

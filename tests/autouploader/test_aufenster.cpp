@@ -154,17 +154,34 @@ TEST(AuTray, TickMitFortschrittsfensterUndFehlermeldung) {
     Tray t(k, [&] { stand.emplace_back(fenster->ProgressBar->value(), fenster->ProgressLabel->text()); });
     fenster = &t.main;
     t.dmod.ExportCSV();
+    // while KOLMASHOP runs the window names the step and the shop
     ASSERT_EQ(stand.size(), 1u);
-    EXPECT_EQ(stand[0].first, 1);
-    EXPECT_EQ(stand[0].second, QText("[4711] - M\xFCller-Tisch"));
+    EXPECT_EQ(stand[0].second, QText("Upload A ..."));
     EXPECT_TRUE(t.meldungen.empty());
     EXPECT_TRUE(t.dmod.UpdateTimer->isActive());
+    // the tooltip tells the last run; a left click shows the runs
+    const std::string hinweis = Cp1252(t.dmod.TrayIcon->toolTip());
+    EXPECT_NE(hinweis.find("Letzter Lauf : A am 11.12.2011 15:30:00 erfolgreich"), std::string::npos)
+        << hinweis;
+    EXPECT_NE(hinweis.find("N\xE4"
+                           "chster Upload : A am "),
+              std::string::npos)
+        << hinweis;
+    emit t.dmod.TrayIcon->activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(t.dmod.Laeufe()->isVisible());
+    ASSERT_EQ(t.dmod.Laeufe()->LaufTabelle->rowCount(), 1);
+    EXPECT_EQ(t.dmod.Laeufe()->LaufTabelle->item(0, 1)->text(), "A");
+    t.dmod.Laeufe()->hide();
 
     // Without the table: the general error message, and back to idle.
     fs::remove(k.Kolma() / "artikel.dbf");
     t.dmod.ExportCSV();
     ASSERT_EQ(t.meldungen.size(), 1u);
-    EXPECT_EQ(t.meldungen[0].rfind("Open: file not found", 0), 0u);
+    // a German sentence first, the reader's text after it
+    EXPECT_EQ(
+        t.meldungen[0].rfind("Der Artikelexport ist fehlgeschlagen.\r\nUrsache : Open: file not found", 0),
+        0u)
+        << t.meldungen[0];
     EXPECT_TRUE(t.dmod.UpdateTimer->isActive());
     EXPECT_EQ(t.dmod.TrayBildNr(), 0);
     EXPECT_FALSE(t.main.isVisible());
@@ -205,6 +222,50 @@ TEST(AuProgressFenster, FarbstufenBei70Und90Prozent) {
     }
     f.SetzeStand(3'000'000'000LL, 6'000'000'000LL);  // beyond int: scaled
     EXPECT_EQ(f.ProgressBar->value() * 2, f.ProgressBar->maximum());
+}
+
+// The bar shows progress, not alarm: at the end of an export it is not red.
+TEST(AuProgressFenster, BalkenWirdNichtRot) {
+    App();
+    TMain f;
+    f.show();
+    for (const long long position : {50, 80, 99}) {
+        f.SetzeStand(position, 100);
+        QApplication::processEvents();
+        const QImage bild = f.ProgressBar->grab().toImage();
+        const QColor farbe = bild.pixelColor(bild.width() / 4, bild.height() / 2);
+        EXPECT_LT(farbe.red(), farbe.green()) << position << " " << farbe.name().toStdString();
+    }
+}
+
+// The runs window: newest first, the result of each, and the log of the run chosen.
+TEST(AuLaeufe, ErgebnisseUndLogs) {
+    App();
+    TestKolma k;
+    std::vector<fs::path> geoeffnet;
+    au::TLaeufe fenster(k.Osc(), [&](const fs::path& p) { geoeffnet.push_back(p); });
+    std::vector<AuLauf> laeufe = {
+        {Zeitpunkt{2011, 12, 11, 6, 0, 0}, "A", "AE_11120600", true, 0, ""},
+        {Zeitpunkt{2011, 12, 11, 6, 0, 5}, "B", "AE_11120600", true, 1, ""},
+        {Zeitpunkt{2011, 12, 11, 18, 0, 0}, "A", "AE_11121800", false, 0,
+         "Die Programmdatei wurde nicht gefunden."},
+    };
+    fenster.Zeige(laeufe, NaechsterShop{Zeitpunkt{2011, 12, 12, 6, 0, 0}, "A"});
+    EXPECT_EQ(fenster.NaechsterLabel->text(), QText("N\xE4"
+                                                    "chster Upload : A am 12.12.2011 06:00:00"));
+    ASSERT_EQ(fenster.LaufTabelle->rowCount(), 3);
+    const std::vector<std::string> ergebnisse = {"nicht gestartet : Die Programmdatei wurde nicht gefunden.",
+                                                 "mit Fehlern beendet (Exitcode 1)", "erfolgreich"};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(Cp1252(fenster.LaufTabelle->item(r, 2)->text()), ergebnisse[r]) << r;
+    fenster.LaufTabelle->setCurrentCell(1, 0);
+    fenster.LogBtn->click();
+    fenster.AuLogBtn->click();
+    EXPECT_EQ(geoeffnet, (std::vector<fs::path>{k.Osc() / "Log" / "ae_11120600.LOG",
+                                                k.Osc() / "Log" / "KOLMASHOPAU.LOG"}));
+    fenster.Zeige({}, std::nullopt);
+    EXPECT_EQ(fenster.NaechsterLabel->text(), "Kein Upload geplant");
+    EXPECT_FALSE(fenster.LogBtn->isEnabled());
 }
 
 TEST(AuQtStarter, WartetMitLaufenderEreignisschleife) {

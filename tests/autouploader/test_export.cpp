@@ -251,14 +251,17 @@ TEST(ExportCSVAction, FortschrittImIntervall) {
         lauf.action.Ausfuehren();
 
         EXPECT_EQ(FortschrittsIntervall(f.saetze), f.intervall);
+        // the export's steps, then one for the shop's upload
         const auto& st = lauf.anzeige.fortschritte;
-        ASSERT_EQ(st.size(), f.meldungen + 1) << f.saetze;
+        ASSERT_EQ(st.size(), f.meldungen + 2) << f.saetze;
         EXPECT_EQ(st[0].position, 0);
         EXPECT_EQ(st[0].maximum, f.saetze);
+        EXPECT_EQ(st[0].text, "Export ...");
         EXPECT_EQ(st[1].position, f.intervall);
         EXPECT_EQ(st[1].text,
-                  "[" + std::to_string(f.intervall) + "] - Artikel " + std::to_string(f.intervall));
-        EXPECT_EQ(st.back().position, f.intervall * static_cast<long long>(f.meldungen));
+                  "Export : [" + std::to_string(f.intervall) + "] - Artikel " + std::to_string(f.intervall));
+        EXPECT_EQ(st.back().text, "Upload Shop ...");
+        EXPECT_EQ(st[st.size() - 2].position, f.intervall * static_cast<long long>(f.meldungen));
         EXPECT_GE(lauf.anzeige.arbeitet, static_cast<int>(f.meldungen));
     }
 }
@@ -307,7 +310,11 @@ TEST(ExportCSVAction, FehlerBeendenDieAktionMitSchritt14) {
         Lauf lauf(k);
         lauf.action.Ausfuehren();
         ASSERT_EQ(lauf.anzeige.meldungen.size(), 1u) << f.name;
-        EXPECT_EQ(lauf.anzeige.meldungen[0].rfind(f.meldung, 0), 0u) << lauf.anzeige.meldungen[0];
+        // a sentence of ours, then the cause
+        EXPECT_EQ(lauf.anzeige.meldungen[0].rfind(
+                      "Der Artikelexport ist fehlgeschlagen.\r\nUrsache : " + f.meldung, 0),
+                  0u)
+            << lauf.anzeige.meldungen[0];
         EXPECT_TRUE(lauf.starter.starts.empty()) << f.name;
         EXPECT_TRUE(EndetMitSchritt14(lauf.anzeige.ereignisse)) << f.name;
         EXPECT_TRUE(!fs::exists(k.Webexp()) || fs::is_empty(k.Webexp())) << f.name;

@@ -21,9 +21,9 @@ namespace {
 
 using test::TestKolma;
 
-// The shop interface that the autouploader starts. Until KOLMASHOP can upload
-// articles, a stand-in records its call and writes "Letzter Upload" as the
-// article upload does; with true the real program runs against a test shop.
+// The shop interface that the autouploader starts: the real program against a
+// test shop, or a stand-in that records its call, writes "Letzter Upload" as the
+// article upload does, waits on request and ends with the exit code asked for.
 constexpr bool kEchtesKolmashop = true;
 
 constexpr const char* kStandIn =
@@ -34,7 +34,7 @@ constexpr const char* kStandIn =
     "if [ -n \"$KOLMA_TEST_WARTE\" ]; then touch \"$ordner/laeuft\"; sleep \"$KOLMA_TEST_WARTE\"; fi\n"
     "jetzt=$(date '+%d.%m.%Y %H:%M:%S')\n"
     "sed -i \"s/^Letzter Upload=.*\\$/Letzter Upload=$jetzt\\r/\" \"$ordner/Webshops/$3.INI\"\n"
-    "exit 0\n";
+    "exit \"${KOLMA_TEST_EXIT:-0}\"\n";
 
 // A child process with its standard error in a file; killed if still running at the end.
 class Prozess {
@@ -89,7 +89,7 @@ bool WarteAuf(const std::function<bool()>& bedingung,
 
 // A KOLMA installation with KOLMASHOPAU and KOLMASHOP in its program folder.
 struct Installation {
-    Installation() {
+    explicit Installation(bool echtesKolmashop = kEchtesKolmashop) : echt(echtesKolmashop) {
         ::setenv("KOLMASHOP_HEADLESS", "1", 1);
         // Qt complains on standard error without a runtime folder; the tests compare standard error.
         const char* laufzeit = std::getenv("XDG_RUNTIME_DIR");
@@ -101,7 +101,7 @@ struct Installation {
         }
         SchreibeAtomar(k.Kolma() / "KOLMA.EXE", "");
         fs::copy_file(fs::path(KOLMA_BIN) / "KOLMASHOPAU", Autouploader());
-        if (kEchtesKolmashop) {
+        if (echt) {
             fs::copy_file(fs::path(KOLMA_BIN) / "KOLMASHOP", k.Osc() / "KOLMASHOP");
         } else {
             SchreibeAtomar(k.Osc() / "KOLMASHOP", kStandIn, fs::perms::owner_all);
@@ -143,6 +143,7 @@ struct Installation {
         Prozess p(Autouploader(), argumente, Fehlerdatei());
         return p.Warte();
     }
+    bool echt;
     TestKolma k;
 };
 
@@ -218,9 +219,14 @@ TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {
     EXPECT_NE(log.find(" : KOLMASHOP beendet : \"Standard Webshop\" : Exitcode 0\r\n"), std::string::npos)
         << log;
 
-    // "Letzter Upload" moved on: the second check finds nothing due.
+    // "Letzter Upload" moved on: the second check finds nothing due and says so once.
     ASSERT_EQ(i.Starte({"--once"}), 0) << i.Stderr();
-    EXPECT_EQ(i.Log(), log);
+    EXPECT_EQ(i.Stderr(), "Information: Kein Webshop ist f\xC3\xA4llig.\n");
+    const std::string danach = i.Log();
+    ASSERT_EQ(danach.substr(0, log.size()), log);
+    EXPECT_TRUE(danach.substr(log.size()).starts_with(":)  ")) << danach.substr(log.size());
+    EXPECT_TRUE(danach.substr(log.size()).ends_with(" : Kein Webshop ist f\xE4llig.\r\n"))
+        << danach.substr(log.size());
     EXPECT_EQ(i.Exporte().size(), 1u);
     if (!kEchtesKolmashop) {
         EXPECT_EQ(i.Aufrufe().size(), 1u);
@@ -282,7 +288,7 @@ TEST(Kolmashopau, ZeitAusDemSetupWirdZuDieserZeitHochgeladen) {
 }
 
 TEST(Kolmashopau, OrdnerAusKolmashopauIni) {
-    Installation i;
+    Installation i(false);
     i.k.Shop("Laden", "01.01.2011 00:00:00", {{true, "00:00:00"}});
     // The program elsewhere; its settings file names both folders.
     const fs::path programme = i.k.Kolma().parent_path() / "programme";
@@ -295,15 +301,12 @@ TEST(Kolmashopau, OrdnerAusKolmashopauIni) {
     Prozess p(programme / "KOLMASHOPAU", {"--once"}, i.Fehlerdatei());
     ASSERT_EQ(p.Warte(), 0) << i.Stderr();
     EXPECT_EQ(i.Exporte().size(), 1u);
-    if (!kEchtesKolmashop) {
-        EXPECT_EQ(i.Aufrufe().size(), 1u);
-    }
+    EXPECT_EQ(i.Aufrufe().size(), 1u);
     EXPECT_FALSE(fs::exists(programme / "Webshops"));
 }
 
 TEST(Kolmashopau, EndeWaehrendKolmashopLaeuft) {
-    if (kEchtesKolmashop) GTEST_SKIP() << "needs the stand-in's pause";
-    Installation i;
+    Installation i(false);
     i.k.Shop("A", "01.01.2011 00:00:00", {{true, "00:00:00"}});
     i.k.Shop("B", "01.01.2011 00:00:00", {{true, "00:00:00"}});
     ::setenv("KOLMA_TEST_WARTE", "1", 1);
@@ -350,6 +353,33 @@ TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
     dienst.Signal(SIGINT);
     EXPECT_EQ(dienst.Warte(std::chrono::seconds(10)), 0);
     EXPECT_EQ(i.Stderr(), "");
+}
+
+// "--once" tells by its exit code whether the uploads went through: a cron job
+// or a systemd timer sees a failed export or a failed KOLMASHOP.
+TEST(Kolmashopau, EinmalExitcodes) {
+    struct Fall {
+        const char* name;
+        const char* kolmashopExit;  // the stand-in's exit code
+        bool ohneTabelle;           // artikel.dbf missing: the export fails
+        int exitCode;
+        const char* imLog;
+    };
+    const Fall faelle[] = {
+        {"Erfolg", "0", false, 0, "KOLMASHOP beendet : \"A\" : Exitcode 0"},
+        {"KOLMASHOP mit Fehlern", "1", false, 1, "KOLMASHOP beendet : \"A\" : Exitcode 1"},
+        {"Export gescheitert", "0", true, 3, ":@  "},
+    };
+    for (const Fall& f : faelle) {
+        Installation i(false);
+        i.k.Shop("A", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+        if (f.ohneTabelle) fs::remove(i.k.Kolma() / "artikel.dbf");
+        ::setenv("KOLMA_TEST_EXIT", f.kolmashopExit, 1);
+        EXPECT_EQ(i.Starte({"--once"}), f.exitCode) << f.name << "\n" << i.Stderr();
+        ::unsetenv("KOLMA_TEST_EXIT");
+        EXPECT_NE(i.Log().find(f.imLog), std::string::npos) << f.name << "\n" << i.Log();
+        EXPECT_EQ(i.Aufrufe().size(), f.ohneTabelle ? 0u : 1u) << f.name;
+    }
 }
 
 TEST(Kolmashopau, FalscheArgumente) {

@@ -17,7 +17,11 @@ using kolma::test::TestDatenbank;
 using Zeilen = std::vector<std::string>;
 
 namespace {
-const std::string kBox = "Verbindung zu Datenbank konnte nicht hergestellt werden.";
+// The message box of a failed opening: our sentence with server and port, then the cause.
+std::string Box(const std::string& server, unsigned port, const std::string& ursache) {
+    return "Verbindung zu Datenbank konnte nicht hergestellt werden.\r\nServer " + server + ", Port " +
+           std::to_string(port) + "\r\n\r\nUrsache : " + ursache;
+}
 }  // namespace
 
 TEST(OeffneDBAction, VerbindetMitDenEinstellungen) {
@@ -54,10 +58,12 @@ TEST(OeffneDBAction, FalscherServer) {
     d.passwort = "Geheim123";
     d.datenbank = "shop";
     lauf.SchreibeVerbindung(d, "osc_");
-    OeffneDBAction(lauf.umg);
+    const auto ursache = OeffneDBAction(lauf.umg);
     EXPECT_FALSE(lauf.db.Verbunden());
     EXPECT_EQ(lauf.umg.shop.prefix, "osc_");
-    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
+    ASSERT_TRUE(ursache.has_value());
+    EXPECT_NE(ursache->find("kein-server.invalid"), std::string::npos) << *ursache;
+    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{Box("kein-server.invalid", 3306, *ursache)});
     EXPECT_EQ(lauf.person.protokoll.size(), 1u);
     const auto z = lauf.LogZeilen();
     ASSERT_EQ(z.size(), 5u);
@@ -98,7 +104,8 @@ TEST(OeffneDBAction, LeeresPasswortFragtNachDerAnmeldung) {
     OeffneDBAction(lauf.umg);
     EXPECT_FALSE(lauf.db.Verbunden());
     EXPECT_EQ(lauf.person.Texte("Anmeldung").size(), 2u);
-    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
+    EXPECT_EQ(lauf.person.Texte("Fehler").size(), 1u);
+    EXPECT_TRUE(lauf.person.Texte("Fehler")[0].ends_with("\r\n\r\nUrsache : Anmeldung abgebrochen"));
     const auto z = lauf.LogZeilen();
     EXPECT_EQ(Zeilen(z.end() - 4, z.end()),
               (Zeilen{InfoZeile("Öffne Datenbank..."), InfoZeile("Anmeldung abgebrochen"),
@@ -117,7 +124,8 @@ TEST(OeffneDBAction, UngueltigerPrefix) {
     OeffneDBAction(lauf.umg);
     EXPECT_FALSE(lauf.db.Verbunden());
     EXPECT_EQ(lauf.umg.shop.prefix, "");
-    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{kBox});
+    EXPECT_EQ(lauf.person.Texte("Fehler"),
+              Zeilen{Box("127.0.0.1", 3306, "Ungültiger Tabellen-Prefix \"x; DROP TABLE y; --\"")});
     EXPECT_EQ(lauf.LogZeilen()[1], InfoZeile("Ungültiger Tabellen-Prefix \"x; DROP TABLE y; --\""));
     for (const char* gut : {"", "xt_", "osc$1", "T\xE4st_"}) EXPECT_TRUE(IstGueltigerPrefix(gut)) << gut;
     for (const char* schlecht : {"a b", "a.b", "a`", "a'", "a-b", "a;"})

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "orders/AbwAdrTable.h"
 #include "orders/EtikettenLayout.h"
 #include "orders/EtikettenVorlage.h"
@@ -29,7 +30,12 @@ inline QApplication& App() {
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        // the fonts that come with the programs: a label looks the same on every machine
+        LadeSchriften(SchriftenOrdner(KOLMA_BIN));
+        return a;
+    }();
     return *app;
 }
 

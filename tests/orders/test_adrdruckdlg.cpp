@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <fstream>
@@ -254,6 +255,11 @@ TEST_F(AdrDruckDialog, DruckenZeigtDieVorschauMitLeerenEtiketten) {
         const bool gedruckt = DruckeAdressen(dlg, druck, nullptr, [&](TEtikettenVorschau& vorschau) {
             ++vorschauen;
             EXPECT_TRUE(vorschau.findChild<QToolBar*>()->actions().contains(vorschau.PdfAction));
+            // readable from the start: the page's width fills the window
+            vorschau.show();
+            ASSERT_NE(vorschau.findChild<QPrintPreviewWidget*>(), nullptr);
+            EXPECT_EQ(vorschau.findChild<QPrintPreviewWidget*>()->zoomMode(),
+                      QPrintPreviewWidget::FitToWidth);
             EXPECT_TRUE(vorschau.ExportierePdf(QString::fromStdString(pdf.string())));
         });
         EXPECT_EQ(vorschauen, 1);
@@ -398,6 +404,18 @@ TEST_F(Designer, SchliessenMitAenderungenFragt) {
     EXPECT_EQ(person.Texte("Frage").size(), 2u);
     EXPECT_EQ(LeseVorlage(datei).reihen, 7);
 
+    // Cancel: the designer stays open with its changes and nothing is saved.
+    person.dreiwege = {Antwort::Abbrechen};
+    {
+        TEtikettenDesigner d(StandardVorlage(), datei, person);
+        d.show();
+        d.ReihenEdit->setValue(3);
+        d.SchliessenBtn->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.Geaendert());
+        EXPECT_EQ(LeseVorlage(datei).reihen, 7);
+    }
+
     // A file that cannot be written: the error, and the designer stays open.
     person.antworten = {true};
     TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "fehlt" / "x.fr3", person);
@@ -406,6 +424,33 @@ TEST_F(Designer, SchliessenMitAenderungenFragt) {
     d.SchliessenBtn->click();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(person.Texte("Fehler").size(), 1u);
+}
+
+// Every button of the designer has an accelerator of its own.
+TEST_F(Designer, TastenEindeutig) {
+    TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "x.fr3", person);
+    QList<QKeySequence> tasten;
+    for (auto* b : d.findChildren<QPushButton*>()) {
+        const QKeySequence taste = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
+        tasten << taste;
+    }
+}
+
+// The designer fits a 1920 x 1080 screen at 150 % (1280 x 720, less the panel and the
+// title bar): what does not fit scrolls.
+TEST_F(Designer, PasstAufEinenKleinenBildschirm) {
+    TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "x.fr3", person);
+    const QSize mindestens = d.minimumSizeHint().expandedTo(d.minimumSize());
+    EXPECT_LE(mindestens.width(), 1280);
+    EXPECT_LE(mindestens.height(), 640);
+    d.resize(1280, 640);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_LE(d.height(), 640);
+    EXPECT_TRUE(d.SpeichernBtn->isVisible());
+    EXPECT_LE(d.SchliessenBtn->geometry().bottom(), d.height());
 }
 
 // The preview of the designer and the setup dialog's "Druck" page: pages, zoom, empty.

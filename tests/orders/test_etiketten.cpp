@@ -278,6 +278,23 @@ TEST(Etikettenvorlagen, NeueVorlageNimmtDieKleinsteFreieNummer) {
     EXPECT_THROW(NeueVorlagenDatei(t.Pfad() / "datei"), std::runtime_error);
 }
 
+// The first start installs a template; a folder that exists is left alone,
+// also when its templates were deleted on purpose.
+TEST(Etikettenvorlagen, ErsteVorlageNurOhneOrdner) {
+    TempOrdner t;
+    EXPECT_TRUE(LegeErsteVorlageAn(t.Pfad()));
+    EXPECT_EQ(ListeVorlagen(t.Pfad()), Texte{"Adressetiketten"});
+    EXPECT_EQ(LeseVorlage(VorlagenDatei(t.Pfad(), "Adressetiketten")), StandardVorlage());
+    fs::remove(VorlagenDatei(t.Pfad(), "Adressetiketten"));
+    EXPECT_FALSE(LegeErsteVorlageAn(t.Pfad()));
+    EXPECT_TRUE(ListeVorlagen(t.Pfad()).empty());
+
+    TempOrdner gross;
+    fs::create_directories(gross.Pfad() / "ETIKETTEN");
+    EXPECT_FALSE(LegeErsteVorlageAn(gross.Pfad()));  // found without regard to case
+    EXPECT_FALSE(fs::exists(gross.Pfad() / "Etiketten"));
+}
+
 TEST(Etikettenvorlagen, LoeschenNurNachJa) {
     TempOrdner t;
     const fs::path datei = t.Pfad() / "Etiketten" / "Paket.fr3";

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/LogMail.h"
 #include "setup/ui/LogView.h"
@@ -40,7 +42,9 @@ QApplication& App() {
     static QApplication* app = [] {
         fs::permissions(laufzeit.Pfad(), fs::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", laufzeit.Pfad().c_str(), 1);
-        return new QApplication(argc, argv);
+        auto* a = new QApplication(argc, argv);
+        LadeSchriften(SchriftenOrdner(KOLMA_BIN));  // the fixed-pitch font that comes with the programs
+        return a;
     }();
     return *app;
 }
@@ -183,6 +187,21 @@ TEST_F(LogViewTest, F3ScrollsALateLineIntoView) {
     EXPECT_EQ(AusgewaehlteZeile(*ansicht), 251);
     const QRect sichtbar = ansicht->LogMemo()->viewport()->rect();
     EXPECT_TRUE(sichtbar.contains(ansicht->LogMemo()->cursorRect()));
+}
+
+// KOLMASHOP.LOG collects run after run: it opens at its newest line; a run's log at its top.
+TEST_F(LogViewTest, KolmashopLogOpensAtItsEnd) {
+    const std::vector<std::string> lang(300, ":)  11.12.2026  -  17:05:33 : Starte Setup");
+    for (const auto& [name, amEnde] : {std::pair{"KOLMASHOP.LOG", true}, {"ae_11121530.LOG", false}}) {
+        const fs::path datei = ordner_.Pfad() / name;
+        std::ofstream(datei, std::ios::binary) << AlsDatei(lang);
+        TLogView ansicht(Shoptyp::OsCommerce, datei, *LeseZeilen(datei), person_);
+        ansicht.show();
+        QApplication::processEvents();
+        const QScrollBar* leiste = ansicht.LogMemo()->verticalScrollBar();
+        ASSERT_GT(leiste->maximum(), 0);
+        EXPECT_EQ(leiste->value(), amEnde ? leiste->maximum() : 0) << name;
+    }
 }
 
 TEST_F(LogViewTest, F3WithoutWarningsOrErrorsReportsAtOnce) {

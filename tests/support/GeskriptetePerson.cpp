@@ -28,6 +28,14 @@ bool GeskriptetePerson::FrageJaNein(std::string_view text, bool sichereAntwort) 
     return a;
 }
 
+Antwort GeskriptetePerson::FrageJaNeinAbbrechen(std::string_view text) {
+    if (dreiwege.empty()) return Rueckfrage::FrageJaNeinAbbrechen(text);
+    protokoll.push_back({"Frage", std::string(text)});
+    const Antwort a = dreiwege.front();
+    dreiwege.pop_front();
+    return a;
+}
+
 bool GeskriptetePerson::Anmeldung(Anmeldedaten& daten) {
     protokoll.push_back({"Anmeldung", daten.server});
     if (anmeldungen.empty() || !anmeldungen.front()) {

@@ -23,6 +23,8 @@ class GeskriptetePerson : public Rueckfrage, public ArtikelListeRueckfrage, publ
     bool IstInteraktiv() const override { return interaktiv; }
     void Meldung(Meldungsart art, std::string_view text) override;
     bool FrageJaNein(std::string_view text, bool sichereAntwort) override;
+    // Recorded as "Frage"; answered from `dreiwege`, else as a Yes/No question.
+    Antwort FrageJaNeinAbbrechen(std::string_view text) override;
     bool Anmeldung(Anmeldedaten& daten) override;
     std::optional<std::string> WaehleShop(const std::vector<std::string>& shops) override;
     std::unique_ptr<FortschrittAnzeige> ErzeugeFortschrittAnzeige() override;
@@ -40,6 +42,7 @@ class GeskriptetePerson : public Rueckfrage, public ArtikelListeRueckfrage, publ
 
     bool interaktiv = true;
     std::deque<bool> antworten;                           // for FrageJaNein; empty: the safe answer
+    std::deque<Antwort> dreiwege;                         // for FrageJaNeinAbbrechen
     std::deque<std::optional<Anmeldedaten>> anmeldungen;  // empty: cancelled
     std::deque<std::optional<std::string>> shopwahl;      // empty: cancelled
     std::vector<Aufzeichnung> protokoll;

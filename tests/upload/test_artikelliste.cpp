@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
@@ -25,8 +26,9 @@ int argc = 1;
 char name[] = "test";
 char* argv[] = {name, nullptr};
 QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Articles 1 to 4 inactive with names in languages 1 and 2; 5 inactive with a
@@ -105,10 +107,10 @@ TEST_P(Dialog, ZeigtDieInaktivenArtikelDerSprache) {
     for (int c = 0; c < dlg->Grid->columnCount(); ++c)
         koepfe.push_back(Cp1252(dlg->Grid->horizontalHeaderItem(c)->text()));
     EXPECT_EQ(koepfe, (Zeilen{"ID", "ArtikelNr.", "Produkt", "Bestand", "Preis"}));
-    EXPECT_EQ(Cp1252(dlg->AktivierenBtn->text()), "Artikel aktivieren");
-    EXPECT_EQ(Cp1252(dlg->AlleAktivierenBtn->text()), "Alle aktivieren");
-    EXPECT_EQ(Cp1252(dlg->LoeschenBtn->text()), "Artikel löschen");
-    EXPECT_EQ(Cp1252(dlg->AlleLoeschenBtn->text()), "Alle löschen");
+    EXPECT_EQ(Cp1252(dlg->AktivierenBtn->text()), "Artikel &aktivieren");
+    EXPECT_EQ(Cp1252(dlg->AlleAktivierenBtn->text()), "A&lle aktivieren");
+    EXPECT_EQ(Cp1252(dlg->LoeschenBtn->text()), "Artikel lösch&en");
+    EXPECT_EQ(Cp1252(dlg->AlleLoeschenBtn->text()), "Alle lös&chen");
     EXPECT_EQ(Cp1252(dlg->SchliessenBtn->text()), "&Schliessen");
 
     ASSERT_EQ(dlg->Grid->rowCount(), 4);
@@ -121,6 +123,36 @@ TEST_P(Dialog, ZeigtDieInaktivenArtikelDerSprache) {
     // no editing in the grid
     EXPECT_FALSE(dlg->Grid->item(0, 2)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(dlg->Grid->item(0, 0)->flags() & Qt::ItemIsUserCheckable);
+}
+
+// Enter in the table closes the list and changes nothing; Tab leaves the
+// table; every button has its own accelerator; every column shows.
+TEST_P(Dialog, SichereTasten) {
+    QApplication::setActiveWindow(dlg.get());
+    dlg->Grid->setFocus();
+    dlg->Grid->setCurrentCell(1, 2);
+    QTest::keyClick(dlg->Grid, Qt::Key_Return);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(Status(1), (Ids{6}));
+    EXPECT_FALSE(dlg->Geaendert());
+
+    dlg->show();
+    dlg->Grid->setFocus();
+    QTest::keyClick(dlg->Grid, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), dlg->Grid);
+
+    QList<QKeySequence> tasten;
+    for (auto* b : dlg->findChildren<QPushButton*>()) {
+        const QKeySequence taste = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
+        tasten << taste;
+    }
+    int spalten = 0;
+    for (int c = 0; c < dlg->Grid->columnCount(); ++c) spalten += dlg->Grid->columnWidth(c);
+    EXPECT_LE(spalten, dlg->Grid->viewport()->width());
+    EXPECT_GE(dlg->Grid->columnWidth(2), dlg->Grid->columnWidth(1));  // the name takes the extra width
 }
 
 // Checked rows: activated, the checks cleared, back on the remembered row or the last one.
@@ -200,7 +232,11 @@ TEST_P(Dialog, VerbindetVorJedemStatement) {
 TEST_P(Dialog, FehlerBleibtImDialog) {
     S().tdb.Con().Ausfuehren("RENAME TABLE " + S().T("products") + " TO weg");
     dlg->AktivierenBtn->click();
-    EXPECT_EQ(S().lauf.person.Texte("Fehler").size(), 1u);
+    ASSERT_EQ(S().lauf.person.Texte("Fehler").size(), 1u);
+    // our sentence first, the server's text after it
+    EXPECT_TRUE(
+        S().lauf.person.Texte("Fehler")[0].starts_with("Die Artikel konnten nicht geändert werden.\r\n"))
+        << S().lauf.person.Texte("Fehler")[0];
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->Grid->rowCount(), 4);
     EXPECT_FALSE(dlg->Geaendert());

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "core/ui/QtText.h"
@@ -43,17 +44,26 @@ TArtikelListe::TArtikelListe(ArtikelListe& liste, QWidget* parent) : QDialog(par
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->verticalHeader()->setVisible(false);
+    // Tab leaves the table for the buttons instead of walking its cells.
+    Grid->setTabKeyNavigation(false);
     const int zeichen = Grid->fontMetrics().averageCharWidth();
     Grid->setColumnWidth(kId, 10 * zeichen);
     Grid->setColumnWidth(kNummer, 12 * zeichen + 8);
-    Grid->setColumnWidth(kProdukt, 40 * zeichen);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setColumnWidth(kBestand, 9 * zeichen);
+    Grid->setColumnWidth(kPreis, 12 * zeichen);
+    // The product name takes the width the other columns leave.
+    Grid->horizontalHeader()->setStretchLastSection(false);
+    Grid->horizontalHeader()->setSectionResizeMode(kProdukt, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setMinimumSectionSize(4 * zeichen);
 
-    AktivierenBtn = new QPushButton(QText("Artikel aktivieren"), this);
-    AlleAktivierenBtn = new QPushButton(QText("Alle aktivieren"), this);
-    LoeschenBtn = new QPushButton(QText("Artikel löschen"), this);
-    AlleLoeschenBtn = new QPushButton(QText("Alle löschen"), this);
+    AktivierenBtn = new QPushButton(QText("Artikel &aktivieren"), this);
+    AlleAktivierenBtn = new QPushButton(QText("A&lle aktivieren"), this);
+    LoeschenBtn = new QPushButton(QText("Artikel lösch&en"), this);
+    AlleLoeschenBtn = new QPushButton(QText("Alle lös&chen"), this);
     SchliessenBtn = new QPushButton(QText("&Schliessen"), this);
+    // Enter only ever closes the list: activating or deleting takes a button of its own.
+    for (auto* b : {AktivierenBtn, AlleAktivierenBtn, LoeschenBtn, AlleLoeschenBtn}) b->setAutoDefault(false);
+    SchliessenBtn->setDefault(true);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(AktivierenBtn);
@@ -86,6 +96,10 @@ TArtikelListe::TArtikelListe(ArtikelListe& liste, QWidget* parent) : QDialog(par
     connect(SchliessenBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     ZeigeListe(0);
+    // Large enough to show every column, the product name with 40 characters.
+    resize(std::max(minimumWidth(), 10 * zeichen + 12 * zeichen + 8 + 40 * zeichen + 9 * zeichen +
+                                        12 * zeichen + 2 * Grid->frameWidth() + 60),
+           std::max(minimumHeight(), 26 * Grid->fontMetrics().height()));
 }
 
 void TArtikelListe::ZeigeListe(std::optional<std::size_t> zeile) {
@@ -141,7 +155,10 @@ void TArtikelListe::Fuehre(const std::function<std::optional<std::size_t>()>& ak
         geaendert_ = true;
         ZeigeListe(zeile);
     } catch (const std::exception& e) {
-        liste_.Umg().person.Meldung(Meldungsart::Fehler, e.what());
+        // the server's own text (often English) follows a sentence of ours
+        liste_.Umg().person.Meldung(
+            Meldungsart::Fehler,
+            "Die Artikel konnten nicht geändert werden.\r\nUrsache : " + std::string(e.what()));
     }
 }
 

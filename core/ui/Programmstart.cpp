@@ -1,0 +1,69 @@
+#include "core/ui/Programmstart.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <algorithm>
+
+#include "core/Text.h"
+#include "core/ui/QtText.h"
+
+#ifndef KOLMA_SCHRIFTEN_BAU
+#define KOLMA_SCHRIFTEN_BAU ""
+#endif
+
+namespace kolma {
+
+fs::path SchriftenOrdner(const fs::path& programmOrdner) {
+    std::error_code ec;
+    const fs::path eigener = programmOrdner / "Schriften";
+    if (fs::is_directory(eigener, ec)) return eigener;
+    return fs::path(KOLMA_SCHRIFTEN_BAU);
+}
+
+int LadeSchriften(const fs::path& ordner) {
+    std::error_code ec;
+    if (ordner.empty() || !fs::is_directory(ordner, ec)) return 0;
+    std::vector<fs::path> dateien;
+    for (const auto& eintrag : fs::directory_iterator(ordner, ec)) {
+        if (Klein(eintrag.path().extension().string()) == ".ttf") dateien.push_back(eintrag.path());
+    }
+    std::sort(dateien.begin(), dateien.end());
+    int geladen = 0;
+    for (const fs::path& datei : dateien) {
+        if (QFontDatabase::addApplicationFont(QString::fromStdString(datei.string())) >= 0) ++geladen;
+    }
+    return geladen;
+}
+
+bool LadeDeutscheUebersetzung(const fs::path& programmOrdner) {
+    auto* uebersetzer = new QTranslator(QCoreApplication::instance());
+    const QString name = QStringLiteral("qtbase_de");
+    if (uebersetzer->load(name, QString::fromStdString((programmOrdner / "Uebersetzungen").string())) ||
+        uebersetzer->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return QCoreApplication::installTranslator(uebersetzer);
+    }
+    delete uebersetzer;
+    return false;
+}
+
+void RichteOberflaecheEin(const fs::path& programmOrdner) {
+    LadeSchriften(SchriftenOrdner(programmOrdner));
+    LadeDeutscheUebersetzung(programmOrdner);
+}
+
+QFont EtikettenSchrift(const std::string& cp1252Name) {
+    static const std::pair<const char*, const char*> kErsatz[] = {
+        {"arial", "DejaVu Sans"},  {"helvetica", "DejaVu Sans"},     {"verdana", "DejaVu Sans"},
+        {"tahoma", "DejaVu Sans"}, {"ms sans serif", "DejaVu Sans"}, {"times new roman", "DejaVu Serif"},
+        {"times", "DejaVu Serif"}, {"courier new", kFesteSchrift},   {"courier", kFesteSchrift},
+    };
+    const std::string name = Klein(Trimme(cp1252Name));
+    for (const auto& [windows, eigene] : kErsatz) {
+        if (name == windows) return QFont(QString::fromLatin1(eigene));
+    }
+    return QFont(QText(cp1252Name));
+}
+
+}  // namespace kolma

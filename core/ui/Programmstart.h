@@ -1,0 +1,30 @@
+#pragma once
+// What both programs set up right after their QApplication: the fonts that come
+// with them (the labels and the log viewer must look the same on every machine)
+// and Qt's German translation of its own buttons and dialogs, whatever the locale.
+
+#include <QFont>
+
+#include "core/Dateien.h"
+
+namespace kolma {
+
+// The folder of the fonts that come with the programs: <program folder>/Schriften,
+// else the one of the build.
+fs::path SchriftenOrdner(const fs::path& programmOrdner);
+// Loads every *.ttf of `ordner` into the application; the number of faces loaded.
+int LadeSchriften(const fs::path& ordner);
+// Qt's German translation ("qtbase_de.qm") from <program folder>/Uebersetzungen,
+// else from Qt's own folder; false when neither has it.
+bool LadeDeutscheUebersetzung(const fs::path& programmOrdner);
+// Both.
+void RichteOberflaecheEin(const fs::path& programmOrdner);
+
+// The family of the fixed-pitch font that comes with the programs.
+inline constexpr const char* kFesteSchrift = "DejaVu Sans Mono";
+// A font the labels print in: the names of the common Windows fonts map to the
+// faces that come with the programs, so a label looks the same on every machine;
+// any other name is taken as it is.
+QFont EtikettenSchrift(const std::string& cp1252Name);
+
+}  // namespace kolma
