@@ -647,8 +647,10 @@ void TSetup::Meldung(Meldungsart art, const std::string& text) {
     person_.Meldung(art, text);
 }
 
+// The server's or the file system's text (often English) comes after a German sentence.
 void TSetup::ZeigeFehler(const std::exception& e) {
-    Meldung(Meldungsart::Fehler, e.what());
+    Meldung(Meldungsart::Fehler,
+            std::string("Der Vorgang konnte nicht ausgeführt werden.\r\n\r\nMeldung :\r\n") + e.what());
 }
 
 }  // namespace kolma
