@@ -121,6 +121,11 @@ inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3}
 // hold; below it the articles missing from the file keep their status and the
 // inactive-article step does nothing. 0: no limit.
 inline constexpr IntSchluessel kSicherheitsgrenze{kSektion, "Sicherheitsgrenze", 50};
+// The article upload compares with the shop and writes only what differs; no
+// article leaves the storefront meanwhile. Absent: off (every article is
+// written, after all were set to status 3). The setup dialog shows it on for
+// a file without the key, so a shop it creates or saves gets it.
+inline constexpr BoolSchluessel kNurAenderungen{kSektion, "Nur Änderungen", false, true};
 // 0 ignore, 1 delete, 2 deactivate
 inline constexpr IntSchluessel kLeereWGLoeschen{kSektion, "Leere WG löschen", 0, 1};
 inline constexpr BoolSchluessel kChecker{kSektion, "Checker", true};

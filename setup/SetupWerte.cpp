@@ -142,6 +142,7 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     w.htmlLangtexte = Bool(ini, S::kHtmlLangtexte);
     w.langtexteAktualisieren = Bool(ini, S::kLangtexteAktualisieren);
     w.kurzbeschreibung = IntAlsText(ini, S::kKurzbeschreibung);
+    w.nurAenderungen = Bool(ini, S::kNurAenderungen);
 
     for (std::size_t i = 0; i < kScriptSchluessel.size(); ++i)
         w.scripte[i] = Text(ini, *kScriptSchluessel[i]);
@@ -261,6 +262,7 @@ void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w) {
     s.Bool(S::kHtmlLangtexte, w.htmlLangtexte);
     s.Bool(S::kLangtexteAktualisieren, w.langtexteAktualisieren);
     s.Text(S::kKurzbeschreibung, w.kurzbeschreibung);
+    s.Bool(S::kNurAenderungen, w.nurAenderungen);
 
     for (std::size_t i = 0; i < kScriptSchluessel.size(); ++i) s.Text(*kScriptSchluessel[i], w.scripte[i]);
 

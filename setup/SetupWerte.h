@@ -105,6 +105,7 @@ struct SetupWerte {
     bool htmlLangtexte = true;
     bool langtexteAktualisieren = true;
     std::string kurzbeschreibung;  // "0" to "2", or a stored text no entry matches
+    bool nurAenderungen = true;    // "Nur Änderungen"
 
     // "SQL", in the order of kScriptSchluessel; an entry is in use when its file name is not empty.
     std::array<std::string, 6> scripte;

@@ -118,6 +118,7 @@ void Artikelgruppe::Bearbeite() {
         a.modell = a.nummer.substr(0, k_.modelllaenge);
         a.modellErsetzt = Maskiere(a.nummer, false, shoptyp).substr(0, k_.modelllaenge);
         if (const Shopartikel* s = FindeArtikel(a)) a.bestehend = *s;
+        if (a.bestehend && k_.stand) k_.stand->Geliefert(a.bestehend->id);
         a.Info("Exportiere Artikel [" + a.nummer + "] " + a.name + "...");
     }
     try {
@@ -160,7 +161,7 @@ void Artikelgruppe::SchreibeEntschiedene() {
 // Texts and prices follow the category at once where they need no query
 // (not in MySQL 4 mode): the article is complete before the next batch runs.
 bool Artikelgruppe::Vollende(Artikel& a) {
-    if (!k_.mysql4) PlaneTexte(a);
+    if (!k_.mysql4 || k_.stand) PlaneTexte(a);
     return true;
 }
 
@@ -223,7 +224,8 @@ void Artikelgruppe::Scheitere(Artikel& a, const std::string& meldung) {
     // KOLMA still delivers the article: it keeps the status it had, not the 3 of the articles gone.
     if (a.bestehend) {
         const auto it = k_.vorherigerStatus.find(a.bestehend->id);
-        if (it != k_.vorherigerStatus.end()) {
+        if (it != k_.vorherigerStatus.end() &&
+            (!k_.stand || k_.stand->AendereStatus(a.bestehend->id, it->second))) {
             a.Script("UPDATE " + k_.umg.Tabelle("products") +
                      " SET products_status=" + std::to_string(it->second) +
                      " WHERE products_id=" + std::to_string(a.bestehend->id) + ";");
@@ -238,6 +240,14 @@ void Artikelgruppe::Gescheitert(Artikel& a) {
 }
 
 void Artikelgruppe::Schreibe(Artikel& a) {
+    // Comparing with the shop, an article that needs no statement and has
+    // nothing to say but its own line is only counted.
+    if (k_.stand && a.aktiv && a.fertig &&
+        std::all_of(a.ausgabe.begin(), a.ausgabe.end(),
+                    [](const Eintrag& e) { return e.art == Art::Info; })) {
+        ++unveraendert_;
+        a.ausgabe.clear();
+    }
     for (Eintrag& e : a.ausgabe) {
         switch (e.art) {
             case Art::Info:
@@ -403,7 +413,8 @@ void Artikelgruppe::Aktualisiere(Artikel& a, const Shopartikel& gefunden) {
         a.a.bestand = std::max(0LL, a.a.bestand - static_cast<long long>(std::trunc(bestellt)));
     }
     a.a.id = gefunden.id;
-    a.Script(UpdateArtikelSql(a.a));
+    if (k_.stand) k_.stand->Geliefert(a.a.id);
+    if (!k_.stand || k_.stand->AendereArtikel(a.a)) a.Script(UpdateArtikelSql(a.a));
     if (!k_.suche.Finde(a.modell)) {
         // found under the replaced form: from now on the number as KOLMA has it
         a.Script("UPDATE " + k_.umg.Tabelle("products") + " SET products_model=" + ZitiereSqlGenau(a.nummer) +
@@ -535,13 +546,15 @@ bool Artikelgruppe::LoeseWarengruppe(Artikel& a) {
         }
         k_.warengruppen.Fuege(w.pfad, id);
     }
+    const long long warengruppe = k_.warengruppen.Suche(a.pfad).value();
+    if (k_.stand) k_.stand->AendereZuordnung(a.a.id, warengruppe);
     a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") +
-             " (products_id, categories_id) VALUES (" + ids + ", " +
-             std::to_string(k_.warengruppen.Suche(a.pfad).value()) + ");");
+             " (products_id, categories_id) VALUES (" + ids + ", " + std::to_string(warengruppe) + ");");
     return Vollende(a);
 }
 
 void Artikelgruppe::Zuordnung(Artikel& a) {
+    if (k_.stand && !k_.stand->AendereZuordnung(a.a.id, k_.warengruppen.Suche(a.pfad).value())) return;
     const std::string ids = std::to_string(a.a.id);
     a.Script("DELETE FROM " + k_.umg.Tabelle("products_to_categories") + " WHERE products_id=" + ids + ";");
     a.Script("INSERT INTO " + k_.umg.Tabelle("products_to_categories") +
@@ -578,6 +591,17 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
     b.lang = Langtext(q, mitHtml ? &html : nullptr);
     b.kurz = Kurztext(q, k_.e.kurzbeschreibung);
     b.aktualisieren = k_.e.langtexteAktualisieren;
+    if (k_.stand) {
+        // the shop's rows are known: no count queries in MySQL 4 mode either
+        for (const auto& sprache : k_.umg.sprachen) {
+            b.sprache = sprache.id;
+            const bool vorhanden = k_.stand->HatBeschreibung(b.id, b.sprache);
+            if (k_.stand->AendereBeschreibung(b)) a.Script(BeschreibungSql(b, k_.mysql4, vorhanden));
+        }
+        Preise(a);
+        a.fertig = true;
+        return true;
+    }
     if (!k_.mysql4) {
         for (const auto& sprache : k_.umg.sprachen) {
             b.sprache = sprache.id;
@@ -618,7 +642,8 @@ void Artikelgruppe::Preise(Artikel& a) {
     if (!k_.umg.IstXtc() || k_.spalten < 28) return;
     auto preise =
         BaueArtikelpreise(a.satz, k_.preise, a.a.id, a.nummer, [&a](const std::string& w) { a.Warnung(w); });
-    if (preise) a.ausgabe.emplace_back(std::move(*preise));
+    if (preise && k_.stand) k_.stand->EntferneGleichePreise(*preise);
+    if (preise && (!k_.stand || !preise->gruppen.empty())) a.ausgabe.emplace_back(std::move(*preise));
 }
 
 }  // namespace kolma

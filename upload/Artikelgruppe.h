@@ -37,6 +37,7 @@
 #include "upload/HerstellerVpe.h"
 #include "upload/Preise.h"
 #include "upload/Preisspalte.h"
+#include "upload/Shopstand.h"
 #include "upload/Sofortstapel.h"
 #include "upload/Spaltenlayout.h"
 #include "upload/Transferdatei.h"
@@ -69,6 +70,9 @@ struct Artikelkontext {
     const std::unordered_map<long long, long long>& vorherigerStatus;
     // the shop's products_price column; empty: prices are not checked against it
     std::optional<Dezimalspalte> preisdefinition = std::nullopt;
+    // "Nur Änderungen": the shop's articles as they are; only what differs is
+    // written. Empty: every statement is written.
+    Shopstand* stand = nullptr;
 };
 
 class Artikelgruppe {
@@ -85,6 +89,8 @@ class Artikelgruppe {
 
     // Round trips of the batches so far.
     std::size_t Rundreisen() const { return stapel_.Rundreisen(); }
+    // Articles that needed no statement (only with a Shopstand); their lines are not logged.
+    std::size_t Unveraendert() const { return unveraendert_; }
 
   private:
     struct Artikel;
@@ -127,6 +133,7 @@ class Artikelgruppe {
     std::unordered_map<std::string, std::size_t> neueArtikel_;
     std::unordered_map<std::string, std::size_t> neueWarengruppen_;
     std::unordered_set<std::string> herstellerGewarnt_;  // lower case
+    std::size_t unveraendert_ = 0;
 };
 
 }  // namespace kolma

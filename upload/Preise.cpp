@@ -98,6 +98,7 @@ std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& datei, const P
         const Spalte mengen[4] = {Spalte::Menge1, Spalte::Menge2, Spalte::Menge3, Spalte::Menge4};
         const Spalte klassen[4] = {Spalte::Pklasse1, Spalte::Pklasse2, Spalte::Pklasse3, Spalte::Pklasse4};
         std::string werte = "(" + ids + ", 1, " + PreisText(preis[0]) + ")";
+        std::vector<std::pair<long long, long long>> zeilen = {{1, preis[0]}};
         int gezaehlt = 1;
         for (std::size_t i = 0; i < 4; ++i) {
             const double menge = LeseMenge(datei.Wert(mengen[i]));
@@ -115,17 +116,21 @@ std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& datei, const P
                 throw ArtikelFehler("Ungültige Staffelmenge " + datei.Wert(mengen[i]));
             werte += ", (" + ids + ", " + std::to_string(static_cast<long long>(gerundet)) + ", " +
                      PreisText(preis[static_cast<std::size_t>(stufe - 1)]) + ")";
+            zeilen.emplace_back(static_cast<long long>(gerundet), preis[static_cast<std::size_t>(stufe - 1)]);
             ++gezaehlt;
         }
         // Only the first row (no quantity breaks): the groups keep no staggered prices.
-        for (const long long g : v.kundengruppen)
+        for (const long long g : v.kundengruppen) {
             p.gruppen.emplace_back(g, gezaehlt > 1 ? werte : std::string());
+            p.zeilen.push_back(gezaehlt > 1 ? zeilen : decltype(zeilen){});
+        }
         return p;
     }
     for (const auto& k : v.kundenpreisTabelle) {
         if (k.stufe < 1 || k.stufe > 5) continue;  // 0: the group keeps its prices; others were warned about
-        p.gruppen.emplace_back(
-            k.gruppe, "(" + ids + ", 1, " + PreisText(preis[static_cast<std::size_t>(k.stufe - 1)]) + ")");
+        const long long wert = preis[static_cast<std::size_t>(k.stufe - 1)];
+        p.gruppen.emplace_back(k.gruppe, "(" + ids + ", 1, " + PreisText(wert) + ")");
+        p.zeilen.push_back({{1, wert}});
     }
     return p;
 }

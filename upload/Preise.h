@@ -55,6 +55,8 @@ struct Preisvorgaben {
 struct Artikelpreise {
     long long id = 0;
     std::vector<std::pair<long long, std::string>> gruppen;
+    // The same rows per entry of `gruppen`: quantity and price (times 10000).
+    std::vector<std::vector<std::pair<long long, long long>>> zeilen;
 };
 
 // The prices of one article (xt:Commerce, files of 28 columns and more); empty

@@ -21,6 +21,7 @@
 #include "upload/HerstellerVpe.h"
 #include "upload/Preise.h"
 #include "upload/Preisspalte.h"
+#include "upload/Shopstand.h"
 #include "upload/Transferdatei.h"
 #include "upload/UploadEinstellungen.h"
 #include "upload/UploadScript.h"
@@ -67,6 +68,8 @@ class Upload {
     bool OeffneTransferdatei(const fs::path& pfad, const Spaltenlayout& layout);
     void BeginneScript();
     void SetzeStatusAufDrei();
+    void LiesShopstand();
+    void SetzeNichtGelieferteAufDrei();
     void ExportiereArtikel();
     void SchliesseScript();
     void FuehreUploadScriptAus();
@@ -98,6 +101,9 @@ class Upload {
     std::unique_ptr<UploadScript> script_;
     // products_status of the shop's articles before the upload, where it was not 3.
     std::unordered_map<long long, long long> vorherigerStatus_;
+    // "Nur Änderungen": what the shop holds, compared with every article.
+    std::optional<Shopstand> stand_;
+    bool grenzeUnterschritten_ = false;
 };
 
 void Upload::LiesVorherigenStatus() {
@@ -301,6 +307,11 @@ void Upload::SetzeStatusAufDrei() {
     mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
     LiesVorherigenStatus();
 
+    if (e_.nurAenderungen) {
+        grenzeUnterschritten_ = SicherheitsgrenzeUnterschritten();
+        LiesShopstand();
+        return;
+    }
     // Below the limit no article is set to 3: those of the file get 1 by their
     // update, the others keep the status they had.
     if (!SicherheitsgrenzeUnterschritten()) {
@@ -311,6 +322,45 @@ void Upload::SetzeStatusAufDrei() {
             // ignored: the articles of the file are set to 1 all the same
         }
     }
+}
+
+// The articles keep their status; the shop's rows are read for the comparison.
+void Upload::LiesShopstand() {
+    ShopstandVorgaben v{.prefix = umg_.shop.prefix,
+                        .shoptyp = umg_.shop.typ,
+                        .spalten = spalten_,
+                        .mitStueckpreis = mitStueckpreis_,
+                        .langtexteAktualisieren = e_.langtexteAktualisieren,
+                        .preisgruppen = {}};
+    if (umg_.IstXtc() && spalten_ >= 28) {
+        if (preise_.staffelpreise) {
+            v.preisgruppen = preise_.kundengruppen;
+        } else if (preise_.kundenpreise) {
+            for (const Kundenpreis& k : preise_.kundenpreisTabelle) {
+                const bool geschrieben = k.stufe >= 1 && k.stufe <= 5;
+                if (geschrieben &&
+                    std::find(v.preisgruppen.begin(), v.preisgruppen.end(), k.gruppe) == v.preisgruppen.end())
+                    v.preisgruppen.push_back(k.gruppe);
+            }
+        }
+    }
+    umg_.log.Info("Vergleiche die Artikel mit dem Shop, nur Änderungen werden übertragen");
+    stand_.emplace(Shopstand::Lies(umg_.db, v));
+}
+
+// After the articles, in one statement: the shop's articles the file did not
+// deliver get the status 3, as a full upload leaves them.
+void Upload::SetzeNichtGelieferteAufDrei() {
+    if (grenzeUnterschritten_) return;
+    IdListe ids;
+    for (const auto& [id, status] : vorherigerStatus_) {
+        if (!stand_->IstGeliefert(id)) ids.push_back(id);
+    }
+    umg_.log.Info("Setze nicht gelieferte Artikel auf Status 3 : " + std::to_string(ids.size()));
+    if (ids.empty()) return;
+    std::sort(ids.begin(), ids.end());
+    script_->Zeile("UPDATE " + umg_.Tabelle("products") + " SET products_status=3 WHERE products_id IN (" +
+                   VerbindeIds(ids, ",") + ");");
 }
 
 void Upload::ExportiereArtikel() {
@@ -334,11 +384,16 @@ void Upload::ExportiereArtikel() {
                            .preisbloecke = *preisbloecke_,
                            .script = *script_,
                            .vorherigerStatus = vorherigerStatus_,
-                           .preisdefinition = preisdefinition_};
+                           .preisdefinition = preisdefinition_,
+                           .stand = stand_ ? &*stand_ : nullptr};
     Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
     while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
     gruppe.Ende();
     preisbloecke_->Schreibe(*script_);
+    if (stand_) {
+        umg_.log.Info("Unveränderte Artikel : " + std::to_string(gruppe.Unveraendert()));
+        SetzeNichtGelieferteAufDrei();
+    }
 }
 
 // The lines of "Nach Script" close the script.

@@ -30,6 +30,7 @@ UploadEinstellungen LeseUploadEinstellungen(const IniDatei& ini) {
     e.leereWG = ini.Lese(Schluessel::Setup::kLeereWG);
     e.sprache1 = ini.Lese(Schluessel::Setup::kSprache1);
     e.sicherheitsgrenze = ini.Lese(Schluessel::Setup::kSicherheitsgrenze);
+    e.nurAenderungen = ini.Lese(Schluessel::Setup::kNurAenderungen);
     return e;
 }
 

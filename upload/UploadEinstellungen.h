@@ -34,6 +34,7 @@ struct UploadEinstellungen {
     std::string leereWG;
     long long sprache1 = 1;
     long long sicherheitsgrenze = 50;  // "Setup"/"Sicherheitsgrenze", per cent, 0 off
+    bool nurAenderungen = false;       // "Setup"/"Nur Änderungen"
 };
 
 UploadEinstellungen LeseUploadEinstellungen(const IniDatei& ini);

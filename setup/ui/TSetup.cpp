@@ -222,6 +222,7 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     VersandSteuerSpin->setValue(w.versandkostenSteuer);
     HtmlCheck->setChecked(w.htmlLangtexte);
     LangtexteCheck->setChecked(w.langtexteAktualisieren);
+    NurAenderungenCheck->setChecked(w.nurAenderungen);
     ZeigeAuswahl(KurzCombo, w.kurzbeschreibung);
 
     for (std::size_t i = 0; i < w.scripte.size(); ++i) {
@@ -339,6 +340,7 @@ SetupWerte TSetup::Werte() {
     w.versandkostenSteuer = VersandSteuerSpin->value();
     w.htmlLangtexte = HtmlCheck->isChecked();
     w.langtexteAktualisieren = LangtexteCheck->isChecked();
+    w.nurAenderungen = NurAenderungenCheck->isChecked();
     w.kurzbeschreibung = LeseAuswahl(KurzCombo, werte_.kurzbeschreibung);
 
     for (std::size_t i = 0; i < w.scripte.size(); ++i) {

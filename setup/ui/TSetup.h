@@ -177,6 +177,7 @@ class TSetup : public QDialog {
     QSpinBox* FixAnzahlSpin = nullptr;
     QCheckBox* HtmlCheck = nullptr;
     QCheckBox* LangtexteCheck = nullptr;
+    QCheckBox* NurAenderungenCheck = nullptr;
     QComboBox* KurzCombo = nullptr;
     QCheckBox* ShoppreiseCheck = nullptr;
     QCheckBox* VersandCheck = nullptr;

@@ -513,6 +513,11 @@ QWidget* TSetup::BaueEinstellungenSeite() {
     pr->addWidget(VersandArtikelEdit, 2, 0, 1, 2);
     pr->addWidget(new QLabel(QText("Steuer in % :"), preise), 3, 0, Qt::AlignRight);
     pr->addWidget(VersandSteuerSpin, 3, 1);
+    NurAenderungenCheck = Haken("Nur Änderungen übertragen", preise, "NurAenderungenCheck");
+    NurAenderungenCheck->setToolTip(
+        QText("Der Upload vergleicht mit dem Shop und schreibt nur geänderte Artikel; kein Artikel "
+              "verschwindet währenddessen aus dem Shop."));
+    pr->addWidget(NurAenderungenCheck, 4, 0, 1, 2);
     layout->addWidget(preise, 1, 2, 2, 1);
 
     for (int spalte = 0; spalte < 3; ++spalte) layout->setColumnStretch(spalte, 1);

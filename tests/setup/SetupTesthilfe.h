@@ -33,7 +33,7 @@ inline void SchreibeVolleDatei(const fs::path& pfad) {
         "Wagrubilder=wg.jpg\r\nStaffelpreise=0\r\nKundenpreise=1\r\nStandardpreisstufe=3\r\n"
         "Fix=1\r\nFix Anzahl=25\r\nShoppreise importieren=0\r\nVersandkosten importieren=1\r\n"
         "Versandkosten Artikel=VERSAND\r\nVersandkosten Steuer=7\r\nHTML Langtexte=0\r\n"
-        "Langtexte aktualisieren=0\r\nKurzbeschreibung=2\r\nFinalpreis inkl Steuer=0\r\n"
+        "Langtexte aktualisieren=0\r\nKurzbeschreibung=2\r\nNur Änderungen=1\r\nFinalpreis inkl Steuer=0\r\n"
         "Adresse Land pruefen=0\r\n\r\n"
         "[Kundenpreise]\r\n0=0\r\n1=2\r\n2=5\r\n3=1\r\n\r\n"
         "[SQL]\r\nVor Export=/s/vor_export.sql\r\nNach Export=/s/nach_export.sql\r\n"

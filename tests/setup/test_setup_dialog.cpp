@@ -40,6 +40,7 @@ TEST(SetupDialog, LeererOrdnerZeigtStandardWebshopMitVorgabenUndSchreibtDieProgr
     EXPECT_DOUBLE_EQ(s.VersandSteuerSpin->value(), 19);
     EXPECT_TRUE(s.HtmlCheck->isChecked());
     EXPECT_TRUE(s.LangtexteCheck->isChecked());
+    EXPECT_TRUE(s.NurAenderungenCheck->isChecked());
     EXPECT_TRUE(s.OscRadio->isChecked());
     EXPECT_TRUE(s.LoeschenBtn->isEnabled());
     // the program-level file and its description were written by the opening
@@ -108,6 +109,7 @@ TEST(SetupDialog, JedeEingabeWirdGespeichert) {
         {[&] { s.FixAnzahlSpin->setValue(-1); }, "Setup", "Fix Anzahl", "-1"},
         {[&] { s.HtmlCheck->setChecked(false); }, "Setup", "HTML Langtexte", "0"},
         {[&] { s.LangtexteCheck->setChecked(false); }, "Setup", "Langtexte aktualisieren", "0"},
+        {[&] { s.NurAenderungenCheck->setChecked(false); }, "Setup", "Nur Änderungen", "0"},
         {[&] { s.KurzCombo->setCurrentIndex(2); }, "Setup", "Kurzbeschreibung", "2"},
         {[&] { s.ShoppreiseCheck->setChecked(false); }, "Setup", "Shoppreise importieren", "0"},
         {[&] { s.VersandCheck->setChecked(true); }, "Setup", "Versandkosten importieren", "1"},

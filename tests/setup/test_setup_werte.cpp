@@ -65,6 +65,7 @@ TEST(SetupWerte, DateiOhneSchluesselGibtDieVorgabenDesSetups) {
         {"Setup", "Shoppreise importieren", "1"},
         {"Setup", "Kundenpreise", "0"},
         {"Setup", "Versandkosten Steuer", "19"},
+        {"Setup", "Nur Änderungen", "1"},
         {"SQL", "Vor Export", ""},
         {"Sicherung", "Artikel", "0"},
         {"Autoupload", "Zeiten", "0"},
