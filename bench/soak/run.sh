@@ -15,7 +15,8 @@
 # Environment: BUILD_DIR (default build), BUILD_TYPE, SOAK_LAEUFE (hits, default
 # 50), SOAK_ARTIKEL (records of artikel.dbf, default 3000), SOAK_AUFTRAEGE (open
 # orders at the start, default 300), SOAK_NEUE (new orders before each
-# download, default 300), SOAK_SEED (random seed, default 1), and KOLMA_SERVICES_DIR/KOLMA_DB_PORT/KOLMA_FTP_PORT for a
+# download, default 300), SOAK_NUR_AENDERUNGEN (the upload's "Nur Änderungen",
+# default 0: the full upload with its status-3 reset), SOAK_SEED (random seed, default 1), and KOLMA_SERVICES_DIR/KOLMA_DB_PORT/KOLMA_FTP_PORT for a
 # private server. Work files and the summary go to bench/out/soak.
 set -euo pipefail
 source "$(dirname "$0")/../gemeinsam.sh"
@@ -26,6 +27,7 @@ LAEUFE=${SOAK_LAEUFE:-50}
 ARTIKEL=${SOAK_ARTIKEL:-3000}
 AUFTRAEGE=${SOAK_AUFTRAEGE:-300}
 NEUE=${SOAK_NEUE:-300}
+NUR_AENDERUNGEN=${SOAK_NUR_AENDERUNGEN:-0}
 RANDOM=${SOAK_SEED:-1}
 case "$BUILD_DIR" in /*) BAU=$BUILD_DIR ;; *) BAU=$(pwd)/$BUILD_DIR ;; esac
 OUT=$(pwd)/bench/out/soak
@@ -55,6 +57,9 @@ sql "$DB" <tests/fixtures/osc.sql
 mkdir -p "$OSC/Webshops"
 install -m 755 "$BAU/bin/KOLMASHOP" "$BAU/bin/KOLMASHOPAU" "$OSC/"
 "$BAU/tests/kolma_demodaten" einstellungen "$OSC/Webshops/$SHOP.INI" osc "$DB" soak >/dev/null
+# "Nur Änderungen" (cp1252 in the file) as SOAK_NUR_AENDERUNGEN asks.
+LC_ALL=C sed -i "s/^Nur \xc4nderungen=.*\r\$/Nur \xc4nderungen=$NUR_AENDERUNGEN\r/" "$OSC/Webshops/$SHOP.INI"
+LC_ALL=C grep -aq "^Nur .nderungen=$NUR_AENDERUNGEN" "$OSC/Webshops/$SHOP.INI" || { log "cannot set Nur Änderungen"; exit 1; }
 WEBEXP=$(find "$KOLMA" -maxdepth 1 -iname webexp -type d | head -1)
 WEBIMP=$(find "$KOLMA" -maxdepth 1 -iname webimp -type d | head -1)
 [ -n "$WEBEXP" ] && [ -n "$WEBIMP" ] || { log "no WEBEXP/WEBIMP in $KOLMA"; exit 1; }
@@ -189,6 +194,7 @@ STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_statu
 {
     echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
     echo "killed mid-run: $(grep -c ' kill .*exit 137$' "$TREFFER") of the kill -9 hits (the others came after the run's end); connection kills that failed their run: $(grep -c ' verbindung .*exit [^0]' "$TREFFER") (the others reconnected)"
+    echo "upload mode: Nur Änderungen = $NUR_AENDERUNGEN"
     echo "shop: $ANZAHL_LIVE active articles, $(wc -l <"$OUT/erwartet.sortiert") orders in state new over the soak"
     echo "clean runs at the end: upload exit $RC_UP, download exit $RC_DOWN"
     echo "lost orders:            $VERLOREN"
