@@ -123,6 +123,7 @@ struct Messung {
     long long schreiben = 0;
     double dunkel = 0;
     int fehler = 0;
+    std::size_t rundreisen = 0;  // of the upload's connection
 };
 
 struct Bank {
@@ -148,9 +149,11 @@ struct Bank {
         const int fehler = log.Fehleranzahl();
         const long long schreibenVorher = Schreibanweisungen(zaehler);
         Leser leser;
+        const std::size_t rundreisen = db.Rundreisen();
         const auto start = Uhrzeit::now();
         if (StelleVerbindungBereit(umg, Verbindungsbedarf::NeuOeffnen)) UploadArtikelAction(umg);
         m.sekunden = Sekunden(Uhrzeit::now() - start);
+        m.rundreisen = db.Rundreisen() - rundreisen;
         m.dunkel = leser.Halte();
         m.schreiben = Schreibanweisungen(zaehler) - schreibenVorher;
         m.fehler = log.Fehleranzahl() - fehler;
@@ -253,10 +256,11 @@ int main(int argc, char** argv) {
                 m[leitung + " " + modus + " unchanged"].push_back(a);
                 m[leitung + " " + modus + " 1 %"].push_back(b);
                 std::printf(
-                    "round %d %-10s key %s: unchanged %6.2f s, %6lld writes, dark %6.3f s, errors %d; 1 %% "
-                    "changed %6.2f s, %6lld writes, dark %6.3f s, errors %d\n",
-                    r + 1, leitung.c_str(), modus.c_str(), a.sekunden, a.schreiben, a.dunkel, a.fehler,
-                    b.sekunden, b.schreiben, b.dunkel, b.fehler);
+                    "round %d %-10s key %s: unchanged %6.2f s, %6lld writes, %4zu round trips, dark %6.3f s, "
+                    "errors %d; 1 %% changed %6.2f s, %6lld writes, %4zu round trips, dark %6.3f s, errors "
+                    "%d\n",
+                    r + 1, leitung.c_str(), modus.c_str(), a.sekunden, a.schreiben, a.rundreisen, a.dunkel,
+                    a.fehler, b.sekunden, b.schreiben, b.rundreisen, b.dunkel, b.fehler);
                 std::fflush(stdout);
             }
         }
