@@ -158,13 +158,13 @@ std::optional<FtpEintrag> LeseUnixZeile(std::string_view zeile) {
         const auto groesse = Zahl(w[m - 1].text);
         if (!groesse) continue;
         std::string_view name = RestNach(zeile, w[letztesDatumswort].ende);
-        if (name.empty()) return std::nullopt;
         const char typ = w[0].text[0];
         if (typ == 'l') {
             const auto pfeil = name.find(" -> ");
             if (pfeil != std::string_view::npos) name = name.substr(0, pfeil);
         }
-        if (IstPunktname(name)) return std::nullopt;
+        // Checked after the link target is cut off: "2020  -> z" names nothing.
+        if (name.empty() || IstPunktname(name)) return std::nullopt;
         return FtpEintrag{std::string(name), *groesse, typ == 'd'};
     }
     return std::nullopt;

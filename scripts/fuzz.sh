@@ -5,7 +5,9 @@
 # target finds a crash; the input that crashed lands in build-fuzz/funde/<target>/.
 # Options through the environment: BUILD_DIR (default build-fuzz), BUILD_JOBS,
 # FUZZ_ZIELE (names to run, default all), FUZZ_KORPUS (default build-fuzz/korpus,
-# kept between runs so a run goes on where the last one stopped).
+# kept between runs so a run goes on where the last one stopped), FUZZ_SEED (the
+# mutation's random seed; default 0, a new one each run; CI gives a fixed one so
+# that its short runs try the same inputs each time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sekunden=${1:-60}
@@ -80,7 +82,7 @@ for ziel in $ziele; do
     echo "fuzz: $ziel for ${sekunden}s" >&2
     log=$BUILD_DIR/funde/$ziel.log
     if ! "$BUILD_DIR/fuzz/$ziel" "$korpus/$ziel" "$saaten/$ziel" -max_total_time="$sekunden" \
-        -max_len=65536 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+        -seed="${FUZZ_SEED:-0}" -max_len=65536 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$BUILD_DIR/funde/$ziel/" >"$log" 2>&1; then
         echo "fuzz: $ziel FOUND A CRASH, see $log and $BUILD_DIR/funde/$ziel/" >&2
         tail -40 "$log" >&2

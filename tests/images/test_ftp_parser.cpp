@@ -109,6 +109,11 @@ struct Listenfall {
     bool ordner;
 };
 
+// The line as the case's name in the test output.
+void PrintTo(const Listenfall& f, std::ostream* os) {
+    *os << '"' << f.zeile << '"';
+}
+
 class Listenzeile : public ::testing::TestWithParam<Listenfall> {};
 
 TEST_P(Listenzeile, LIST) {
@@ -156,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         Listenfall{"drwxr-xr-x   2 ftp ftp 4096 Jan  1 00:00 .", false, "", 0, false},
         Listenfall{"drwxr-xr-x   2 ftp ftp 4096 Jan  1 00:00 ..", false, "", 0, false},
         Listenfall{"-rw-r--r--   1 ftp ftp gross Jan  1 00:00 x.jpg", false, "", 0, false},
-        Listenfall{"03-07-21  10:15AM", false, "", 0, false}));
+        Listenfall{"03-07-21  10:15AM", false, "", 0, false},
+        // a link without a name of its own (found by the fuzzer)
+        Listenfall{"lrwxrwxrwx 1 u g 4 Jan 2 2020  ->  z", false, "", 0, false}));
 
 TEST(FtpListe, Mlsd) {
     const auto e =
