@@ -5,6 +5,7 @@
 #include "core/Datenbank.h"
 #include "core/SQLStrings.h"
 #include "core/ScriptHooks.h"
+#include "core/SqlText.h"
 
 namespace kolma {
 
@@ -26,11 +27,29 @@ constexpr Loeschung kReset{
     "reset", "Die Daten in der Datenbank werden \r\nunwiederbringlich gelöscht.\r\n\r\nSind Sie sicher ?",
     "Beginne Datenbank-Reset...", "Datenbank-Reset abgeschlossen."};
 
+// The reset's languages of xt:Commerce name the character set of the shop's
+// pages; a shop whose tables hold UTF-8 (modified eCommerce) gets "utf-8", so
+// its pages do not show the umlauts as two characters each.
+constexpr std::string_view kLatin9 = "'iso-8859-15'";
+
+void ZeichensatzDerSprachen(MyCon& con, std::string_view prefix, std::string& script) {
+    const auto stelle = script.find(kLatin9);
+    if (stelle == std::string::npos) return;
+    const Ergebnis e = con.Abfrage(
+        "SELECT CHARACTER_SET_NAME AS z FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+        "AND TABLE_NAME=" +
+        ZitiereSqlGenau(std::string(prefix) + "languages") + " AND COLUMN_NAME='name'");
+    if (e.Anzahl() == 0 || e.Text(0, "z").rfind("utf8", 0) != 0) return;
+    for (auto p = stelle; p != std::string::npos; p = script.find(kLatin9, p))
+        script.replace(p, kLatin9.size(), "'utf-8'");
+}
+
 bool FuehreLoeschungAus(const Loeschung& l, MyCon& con, Shoptyp shoptyp, std::string_view prefix,
                         TransferLog& log, Rueckfrage& person) {
-    const std::string script = SQLStrings::Vorlage(l.vorlage, shoptyp, prefix);
+    std::string script = SQLStrings::Vorlage(l.vorlage, shoptyp, prefix);
     if (!person.FrageJaNein(l.frage, false)) return false;
     log.Info(l.beginn);
+    ZeichensatzDerSprachen(con, prefix, script);
     if (!script.empty()) FuehreScriptMitFehlerlogAus(con, log, script);
     log.Info(l.ende);
     return true;

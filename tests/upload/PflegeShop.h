@@ -12,8 +12,12 @@
 namespace kolma::test {
 
 struct PflegeShop {
-    explicit PflegeShop(Shoptyp art, const std::string& prefix = "") : art(art), prefix(prefix) {
-        const auto schema = LeseDatei(FixturePfad(art == Shoptyp::OsCommerce ? "osc.sql" : "xtc.sql"));
+    // `fixture`: another schema of the same shop type (osc234.sql, modified.sql).
+    explicit PflegeShop(Shoptyp art, const std::string& prefix = "", const char* fixture = nullptr)
+        : art(art), prefix(prefix) {
+        const auto schema = LeseDatei(FixturePfad(fixture                      ? fixture
+                                                  : art == Shoptyp::OsCommerce ? "osc.sql"
+                                                                               : "xtc.sql"));
         tdb.Con().Ausfuehren(prefix.empty() ? *schema : MitPrefix(*schema, prefix));
         lauf.SchreibeVerbindung(tdb.Daten(), prefix);
         lauf.Ini().SchreibeInt("Verbindung", "Webshop", Nummer(Typ()));

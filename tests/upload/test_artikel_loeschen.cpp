@@ -260,3 +260,15 @@ TEST(LoeschenMitPrefix, ArtikelUndReset) {
     EXPECT_EQ(s.Anzahl("languages"), 3);
     EXPECT_EQ(s.lauf.log.Fehleranzahl(), 0);
 }
+
+// modified eCommerce keeps its texts in utf8mb4: the reset's languages say so.
+TEST(LoeschenZeichensatz, ResetNenntDenZeichensatzDerSprachtabelle) {
+    KOLMA_BRAUCHT_DB();
+    PflegeShop s(Shoptyp::XtCommerce, "", "modified.sql");
+    s.lauf.person.antworten = {true};
+    EXPECT_TRUE(ResetDatenbank(s.lauf.db, Shoptyp::XtCommerce, "", s.lauf.log, s.lauf.person));
+    EXPECT_EQ(s.lauf.log.Fehleranzahl(), 0);
+    const Ergebnis e = s.tdb.Con().Abfrage("SELECT DISTINCT language_charset AS z FROM languages");
+    ASSERT_EQ(e.Anzahl(), 1u);
+    EXPECT_EQ(e.Text(0, "z"), "utf-8");
+}
