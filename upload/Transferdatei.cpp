@@ -8,6 +8,19 @@
 
 namespace kolma {
 
+namespace {
+
+// The characters that end a run of plain text: outside quotes and inside them.
+constexpr std::array<bool, 256> Tabelle(std::string_view zeichen) {
+    std::array<bool, 256> t{};
+    for (const char c : zeichen) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kBesonders = Tabelle(std::string_view("\";\r\n\0", 5));
+constexpr std::array<bool, 256> kBesondersInAnfuehrung = Tabelle(std::string_view("\"\0", 2));
+
+}  // namespace
+
 // Raw rows of the file: a row ends at CR, LF or CR LF and is split at ";", both
 // only outside double quotes. The fields keep their quotes; Feldwert() removes them.
 class Zeilenleser {
@@ -21,38 +34,59 @@ class Zeilenleser {
 
     // Reads the next row into `felder`; `laenge` receives its characters (line end excluded).
     Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge) {
-        felder.clear();
         laenge = 0;
         if (amAnfang_) UeberspringeBom();
-        int c = Zeichen();
-        if (c < 0) return Ergebnis::Ende;
-        felder.emplace_back();
+        if (!Fuelle()) {
+            felder.clear();
+            return Ergebnis::Ende;
+        }
+        // The strings of the previous row are reused: a row costs no allocation
+        // once the fields have grown to their size.
+        std::size_t n = 0;
+        const auto fertig = [&felder, &n](Ergebnis e) {
+            felder.resize(n);
+            return e;
+        };
+        NeuesFeld(felder, n);
         bool inAnfuehrung = false;
-        for (; c >= 0; c = Zeichen()) {
+        for (;;) {
+            if (!Fuelle()) return fertig(Ergebnis::Zeile);  // last row without line end
+            // The characters up to the next one that means something, in one piece.
+            const auto& besonders = inAnfuehrung ? kBesondersInAnfuehrung : kBesonders;
+            const char* anfang = puffer_.data() + pos_;
+            const char* stop = anfang;
+            const char* const pufferEnde = puffer_.data() + ende_;
+            while (stop != pufferEnde && !besonders[static_cast<unsigned char>(*stop)]) ++stop;
+            if (stop != anfang) {
+                const auto lauf = static_cast<std::size_t>(stop - anfang);
+                if (laenge + lauf > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
+                felder[n - 1].append(anfang, lauf);
+                laenge += lauf;
+                pos_ += lauf;
+                continue;
+            }
+            const int c = Zeichen();
             if (!inAnfuehrung && (c == '\r' || c == '\n')) {
                 if (c == '\r' && Vorschau() == '\n') Zeichen();
-                return Ergebnis::Zeile;
+                return fertig(Ergebnis::Zeile);
             }
-            if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
-            if (c == 0) return Ergebnis::Nullbyte;
+            if (++laenge > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
+            if (c == 0) return fertig(Ergebnis::Nullbyte);
             if (c == '"') {
                 // Inside quotes a doubled quote is a quote character and does not switch.
                 if (inAnfuehrung && Vorschau() == '"') {
                     Zeichen();
-                    if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
-                    felder.back() += "\"\"";
+                    if (++laenge > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
+                    felder[n - 1] += "\"\"";
                     continue;
                 }
                 inAnfuehrung = !inAnfuehrung;
-                felder.back() += '"';
-            } else if (c == ';' && !inAnfuehrung) {
-                if (felder.size() == kMaxFelder) return Ergebnis::ZuVieleFelder;
-                felder.emplace_back();
-            } else {
-                felder.back() += static_cast<char>(c);
+                felder[n - 1] += '"';
+            } else {  // ";" outside quotes
+                if (n == kMaxFelder) return fertig(Ergebnis::ZuVieleFelder);
+                NeuesFeld(felder, n);
             }
         }
-        return Ergebnis::Zeile;  // last row without line end
     }
 
     void ZurueckZumAnfang() {
@@ -64,6 +98,15 @@ class Zeilenleser {
     }
 
   private:
+    static void NeuesFeld(std::vector<std::string>& felder, std::size_t& n) {
+        if (n == felder.size()) {
+            felder.emplace_back();
+        } else {
+            felder[n].clear();
+        }
+        ++n;
+    }
+
     // A file saved by an editor as UTF-8 may begin with a byte-order mark; it is
     // no part of the first value.
     void UeberspringeBom() {
