@@ -112,61 +112,77 @@ Shopstand Shopstand::Lies(MyCon& con, const ShopstandVorgaben& v) {
     muster.mitStueckpreis = v.mitStueckpreis;
     for (const Soll& soll : SollWerte(muster)) s.spalten_.push_back(soll.spalte);
 
+    // All queries in one round trip; a far-away server charges for each.
     const std::string produkte = v.prefix + "products";
-    std::unordered_map<std::string, std::string> typen;
-    const Ergebnis spalten = con.Abfrage("SHOW COLUMNS FROM " + produkte);
-    for (std::size_t i = 0; i < spalten.Anzahl(); ++i)
-        typen[Klein(spalten.Text(i, "Field"))] = spalten.Text(i, "Type");
-    for (const std::string& spalte : s.spalten_) {
-        const auto it = typen.find(spalte);
-        s.dezimal_.push_back(it == typen.end() ? std::nullopt : LeseDezimalspalte(it->second));
-    }
-
     std::string liste;
     for (const std::string& spalte : s.spalten_) liste += ", " + spalte;
-    con.AbfrageZeilenweise("SELECT products_id" + liste + " FROM " + produkte, [&s](const Zeilenansicht& z) {
-        std::vector<std::optional<std::string>> werte;
-        werte.reserve(z.felder.size() - 1);
-        for (std::size_t i = 1; i < z.felder.size(); ++i) werte.push_back(Text(z.felder[i]));
-        s.artikel_[Ganz(z.felder[0])] = std::move(werte);
-        return true;
-    });
-
-    con.AbfrageZeilenweise("SELECT products_id, categories_id FROM " + v.prefix + "products_to_categories",
-                           [&s](const Zeilenansicht& z) {
-                               s.zuordnung_[Ganz(z.felder[0])].push_back(Ganz(z.felder[1]));
-                               return true;
-                           });
-
     const bool xtc = v.shoptyp == Shoptyp::XtCommerce;
     // Without "Langtexte aktualisieren" only the names are written (and compared).
     const std::string texte = !v.langtexteAktualisieren ? ""
                               : xtc                     ? ", products_description, products_short_description"
                                                         : ", products_description";
-    con.AbfrageZeilenweise("SELECT products_id, language_id, products_name" + texte + " FROM " + v.prefix +
-                               "products_description",
-                           [&s](const Zeilenansicht& z) {
-                               Beschreibung b;
-                               b.name = Text(z.felder[2]).value_or("");
-                               if (z.felder.size() > 3) b.lang = Text(z.felder[3]);
-                               if (z.felder.size() > 4) b.kurz = Text(z.felder[4]);
-                               s.beschreibung_[Ganz(z.felder[0])][Ganz(z.felder[1])] = std::move(b);
-                               return true;
-                           });
-
+    enum Abfrage : std::size_t { kSpalten, kArtikel, kZuordnung, kBeschreibung, kPreise };
+    std::string sql = "SHOW COLUMNS FROM " + produkte;
+    sql += ";SELECT products_id" + liste + " FROM " + produkte;
+    sql += ";SELECT products_id, categories_id FROM " + v.prefix + "products_to_categories";
+    sql += ";SELECT products_id, language_id, products_name" + texte + " FROM " + v.prefix +
+           "products_description";
     for (const long long g : v.preisgruppen) {
-        auto& gruppe = s.preise_[g];
-        con.AbfrageZeilenweise("SELECT products_id, quantity, personal_offer FROM " + v.prefix +
-                                   "personal_offers_by_customers_status_" + std::to_string(g),
-                               [&gruppe](const Zeilenansicht& z) {
-                                   // a row the upload could not have written never equals one it writes
-                                   const double menge = z.felder[1] ? LeseZahl(*z.felder[1]) : -1.0;
-                                   const long long preis = z.felder[2] ? PreisWert(*z.felder[2]) : -1;
-                                   gruppe[Ganz(z.felder[0])].emplace_back(static_cast<long long>(menge),
-                                                                          preis);
-                                   return true;
-                               });
-        for (auto& [id, zeilen] : gruppe) std::sort(zeilen.begin(), zeilen.end());
+        sql += ";SELECT products_id, quantity, personal_offer FROM " + v.prefix +
+               "personal_offers_by_customers_status_" + std::to_string(g);
+    }
+
+    std::unordered_map<std::string, std::string> typen;
+    std::vector<std::unordered_map<long long, Preiszeilen>*> gruppen;
+    for (const long long g : v.preisgruppen) gruppen.push_back(&s.preise_[g]);
+    con.AbfragenZeilenweise(sql, [&](std::size_t nummer, const Zeilenansicht& z) {
+        switch (nummer) {
+            case kSpalten: {
+                const auto& namen = *z.spalten;
+                const auto feld = [&](std::string_view name) -> std::string {
+                    for (std::size_t i = 0; i < namen.size() && i < z.felder.size(); ++i) {
+                        if (GleichOhneGross(namen[i], name)) return Text(z.felder[i]).value_or("");
+                    }
+                    return {};
+                };
+                typen[Klein(feld("Field"))] = feld("Type");
+                break;
+            }
+            case kArtikel: {
+                std::vector<std::optional<std::string>> werte;
+                werte.reserve(z.felder.size() - 1);
+                for (std::size_t i = 1; i < z.felder.size(); ++i) werte.push_back(Text(z.felder[i]));
+                s.artikel_[Ganz(z.felder[0])] = std::move(werte);
+                break;
+            }
+            case kZuordnung:
+                s.zuordnung_[Ganz(z.felder[0])].push_back(Ganz(z.felder[1]));
+                break;
+            case kBeschreibung: {
+                Beschreibung b;
+                b.name = Text(z.felder[2]).value_or("");
+                if (z.felder.size() > 3) b.lang = Text(z.felder[3]);
+                if (z.felder.size() > 4) b.kurz = Text(z.felder[4]);
+                s.beschreibung_[Ganz(z.felder[0])][Ganz(z.felder[1])] = std::move(b);
+                break;
+            }
+            default: {
+                // a row the upload could not have written never equals one it writes
+                const double menge = z.felder[1] ? LeseZahl(*z.felder[1]) : -1.0;
+                const long long preis = z.felder[2] ? PreisWert(*z.felder[2]) : -1;
+                (*gruppen.at(nummer - kPreise))[Ganz(z.felder[0])].emplace_back(static_cast<long long>(menge),
+                                                                                preis);
+                break;
+            }
+        }
+        return true;
+    });
+    for (const std::string& spalte : s.spalten_) {
+        const auto it = typen.find(spalte);
+        s.dezimal_.push_back(it == typen.end() ? std::nullopt : LeseDezimalspalte(it->second));
+    }
+    for (auto* gruppe : gruppen) {
+        for (auto& [id, zeilen] : *gruppe) std::sort(zeilen.begin(), zeilen.end());
     }
     return s;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The shop's articles as an upload that writes only differences sees them:
-// read once at its start, a few queries per table (products, descriptions,
+// read once at its start, in one round trip: a query per table (products, descriptions,
 // category links, the price tables of the groups whose prices are written),
 // and compared with what a full upload would write. Each comparison that
 // finds a difference takes the new values over, so the state stays what the

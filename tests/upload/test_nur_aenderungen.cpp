@@ -177,6 +177,26 @@ TEST_F(NurAenderungenLauf, UnveraenderteDateiSchreibtNichtsUndZaehltDieArtikel) 
     EXPECT_EQ(u.lauf.umg.inaktiveSperre, std::nullopt);
 }
 
+// The shop's state costs one round trip, whatever the number of price tables:
+// over a slow link each one counts.
+TEST_F(NurAenderungenLauf, ShopstandInEinerRundreise) {
+    UploadLauf u("xtc");
+    u.Ini().SchreibeBool("Setup", "Staffelpreise", true);
+    u.SchreibeDatei(33, {Artikelzeile("A1", {{Spalte::Menge1, "10,000"}, {Spalte::Pklasse1, "2"}})});
+    u.LadeUndLies();
+    MyCon& db = u.lauf.umg.db;
+    if (!db.Verbunden()) db.Verbinde();
+    db.Abfrage("SELECT 1");  // the session's settings sent
+    const std::size_t vorher = db.Rundreisen();
+    Shopstand::Lies(db, {.prefix = "",
+                         .shoptyp = Shoptyp::XtCommerce,
+                         .spalten = 33,
+                         .mitStueckpreis = false,
+                         .langtexteAktualisieren = true,
+                         .preisgruppen = {0, 1, 2, 3}});
+    EXPECT_EQ(db.Rundreisen() - vorher, 1u);
+}
+
 // One changed article: its lines and statements only; the removed article
 // gets the status 3 in one statement at the end of the script, before the
 // lines of "Nach Script".
