@@ -1,7 +1,9 @@
 #include "upload/Transferdatei.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "core/Text.h"
 #include "core/TransferLog.h"
@@ -10,14 +12,13 @@ namespace kolma {
 
 namespace {
 
-// The characters that end a run of plain text: outside quotes and inside them.
+// The characters that end a run of plain text outside quotes.
 constexpr std::array<bool, 256> Tabelle(std::string_view zeichen) {
     std::array<bool, 256> t{};
     for (const char c : zeichen) t[static_cast<unsigned char>(c)] = true;
     return t;
 }
 constexpr std::array<bool, 256> kBesonders = Tabelle(std::string_view("\";\r\n\0", 5));
-constexpr std::array<bool, 256> kBesondersInAnfuehrung = Tabelle(std::string_view("\"\0", 2));
 
 }  // namespace
 
@@ -33,7 +34,11 @@ class Zeilenleser {
     }
 
     // Reads the next row into `felder`; `laenge` receives its characters (line end excluded).
-    Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge) {
+    // With `nurFeld` only the first field and that one keep their text; the
+    // others stay empty (a check of the rows needs the article number, whether
+    // the row is empty, and the lengths, not the texts).
+    Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge,
+                  std::optional<std::size_t> nurFeld = std::nullopt) {
         laenge = 0;
         if (amAnfang_) UeberspringeBom();
         if (!Fuelle()) {
@@ -49,18 +54,27 @@ class Zeilenleser {
         };
         NeuesFeld(felder, n);
         bool inAnfuehrung = false;
+        const auto behalten = [&nurFeld, &n] { return !nurFeld || n == 1 || *nurFeld == n - 1; };
         for (;;) {
             if (!Fuelle()) return fertig(Ergebnis::Zeile);  // last row without line end
             // The characters up to the next one that means something, in one piece.
-            const auto& besonders = inAnfuehrung ? kBesondersInAnfuehrung : kBesonders;
             const char* anfang = puffer_.data() + pos_;
-            const char* stop = anfang;
             const char* const pufferEnde = puffer_.data() + ende_;
-            while (stop != pufferEnde && !besonders[static_cast<unsigned char>(*stop)]) ++stop;
+            const char* stop = anfang;
+            if (inAnfuehrung) {
+                // long texts: the next quote and a NUL before it, found by the library's fast search
+                const auto rest = static_cast<std::size_t>(pufferEnde - anfang);
+                const void* quote = std::memchr(anfang, '"', rest);
+                stop = quote ? static_cast<const char*>(quote) : pufferEnde;
+                if (const void* nul = std::memchr(anfang, '\0', static_cast<std::size_t>(stop - anfang)))
+                    stop = static_cast<const char*>(nul);
+            } else {
+                while (stop != pufferEnde && !kBesonders[static_cast<unsigned char>(*stop)]) ++stop;
+            }
             if (stop != anfang) {
                 const auto lauf = static_cast<std::size_t>(stop - anfang);
                 if (laenge + lauf > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
-                felder[n - 1].append(anfang, lauf);
+                if (behalten()) felder[n - 1].append(anfang, lauf);
                 laenge += lauf;
                 pos_ += lauf;
                 continue;
@@ -77,11 +91,11 @@ class Zeilenleser {
                 if (inAnfuehrung && Vorschau() == '"') {
                     Zeichen();
                     if (++laenge > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
-                    felder[n - 1] += "\"\"";
+                    if (behalten()) felder[n - 1] += "\"\"";
                     continue;
                 }
                 inAnfuehrung = !inAnfuehrung;
-                felder[n - 1] += '"';
+                if (behalten()) felder[n - 1] += '"';
             } else {  // ";" outside quotes
                 if (n == kMaxFelder) return fertig(Ergebnis::ZuVieleFelder);
                 NeuesFeld(felder, n);
@@ -209,7 +223,7 @@ Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout)
     const std::size_t nummer = *layout_.Position(Spalte::Nummer);
     std::size_t laenge = 0;
     for (long long zeile = 1;; ++zeile) {
-        const auto ergebnis = leser_->Lies(felder_, laenge);
+        const auto ergebnis = leser_->Lies(felder_, laenge, nummer);
         if (ergebnis == Zeilenleser::Ergebnis::Ende) break;
         if (ergebnis != Zeilenleser::Ergebnis::Zeile)
             throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet), Grund(ergebnis, zeile));
