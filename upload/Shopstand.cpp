@@ -266,6 +266,18 @@ void Shopstand::EntferneGleichePreise(Artikelpreise& p) {
     p.zeilen.resize(std::min(p.zeilen.size(), behalten));
 }
 
+std::unordered_map<long long, long long> Shopstand::StatusAusserDrei() const {
+    const auto spalte = static_cast<std::size_t>(
+        std::find(spalten_.begin(), spalten_.end(), "products_status") - spalten_.begin());
+    std::unordered_map<long long, long long> status;
+    for (const auto& [id, werte] : artikel_) {
+        const auto wert =
+            spalte < werte.size() && werte[spalte] ? LeseGanzzahl(*werte[spalte]) : std::nullopt;
+        if (wert && *wert != 3) status.emplace(id, *wert);
+    }
+    return status;
+}
+
 bool Shopstand::AendereStatus(long long id, long long status) {
     const auto spalte = std::find(spalten_.begin(), spalten_.end(), "products_status") - spalten_.begin();
     auto& gespeichert = artikel_[id];

@@ -56,6 +56,8 @@ class Shopstand {
     bool AendereStatus(long long id, long long status);
 
     bool HatBeschreibung(long long id, long long sprache) const;
+    // products_status of the articles whose status is not 3 (as read: ask before any change).
+    std::unordered_map<long long, long long> StatusAusserDrei() const;
 
     // Articles of the shop that the file delivers (found by their number).
     void Geliefert(long long id) { geliefert_.insert(id); }
