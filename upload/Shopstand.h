@@ -31,6 +31,9 @@ namespace kolma {
 // text), which then counts as different from every stored value.
 std::optional<std::string> GespeicherteDezimalzahl(std::string_view literal, int nachkomma);
 
+// The MD5 sum of the bytes, 32 lower-case hex digits (as the server's MD5()).
+std::string Md5Hex(std::string_view text);
+
 struct ShopstandVorgaben {
     std::string prefix;
     Shoptyp shoptyp = Shoptyp::OsCommerce;
@@ -66,7 +69,7 @@ class Shopstand {
   private:
     struct Beschreibung {
         std::string name;
-        std::optional<std::string> lang;
+        std::optional<std::string> lang;  // MD5 sums of the texts
         std::optional<std::string> kurz;
     };
     using Preiszeilen = std::vector<std::pair<long long, long long>>;  // quantity, price * 10000
