@@ -278,6 +278,33 @@ Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
     });
 }
 
+void MyCon::Stroeme(MYSQL_RES* res, std::size_t nummer,
+                    const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile, bool& geliefert) {
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* felder = mysql_fetch_fields(res);
+    std::vector<std::string> spalten;
+    for (unsigned i = 0; i < n; ++i) spalten.emplace_back(felder[i].name, felder[i].name_length);
+    Zeilenansicht ansicht{&spalten, {}};
+    bool weiter = true;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        if (!weiter) continue;  // the rest must still be read off the connection
+        const unsigned long* laengen = mysql_fetch_lengths(res);
+        ansicht.felder.clear();
+        for (unsigned i = 0; i < n; ++i) {
+            if (row[i]) {
+                ansicht.felder.emplace_back(std::string_view(row[i], laengen[i]));
+            } else {
+                ansicht.felder.emplace_back(std::nullopt);
+            }
+        }
+        geliefert = true;
+        weiter = zeile(nummer, ansicht);
+    }
+    const unsigned code = mysql_errno(mysql_);
+    mysql_free_result(res);
+    if (code != 0) WirfFehler();
+}
+
 void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(const Zeilenansicht&)>& zeile) {
     bool geliefert = false;
     MitWiederholung(Verlustursache::Open, [&] {
@@ -294,30 +321,31 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
             Leere();
             return;
         }
-        const unsigned n = mysql_num_fields(res);
-        MYSQL_FIELD* felder = mysql_fetch_fields(res);
-        std::vector<std::string> spalten;
-        for (unsigned i = 0; i < n; ++i) spalten.emplace_back(felder[i].name, felder[i].name_length);
-        Zeilenansicht ansicht{&spalten, {}};
-        bool weiter = true;
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            if (!weiter) continue;  // the rest must still be read off the connection
-            const unsigned long* laengen = mysql_fetch_lengths(res);
-            ansicht.felder.clear();
-            for (unsigned i = 0; i < n; ++i) {
-                if (row[i]) {
-                    ansicht.felder.emplace_back(std::string_view(row[i], laengen[i]));
-                } else {
-                    ansicht.felder.emplace_back(std::nullopt);
-                }
-            }
-            geliefert = true;
-            weiter = zeile(ansicht);
-        }
-        const unsigned code = mysql_errno(mysql_);
-        mysql_free_result(res);
-        if (code != 0) WirfFehler();
+        Stroeme(
+            res, 0, [&zeile](std::size_t, const Zeilenansicht& z) { return zeile(z); }, geliefert);
         Leere();
+    });
+}
+
+void MyCon::AbfragenZeilenweise(std::string_view sql,
+                                const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile) {
+    bool geliefert = false;
+    MitWiederholung(Verlustursache::Open, [&] {
+        if (geliefert) {
+            throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
+                                  CR_SERVER_LOST, false);
+        }
+        if (!SendeAnfrage(sql)) WirfFehler();
+        for (std::size_t nummer = 0;; ++nummer) {
+            if (MYSQL_RES* res = mysql_use_result(mysql_)) {
+                Stroeme(res, nummer, zeile, geliefert);
+            } else if (mysql_field_count(mysql_) != 0) {
+                WirfFehler();
+            }
+            const int naechstes = mysql_next_result(mysql_);
+            if (naechstes > 0) WirfFehler();
+            if (naechstes < 0) break;
+        }
     });
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct st_mysql;
+struct st_mysql_res;
 
 namespace kolma {
 
@@ -131,6 +132,12 @@ class MyCon {
     // Streams the rows of a large result without holding them; the callback
     // returns false to stop. The connection must not be used inside the callback.
     void AbfrageZeilenweise(std::string_view sql, const std::function<bool(const Zeilenansicht&)>& zeile);
+    // Several queries separated by ";" in one round trip, their rows streamed
+    // in order with the number of the query (from 0); false stops the rows of
+    // that query. A failing query throws; rows of the queries before it have
+    // been handed out. As above, a loss after the first row is not repeated.
+    void AbfragenZeilenweise(std::string_view sql,
+                             const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile);
 
     // A batch of statements in one round trip. Returns the number of statements
     // that ran before the first failing one; `fehler` receives that failure (if any).
@@ -166,6 +173,9 @@ class MyCon {
     template <class F>
     auto MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f());
     void Leere();  // consumes pending results of a multi-statement query
+    // Hands the rows of a result read with mysql_use_result to `zeile` and frees it.
+    void Stroeme(st_mysql_res* res, std::size_t nummer,
+                 const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile, bool& geliefert);
 
     st_mysql* mysql_ = nullptr;
     Verbindungsdaten daten_;

@@ -90,7 +90,9 @@ struct Artikelgruppe::Artikel {
 };
 
 Artikelgruppe::Artikelgruppe(Artikelkontext& k, std::size_t groesse)
-    : k_(k), groesse_(std::max<std::size_t>(groesse, 1)), stapel_(k.umg.db) {}
+    : k_(k), groesse_(std::max<std::size_t>(groesse, 1)), stapel_(k.umg.db) {
+    if (k_.e.htmlLangtexte) html_.emplace(k_.umg.kolmaOrdner);
+}
 
 Artikelgruppe::~Artikelgruppe() = default;
 
@@ -575,11 +577,9 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
                         d.Wert(Spalte::Langtext)};
     std::string html;
     bool mitHtml = false;
-    if (k_.e.htmlLangtexte) {
-        const fs::path htmlDatei = HtmlDatei(k_.umg.kolmaOrdner, a.nummer);
-        std::error_code ec;
-        if (fs::is_regular_file(htmlDatei, ec)) {
-            html = LeseHtmlText(htmlDatei);
+    if (html_) {
+        if (const auto htmlDatei = html_->Datei(a.nummer)) {
+            html = LeseHtmlText(*htmlDatei);
             mitHtml = true;
         }
     }

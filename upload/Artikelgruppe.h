@@ -34,6 +34,7 @@
 #include "core/Umgebung.h"
 #include "core/Zeit.h"
 #include "upload/Artikelsuche.h"
+#include "upload/Beschreibung.h"
 #include "upload/HerstellerVpe.h"
 #include "upload/Preise.h"
 #include "upload/Preisspalte.h"
@@ -134,6 +135,7 @@ class Artikelgruppe {
     std::unordered_map<std::string, std::size_t> neueWarengruppen_;
     std::unordered_set<std::string> herstellerGewarnt_;  // lower case
     std::size_t unveraendert_ = 0;
+    std::optional<HtmlOrdner> html_;  // with "HTML-Langtexte"
 };
 
 }  // namespace kolma

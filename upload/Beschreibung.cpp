@@ -19,12 +19,46 @@ std::string L(std::string_view text) {
 
 }  // namespace
 
-fs::path HtmlDatei(const fs::path& kolmaOrdner, std::string_view nummer) {
+namespace {
+
+std::string HtmlName(std::string_view nummer) {
     std::string name(nummer);
     for (char& c : name) {
         if (std::string_view(":;,?*+/\\").find(c) != std::string_view::npos) c = '_';
     }
-    return FindeOhneGross(FindeOhneGross(kolmaOrdner, "HTML"), name + ".HTML");
+    return name + ".HTML";
+}
+
+}  // namespace
+
+fs::path HtmlDatei(const fs::path& kolmaOrdner, std::string_view nummer) {
+    return FindeOhneGross(FindeOhneGross(kolmaOrdner, "HTML"), HtmlName(nummer));
+}
+
+HtmlOrdner::HtmlOrdner(const fs::path& kolmaOrdner) : ordner_(FindeOhneGross(kolmaOrdner, "HTML")) {
+    std::error_code ec;
+    for (fs::directory_iterator it(ordner_, ec), ende; !ec && it != ende; it.increment(ec)) {
+        std::string name = TextAusPfad(it->path().filename());
+        std::error_code art;
+        const fs::file_status status = fs::status(it->path(), art);
+        if (fs::is_regular_file(status)) regulaer_.insert(name);
+        ohneGross_.try_emplace(Klein(name), it->path());
+        // a link to nowhere does not exist under its own name
+        if (fs::exists(status)) namen_.insert(std::move(name));
+    }
+}
+
+std::optional<fs::path> HtmlOrdner::Datei(std::string_view nummer) const {
+    const std::string name = HtmlName(nummer);
+    // As FindeOhneGross: the name as it is written first, then the first of the listing.
+    if (namen_.contains(name)) {
+        if (regulaer_.contains(name)) return ordner_ / PfadAus(name);
+        return std::nullopt;
+    }
+    const auto it = ohneGross_.find(Klein(name));
+    if (it == ohneGross_.end() || !regulaer_.contains(TextAusPfad(it->second.filename())))
+        return std::nullopt;
+    return it->second;
 }
 
 std::string LeseHtmlText(const fs::path& datei) {

@@ -3,8 +3,11 @@
 // (unit line, additional texts, HTML file or LANGTEXT), the short text, and
 // the statement that writes them into products_description.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/Dateien.h"
 #include "core/MyCon.h"
@@ -15,6 +18,21 @@ namespace kolma {
 // KOLMA folder + "HTML/" + the number with : ; , ? * + / \ replaced by "_" +
 // ".HTML", folder and file found without regard to case.
 fs::path HtmlDatei(const fs::path& kolmaOrdner, std::string_view nummer);
+
+// The HTML folder of an upload, listed once: finds the same files as HtmlDatei
+// without listing the folder for every article that has no file of its own.
+class HtmlOrdner {
+  public:
+    explicit HtmlOrdner(const fs::path& kolmaOrdner);
+    // The article's HTML file when it is a regular file.
+    std::optional<fs::path> Datei(std::string_view nummer) const;
+
+  private:
+    fs::path ordner_;
+    std::unordered_set<std::string> namen_;                // as they are written
+    std::unordered_map<std::string, fs::path> ohneGross_;  // lower case -> first in the listing
+    std::unordered_set<std::string> regulaer_;             // names of the regular files
+};
 
 struct Textquellen {
     Shoptyp shoptyp = Shoptyp::OsCommerce;

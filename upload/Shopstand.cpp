@@ -1,6 +1,8 @@
 #include "upload/Shopstand.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "core/SqlText.h"
 #include "core/Text.h"
@@ -69,6 +71,78 @@ bool Gleich(const std::optional<std::string>& gespeichert, const std::optional<s
 
 }  // namespace
 
+std::string Md5Hex(std::string_view text) {
+    static constexpr std::uint32_t kK[64] = {
+        0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+        0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+        0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+        0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+        0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+        0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+        0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+        0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+    static constexpr int kS[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+    std::uint32_t h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    const auto block = [&h](const unsigned char* p) {
+        std::uint32_t m[16];
+        for (int i = 0; i < 16; ++i) {
+            m[i] = static_cast<std::uint32_t>(p[4 * i]) | static_cast<std::uint32_t>(p[4 * i + 1]) << 8 |
+                   static_cast<std::uint32_t>(p[4 * i + 2]) << 16 |
+                   static_cast<std::uint32_t>(p[4 * i + 3]) << 24;
+        }
+        std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+        for (int i = 0; i < 64; ++i) {
+            std::uint32_t f = 0;
+            int g = 0;
+            if (i < 16) {
+                f = (b & c) | (~b & d);
+                g = i;
+            } else if (i < 32) {
+                f = (d & b) | (~d & c);
+                g = (5 * i + 1) % 16;
+            } else if (i < 48) {
+                f = b ^ c ^ d;
+                g = (3 * i + 5) % 16;
+            } else {
+                f = c ^ (b | ~d);
+                g = (7 * i) % 16;
+            }
+            f += a + kK[i] + m[g];
+            a = d;
+            d = c;
+            c = b;
+            b += std::rotl(f, kS[i / 16][i % 4]);
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+    };
+    const auto* daten = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t voll = text.size() / 64 * 64;
+    for (std::size_t i = 0; i < voll; i += 64) block(daten + i);
+    // the rest, a one bit, zeros, and the length in bits (little-endian)
+    unsigned char rest[128] = {};
+    const std::size_t r = text.size() - voll;
+    std::copy(daten + voll, daten + text.size(), rest);
+    rest[r] = 0x80;
+    const std::size_t ende = r < 56 ? 64 : 128;
+    const std::uint64_t bits = static_cast<std::uint64_t>(text.size()) * 8;
+    for (int i = 0; i < 8; ++i) rest[ende - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+    for (std::size_t i = 0; i < ende; i += 64) block(rest + i);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(32);
+    for (const std::uint32_t w : h) {
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<unsigned>((w >> (8 * i)) & 0xff);
+            hex += kHex[byte >> 4];
+            hex += kHex[byte & 15];
+        }
+    }
+    return hex;
+}
+
 std::optional<std::string> GespeicherteDezimalzahl(std::string_view literal, int nachkomma) {
     std::size_t i = 0;
     bool negativ = false;
@@ -112,61 +186,80 @@ Shopstand Shopstand::Lies(MyCon& con, const ShopstandVorgaben& v) {
     muster.mitStueckpreis = v.mitStueckpreis;
     for (const Soll& soll : SollWerte(muster)) s.spalten_.push_back(soll.spalte);
 
+    // All queries in one round trip; a far-away server charges for each.
     const std::string produkte = v.prefix + "products";
+    std::string liste;
+    for (const std::string& spalte : s.spalten_) liste += ", " + spalte;
+    const bool xtc = v.shoptyp == Shoptyp::XtCommerce;
+    // Without "Langtexte aktualisieren" only the names are written (and compared).
+    // The long texts are compared by their MD5 sums, which the server computes
+    // over the text as this connection receives it (latin1): over a slow link
+    // 32 characters per text instead of the texts.
+    const std::string lang = ", MD5(CONVERT(products_description USING latin1))";
+    const std::string kurz = ", MD5(CONVERT(products_short_description USING latin1))";
+    const std::string texte = !v.langtexteAktualisieren ? "" : xtc ? lang + kurz : lang;
+    enum Abfrage : std::size_t { kSpalten, kArtikel, kZuordnung, kBeschreibung, kPreise };
+    std::string sql = "SHOW COLUMNS FROM " + produkte;
+    sql += ";SELECT products_id" + liste + " FROM " + produkte;
+    sql += ";SELECT products_id, categories_id FROM " + v.prefix + "products_to_categories";
+    sql += ";SELECT products_id, language_id, products_name" + texte + " FROM " + v.prefix +
+           "products_description";
+    for (const long long g : v.preisgruppen) {
+        sql += ";SELECT products_id, quantity, personal_offer FROM " + v.prefix +
+               "personal_offers_by_customers_status_" + std::to_string(g);
+    }
+
     std::unordered_map<std::string, std::string> typen;
-    const Ergebnis spalten = con.Abfrage("SHOW COLUMNS FROM " + produkte);
-    for (std::size_t i = 0; i < spalten.Anzahl(); ++i)
-        typen[Klein(spalten.Text(i, "Field"))] = spalten.Text(i, "Type");
+    std::vector<std::unordered_map<long long, Preiszeilen>*> gruppen;
+    for (const long long g : v.preisgruppen) gruppen.push_back(&s.preise_[g]);
+    con.AbfragenZeilenweise(sql, [&](std::size_t nummer, const Zeilenansicht& z) {
+        switch (nummer) {
+            case kSpalten: {
+                const auto& namen = *z.spalten;
+                const auto feld = [&](std::string_view name) -> std::string {
+                    for (std::size_t i = 0; i < namen.size() && i < z.felder.size(); ++i) {
+                        if (GleichOhneGross(namen[i], name)) return Text(z.felder[i]).value_or("");
+                    }
+                    return {};
+                };
+                typen[Klein(feld("Field"))] = feld("Type");
+                break;
+            }
+            case kArtikel: {
+                std::vector<std::optional<std::string>> werte;
+                werte.reserve(z.felder.size() - 1);
+                for (std::size_t i = 1; i < z.felder.size(); ++i) werte.push_back(Text(z.felder[i]));
+                s.artikel_[Ganz(z.felder[0])] = std::move(werte);
+                break;
+            }
+            case kZuordnung:
+                s.zuordnung_[Ganz(z.felder[0])].push_back(Ganz(z.felder[1]));
+                break;
+            case kBeschreibung: {
+                Beschreibung b;
+                b.name = Text(z.felder[2]).value_or("");
+                if (z.felder.size() > 3) b.lang = Text(z.felder[3]);
+                if (z.felder.size() > 4) b.kurz = Text(z.felder[4]);
+                s.beschreibung_[Ganz(z.felder[0])][Ganz(z.felder[1])] = std::move(b);
+                break;
+            }
+            default: {
+                // a row the upload could not have written never equals one it writes
+                const double menge = z.felder[1] ? LeseZahl(*z.felder[1]) : -1.0;
+                const long long preis = z.felder[2] ? PreisWert(*z.felder[2]) : -1;
+                (*gruppen.at(nummer - kPreise))[Ganz(z.felder[0])].emplace_back(static_cast<long long>(menge),
+                                                                                preis);
+                break;
+            }
+        }
+        return true;
+    });
     for (const std::string& spalte : s.spalten_) {
         const auto it = typen.find(spalte);
         s.dezimal_.push_back(it == typen.end() ? std::nullopt : LeseDezimalspalte(it->second));
     }
-
-    std::string liste;
-    for (const std::string& spalte : s.spalten_) liste += ", " + spalte;
-    con.AbfrageZeilenweise("SELECT products_id" + liste + " FROM " + produkte, [&s](const Zeilenansicht& z) {
-        std::vector<std::optional<std::string>> werte;
-        werte.reserve(z.felder.size() - 1);
-        for (std::size_t i = 1; i < z.felder.size(); ++i) werte.push_back(Text(z.felder[i]));
-        s.artikel_[Ganz(z.felder[0])] = std::move(werte);
-        return true;
-    });
-
-    con.AbfrageZeilenweise("SELECT products_id, categories_id FROM " + v.prefix + "products_to_categories",
-                           [&s](const Zeilenansicht& z) {
-                               s.zuordnung_[Ganz(z.felder[0])].push_back(Ganz(z.felder[1]));
-                               return true;
-                           });
-
-    const bool xtc = v.shoptyp == Shoptyp::XtCommerce;
-    // Without "Langtexte aktualisieren" only the names are written (and compared).
-    const std::string texte = !v.langtexteAktualisieren ? ""
-                              : xtc                     ? ", products_description, products_short_description"
-                                                        : ", products_description";
-    con.AbfrageZeilenweise("SELECT products_id, language_id, products_name" + texte + " FROM " + v.prefix +
-                               "products_description",
-                           [&s](const Zeilenansicht& z) {
-                               Beschreibung b;
-                               b.name = Text(z.felder[2]).value_or("");
-                               if (z.felder.size() > 3) b.lang = Text(z.felder[3]);
-                               if (z.felder.size() > 4) b.kurz = Text(z.felder[4]);
-                               s.beschreibung_[Ganz(z.felder[0])][Ganz(z.felder[1])] = std::move(b);
-                               return true;
-                           });
-
-    for (const long long g : v.preisgruppen) {
-        auto& gruppe = s.preise_[g];
-        con.AbfrageZeilenweise("SELECT products_id, quantity, personal_offer FROM " + v.prefix +
-                                   "personal_offers_by_customers_status_" + std::to_string(g),
-                               [&gruppe](const Zeilenansicht& z) {
-                                   // a row the upload could not have written never equals one it writes
-                                   const double menge = z.felder[1] ? LeseZahl(*z.felder[1]) : -1.0;
-                                   const long long preis = z.felder[2] ? PreisWert(*z.felder[2]) : -1;
-                                   gruppe[Ganz(z.felder[0])].emplace_back(static_cast<long long>(menge),
-                                                                          preis);
-                                   return true;
-                               });
-        for (auto& [id, zeilen] : gruppe) std::sort(zeilen.begin(), zeilen.end());
+    for (auto* gruppe : gruppen) {
+        for (auto& [id, zeilen] : *gruppe) std::sort(zeilen.begin(), zeilen.end());
     }
     return s;
 }
@@ -208,20 +301,21 @@ bool Shopstand::AendereBeschreibung(const Beschreibungsdaten& d) {
         Beschreibung neu;
         neu.name = d.name;
         if (v_.langtexteAktualisieren) {
-            neu.lang = d.lang;
-            if (xtc) neu.kurz = d.kurz;
+            neu.lang = Md5Hex(d.lang);
+            if (xtc) neu.kurz = Md5Hex(d.kurz);
         }
         sprachen.emplace(d.sprache, std::move(neu));
         return true;
     }
     Beschreibung& ist = it->second;
     bool gleich = ist.name == d.name;
-    if (v_.langtexteAktualisieren) gleich = gleich && ist.lang == d.lang && (!xtc || ist.kurz == d.kurz);
+    if (v_.langtexteAktualisieren)
+        gleich = gleich && ist.lang == Md5Hex(d.lang) && (!xtc || ist.kurz == Md5Hex(d.kurz));
     if (gleich) return false;
     ist.name = d.name;
     if (v_.langtexteAktualisieren) {
-        ist.lang = d.lang;
-        if (xtc) ist.kurz = d.kurz;
+        ist.lang = Md5Hex(d.lang);
+        if (xtc) ist.kurz = Md5Hex(d.kurz);
     }
     return true;
 }
@@ -248,6 +342,18 @@ void Shopstand::EntferneGleichePreise(Artikelpreise& p) {
     }
     p.gruppen.resize(behalten);
     p.zeilen.resize(std::min(p.zeilen.size(), behalten));
+}
+
+std::unordered_map<long long, long long> Shopstand::StatusAusserDrei() const {
+    const auto spalte = static_cast<std::size_t>(
+        std::find(spalten_.begin(), spalten_.end(), "products_status") - spalten_.begin());
+    std::unordered_map<long long, long long> status;
+    for (const auto& [id, werte] : artikel_) {
+        const auto wert =
+            spalte < werte.size() && werte[spalte] ? LeseGanzzahl(*werte[spalte]) : std::nullopt;
+        if (wert && *wert != 3) status.emplace(id, *wert);
+    }
+    return status;
 }
 
 bool Shopstand::AendereStatus(long long id, long long status) {

@@ -1,6 +1,6 @@
 #pragma once
 // The shop's articles as an upload that writes only differences sees them:
-// read once at its start, a few queries per table (products, descriptions,
+// read once at its start, in one round trip: a query per table (products, descriptions,
 // category links, the price tables of the groups whose prices are written),
 // and compared with what a full upload would write. Each comparison that
 // finds a difference takes the new values over, so the state stays what the
@@ -31,6 +31,9 @@ namespace kolma {
 // text), which then counts as different from every stored value.
 std::optional<std::string> GespeicherteDezimalzahl(std::string_view literal, int nachkomma);
 
+// The MD5 sum of the bytes, 32 lower-case hex digits (as the server's MD5()).
+std::string Md5Hex(std::string_view text);
+
 struct ShopstandVorgaben {
     std::string prefix;
     Shoptyp shoptyp = Shoptyp::OsCommerce;
@@ -56,6 +59,8 @@ class Shopstand {
     bool AendereStatus(long long id, long long status);
 
     bool HatBeschreibung(long long id, long long sprache) const;
+    // products_status of the articles whose status is not 3 (as read: ask before any change).
+    std::unordered_map<long long, long long> StatusAusserDrei() const;
 
     // Articles of the shop that the file delivers (found by their number).
     void Geliefert(long long id) { geliefert_.insert(id); }
@@ -64,7 +69,7 @@ class Shopstand {
   private:
     struct Beschreibung {
         std::string name;
-        std::optional<std::string> lang;
+        std::optional<std::string> lang;  // MD5 sums of the texts
         std::optional<std::string> kurz;
     };
     using Preiszeilen = std::vector<std::pair<long long, long long>>;  // quantity, price * 10000

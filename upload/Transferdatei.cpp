@@ -1,12 +1,26 @@
 #include "upload/Transferdatei.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "core/Text.h"
 #include "core/TransferLog.h"
 
 namespace kolma {
+
+namespace {
+
+// The characters that end a run of plain text outside quotes.
+constexpr std::array<bool, 256> Tabelle(std::string_view zeichen) {
+    std::array<bool, 256> t{};
+    for (const char c : zeichen) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kBesonders = Tabelle(std::string_view("\";\r\n\0", 5));
+
+}  // namespace
 
 // Raw rows of the file: a row ends at CR, LF or CR LF and is split at ";", both
 // only outside double quotes. The fields keep their quotes; Feldwert() removes them.
@@ -20,39 +34,73 @@ class Zeilenleser {
     }
 
     // Reads the next row into `felder`; `laenge` receives its characters (line end excluded).
-    Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge) {
-        felder.clear();
+    // With `nurFeld` only the first field and that one keep their text; the
+    // others stay empty (a check of the rows needs the article number, whether
+    // the row is empty, and the lengths, not the texts).
+    Ergebnis Lies(std::vector<std::string>& felder, std::size_t& laenge,
+                  std::optional<std::size_t> nurFeld = std::nullopt) {
         laenge = 0;
         if (amAnfang_) UeberspringeBom();
-        int c = Zeichen();
-        if (c < 0) return Ergebnis::Ende;
-        felder.emplace_back();
+        if (!Fuelle()) {
+            felder.clear();
+            return Ergebnis::Ende;
+        }
+        // The strings of the previous row are reused: a row costs no allocation
+        // once the fields have grown to their size.
+        std::size_t n = 0;
+        const auto fertig = [&felder, &n](Ergebnis e) {
+            felder.resize(n);
+            return e;
+        };
+        NeuesFeld(felder, n);
         bool inAnfuehrung = false;
-        for (; c >= 0; c = Zeichen()) {
+        const auto behalten = [&nurFeld, &n] { return !nurFeld || n == 1 || *nurFeld == n - 1; };
+        for (;;) {
+            if (!Fuelle()) return fertig(Ergebnis::Zeile);  // last row without line end
+            // The characters up to the next one that means something, in one piece.
+            const char* anfang = puffer_.data() + pos_;
+            const char* const pufferEnde = puffer_.data() + ende_;
+            const char* stop = anfang;
+            if (inAnfuehrung) {
+                // long texts: the next quote and a NUL before it, found by the library's fast search
+                const auto rest = static_cast<std::size_t>(pufferEnde - anfang);
+                const void* quote = std::memchr(anfang, '"', rest);
+                stop = quote ? static_cast<const char*>(quote) : pufferEnde;
+                if (const void* nul = std::memchr(anfang, '\0', static_cast<std::size_t>(stop - anfang)))
+                    stop = static_cast<const char*>(nul);
+            } else {
+                while (stop != pufferEnde && !kBesonders[static_cast<unsigned char>(*stop)]) ++stop;
+            }
+            if (stop != anfang) {
+                const auto lauf = static_cast<std::size_t>(stop - anfang);
+                if (laenge + lauf > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
+                if (behalten()) felder[n - 1].append(anfang, lauf);
+                laenge += lauf;
+                pos_ += lauf;
+                continue;
+            }
+            const int c = Zeichen();
             if (!inAnfuehrung && (c == '\r' || c == '\n')) {
                 if (c == '\r' && Vorschau() == '\n') Zeichen();
-                return Ergebnis::Zeile;
+                return fertig(Ergebnis::Zeile);
             }
-            if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
-            if (c == 0) return Ergebnis::Nullbyte;
+            if (++laenge > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
+            if (c == 0) return fertig(Ergebnis::Nullbyte);
             if (c == '"') {
                 // Inside quotes a doubled quote is a quote character and does not switch.
                 if (inAnfuehrung && Vorschau() == '"') {
                     Zeichen();
-                    if (++laenge > kMaxZeilenlaenge) return Ergebnis::ZuLang;
-                    felder.back() += "\"\"";
+                    if (++laenge > kMaxZeilenlaenge) return fertig(Ergebnis::ZuLang);
+                    if (behalten()) felder[n - 1] += "\"\"";
                     continue;
                 }
                 inAnfuehrung = !inAnfuehrung;
-                felder.back() += '"';
-            } else if (c == ';' && !inAnfuehrung) {
-                if (felder.size() == kMaxFelder) return Ergebnis::ZuVieleFelder;
-                felder.emplace_back();
-            } else {
-                felder.back() += static_cast<char>(c);
+                if (behalten()) felder[n - 1] += '"';
+            } else {  // ";" outside quotes
+                if (n == kMaxFelder) return fertig(Ergebnis::ZuVieleFelder);
+                NeuesFeld(felder, n);
             }
         }
-        return Ergebnis::Zeile;  // last row without line end
     }
 
     void ZurueckZumAnfang() {
@@ -64,6 +112,15 @@ class Zeilenleser {
     }
 
   private:
+    static void NeuesFeld(std::vector<std::string>& felder, std::size_t& n) {
+        if (n == felder.size()) {
+            felder.emplace_back();
+        } else {
+            felder[n].clear();
+        }
+        ++n;
+    }
+
     // A file saved by an editor as UTF-8 may begin with a byte-order mark; it is
     // no part of the first value.
     void UeberspringeBom() {
@@ -166,7 +223,7 @@ Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout)
     const std::size_t nummer = *layout_.Position(Spalte::Nummer);
     std::size_t laenge = 0;
     for (long long zeile = 1;; ++zeile) {
-        const auto ergebnis = leser_->Lies(felder_, laenge);
+        const auto ergebnis = leser_->Lies(felder_, laenge, nummer);
         if (ergebnis == Zeilenleser::Ergebnis::Ende) break;
         if (ergebnis != Zeilenleser::Ergebnis::Zeile)
             throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet), Grund(ergebnis, zeile));

@@ -305,13 +305,16 @@ void Upload::SetzeStatusAufDrei() {
     // Decided before any article changes: an unreadable server version ends the upload here.
     modelllaenge_ = Modelllaenge(umg_.shop.typ);
     mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
-    LiesVorherigenStatus();
 
     if (e_.nurAenderungen) {
-        grenzeUnterschritten_ = SicherheitsgrenzeUnterschritten();
+        // the statuses come with the shop's state: one round trip less
         LiesShopstand();
+        vorherigerStatus_ = stand_->StatusAusserDrei();
+        grenzeUnterschritten_ = SicherheitsgrenzeUnterschritten();
+        umg_.log.Info("Vergleiche die Artikel mit dem Shop, nur Änderungen werden übertragen");
         return;
     }
+    LiesVorherigenStatus();
     // Below the limit no article is set to 3: those of the file get 1 by their
     // update, the others keep the status they had.
     if (!SicherheitsgrenzeUnterschritten()) {
@@ -344,7 +347,6 @@ void Upload::LiesShopstand() {
             }
         }
     }
-    umg_.log.Info("Vergleiche die Artikel mit dem Shop, nur Änderungen werden übertragen");
     stand_.emplace(Shopstand::Lies(umg_.db, v));
 }
 

@@ -146,3 +146,37 @@ TEST(MyCon, ZeilenweiseAbfrageLiefertNachVerlustKeineZeileDoppelt) {
     EXPECT_LT(zeilen, 65536);
     EXPECT_TRUE(c.Verbunden());  // reconnected for the next statement, but not repeated
 }
+
+// Several queries in one round trip: the rows of each under its number, an
+// empty result and a stop within one query leave the others whole, a failing
+// query throws and the connection serves the next statement.
+TEST(MyCon, MehrereAbfragenInEinerRundreise) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& c = db.Con();
+    c.Ausfuehren("CREATE TABLE m (id INT PRIMARY KEY, t VARCHAR(20))");
+    c.Ausfuehren("INSERT INTO m VALUES (1, 'a'), (2, NULL), (3, 'c')");
+    std::vector<std::string> gesehen;
+    const std::size_t vorher = c.Rundreisen();
+    c.AbfragenZeilenweise(
+        "SELECT id, t FROM m ORDER BY id;SELECT id FROM m WHERE id>9;SELECT t, id FROM m ORDER BY id DESC",
+        [&](std::size_t nummer, const Zeilenansicht& z) {
+            gesehen.push_back(std::to_string(nummer) + ":" + (*z.spalten)[0] + "=" +
+                              std::string(z.felder[0].value_or("NULL")) + "," +
+                              std::string(z.felder[1].value_or("NULL")));
+            return !(nummer == 0 && z.felder[0] == "2");  // the rest of the first query is skipped
+        });
+    EXPECT_EQ(c.Rundreisen() - vorher, 1u);
+    const std::vector<std::string> erwartet = {"0:id=1,a", "0:id=2,NULL", "2:t=c,3", "2:t=NULL,2", "2:t=a,1"};
+    EXPECT_EQ(gesehen, erwartet);
+
+    gesehen.clear();
+    EXPECT_THROW(c.AbfragenZeilenweise("SELECT id FROM m WHERE id=1;SELECT nichtda FROM m;SELECT id FROM m",
+                                       [&](std::size_t nummer, const Zeilenansicht&) {
+                                           gesehen.push_back(std::to_string(nummer));
+                                           return true;
+                                       }),
+                 DatenbankFehler);
+    EXPECT_EQ(gesehen, std::vector<std::string>{"0"});
+    EXPECT_EQ(c.Abfrage("SELECT COUNT(*) AS n FROM m").Zahl(0, "n"), 3);
+}

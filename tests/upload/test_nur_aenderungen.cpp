@@ -34,6 +34,34 @@ TEST(GespeicherteDezimalzahl, WieDieSpalteDenWertZurueckgibt) {
     }
 }
 
+// The long texts are compared by MD5 sums: the block boundaries of the
+// algorithm, and the sum the server computes over a stored cp1252 text.
+TEST(Md5Hex, WieDerServer) {
+    const struct {
+        std::string text;
+        const char* summe;
+    } faelle[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+        {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+        {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+        {std::string(119, 'a'), "8a7bd0732ed6a28ce75f6dabc90e1613"},
+        {std::string(120, 'a'), "5f61c0ccad4cac44c75ff505e1f1e537"},
+    };
+    for (const auto& f : faelle) EXPECT_EQ(Md5Hex(f.text), f.summe) << f.text.size();
+
+    KOLMA_BRAUCHT_DB();
+    test::TestDatenbank db;
+    auto& c = db.Con();
+    c.Ausfuehren("CREATE TABLE t (id INT PRIMARY KEY, l TEXT) CHARACTER SET utf8mb4");
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += "M\xFCller \x80 \"'\\;\r\n";
+    c.Ausfuehren("INSERT INTO t VALUES (1, \"" + EscapeSql(text) + "\")");
+    EXPECT_EQ(Md5Hex(text), "14c663a9477cbcc885ffedff92ced4cf");
+    EXPECT_EQ(c.Abfrage("SELECT MD5(CONVERT(l USING latin1)) AS s FROM t").Text(0, "s"), Md5Hex(text));
+}
+
 // Every table the article upload writes, as text, without the values that
 // differ by the moment of writing: modification times, the dates of new
 // categories (the server's clock) and the row numbers of the price tables.
@@ -175,6 +203,26 @@ TEST_F(NurAenderungenLauf, UnveraenderteDateiSchreibtNichtsUndZaehltDieArtikel) 
         EXPECT_EQ(z.find("Setze alle Artikel"), std::string::npos) << z;
     }
     EXPECT_EQ(u.lauf.umg.inaktiveSperre, std::nullopt);
+}
+
+// The shop's state costs one round trip, whatever the number of price tables:
+// over a slow link each one counts.
+TEST_F(NurAenderungenLauf, ShopstandInEinerRundreise) {
+    UploadLauf u("xtc");
+    u.Ini().SchreibeBool("Setup", "Staffelpreise", true);
+    u.SchreibeDatei(33, {Artikelzeile("A1", {{Spalte::Menge1, "10,000"}, {Spalte::Pklasse1, "2"}})});
+    u.LadeUndLies();
+    MyCon& db = u.lauf.umg.db;
+    if (!db.Verbunden()) db.Verbinde();
+    db.Abfrage("SELECT 1");  // the session's settings sent
+    const std::size_t vorher = db.Rundreisen();
+    Shopstand::Lies(db, {.prefix = "",
+                         .shoptyp = Shoptyp::XtCommerce,
+                         .spalten = 33,
+                         .mitStueckpreis = false,
+                         .langtexteAktualisieren = true,
+                         .preisgruppen = {0, 1, 2, 3}});
+    EXPECT_EQ(db.Rundreisen() - vorher, 1u);
 }
 
 // One changed article: its lines and statements only; the removed article

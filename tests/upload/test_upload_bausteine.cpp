@@ -335,6 +335,42 @@ TEST(Beschreibung, HtmlFileNameFromTheNumber) {
     EXPECT_EQ(HtmlDatei(kolma.Pfad(), "B;C,D?E*F+G"), kolma.Pfad() / "html" / "B_C_D_E_F_G.HTML");
 }
 
+// The folder listed once finds what the lookup per article finds: names that
+// differ only in case, the name as written before another spelling, no folder.
+TEST(Beschreibung, HtmlFolderListedOnceFindsTheSameFiles) {
+    test::TempOrdner kolma;
+    const fs::path html = kolma.Pfad() / "Html";
+    fs::create_directories(html / "ORDNER.HTML");
+    SchreibeAtomar(html / "a_1_2_3.html", "x");
+    SchreibeAtomar(html / "Doppelt.HTML", "gross");
+    SchreibeAtomar(html / "doppelt.html", "klein");
+    const HtmlOrdner ordner(kolma.Pfad());
+    struct Fall {
+        const char* nummer;
+        std::optional<fs::path> datei;
+    };
+    const Fall faelle[] = {
+        {"A/1\\2:3", html / "a_1_2_3.html"},
+        {"Doppelt", html / "Doppelt.HTML"},
+        {"doppelt", html / "doppelt.html"},
+        {"DOPPELT", std::nullopt},  // the first spelling of the listing
+        {"Ordner", std::nullopt},   // a folder is no long text
+        {"Fehlt", std::nullopt},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        std::error_code ec;
+        const fs::path einzeln = HtmlDatei(kolma.Pfad(), f.nummer);
+        const auto erwartet = fs::is_regular_file(einzeln, ec) ? std::optional(einzeln) : std::nullopt;
+        EXPECT_EQ(ordner.Datei(f.nummer), erwartet);
+        if (f.datei) EXPECT_EQ(ordner.Datei(f.nummer), f.datei);
+    }
+    EXPECT_TRUE(ordner.Datei("DOPPELT").has_value());
+
+    test::TempOrdner ohneHtml;
+    EXPECT_EQ(HtmlOrdner(ohneHtml.Pfad()).Datei("A"), std::nullopt);
+}
+
 TEST(Beschreibung, StatementByShopTypeModeAndUpdateSetting) {
     Beschreibungsdaten d;
     d.prefix = "";
