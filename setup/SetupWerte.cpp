@@ -142,7 +142,15 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     w.htmlLangtexte = Bool(ini, S::kHtmlLangtexte);
     w.langtexteAktualisieren = Bool(ini, S::kLangtexteAktualisieren);
     w.kurzbeschreibung = IntAlsText(ini, S::kKurzbeschreibung);
-    w.nurAenderungen = Bool(ini, S::kNurAenderungen);
+    // A new shop (no file yet, or the empty one the shop list makes) gets the
+    // setup's 1; a shop file of an earlier version without the key keeps the full
+    // upload it has run with (absent = 0), so opening the setup and pressing OK
+    // does not switch its upload over.
+    std::error_code fehler;
+    const bool neu = !fs::exists(ini.Pfad(), fehler) || fs::file_size(ini.Pfad(), fehler) == 0;
+    w.nurAenderungen =
+        neu ? Bool(ini, S::kNurAenderungen)
+            : ini.LeseBool(S::kNurAenderungen.sektion, S::kNurAenderungen.name, S::kNurAenderungen.vorgabe);
 
     for (std::size_t i = 0; i < kScriptSchluessel.size(); ++i)
         w.scripte[i] = Text(ini, *kScriptSchluessel[i]);

@@ -81,6 +81,19 @@ TEST(SetupWerte, DateiOhneSchluesselGibtDieVorgabenDesSetups) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// "Nur Änderungen": on for a new shop, off for an existing file without the key.
+TEST(SetupWerte, NurAenderungenNurFuerEinenNeuenShop) {
+    TempOrdner t;
+    EXPECT_TRUE(LadeSetupWerte(IniDatei(t.Pfad() / "neu.INI")).nurAenderungen);
+    SchreibeAtomar(t.Pfad() / "leer.INI", "");  // as the shop list makes "Standard Webshop"
+    EXPECT_TRUE(LadeSetupWerte(IniDatei(t.Pfad() / "leer.INI")).nurAenderungen);
+    const IniDatei alt(t.Pfad() / "alt.INI");
+    alt.SchreibeText("Verbindung", "Server", "shop.example.com");
+    EXPECT_FALSE(LadeSetupWerte(alt).nurAenderungen);
+    alt.SchreibeBool("Setup", "Nur Änderungen", true);
+    EXPECT_TRUE(LadeSetupWerte(alt).nurAenderungen);
+}
+
 TEST(SetupWerte, JederSchluesselUeberstehtLadenUndSpeichernUnveraendert) {
     TempOrdner t;
     const fs::path pfad = t.Pfad() / "Voll.INI";
