@@ -1,10 +1,12 @@
 #pragma once
 // What the benchmark drivers share: the private server's access data from the
-// environment (scripts/services.sh env) and time in seconds.
+// environment (scripts/services.sh env), time in seconds and the median of rounds.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/MyCon.h"
 
@@ -19,6 +21,13 @@ inline std::string Env(const char* name) {
 
 inline double Sekunden(Uhrzeit::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// The median of the rounds; the mean of the middle two for an even count.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Server, port, user and password of KOLMA_TEST_DB_*; no database chosen.

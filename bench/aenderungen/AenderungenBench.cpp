@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
+#include "bench/BenchHilfe.h"
 #include "bench/upload/Benchartikel.h"
 #include "core/Datenbank.h"
 #include "core/DatenbankLog.h"
@@ -34,35 +35,11 @@
 #include "upload/UploadArtikel.h"
 
 using namespace kolma;
-using Uhrzeit = std::chrono::steady_clock;
+using namespace kolma::bench;
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-double Sekunden(Uhrzeit::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 constexpr const char* kDatenbank = "kolma_bench_aenderungen";
-
-Verbindungsdaten Direkt() {
-    Verbindungsdaten d;
-    d.server = Env("KOLMA_TEST_DB_HOST");
-    d.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
-    d.benutzer = Env("KOLMA_TEST_DB_USER");
-    d.passwort = Env("KOLMA_TEST_DB_PASSWORD");
-    return d;
-}
 
 // Write statements the server has run so far (all connections).
 long long Schreibanweisungen(MyCon& con) {
@@ -78,7 +55,7 @@ long long Schreibanweisungen(MyCon& con) {
 class Leser {
   public:
     Leser() {
-        Verbindungsdaten d = Direkt();
+        Verbindungsdaten d = TestServer();
         d.datenbank = kDatenbank;
         con_.SetzeDaten(d);
         con_.Verbinde();
@@ -163,7 +140,7 @@ struct Bank {
 
 void NeuerShop(const fs::path& schema) {
     MyCon admin;
-    admin.SetzeDaten(Direkt());
+    admin.SetzeDaten(TestServer());
     admin.Verbinde();
     admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
     admin.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
@@ -209,7 +186,7 @@ int main(int argc, char** argv) {
     SchreibeDatei(gleich, anzahl, 0);
     SchreibeDatei(geaendert, anzahl, 100);
 
-    const Verbindungsdaten direkt = Direkt();
+    const Verbindungsdaten direkt = TestServer();
     const IniDatei ini(osc / "Webshops" / "Bench.INI");
     ini.SchreibeText("Verbindung", "Server", direkt.server);
     ini.SchreibeText("Verbindung", "User", direkt.benutzer);

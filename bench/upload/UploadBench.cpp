@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/KOLMASHOP/HeadlessPerson.h"
+#include "bench/BenchHilfe.h"
 #include "bench/upload/Benchartikel.h"
 #include "core/Datenbank.h"
 #include "core/DatenbankLog.h"
@@ -38,19 +39,14 @@
 
 using namespace kolma;
 using bench::Artikelzeile;
+using bench::Env;
+using bench::Median;
+using bench::Sekunden;
+using bench::TestServer;
+using bench::Uhrzeit;
 using bench::Zufall;
-using Uhrzeit = std::chrono::steady_clock;
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-double Sekunden(Uhrzeit::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 constexpr const char* kDatenbank = "kolma_bench_upload";
 
@@ -129,12 +125,6 @@ void Vergleiche(MyCon& con, TransferLog& log, const fs::path& script, const std:
     }
     std::printf("%s: script runner %.2f s, mariadb client %.2f s, client/runner %.2f\n", titel, unser, fremd,
                 fremd / unser);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Statements of a script file: lines that are neither empty nor comments.
@@ -276,10 +266,7 @@ int main(int argc, char** argv) {
 
     Server server;
     server.schema = schema;
-    server.daten.server = Env("KOLMA_TEST_DB_HOST");
-    server.daten.port = static_cast<unsigned>(std::atoi(Env("KOLMA_TEST_DB_PORT").c_str()));
-    server.daten.benutzer = Env("KOLMA_TEST_DB_USER");
-    server.daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
+    server.daten = TestServer();
     server.NeuerShop();
 
     const IniDatei ini(osc / "Webshops" / "Bench.INI");

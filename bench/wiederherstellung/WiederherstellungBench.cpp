@@ -43,11 +43,6 @@ std::string Pruefsumme(MyCon& con, const char* datenbank) {
     return summe;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
