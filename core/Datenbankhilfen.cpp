@@ -28,13 +28,16 @@ int ServerHauptversion(std::string_view version) {
     return static_cast<int>(*LeseGanzzahl(version.substr(0, n)));
 }
 
-Liste LeseListe(MyCon& con, std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
-                std::string_view bedingung) {
+std::string ListeSql(std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
+                     std::string_view bedingung) {
     std::string sql =
         "SELECT " + std::string(idSpalte) + ", " + std::string(nameSpalte) + " FROM " + std::string(tabelle);
     if (!bedingung.empty()) sql += " WHERE " + std::string(bedingung);
     sql += " ORDER BY " + std::string(idSpalte);
-    const Ergebnis e = con.Abfrage(sql);
+    return sql;
+}
+
+Liste ListeAus(const Ergebnis& e) {
     Liste liste;
     liste.reserve(e.Anzahl());
     for (const auto& zeile : e.zeilen) {
@@ -49,6 +52,11 @@ Liste LeseListe(MyCon& con, std::string_view tabelle, std::string_view idSpalte,
         liste.push_back(NameId{name ? *name : std::string(), wert});
     }
     return liste;
+}
+
+Liste LeseListe(MyCon& con, std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
+                std::string_view bedingung) {
+    return ListeAus(con.Abfrage(ListeSql(tabelle, idSpalte, nameSpalte, bedingung)));
 }
 
 }  // namespace kolma

@@ -24,6 +24,10 @@ int ServerHauptversion(std::string_view version);
 
 // "SELECT <id>, <name> FROM <tabelle> [WHERE <bedingung>] ORDER BY <id>" as
 // pairs name -> identifier; NULL reads as "" and 0. A failing query throws.
+// ListeSql and ListeAus are its two halves, for a query sent with others.
+std::string ListeSql(std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
+                     std::string_view bedingung = "");
+Liste ListeAus(const Ergebnis& e);
 Liste LeseListe(MyCon& con, std::string_view tabelle, std::string_view idSpalte, std::string_view nameSpalte,
                 std::string_view bedingung = "");
 

@@ -395,6 +395,36 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
     return ergebnisse.size();
 }
 
+std::vector<Stapelergebnis> MyCon::Sammelabfrage(const std::vector<std::string>& anweisungen,
+                                                 Verlustursache ursache) {
+    std::string sql;
+    for (const std::string& a : anweisungen) {
+        if (!sql.empty()) sql += ';';
+        sql += a;
+    }
+    return MitWiederholung(ursache, [&] {
+        std::vector<Stapelergebnis> ergebnisse;
+        ergebnisse.reserve(anweisungen.size());
+        if (!SendeAnfrage(sql)) WirfFehler();
+        while (true) {
+            Stapelergebnis& e = ergebnisse.emplace_back();
+            e.id = mysql_insert_id(mysql_);
+            if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+                e.zeilen = ErgebnisAus(r);
+                mysql_free_result(r);
+            } else if (mysql_field_count(mysql_) == 0) {
+                e.betroffen = mysql_affected_rows(mysql_);
+            } else {
+                WirfFehler();
+            }
+            const int naechstes = mysql_next_result(mysql_);
+            if (naechstes > 0) WirfFehler();
+            if (naechstes < 0) break;
+        }
+        return ergebnisse;
+    });
+}
+
 std::string MyCon::ServerVersionText() {
     const Ergebnis e = Abfrage("SELECT version()", Verlustursache::ServiceQuery);
     if (e.Leer() || e.spalten.empty() || !e.zeilen[0][0]) return {};

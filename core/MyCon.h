@@ -147,6 +147,14 @@ class MyCon {
     std::size_t AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler,
                                  std::vector<Stapelergebnis>& ergebnisse);
 
+    // Several statements in one round trip, what each left in order. For
+    // statements that may run twice (queries, and writes that find their own
+    // work): after a lost connection the whole batch is sent again when the
+    // rule for `ursache` says so. A failing statement throws; the answers of
+    // those before it are lost with it.
+    std::vector<Stapelergebnis> Sammelabfrage(const std::vector<std::string>& anweisungen,
+                                              Verlustursache ursache = Verlustursache::Open);
+
     // The handling of a lost connection for callers that found the loss
     // themselves (the script runner's batches): tells the observer, drops the
     // dead handle and, unless the rule's mode for the cause is "raise",

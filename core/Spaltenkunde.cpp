@@ -4,36 +4,62 @@
 
 namespace kolma {
 
-bool Spaltenkunde::NimmtNull(MyCon& con, std::string_view tabelle, std::string_view spalte) {
-    if (verbindung_ != con.Verbindungsnummer()) {
-        nimmtNull_.clear();
+std::string Spaltenkunde::Abfrage(std::string_view tabelle) {
+    return "SHOW COLUMNS FROM `" + std::string(tabelle) + "`";
+}
+
+void Spaltenkunde::PruefeVerbindung(const MyCon& con) {
+    if (verbindung_ != con.Verbindungsnummer()) {  // another connection may lead to another database
+        tabellen_.clear();
         verbindung_ = con.Verbindungsnummer();
     }
-    const std::string schluessel = Klein(std::string(tabelle) + "." + std::string(spalte));
-    if (const auto it = nimmtNull_.find(schluessel); it != nimmtNull_.end()) return it->second;
-    bool nimmt = true;
+}
+
+void Spaltenkunde::Uebernimm(const MyCon& con, std::string_view tabelle, const Ergebnis& definitionen) {
+    PruefeVerbindung(con);
+    Tabelle& t = tabellen_[Klein(tabelle)];
+    t.clear();
+    if (!definitionen.HatSpalte("Field") || !definitionen.HatSpalte("Type") ||
+        !definitionen.HatSpalte("Null"))
+        return;
+    for (std::size_t i = 0; i < definitionen.Anzahl(); ++i) {
+        t.emplace(Klein(definitionen.Text(i, "Field")),
+                  Spalte{definitionen.Text(i, "Type"), definitionen.Text(i, "Null") != "NO"});
+    }
+}
+
+const Spaltenkunde::Tabelle& Spaltenkunde::Lies(MyCon& con, std::string_view tabelle) {
+    PruefeVerbindung(con);
+    if (const auto it = tabellen_.find(Klein(tabelle)); it != tabellen_.end()) return it->second;
+    Ergebnis definitionen;
     try {
-        // every column of the table at once: the next question about it costs nothing
-        const Ergebnis e = con.Abfrage("SHOW COLUMNS FROM `" + std::string(tabelle) + "`");
-        if (verbindung_ != con.Verbindungsnummer()) {  // answered by a new connection
-            nimmtNull_.clear();
-            verbindung_ = con.Verbindungsnummer();
-        }
-        if (e.HatSpalte("Field") && e.HatSpalte("Null")) {
-            for (std::size_t i = 0; i < e.Anzahl(); ++i) {
-                nimmtNull_.emplace(Klein(std::string(tabelle) + "." + e.Text(i, "Field")),
-                                   e.Text(i, "Null") != "NO");
-            }
-        }
-        if (const auto it = nimmtNull_.find(schluessel); it != nimmtNull_.end()) nimmt = it->second;
+        definitionen = con.Abfrage(Abfrage(tabelle));
     } catch (const DatenbankFehler& f) {
         if (f.VerbindungVerloren()) throw;
     }
-    return nimmt;
+    Uebernimm(con, tabelle, definitionen);  // after a reconnect: as read on the new connection
+    return tabellen_.at(Klein(tabelle));
+}
+
+bool Spaltenkunde::NimmtNull(MyCon& con, std::string_view tabelle, std::string_view spalte) {
+    const Tabelle& t = Lies(con, tabelle);
+    const auto it = t.find(Klein(spalte));
+    return it == t.end() || it->second.nimmtNull;
 }
 
 std::string Spaltenkunde::OhneWert(MyCon& con, std::string_view tabelle, std::string_view spalte) {
     return NimmtNull(con, tabelle, spalte) ? "NULL" : "\"\"";
+}
+
+bool Spaltenkunde::Hat(MyCon& con, std::string_view tabelle, std::string_view spalte) {
+    const Tabelle& t = Lies(con, tabelle);
+    return t.find(Klein(spalte)) != t.end();
+}
+
+std::string Spaltenkunde::Typ(MyCon& con, std::string_view tabelle, std::string_view spalte) {
+    const Tabelle& t = Lies(con, tabelle);
+    const auto it = t.find(Klein(spalte));
+    return it == t.end() ? std::string() : it->second.typ;
 }
 
 }  // namespace kolma

@@ -21,12 +21,20 @@ void Namensindex::Fuege(std::string_view name, long long id) {
     index_.emplace(Klein(name), id);
 }
 
+std::string VpeListeSql(const Umgebung& umg) {
+    return ListeSql(umg.Tabelle("products_vpe"), "products_vpe_id", "products_vpe_name");
+}
+
 void GetVPEAction(Umgebung& umg) {
-    umg.vpe = LeseListe(umg.db, umg.Tabelle("products_vpe"), "products_vpe_id", "products_vpe_name");
+    umg.vpe = ListeAus(umg.db.Abfrage(VpeListeSql(umg)));
+}
+
+std::string HerstellerListe::Sql(const Umgebung& umg) {
+    return ListeSql(umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name");
 }
 
 void HerstellerListe::Lade(Umgebung& umg) {
-    index.Lade(LeseListe(umg.db, umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name"));
+    index.Lade(ListeAus(umg.db.Abfrage(Sql(umg))));
 }
 
 std::optional<GefundenerHersteller> FindeHersteller(const HerstellerListe& liste,

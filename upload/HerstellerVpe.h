@@ -29,10 +29,14 @@ class Namensindex {
 
 // GetVPEAction: umg.vpe := products_vpe_name -> products_vpe_id.
 void GetVPEAction(Umgebung& umg);
+// Its query, for a round trip shared with others (ListeAus reads the answer).
+std::string VpeListeSql(const Umgebung& umg);
 
 struct HerstellerListe {
     Namensindex index;
     void Lade(Umgebung& umg);
+    // Its query, for a round trip shared with others (ListeAus reads the answer).
+    static std::string Sql(const Umgebung& umg);
 };
 
 // A manufacturer of the list. Names are stored exactly as HERSTELLER has them;

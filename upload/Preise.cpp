@@ -57,15 +57,21 @@ std::vector<Kundenpreis> LeseKundenpreise(const IniDatei& ini, TransferLog& log)
     return tabelle;
 }
 
-std::vector<long long> LeseKundengruppen(Umgebung& umg) {
+std::string KundengruppenSql(const Umgebung& umg) {
     const std::string sprache =
         umg.sprachen.empty() ? std::string() : std::to_string(umg.sprachen.front().id);
+    return ListeSql(umg.Tabelle("customers_status"), "customers_status_id", "customers_status_id",
+                    "language_id=" + sprache);
+}
+
+std::vector<long long> KundengruppenAus(const Ergebnis& e) {
     std::vector<long long> gruppen;
-    for (const auto& e : LeseListe(umg.db, umg.Tabelle("customers_status"), "customers_status_id",
-                                   "customers_status_id", "language_id=" + sprache)) {
-        gruppen.push_back(e.id);
-    }
+    for (const auto& g : ListeAus(e)) gruppen.push_back(g.id);
     return gruppen;
+}
+
+std::vector<long long> LeseKundengruppen(Umgebung& umg) {
+    return KundengruppenAus(umg.db.Abfrage(KundengruppenSql(umg)));
 }
 
 namespace {

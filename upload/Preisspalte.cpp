@@ -67,16 +67,11 @@ std::optional<Dezimalspalte> LeseDezimalspalte(std::string_view typ) {
     return d;
 }
 
-std::optional<Dezimalspalte> FrageDezimalspalte(MyCon& con, std::string_view tabelle,
+std::optional<Dezimalspalte> FrageDezimalspalte(MyCon& con, Spaltenkunde& kunde, std::string_view tabelle,
                                                 std::string_view spalte) {
-    try {
-        const Ergebnis e =
-            con.Abfrage("SHOW COLUMNS FROM " + std::string(tabelle) + " LIKE '" + std::string(spalte) + "'");
-        if (e.Leer() || !e.HatSpalte("Type")) return std::nullopt;
-        return LeseDezimalspalte(e.Text(0, "Type"));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    const std::string typ = kunde.Typ(con, tabelle, spalte);
+    if (typ.empty()) return std::nullopt;
+    return LeseDezimalspalte(typ);
 }
 
 bool PasstInSpalte(const Dezimalspalte& spalte, std::string_view dezimal) {

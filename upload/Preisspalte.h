@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/MyCon.h"
+#include "core/Spaltenkunde.h"
 
 namespace kolma {
 
@@ -26,8 +27,8 @@ struct Dezimalspalte {
 std::optional<Dezimalspalte> LeseDezimalspalte(std::string_view typ);
 
 // The definition of a column of a table; empty when it is no such column or
-// the server cannot tell (never throws).
-std::optional<Dezimalspalte> FrageDezimalspalte(MyCon& con, std::string_view tabelle,
+// the server cannot tell. Only a lost connection throws.
+std::optional<Dezimalspalte> FrageDezimalspalte(MyCon& con, Spaltenkunde& kunde, std::string_view tabelle,
                                                 std::string_view spalte);
 
 // True when the decimal literal ("12.5", "-3", "1e12"), rounded to the column's

@@ -177,7 +177,7 @@ std::optional<std::string> GespeicherteDezimalzahl(std::string_view literal, int
     return (negativ && !null ? "-" : "") + vorPunkt + (stellen > 0 ? "." + nachPunkt : "");
 }
 
-Shopstand Shopstand::Lies(MyCon& con, const ShopstandVorgaben& v) {
+Shopstand Shopstand::Lies(MyCon& con, Spaltenkunde& kunde, const ShopstandVorgaben& v) {
     Shopstand s;
     s.v_ = v;
     ArtikelDaten muster;
@@ -198,9 +198,13 @@ Shopstand Shopstand::Lies(MyCon& con, const ShopstandVorgaben& v) {
     const std::string lang = ", MD5(CONVERT(products_description USING latin1))";
     const std::string kurz = ", MD5(CONVERT(products_short_description USING latin1))";
     const std::string texte = !v.langtexteAktualisieren ? "" : xtc ? lang + kurz : lang;
-    enum Abfrage : std::size_t { kSpalten, kArtikel, kZuordnung, kBeschreibung, kPreise };
-    std::string sql = "SHOW COLUMNS FROM " + produkte;
-    sql += ";SELECT products_id" + liste + " FROM " + produkte;
+    // the types decide how a value is compared; asked before the rows stream in
+    for (const std::string& spalte : s.spalten_) {
+        const std::string typ = kunde.Typ(con, produkte, spalte);
+        s.dezimal_.push_back(typ.empty() ? std::nullopt : LeseDezimalspalte(typ));
+    }
+    enum Abfrage : std::size_t { kArtikel, kZuordnung, kBeschreibung, kPreise };
+    std::string sql = "SELECT products_id" + liste + " FROM " + produkte;
     sql += ";SELECT products_id, categories_id FROM " + v.prefix + "products_to_categories";
     sql += ";SELECT products_id, language_id, products_name" + texte + " FROM " + v.prefix +
            "products_description";
@@ -209,22 +213,10 @@ Shopstand Shopstand::Lies(MyCon& con, const ShopstandVorgaben& v) {
                "personal_offers_by_customers_status_" + std::to_string(g);
     }
 
-    std::unordered_map<std::string, std::string> typen;
     std::vector<std::unordered_map<long long, Preiszeilen>*> gruppen;
     for (const long long g : v.preisgruppen) gruppen.push_back(&s.preise_[g]);
     con.AbfragenZeilenweise(sql, [&](std::size_t nummer, const Zeilenansicht& z) {
         switch (nummer) {
-            case kSpalten: {
-                const auto& namen = *z.spalten;
-                const auto feld = [&](std::string_view name) -> std::string {
-                    for (std::size_t i = 0; i < namen.size() && i < z.felder.size(); ++i) {
-                        if (GleichOhneGross(namen[i], name)) return Text(z.felder[i]).value_or("");
-                    }
-                    return {};
-                };
-                typen[Klein(feld("Field"))] = feld("Type");
-                break;
-            }
             case kArtikel: {
                 std::vector<std::optional<std::string>> werte;
                 werte.reserve(z.felder.size() - 1);
@@ -254,10 +246,6 @@ Shopstand Shopstand::Lies(MyCon& con, const ShopstandVorgaben& v) {
         }
         return true;
     });
-    for (const std::string& spalte : s.spalten_) {
-        const auto it = typen.find(spalte);
-        s.dezimal_.push_back(it == typen.end() ? std::nullopt : LeseDezimalspalte(it->second));
-    }
     for (auto* gruppe : gruppen) {
         for (auto& [id, zeilen] : *gruppe) std::sort(zeilen.begin(), zeilen.end());
     }

@@ -18,6 +18,7 @@
 
 #include "core/MyCon.h"
 #include "core/Shoptyp.h"
+#include "core/Spaltenkunde.h"
 #include "upload/ArtikelSql.h"
 #include "upload/Beschreibung.h"
 #include "upload/Preise.h"
@@ -46,7 +47,8 @@ struct ShopstandVorgaben {
 class Shopstand {
   public:
     // Reads the shop; a failing query throws (the upload ends before any article changed).
-    static Shopstand Lies(MyCon& con, const ShopstandVorgaben& v);
+    // The column types come from `kunde` (no round trip when it knows the table).
+    static Shopstand Lies(MyCon& con, Spaltenkunde& kunde, const ShopstandVorgaben& v);
 
     // Each returns true when the shop differs from what the upload writes
     // (the statement is to be written) and takes the new values over.

@@ -97,6 +97,7 @@ class Upload {
     std::optional<Dezimalspalte> preisdefinition_;
     std::size_t modelllaenge_ = 12;
     bool mysql4_ = false;
+    std::string serverVersion_;  // read with the lists; decides the MySQL 4 mode
     std::unique_ptr<Transferdatei> datei_;
     std::unique_ptr<UploadScript> script_;
     // products_status of the shop's articles before the upload, where it was not 3.
@@ -190,20 +191,17 @@ void Upload::Vorbereiten() {
 
     FuehreScriptAus(umg_, e_.vorExport, "vor Export ");
 
-    GetSprachenAction(umg_);
-    const NamenloseWarengruppen namenlos = RepariereNamenloseWarengruppen(umg_);
+    const NamenloseWarengruppen namenlos = LadeSprachenUndWarengruppen(umg_, warengruppen_, e_.sprache1);
     if (namenlos.benannt > 0 || namenlos.entfernt > 0) {
         umg_.log.Warnung(
             "Warengruppen ohne Namen (von einem abgebrochenen Upload) : " + std::to_string(namenlos.benannt) +
             " Namen ergänzt, " + std::to_string(namenlos.entfernt) + " Warengruppen entfernt");
     }
-    warengruppen_.Lade(umg_.db, umg_.shop.prefix, e_.sprache1);
 
     zeit_ = SqlZeit(opt_.uhr());
 
     preisbloecke_.emplace(umg_.shop.prefix);
     if (umg_.IstXtc()) {
-        preise_.kundengruppen = LeseKundengruppen(umg_);
         preise_.staffelpreise = e_.staffelpreise;
         preise_.kundenpreise = e_.kundenpreise;
         if (e_.kundenpreise && !e_.staffelpreise)
@@ -257,16 +255,40 @@ const Spaltenlayout* Upload::WaehleLayout(const fs::path& pfad) {
     return layout;
 }
 
-// What the columns of the file ask for: the price per piece, packaging units, manufacturers.
+// What the columns of the file ask for (the price per piece, packaging units,
+// manufacturers), the customer groups and the server version, in one round trip.
 void Upload::LadeListenDerSpalten() {
-    mitStueckpreis_ = spalten_ >= 30 && umg_.IstXtc() &&
-                      HatSpalte(umg_.db, umg_.Tabelle("products"), "products_price_per_piece");
-    preisdefinition_ = FrageDezimalspalte(umg_.db, umg_.Tabelle("products"), "products_price");
-    if (umg_.IstXtc()) {
-        GetVPEAction(umg_);
+    const std::string produkte = umg_.Tabelle("products");
+    const bool xtc = umg_.IstXtc();
+    const bool mitHerstellern = spalten_ == 33;
+    std::vector<std::string> sql = {"SELECT version()", Spaltenkunde::Abfrage(produkte)};
+    if (xtc) {
+        sql.push_back(KundengruppenSql(umg_));
+        sql.push_back(VpeListeSql(umg_));
+    }
+    if (mitHerstellern) sql.push_back(HerstellerListe::Sql(umg_));
+    const std::vector<Stapelergebnis> r = umg_.db.Sammelabfrage(sql);
+    const Ergebnis leer;
+    std::size_t naechste = 0;
+    const auto antwort = [&]() -> const Ergebnis& {
+        const std::size_t i = naechste++;
+        return i < r.size() && r[i].zeilen ? *r[i].zeilen : leer;
+    };
+    const Ergebnis& version = antwort();
+    serverVersion_ = version.Leer() || version.spalten.empty() || !version.zeilen[0][0]
+                         ? std::string()
+                         : *version.zeilen[0][0];
+    umg_.spaltenkunde.Uebernimm(umg_.db, produkte, antwort());
+    if (xtc) {
+        preise_.kundengruppen = KundengruppenAus(antwort());
+        umg_.vpe = ListeAus(antwort());
         vpe_.Lade(umg_.vpe);
     }
-    if (spalten_ == 33) hersteller_.Lade(umg_);
+    if (mitHerstellern) hersteller_.index.Lade(ListeAus(antwort()));
+
+    mitStueckpreis_ =
+        spalten_ >= 30 && xtc && umg_.spaltenkunde.Hat(umg_.db, produkte, "products_price_per_piece");
+    preisdefinition_ = FrageDezimalspalte(umg_.db, umg_.spaltenkunde, produkte, "products_price");
 }
 
 // The whole file is read and checked here, before any article of the shop changes.
@@ -304,7 +326,7 @@ void Upload::BeginneScript() {
 void Upload::SetzeStatusAufDrei() {
     // Decided before any article changes: an unreadable server version ends the upload here.
     modelllaenge_ = Modelllaenge(umg_.shop.typ);
-    mysql4_ = MySQL4Modus(ServerVersion(umg_.db));
+    mysql4_ = MySQL4Modus(serverVersion_);
 
     if (e_.nurAenderungen) {
         // the statuses come with the shop's state: one round trip less
@@ -347,7 +369,7 @@ void Upload::LiesShopstand() {
             }
         }
     }
-    stand_.emplace(Shopstand::Lies(umg_.db, v));
+    stand_.emplace(Shopstand::Lies(umg_.db, umg_.spaltenkunde, v));
 }
 
 // After the articles, in one statement: the shop's articles the file did not

@@ -1,5 +1,6 @@
 #include "upload/Warengruppen.h"
 
+#include "core/Datenbankhilfen.h"
 #include "core/IdListe.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
@@ -42,13 +43,19 @@ std::string ArtikelPfad(std::string_view uebergeordnete, std::string_view leere,
     return Maskiere(Verbinde(ebenen), true, shoptyp);
 }
 
-void Warengruppen::Lade(MyCon& con, std::string_view prefix, long long sprache) {
+std::string Warengruppen::Sql(std::string_view prefix, long long sprache) {
     const std::string p(prefix);
-    const Ergebnis e = con.Abfrage(
-        "SELECT " + p + "categories.categories_id, parent_id, categories_name\r\nFROM " + p +
-        "categories\r\nLEFT JOIN " + p + "categories_description ON " + p + "categories.categories_id=" + p +
-        "categories_description.categories_id\r\nWHERE " + p +
-        "categories_description.language_id=" + std::to_string(sprache) + "\r\nORDER BY parent_id");
+    return "SELECT " + p + "categories.categories_id, parent_id, categories_name\r\nFROM " + p +
+           "categories\r\nLEFT JOIN " + p + "categories_description ON " + p +
+           "categories.categories_id=" + p + "categories_description.categories_id\r\nWHERE " + p +
+           "categories_description.language_id=" + std::to_string(sprache) + "\r\nORDER BY parent_id";
+}
+
+void Warengruppen::Lade(MyCon& con, std::string_view prefix, long long sprache) {
+    Uebernimm(con.Abfrage(Sql(prefix, sprache)));
+}
+
+void Warengruppen::Uebernimm(const Ergebnis& e) {
     struct Zeile {
         long long id;
         std::string name;
@@ -96,10 +103,15 @@ std::string KategorieSql(const Umgebung& umg, std::string_view eltern) {
            ", 1, now(), now()" + (xtc ? ", 1" : "") + ")";
 }
 
-NamenloseWarengruppen RepariereNamenloseWarengruppen(Umgebung& umg) {
+namespace {
+
+constexpr std::string_view kUnsere = "c.categories_image='kolma/neu.gif'";
+
+// A name missing in a language of the shop, copied from the category's
+// language of the lowest number: finds its own work, so it may run twice.
+std::string NamenErgaenzenSql(const Umgebung& umg) {
     const std::string c = umg.Tabelle("categories");
     const std::string cd = umg.Tabelle("categories_description");
-    const std::string unsere = "c.categories_image='kolma/neu.gif'";
     std::string spalten;
     std::string auswahl;
     if (umg.IstXtc()) {
@@ -109,33 +121,54 @@ NamenloseWarengruppen RepariereNamenloseWarengruppen(Umgebung& umg) {
             auswahl += std::string(", d.") + s;
         }
     }
-    NamenloseWarengruppen r;
-    for (const auto& sprache : umg.sprachen) {
-        const std::string lang = std::to_string(sprache.id);
-        umg.db.Ausfuehren("INSERT INTO " + cd + " (categories_id, language_id, categories_name" + spalten +
-                          ") SELECT d.categories_id, " + lang + ", d.categories_name" + auswahl + " FROM " +
-                          cd + " d JOIN " + c + " c ON c.categories_id=d.categories_id WHERE " + unsere +
-                          " AND d.language_id=(SELECT MIN(e.language_id) FROM " + cd +
-                          " e WHERE e.categories_id=d.categories_id) AND NOT EXISTS (SELECT 1 FROM " + cd +
-                          " f WHERE f.categories_id=d.categories_id AND f.language_id=" + lang + ")");
-        r.benannt += umg.db.BetroffeneZeilen();
+    return "INSERT INTO " + cd + " (categories_id, language_id, categories_name" + spalten +
+           ") SELECT d.categories_id, l.languages_id, d.categories_name" + auswahl + " FROM " + cd +
+           " d JOIN " + c + " c ON c.categories_id=d.categories_id CROSS JOIN " + umg.Tabelle("languages") +
+           " l WHERE " + std::string(kUnsere) + " AND d.language_id=(SELECT MIN(e.language_id) FROM " + cd +
+           " e WHERE e.categories_id=d.categories_id) AND NOT EXISTS (SELECT 1 FROM " + cd +
+           " f WHERE f.categories_id=d.categories_id AND f.language_id=l.languages_id)";
+}
+
+// Categories of ours without any name and without categories below them.
+std::string NamenloseSql(const Umgebung& umg) {
+    const std::string c = umg.Tabelle("categories");
+    return "SELECT c.categories_id FROM " + c + " c WHERE " + std::string(kUnsere) +
+           " AND NOT EXISTS (SELECT 1 FROM " + umg.Tabelle("categories_description") +
+           " d WHERE d.categories_id=c.categories_id) AND NOT EXISTS (SELECT 1 FROM " + c +
+           " k WHERE k.parent_id=c.categories_id)";
+}
+
+}  // namespace
+
+NamenloseWarengruppen LadeSprachenUndWarengruppen(Umgebung& umg, Warengruppen& gruppen, long long sprache) {
+    // One round trip, a far-away server charges for each; everything in it may run twice.
+    const std::vector<Stapelergebnis> r = umg.db.Sammelabfrage(
+        {ListeSql(umg.Tabelle("languages"), "languages_id", "name"), NamenErgaenzenSql(umg),
+         NamenloseSql(umg), Warengruppen::Sql(umg.shop.prefix, sprache)});
+    const Ergebnis leer;
+    const auto zeilen = [&](std::size_t i) -> const Ergebnis& {
+        return i < r.size() && r[i].zeilen ? *r[i].zeilen : leer;
+    };
+    umg.sprachen = ListeAus(zeilen(0));
+    NamenloseWarengruppen ergebnis;
+    ergebnis.benannt = r.size() > 1 ? r[1].betroffen : 0;
+    IdListe ids = LeseIds(zeilen(2), "categories_id");
+    if (ids.empty()) {
+        gruppen.Uebernimm(zeilen(3));
+        return ergebnis;
     }
-    // From the bottom up: a nameless category below a nameless one goes first.
-    for (;;) {
-        const IdListe ids = LeseIds(
-            umg.db.Abfrage("SELECT c.categories_id FROM " + c + " c WHERE " + unsere +
-                           " AND NOT EXISTS (SELECT 1 FROM " + cd +
-                           " d WHERE d.categories_id=c.categories_id) AND NOT EXISTS (SELECT 1 FROM " + c +
-                           " k WHERE k.parent_id=c.categories_id)"),
-            "categories_id");
-        if (ids.empty()) break;
+    // From the bottom up: a nameless category below a nameless one goes next.
+    while (!ids.empty()) {
         const std::string liste = VerbindeIds(ids, ",");
         umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("products_to_categories") +
                           " WHERE categories_id IN (" + liste + ")");
-        umg.db.Ausfuehren("DELETE FROM " + c + " WHERE categories_id IN (" + liste + ")");
-        r.entfernt += ids.size();
+        umg.db.Ausfuehren("DELETE FROM " + umg.Tabelle("categories") + " WHERE categories_id IN (" + liste +
+                          ")");
+        ergebnis.entfernt += ids.size();
+        ids = LeseIds(umg.db.Abfrage(NamenloseSql(umg)), "categories_id");
     }
-    return r;
+    gruppen.Lade(umg.db, umg.shop.prefix, sprache);
+    return ergebnis;
 }
 
 std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, std::string_view name) {

@@ -35,20 +35,30 @@ std::vector<std::string> KategorieNamenSql(const Umgebung& umg, long long id, st
 // A category row comes at once, its names only with the upload script: a run
 // that ends in between (killed, or a name statement failing) leaves categories
 // of ours (picture "kolma/neu.gif") that no path finds. Before the tree is
-// read: a name missing in a language of umg.sprachen is copied from another
+// read: a name missing in a language of the shop is copied from another
 // language; a category without any name (and without categories below it) is
 // deleted with its article links, so the upload creates it again by its path.
 struct NamenloseWarengruppen {
     unsigned long long benannt = 0;  // names added
     std::size_t entfernt = 0;        // categories deleted
 };
-NamenloseWarengruppen RepariereNamenloseWarengruppen(Umgebung& umg);
+
+class Warengruppen;
+
+// The start of an upload in one round trip: the shop's languages (into
+// umg.sprachen), the names copied as above, the nameless categories and the
+// tree in the language `sprache`. Only when nameless categories were deleted
+// does the tree cost a second read.
+NamenloseWarengruppen LadeSprachenUndWarengruppen(Umgebung& umg, Warengruppen& gruppen, long long sprache);
 
 class Warengruppen {
   public:
     // LadeWarengruppen: every category with a name in the language `sprache`,
     // reached from the top level; for equal paths the first one wins.
     void Lade(MyCon& con, std::string_view prefix, long long sprache);
+    // Its query, and the list from that query's answer.
+    static std::string Sql(std::string_view prefix, long long sprache);
+    void Uebernimm(const Ergebnis& e);
 
     std::optional<long long> Suche(std::string_view pfad) const;
     void Fuege(const std::string& pfad, long long id);

@@ -205,24 +205,31 @@ TEST_F(NurAenderungenLauf, UnveraenderteDateiSchreibtNichtsUndZaehltDieArtikel) 
     EXPECT_EQ(u.lauf.umg.inaktiveSperre, std::nullopt);
 }
 
-// The shop's state costs one round trip, whatever the number of price tables:
-// over a slow link each one counts.
-TEST_F(NurAenderungenLauf, ShopstandInEinerRundreise) {
+// Over a far-away server each round trip counts: the upload of an unchanged
+// file costs the same few whatever the number of price tables, languages,
+// packaging units and manufacturers. The article lookup; the languages with
+// the category tree; the lists and questions the columns lead to; the shop's
+// state; nothing to write.
+TEST_F(NurAenderungenLauf, UnveraenderterUploadInWenigenRundreisen) {
     UploadLauf u("xtc");
+    u.Ini().SchreibeBool("Setup", "Nur Änderungen", true);
     u.Ini().SchreibeBool("Setup", "Staffelpreise", true);
-    u.SchreibeDatei(33, {Artikelzeile("A1", {{Spalte::Menge1, "10,000"}, {Spalte::Pklasse1, "2"}})});
+    u.SchreibeDatei(33, {Artikelzeile("A1", {{Spalte::Menge1, "10,000"}, {Spalte::Pklasse1, "2"}}),
+                         Artikelzeile("A2", {{Spalte::Webgruppe2, "Unter"}})});
     u.LadeUndLies();
+    ASSERT_EQ(u.ausgang, Schrittausgang::Fertig);
+    ASSERT_GE(u.Anzahl("SELECT COUNT(*) FROM languages"), 2);
+    ASSERT_GE(u.Anzahl("SELECT COUNT(*) FROM customers_status"), 4);
+
+    fs::remove(u.lauf.log.LogPfad());
+    ASSERT_TRUE(u.lauf.Oeffne());
     MyCon& db = u.lauf.umg.db;
-    if (!db.Verbunden()) db.Verbinde();
     db.Abfrage("SELECT 1");  // the session's settings sent
     const std::size_t vorher = db.Rundreisen();
-    Shopstand::Lies(db, {.prefix = "",
-                         .shoptyp = Shoptyp::XtCommerce,
-                         .spalten = 33,
-                         .mitStueckpreis = false,
-                         .langtexteAktualisieren = true,
-                         .preisgruppen = {0, 1, 2, 3}});
-    EXPECT_EQ(db.Rundreisen() - vorher, 1u);
+    EXPECT_EQ(UploadArtikelAction(u.lauf.umg, u.optionen), Schrittausgang::Fertig);
+    EXPECT_EQ(db.Rundreisen() - vorher, 4u);
+    const auto log = u.lauf.LogZeilen();
+    EXPECT_NE(std::find(log.begin(), log.end(), Info("Unveränderte Artikel : 2")), log.end());
 }
 
 // One changed article: its lines and statements only; the removed article

@@ -93,7 +93,8 @@ TEST_F(PreisspalteDbTest, AnArticleWhosePriceDoesNotFitFails) {
     UploadLauf u("osc");
     u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {1, "G", "G", 5.0, 1, 1, 1, 0, {1, 2}}));
     u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {2, "H", "H", 5.0, 1, 1, 1, 0, {1, 2}}));
-    const auto preisdefinition = FrageDezimalspalte(u.Con(), "products", "products_price");
+    Spaltenkunde kunde;
+    const auto preisdefinition = FrageDezimalspalte(u.Con(), kunde, "products", "products_price");
     ASSERT_TRUE(preisdefinition);
     EXPECT_EQ(preisdefinition->typ, "decimal(15,4)");
     u.SchreibeDatei(
