@@ -5,15 +5,6 @@
 
 namespace kolma {
 
-bool HatSpalte(MyCon& con, std::string_view tabelle, std::string_view spalte) {
-    try {
-        const Ergebnis e = con.Abfrage("SELECT * FROM " + std::string(tabelle) + " LIMIT 1");
-        return e.HatSpalte(spalte);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 std::string ServerVersion(MyCon& con) {
     if (!con.Verbunden()) return "unbekannt";
     return con.ServerVersionText();

@@ -1,6 +1,6 @@
 #pragma once
-// Small reads on a shop connection that every step uses: the column probe,
-// the server version and the lookup lists.
+// Small reads on a shop connection that every step uses: the server version
+// and the lookup lists.
 
 #include <string>
 #include <string_view>
@@ -9,10 +9,6 @@
 #include "core/Umgebung.h"
 
 namespace kolma {
-
-// True when "SELECT * FROM <tabelle> LIMIT 1" opens and has a column of that
-// name (without regard to case); false otherwise. Never throws.
-bool HatSpalte(MyCon& con, std::string_view tabelle, std::string_view spalte);
 
 // "SELECT version()" of a connected server; "unbekannt" when not connected.
 // A failing query throws.

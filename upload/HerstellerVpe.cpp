@@ -25,16 +25,12 @@ std::string VpeListeSql(const Umgebung& umg) {
     return ListeSql(umg.Tabelle("products_vpe"), "products_vpe_id", "products_vpe_name");
 }
 
-void GetVPEAction(Umgebung& umg) {
-    umg.vpe = ListeAus(umg.db.Abfrage(VpeListeSql(umg)));
+void GetVPEAction(Umgebung& umg, const Ergebnis& antwort) {
+    umg.vpe = ListeAus(antwort);
 }
 
 std::string HerstellerListe::Sql(const Umgebung& umg) {
     return ListeSql(umg.Tabelle("manufacturers"), "manufacturers_id", "manufacturers_name");
-}
-
-void HerstellerListe::Lade(Umgebung& umg) {
-    index.Lade(ListeAus(umg.db.Abfrage(Sql(umg))));
 }
 
 std::optional<GefundenerHersteller> FindeHersteller(const HerstellerListe& liste,

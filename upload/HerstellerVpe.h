@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Datenbankhilfen.h"
 #include "core/Shoptyp.h"
 #include "core/Umgebung.h"
 #include "core/Zeit.h"
@@ -27,16 +28,16 @@ class Namensindex {
     std::unordered_map<std::string, long long> index_;
 };
 
-// GetVPEAction: umg.vpe := products_vpe_name -> products_vpe_id.
-void GetVPEAction(Umgebung& umg);
-// Its query, for a round trip shared with others (ListeAus reads the answer).
+// GetVPEAction: umg.vpe := products_vpe_name -> products_vpe_id, from the
+// answer to VpeListeSql (sent in a round trip shared with other queries).
 std::string VpeListeSql(const Umgebung& umg);
+void GetVPEAction(Umgebung& umg, const Ergebnis& antwort);
 
 struct HerstellerListe {
     Namensindex index;
-    void Lade(Umgebung& umg);
-    // Its query, for a round trip shared with others (ListeAus reads the answer).
+    // The query of the list, for a round trip shared with others, and its answer.
     static std::string Sql(const Umgebung& umg);
+    void Lade(const Ergebnis& antwort) { index.Lade(ListeAus(antwort)); }
 };
 
 // A manufacturer of the list. Names are stored exactly as HERSTELLER has them;

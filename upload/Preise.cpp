@@ -70,10 +70,6 @@ std::vector<long long> KundengruppenAus(const Ergebnis& e) {
     return gruppen;
 }
 
-std::vector<long long> LeseKundengruppen(Umgebung& umg) {
-    return KundengruppenAus(umg.db.Abfrage(KundengruppenSql(umg)));
-}
-
 namespace {
 
 long long LeseStufe(std::string_view text) {

@@ -40,9 +40,8 @@ struct Kundenpreis {
 std::vector<Kundenpreis> LeseKundenpreise(const IniDatei& ini, TransferLog& log);
 
 // The customer groups of the shop (customers_status_id in the language of the
-// first entry of the languages list), ascending. KundengruppenSql and
-// KundengruppenAus are its halves, for a round trip shared with others.
-std::vector<long long> LeseKundengruppen(Umgebung& umg);
+// first entry of the languages list), ascending: the query, for a round trip
+// shared with others, and the groups from its answer.
 std::string KundengruppenSql(const Umgebung& umg);
 std::vector<long long> KundengruppenAus(const Ergebnis& e);
 

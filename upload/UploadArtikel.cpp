@@ -281,10 +281,10 @@ void Upload::LadeListenDerSpalten() {
     umg_.spaltenkunde.Uebernimm(umg_.db, produkte, antwort());
     if (xtc) {
         preise_.kundengruppen = KundengruppenAus(antwort());
-        umg_.vpe = ListeAus(antwort());
+        GetVPEAction(umg_, antwort());
         vpe_.Lade(umg_.vpe);
     }
-    if (mitHerstellern) hersteller_.index.Lade(ListeAus(antwort()));
+    if (mitHerstellern) hersteller_.Lade(antwort());
 
     mitStueckpreis_ =
         spalten_ >= 30 && xtc && umg_.spaltenkunde.Hat(umg_.db, produkte, "products_price_per_piece");

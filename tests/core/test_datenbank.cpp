@@ -5,6 +5,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Datenbankhilfen.h"
+#include "core/Spaltenkunde.h"
 #include "core/SqlText.h"
 #include "tests/support/DbTesthilfe.h"
 #include "tests/support/ProxyTesthilfe.h"
@@ -277,25 +278,50 @@ TEST(Trennpause, EinstellungenMitVorgabe) {
     EXPECT_EQ(LeseTrennpause(lauf.Ini()).millisekunden, 0);
 }
 
-TEST(Datenbankhilfen, HatSpalteServerVersionUndListen) {
+TEST(Datenbankhilfen, SpaltenServerVersionUndListen) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank tdb;
     auto& c = tdb.Con();
-    c.Ausfuehren("CREATE TABLE xt_languages (languages_id INT PRIMARY KEY, name VARCHAR(32), code CHAR(2))");
     c.Ausfuehren(
-        "INSERT INTO xt_languages VALUES (2, 'Deutsch', 'de'), (1, 'English', 'en'), (5, NULL, 'xx')");
-    EXPECT_TRUE(HatSpalte(c, "xt_languages", "code"));
-    EXPECT_TRUE(HatSpalte(c, "xt_languages", "CODE"));
-    EXPECT_FALSE(HatSpalte(c, "xt_languages", "products_price_per_piece"));
-    EXPECT_FALSE(HatSpalte(c, "gibtsnicht", "code"));
-    c.Ausfuehren("CREATE TABLE leer (a INT)");
-    EXPECT_TRUE(HatSpalte(c, "leer", "a"));  // an empty table still has its columns
+        "CREATE TABLE xt_languages (languages_id INT PRIMARY KEY, name VARCHAR(32), code CHAR(2) NOT NULL, "
+        "preis DECIMAL(15,4))");
+    c.Ausfuehren(
+        "INSERT INTO xt_languages VALUES (2, 'Deutsch', 'de', 1), (1, 'English', 'en', 2), (5, NULL, 'xx', "
+        "3)");
+    {
+        Spaltenkunde k;
+        EXPECT_TRUE(k.Hat(c, "xt_languages", "code"));
+        const std::size_t rundreisen = c.Rundreisen();  // one question per table and connection
+        EXPECT_TRUE(k.Hat(c, "XT_LANGUAGES", "CODE"));
+        EXPECT_FALSE(k.Hat(c, "xt_languages", "products_price_per_piece"));
+        EXPECT_EQ(k.Typ(c, "xt_languages", "preis"), "decimal(15,4)");
+        EXPECT_EQ(k.Typ(c, "xt_languages", "fehlt"), "");
+        EXPECT_FALSE(k.NimmtNull(c, "xt_languages", "code"));
+        EXPECT_EQ(k.OhneWert(c, "xt_languages", "code"), "\"\"");
+        EXPECT_EQ(k.OhneWert(c, "xt_languages", "name"), "NULL");
+        EXPECT_EQ(c.Rundreisen(), rundreisen);
+        // a table the server does not show: no columns, and NULL stays as it was
+        EXPECT_FALSE(k.Hat(c, "gibtsnicht", "code"));
+        EXPECT_TRUE(k.NimmtNull(c, "gibtsnicht", "code"));
+        c.Ausfuehren("CREATE TABLE leer (a INT)");
+        EXPECT_TRUE(k.Hat(c, "leer", "a"));  // an empty table still has its columns
+
+        // taken from a round trip of its own, or asked again on a new connection
+        Spaltenkunde vorab;
+        vorab.Uebernimm(c, "xt_languages", c.Abfrage(Spaltenkunde::Abfrage("xt_languages")));
+        const std::size_t danach = c.Rundreisen();
+        EXPECT_TRUE(vorab.Hat(c, "xt_languages", "preis"));
+        EXPECT_EQ(c.Rundreisen(), danach);
+        c.Trenne();
+        c.Verbinde();
+        c.Ausfuehren("ALTER TABLE xt_languages DROP COLUMN preis");
+        EXPECT_FALSE(vorab.Hat(c, "xt_languages", "preis"));
+    }
 
     const std::string v = ServerVersion(c);
     EXPECT_GE(ServerHauptversion(v), 5) << v;
     MyCon zu;
     EXPECT_EQ(ServerVersion(zu), "unbekannt");
-    EXPECT_FALSE(HatSpalte(zu, "xt_languages", "code"));
 
     const Liste l = LeseListe(c, "xt_languages", "languages_id", "name");
     ASSERT_EQ(l.size(), 3u);

@@ -180,3 +180,52 @@ TEST(MyCon, MehrereAbfragenInEinerRundreise) {
     EXPECT_EQ(gesehen, std::vector<std::string>{"0"});
     EXPECT_EQ(c.Abfrage("SELECT COUNT(*) AS n FROM m").Zahl(0, "n"), 3);
 }
+
+// Queries and self-checking writes in one round trip: every answer in order
+// (rows, or the rows a write changed), a failing statement throws and the
+// connection serves the next; lost before the answer, the whole batch comes again.
+TEST(MyCon, SammelabfrageInEinerRundreise) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& admin = db.Con();
+    admin.Ausfuehren("CREATE TABLE s (id INT PRIMARY KEY, t VARCHAR(20))");
+    admin.Ausfuehren("INSERT INTO s VALUES (1, 'a'), (2, NULL)");
+    MyCon c;
+    c.SetzeDaten(db.Daten());
+    c.Verbinde();
+    c.Abfrage("SELECT 1");  // the session's settings sent
+    const std::vector<std::string> stapel = {
+        "SELECT id, t FROM s ORDER BY id",
+        "INSERT INTO s SELECT 3, 'c' FROM DUAL WHERE NOT EXISTS (SELECT 1 "
+        "FROM s WHERE id=3)",
+        "SELECT id FROM s WHERE id>9", "SELECT COUNT(*) AS n FROM s"};
+    const std::size_t vorher = c.Rundreisen();
+    auto r = c.Sammelabfrage(stapel);
+    EXPECT_EQ(c.Rundreisen() - vorher, 1u);
+    ASSERT_EQ(r.size(), 4u);
+    ASSERT_TRUE(r[0].zeilen);
+    EXPECT_EQ(r[0].zeilen->Anzahl(), 2u);
+    EXPECT_FALSE(r[0].zeilen->Feld(1, "t").has_value());
+    EXPECT_FALSE(r[1].zeilen);
+    EXPECT_EQ(r[1].betroffen, 1u);
+    ASSERT_TRUE(r[2].zeilen);
+    EXPECT_TRUE(r[2].zeilen->Leer());
+    EXPECT_EQ(r[2].zeilen->spalten, std::vector<std::string>{"id"});
+    EXPECT_EQ(r[3].zeilen->Zahl(0, "n"), 3);
+
+    EXPECT_THROW(c.Sammelabfrage({"SELECT 1", "SELECT nichtda FROM s", "SELECT 2"}), DatenbankFehler);
+    EXPECT_EQ(c.Abfrage("SELECT COUNT(*) AS n FROM s").Zahl(0, "n"), 3);
+
+    // killed before the batch: sent again on a new connection, the write finds its work done
+    admin.Ausfuehren("KILL " + std::to_string(c.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id")));
+    const std::size_t verbindungen = c.Verbindungsnummer();
+    r = c.Sammelabfrage(stapel);
+    EXPECT_EQ(c.Verbindungsnummer(), verbindungen + 1);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[1].betroffen, 0u);
+    EXPECT_EQ(r[3].zeilen->Zahl(0, "n"), 3);
+
+    admin.Ausfuehren("KILL " + std::to_string(c.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id")));
+    const Wiederholregel regel(c, Wiederholmodus::VerbindenDannAusloesen);
+    EXPECT_THROW(c.Sammelabfrage(stapel), DatenbankFehler);
+}

@@ -338,6 +338,32 @@ const AnweisungsFall kAnweisungen[] = {
      "VALUES "
      "(100, 1, \"Tische\", \"Tische\", \"Tische\", \"Tische\", \"Tische\", \"Tische\");",
      false, true},
+    // names of our categories copied into the languages that miss them, and the nameless ones
+    {"INSERT INTO categories_description (categories_id, language_id, categories_name) SELECT "
+     "d.categories_id, "
+     "l.languages_id, d.categories_name FROM categories_description d JOIN categories c ON "
+     "c.categories_id=d.categories_id CROSS JOIN languages l WHERE c.categories_image='kolma/neu.gif' AND "
+     "d.language_id=(SELECT MIN(e.language_id) FROM categories_description e WHERE "
+     "e.categories_id=d.categories_id) AND NOT EXISTS (SELECT 1 FROM categories_description f WHERE "
+     "f.categories_id=d.categories_id AND f.language_id=l.languages_id)",
+     true, false},
+    {"INSERT INTO categories_description (categories_id, language_id, categories_name, "
+     "categories_heading_title, categories_description, categories_meta_title, categories_meta_description, "
+     "categories_meta_keywords) SELECT d.categories_id, l.languages_id, d.categories_name, "
+     "d.categories_heading_title, d.categories_description, d.categories_meta_title, "
+     "d.categories_meta_description, d.categories_meta_keywords FROM categories_description d JOIN "
+     "categories "
+     "c ON c.categories_id=d.categories_id CROSS JOIN languages l WHERE c.categories_image='kolma/neu.gif' "
+     "AND "
+     "d.language_id=(SELECT MIN(e.language_id) FROM categories_description e WHERE "
+     "e.categories_id=d.categories_id) AND NOT EXISTS (SELECT 1 FROM categories_description f WHERE "
+     "f.categories_id=d.categories_id AND f.language_id=l.languages_id)",
+     false, true},
+    {"SELECT c.categories_id FROM categories c WHERE c.categories_image='kolma/neu.gif' AND NOT EXISTS "
+     "(SELECT 1 "
+     "FROM categories_description d WHERE d.categories_id=c.categories_id) AND NOT EXISTS (SELECT 1 FROM "
+     "categories k WHERE k.parent_id=c.categories_id)",
+     true, true},
     {"DELETE FROM products_to_categories WHERE products_id=1;", true, true},
     {"INSERT INTO products_to_categories (products_id, categories_id) VALUES (1, 4);", true, true},
     // descriptions
