@@ -328,9 +328,14 @@ void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(co
 }
 
 void MyCon::AbfragenZeilenweise(std::string_view sql,
-                                const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile) {
+                                const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile,
+                                const std::function<void()>& vonVorn) {
     bool geliefert = false;
     MitWiederholung(Verlustursache::Open, [&] {
+        if (geliefert && vonVorn) {
+            vonVorn();
+            geliefert = false;
+        }
         if (geliefert) {
             throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
                                   CR_SERVER_LOST, false);
@@ -393,6 +398,11 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
         }
     }
     return ergebnisse.size();
+}
+
+const Ergebnis& Stapelergebnis::Zeilen() const {
+    static const Ergebnis keine;
+    return zeilen ? *zeilen : keine;
 }
 
 std::vector<Stapelergebnis> MyCon::Sammelabfrage(const std::vector<std::string>& anweisungen,

@@ -87,6 +87,8 @@ struct Stapelergebnis {
     unsigned long long id = 0;
     unsigned long long betroffen = 0;  // rows changed by a statement without result rows
     std::optional<Ergebnis> zeilen;
+    // The rows; none for a statement without rows.
+    const Ergebnis& Zeilen() const;
 };
 
 // One row as handed to a row-by-row reader.
@@ -135,9 +137,12 @@ class MyCon {
     // Several queries separated by ";" in one round trip, their rows streamed
     // in order with the number of the query (from 0); false stops the rows of
     // that query. A failing query throws; rows of the queries before it have
-    // been handed out. As above, a loss after the first row is not repeated.
+    // been handed out. As above, a loss after the first row is not repeated,
+    // unless the caller can start over: then `vonVorn` forgets the rows had
+    // so far and the queries are sent again (by the rule for Open).
     void AbfragenZeilenweise(std::string_view sql,
-                             const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile);
+                             const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile,
+                             const std::function<void()>& vonVorn = {});
 
     // A batch of statements in one round trip. Returns the number of statements
     // that ran before the first failing one; `fehler` receives that failure (if any).
@@ -151,7 +156,7 @@ class MyCon {
     // statements that may run twice (queries, and writes that find their own
     // work): after a lost connection the whole batch is sent again when the
     // rule for `ursache` says so. A failing statement throws; the answers of
-    // those before it are lost with it.
+    // those before it are lost with it. Without a throw: one entry per statement.
     std::vector<Stapelergebnis> Sammelabfrage(const std::vector<std::string>& anweisungen,
                                               Verlustursache ursache = Verlustursache::Open);
 

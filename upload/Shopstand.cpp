@@ -215,7 +215,14 @@ Shopstand Shopstand::Lies(MyCon& con, Spaltenkunde& kunde, const ShopstandVorgab
 
     std::vector<std::unordered_map<long long, Preiszeilen>*> gruppen;
     for (const long long g : v.preisgruppen) gruppen.push_back(&s.preise_[g]);
-    con.AbfragenZeilenweise(sql, [&](std::size_t nummer, const Zeilenansicht& z) {
+    // Nothing was written yet: after a lost connection the shop is read again from the start.
+    const auto vonVorn = [&] {
+        s.artikel_.clear();
+        s.zuordnung_.clear();
+        s.beschreibung_.clear();
+        for (auto* gruppe : gruppen) gruppe->clear();
+    };
+    const auto zeile = [&](std::size_t nummer, const Zeilenansicht& z) {
         switch (nummer) {
             case kArtikel: {
                 std::vector<std::optional<std::string>> werte;
@@ -245,7 +252,8 @@ Shopstand Shopstand::Lies(MyCon& con, Spaltenkunde& kunde, const ShopstandVorgab
             }
         }
         return true;
-    });
+    };
+    con.AbfragenZeilenweise(sql, zeile, vonVorn);
     for (auto* gruppe : gruppen) {
         for (auto& [id, zeilen] : *gruppe) std::sort(zeilen.begin(), zeilen.end());
     }

@@ -268,12 +268,8 @@ void Upload::LadeListenDerSpalten() {
     }
     if (mitHerstellern) sql.push_back(HerstellerListe::Sql(umg_));
     const std::vector<Stapelergebnis> r = umg_.db.Sammelabfrage(sql);
-    const Ergebnis leer;
     std::size_t naechste = 0;
-    const auto antwort = [&]() -> const Ergebnis& {
-        const std::size_t i = naechste++;
-        return i < r.size() && r[i].zeilen ? *r[i].zeilen : leer;
-    };
+    const auto antwort = [&]() -> const Ergebnis& { return r.at(naechste++).Zeilen(); };
     const Ergebnis& version = antwort();
     serverVersion_ = version.Leer() || version.spalten.empty() || !version.zeilen[0][0]
                          ? std::string()

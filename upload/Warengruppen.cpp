@@ -145,16 +145,12 @@ NamenloseWarengruppen LadeSprachenUndWarengruppen(Umgebung& umg, Warengruppen& g
     const std::vector<Stapelergebnis> r = umg.db.Sammelabfrage(
         {ListeSql(umg.Tabelle("languages"), "languages_id", "name"), NamenErgaenzenSql(umg),
          NamenloseSql(umg), Warengruppen::Sql(umg.shop.prefix, sprache)});
-    const Ergebnis leer;
-    const auto zeilen = [&](std::size_t i) -> const Ergebnis& {
-        return i < r.size() && r[i].zeilen ? *r[i].zeilen : leer;
-    };
-    umg.sprachen = ListeAus(zeilen(0));
+    umg.sprachen = ListeAus(r.at(0).Zeilen());
     NamenloseWarengruppen ergebnis;
-    ergebnis.benannt = r.size() > 1 ? r[1].betroffen : 0;
-    IdListe ids = LeseIds(zeilen(2), "categories_id");
+    ergebnis.benannt = r.at(1).betroffen;
+    IdListe ids = LeseIds(r.at(2).Zeilen(), "categories_id");
     if (ids.empty()) {
-        gruppen.Uebernimm(zeilen(3));
+        gruppen.Uebernimm(r.at(3).Zeilen());
         return ergebnis;
     }
     // From the bottom up: a nameless category below a nameless one goes next.

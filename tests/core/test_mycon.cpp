@@ -229,3 +229,36 @@ TEST(MyCon, SammelabfrageInEinerRundreise) {
     const Wiederholregel regel(c, Wiederholmodus::VerbindenDannAusloesen);
     EXPECT_THROW(c.Sammelabfrage(stapel), DatenbankFehler);
 }
+
+// A reader that can start over: after a loss in the middle of the rows it
+// forgets what it had, and the queries come again whole on a new connection.
+TEST(MyCon, ZeilenweiseAbfragenBeginnenNachVerlustVonVorn) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    auto& admin = db.Con();
+    admin.Ausfuehren("CREATE TABLE z (id INT AUTO_INCREMENT PRIMARY KEY, t VARCHAR(250))");
+    admin.Ausfuehren("INSERT INTO z (t) VALUES (REPEAT('x', 250))");
+    for (int i = 0; i < 16; ++i) admin.Ausfuehren("INSERT INTO z (t) SELECT t FROM z");  // 65,536 rows, 16 MB
+    MyCon c;
+    c.SetzeDaten(db.Daten());
+    c.Verbinde();
+    const auto id = c.Abfrage("SELECT CONNECTION_ID() AS id").Zahl(0, "id");
+    const std::size_t verbindungen = c.Verbindungsnummer();
+    std::vector<long long> zeilen(2, 0);
+    int anfaenge = 0;
+    c.AbfragenZeilenweise(
+        "SELECT COUNT(*) FROM z;SELECT id, t FROM z",
+        [&](std::size_t nummer, const Zeilenansicht&) {
+            if (++zeilen[nummer] == 1 && nummer == 1 && anfaenge == 0) {
+                admin.Ausfuehren("KILL " + std::to_string(id));
+            }
+            return true;
+        },
+        [&] {
+            ++anfaenge;
+            zeilen.assign(2, 0);
+        });
+    EXPECT_EQ(anfaenge, 1);
+    EXPECT_EQ(zeilen, (std::vector<long long>{1, 65536}));
+    EXPECT_EQ(c.Verbindungsnummer(), verbindungen + 1);
+}
