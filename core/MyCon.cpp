@@ -354,6 +354,18 @@ void MyCon::AbfragenZeilenweise(std::string_view sql,
     });
 }
 
+bool MyCon::NimmErgebnis(Stapelergebnis& e) {
+    e.id = mysql_insert_id(mysql_);
+    if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+        e.zeilen = ErgebnisAus(r);
+        mysql_free_result(r);
+        return true;
+    }
+    if (mysql_field_count(mysql_) != 0) return false;
+    e.betroffen = mysql_affected_rows(mysql_);
+    return true;
+}
+
 std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler) {
     std::vector<Stapelergebnis> ergebnisse;
     return AusfuehrenStapel(sql, fehler, ergebnisse);
@@ -377,13 +389,7 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
     }
     while (true) {
         Stapelergebnis& e = ergebnisse.emplace_back();
-        e.id = mysql_insert_id(mysql_);
-        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
-            e.zeilen = ErgebnisAus(r);
-            mysql_free_result(r);
-        } else if (mysql_field_count(mysql_) == 0) {
-            e.betroffen = mysql_affected_rows(mysql_);
-        } else {
+        if (!NimmErgebnis(e)) {
             // a query whose rows could not be read: the connection is in doubt
             ergebnisse.pop_back();
             merkeFehler();
@@ -417,16 +423,7 @@ std::vector<Stapelergebnis> MyCon::Sammelabfrage(const std::vector<std::string>&
         ergebnisse.reserve(anweisungen.size());
         if (!SendeAnfrage(sql)) WirfFehler();
         while (true) {
-            Stapelergebnis& e = ergebnisse.emplace_back();
-            e.id = mysql_insert_id(mysql_);
-            if (MYSQL_RES* r = mysql_store_result(mysql_)) {
-                e.zeilen = ErgebnisAus(r);
-                mysql_free_result(r);
-            } else if (mysql_field_count(mysql_) == 0) {
-                e.betroffen = mysql_affected_rows(mysql_);
-            } else {
-                WirfFehler();
-            }
+            if (!NimmErgebnis(ergebnisse.emplace_back())) WirfFehler();
             const int naechstes = mysql_next_result(mysql_);
             if (naechstes > 0) WirfFehler();
             if (naechstes < 0) break;

@@ -186,6 +186,8 @@ class MyCon {
     template <class F>
     auto MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f());
     void Leere();  // consumes pending results of a multi-statement query
+    // What the current statement of a batch left; false when its rows could not be read.
+    bool NimmErgebnis(Stapelergebnis& e);
     // Hands the rows of a result read with mysql_use_result to `zeile` and frees it.
     void Stroeme(st_mysql_res* res, std::size_t nummer,
                  const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile, bool& geliefert);

@@ -124,13 +124,21 @@ TEST(Wiederholregel, GiltInIhremBereichUndVerschachtelt) {
     EXPECT_EQ(c.ModusFuer(U::Execute), W::VerbindenDannAusloesen);
 }
 
+namespace {
+// Table z of 65,536 rows, 16 MB: more than the link holds, so a kill at the
+// first row comes long before the last.
+void LegeGrosseTabelleAn(MyCon& admin) {
+    admin.Ausfuehren("CREATE TABLE z (id INT AUTO_INCREMENT PRIMARY KEY, t VARCHAR(250))");
+    admin.Ausfuehren("INSERT INTO z (t) VALUES (REPEAT('x', 250))");
+    for (int i = 0; i < 16; ++i) admin.Ausfuehren("INSERT INTO z (t) SELECT t FROM z");  // 65,536 rows, 16 MB
+}
+}  // namespace
+
 TEST(MyCon, ZeilenweiseAbfrageLiefertNachVerlustKeineZeileDoppelt) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db;
     auto& admin = db.Con();
-    admin.Ausfuehren("CREATE TABLE z (id INT AUTO_INCREMENT PRIMARY KEY, t VARCHAR(250))");
-    admin.Ausfuehren("INSERT INTO z (t) VALUES (REPEAT('x', 250))");
-    for (int i = 0; i < 16; ++i) admin.Ausfuehren("INSERT INTO z (t) SELECT t FROM z");  // 65,536 rows, 16 MB
+    LegeGrosseTabelleAn(admin);
     MyCon c;
     c.SetzeDaten(db.Daten());
     const Wiederholregel regel(c, Wiederholmodus::VerbindenUndWiederholen);
@@ -236,9 +244,7 @@ TEST(MyCon, ZeilenweiseAbfragenBeginnenNachVerlustVonVorn) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db;
     auto& admin = db.Con();
-    admin.Ausfuehren("CREATE TABLE z (id INT AUTO_INCREMENT PRIMARY KEY, t VARCHAR(250))");
-    admin.Ausfuehren("INSERT INTO z (t) VALUES (REPEAT('x', 250))");
-    for (int i = 0; i < 16; ++i) admin.Ausfuehren("INSERT INTO z (t) SELECT t FROM z");  // 65,536 rows, 16 MB
+    LegeGrosseTabelleAn(admin);
     MyCon c;
     c.SetzeDaten(db.Daten());
     c.Verbinde();
