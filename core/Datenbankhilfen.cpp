@@ -5,9 +5,14 @@
 
 namespace kolma {
 
+std::string ServerVersionAus(const Ergebnis& e) {
+    if (e.Leer() || e.spalten.empty() || !e.zeilen[0][0]) return {};
+    return *e.zeilen[0][0];
+}
+
 std::string ServerVersion(MyCon& con) {
     if (!con.Verbunden()) return "unbekannt";
-    return con.ServerVersionText();
+    return ServerVersionAus(con.Abfrage("SELECT version()", Verlustursache::ServiceQuery));
 }
 
 int ServerHauptversion(std::string_view version) {

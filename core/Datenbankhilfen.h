@@ -13,6 +13,8 @@ namespace kolma {
 // "SELECT version()" of a connected server; "unbekannt" when not connected.
 // A failing query throws.
 std::string ServerVersion(MyCon& con);
+// The version text from the answer to "SELECT version()" sent with other queries; "" without one.
+std::string ServerVersionAus(const Ergebnis& e);
 
 // The major version of a version text: "10.11.6-MariaDB" -> 10, "5.0.51a" -> 5.
 // Throws ZahlFehler when the text does not begin with a number ("unbekannt").

@@ -306,25 +306,7 @@ void MyCon::Stroeme(MYSQL_RES* res, std::size_t nummer,
 }
 
 void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(const Zeilenansicht&)>& zeile) {
-    bool geliefert = false;
-    MitWiederholung(Verlustursache::Open, [&] {
-        // Rows already handed out must not come a second time: after a loss in
-        // the middle of the result the query is not repeated but fails.
-        if (geliefert) {
-            throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
-                                  CR_SERVER_LOST, false);
-        }
-        if (!SendeAnfrage(sql)) WirfFehler();
-        MYSQL_RES* res = mysql_use_result(mysql_);
-        if (!res) {
-            if (mysql_field_count(mysql_) != 0) WirfFehler();
-            Leere();
-            return;
-        }
-        Stroeme(
-            res, 0, [&zeile](std::size_t, const Zeilenansicht& z) { return zeile(z); }, geliefert);
-        Leere();
-    });
+    AbfragenZeilenweise(sql, [&zeile](std::size_t, const Zeilenansicht& z) { return zeile(z); });
 }
 
 void MyCon::AbfragenZeilenweise(std::string_view sql,
@@ -336,6 +318,8 @@ void MyCon::AbfragenZeilenweise(std::string_view sql,
             vonVorn();
             geliefert = false;
         }
+        // Rows already handed out must not come a second time: after a loss in
+        // the middle of the result the query is not repeated but fails.
         if (geliefert) {
             throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
                                   CR_SERVER_LOST, false);
@@ -430,12 +414,6 @@ std::vector<Stapelergebnis> MyCon::Sammelabfrage(const std::vector<std::string>&
         }
         return ergebnisse;
     });
-}
-
-std::string MyCon::ServerVersionText() {
-    const Ergebnis e = Abfrage("SELECT version()", Verlustursache::ServiceQuery);
-    if (e.Leer() || e.spalten.empty() || !e.zeilen[0][0]) return {};
-    return *e.zeilen[0][0];
 }
 
 }  // namespace kolma

@@ -166,8 +166,6 @@ class MyCon {
     // connects again (a failing connect throws). Returns the mode.
     Wiederholmodus BehandleVerlust(Verlustursache ursache);
 
-    std::string ServerVersionText();
-
     // The server's max_allowed_packet, read along with the first statement; 0 before.
     // A statement batch must stay below it.
     unsigned long long Paketgrenze() const { return paketgrenze_; }

@@ -41,10 +41,16 @@ const Spaltenkunde::Tabelle& Spaltenkunde::Lies(MyCon& con, std::string_view tab
     return tabellen_.at(Klein(tabelle));
 }
 
-bool Spaltenkunde::NimmtNull(MyCon& con, std::string_view tabelle, std::string_view spalte) {
+const Spaltenkunde::Spalte* Spaltenkunde::Finde(MyCon& con, std::string_view tabelle,
+                                                std::string_view spalte) {
     const Tabelle& t = Lies(con, tabelle);
     const auto it = t.find(Klein(spalte));
-    return it == t.end() || it->second.nimmtNull;
+    return it == t.end() ? nullptr : &it->second;
+}
+
+bool Spaltenkunde::NimmtNull(MyCon& con, std::string_view tabelle, std::string_view spalte) {
+    const Spalte* s = Finde(con, tabelle, spalte);
+    return !s || s->nimmtNull;
 }
 
 std::string Spaltenkunde::OhneWert(MyCon& con, std::string_view tabelle, std::string_view spalte) {
@@ -52,14 +58,12 @@ std::string Spaltenkunde::OhneWert(MyCon& con, std::string_view tabelle, std::st
 }
 
 bool Spaltenkunde::Hat(MyCon& con, std::string_view tabelle, std::string_view spalte) {
-    const Tabelle& t = Lies(con, tabelle);
-    return t.find(Klein(spalte)) != t.end();
+    return Finde(con, tabelle, spalte) != nullptr;
 }
 
 std::string Spaltenkunde::Typ(MyCon& con, std::string_view tabelle, std::string_view spalte) {
-    const Tabelle& t = Lies(con, tabelle);
-    const auto it = t.find(Klein(spalte));
-    return it == t.end() ? std::string() : it->second.typ;
+    const Spalte* s = Finde(con, tabelle, spalte);
+    return s ? s->typ : std::string();
 }
 
 }  // namespace kolma

@@ -43,6 +43,8 @@ class Spaltenkunde {
     // The table's columns, read on the first question (a table the server
     // does not show reads as one without columns).
     const Tabelle& Lies(MyCon& con, std::string_view tabelle);
+    // The column, or none when the table does not show it.
+    const Spalte* Finde(MyCon& con, std::string_view tabelle, std::string_view spalte);
     void PruefeVerbindung(const MyCon& con);
 
     std::size_t verbindung_ = 0;

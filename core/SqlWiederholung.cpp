@@ -180,9 +180,8 @@ std::string Zitiert(std::string_view name) {
     return "`" + ErsetzeAlle(name, "`", "``") + "`";
 }
 
-Wiederholpruefung PruefeEinfuegen(const std::vector<Token>& t, bool einfuegen) {
+Wiederholpruefung PruefeEinfuegen(const std::vector<Token>& t) {
     Wiederholpruefung p;
-    p.einfuegen = einfuegen;
     std::size_t i = 1;
     while (i < t.size() &&
            (IstWort(t[i], "LOW_PRIORITY") || IstWort(t[i], "DELAYED") || IstWort(t[i], "HIGH_PRIORITY") ||
@@ -240,7 +239,6 @@ Wiederholpruefung PruefeEinfuegen(const std::vector<Token>& t, bool einfuegen) {
             k = zu + 1;
             if (k < odku && IstZeichen(t[k], ',')) ++k;
         }
-        p.festeZahlen.clear();
         for (std::size_t m = 0; m < fest.size(); ++m) {
             if (!fest[m]) continue;
             p.festeZahlen.push_back(p.spalten.empty()      ? "#" + std::to_string(m)
@@ -280,10 +278,8 @@ Wiederholpruefung PruefeWiederholung(std::string_view statement) {
             p.art = Art::Ja;
     } else if (IstWort(t[0], "DELETE")) {
         if (FindeOben(t, 1, {"LIMIT"}) == t.size()) p.art = Art::Ja;
-    } else if (IstWort(t[0], "INSERT")) {
-        p = PruefeEinfuegen(t, true);
-    } else if (IstWort(t[0], "REPLACE")) {
-        p = PruefeEinfuegen(t, false);
+    } else if (IstWort(t[0], "INSERT") || IstWort(t[0], "REPLACE")) {
+        p = PruefeEinfuegen(t);
     }
     return p;
 }
@@ -291,13 +287,15 @@ Wiederholpruefung PruefeWiederholung(std::string_view statement) {
 Tabellenschluessel LeseTabellenschluessel(MyCon& con, const std::string& tabelle) {
     Tabellenschluessel t;
     try {
-        const Ergebnis spalten = con.Abfrage("SHOW COLUMNS FROM " + tabelle);
+        const std::vector<Stapelergebnis> r =
+            con.Sammelabfrage({"SHOW COLUMNS FROM " + tabelle, "SHOW INDEX FROM " + tabelle});
+        const Ergebnis& spalten = r.at(0).Zeilen();
         for (std::size_t i = 0; i < spalten.Anzahl(); ++i) {
             if (Klein(spalten.Text(i, "Extra")).find("auto_increment") == std::string::npos) continue;
             t.zaehler = spalten.Text(i, "Field");
             t.zaehlerPlatz = i;
         }
-        const Ergebnis schluessel = con.Abfrage("SHOW INDEX FROM " + tabelle);
+        const Ergebnis& schluessel = r.at(1).Zeilen();
         for (std::size_t i = 0; i < schluessel.Anzahl(); ++i) {
             if (schluessel.Zahl(i, "Non_unique") == 0) t.eindeutig = true;
         }

@@ -22,7 +22,7 @@ struct Wiederholpruefung {
     enum class Art {
         Nein,          // never sent again
         Ja,            // sent again as it is
-        JeNachTabelle  // an INSERT or REPLACE: decided by its table's keys (PruefeTabelle)
+        JeNachTabelle  // an INSERT or REPLACE: decided by its table's keys (IstWiederholbar)
     };
     Art art = Art::Nein;
     // For JeNachTabelle: the table as written (quoted for SQL), the columns the
@@ -31,7 +31,6 @@ struct Wiederholpruefung {
     std::string tabelle;
     std::vector<std::string> spalten;
     std::vector<std::string> festeZahlen;
-    bool einfuegen = false;  // INSERT (not REPLACE): a second run may meet its own row
 };
 
 // Looks at the text alone.

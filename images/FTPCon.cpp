@@ -123,8 +123,7 @@ void FTPCon::Sende(std::string_view befehl, std::string_view argument) {
     try {
         steuerung_.Sende(zeile);
     } catch (const FtpFehler&) {
-        verloren_ = true;
-        steuerung_.Schliesse();
+        Verliere();
         throw;
     }
     letzterBefehl_ = uhr();
@@ -372,8 +371,7 @@ bool FTPCon::Leerlauf() {
         const FtpAntwort a = Befehl("NOOP");
         if (a.code != 200) Wirf("NOOP", {}, a);
     } catch (const FtpFehler& f) {
-        verloren_ = true;
-        steuerung_.Schliesse();
+        Verliere();
         Ereignis(FtpEreignis::NoopFehler, f.what());
     }
     return true;
@@ -607,8 +605,7 @@ void FTPCon::BeendeTransfer(std::string_view befehl, std::string_view argument, 
             }
         }
         if (grund && grund->code >= 400) Wirf(befehl, argument, *grund);
-        verloren_ = true;
-        steuerung_.Schliesse();
+        Verliere();
         throw;
     }
     daten.Schliesse();

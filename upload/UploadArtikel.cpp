@@ -270,10 +270,7 @@ void Upload::LadeListenDerSpalten() {
     const std::vector<Stapelergebnis> r = umg_.db.Sammelabfrage(sql);
     std::size_t naechste = 0;
     const auto antwort = [&]() -> const Ergebnis& { return r.at(naechste++).Zeilen(); };
-    const Ergebnis& version = antwort();
-    serverVersion_ = version.Leer() || version.spalten.empty() || !version.zeilen[0][0]
-                         ? std::string()
-                         : *version.zeilen[0][0];
+    serverVersion_ = ServerVersionAus(antwort());
     umg_.spaltenkunde.Uebernimm(umg_.db, produkte, antwort());
     if (xtc) {
         preise_.kundengruppen = KundengruppenAus(antwort());

@@ -64,9 +64,7 @@ std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string
 // The database of the run and its languages; the cause when it could not be opened.
 std::optional<std::string> OeffneDatenbank(TDMod& dmod) {
     Umgebung& umg = dmod.umg;
-    if (auto ursache = OeffneDBAction(umg); ursache || !umg.db.Verbunden()) {
-        return ursache.value_or("unbekannt");
-    }
+    if (auto ursache = OeffneDBAction(umg)) return ursache;
     try {
         GetSprachenAction(umg);
     } catch (const std::exception& e) {
@@ -243,7 +241,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
                                                     [&p = umg.person] { p.Arbeite(); });
     umg.fortschritt->ZeigeMitZeilen(ZeilenFuerModus(modus, schritte));
     SchreibeKopf(dmod, argumente, *shop);
-    if (!HatSchritt(modus, schritte)) {
+    const bool schrittGenannt = HatSchritt(modus, schritte);
+    if (!schrittGenannt) {
         LogeSicher(dmod,
                    "Die Modusbuchstaben \"" + argumente[1] +
                        "\" enthalten keinen bekannten Schritt (R, Q, A, B, K). Es wird kein Datentransfer "
@@ -262,7 +261,7 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     umg.fortschritt.reset();
     LaufErgebnis r;
     r.art = LaufArt::Transfer;
-    r.schritteLiefen = HatSchritt(modus, schritte);
+    r.schritteLiefen = schrittGenannt;
     SetzeErgebnis(dmod, r);
     r.still = still;
     r.schliessen = still;

@@ -26,7 +26,7 @@ struct LaufErgebnis {
     bool ergebnisGesetzt = false;  // the result text below is valid
     bool fehlerSichtbar = false;   // FehlerLabel visible
     std::string ergebnisText;      // FehlerLabel's text
-    bool schritteLiefen = false;   // the mode letters named at least one step, and it ran
+    bool schritteLiefen = false;   // the mode letters named at least one step
     bool still = false;            // mode letter S
     bool schliessen = false;       // the result window closes by itself
     int exitCode = 0;              // 0 no errors, 1 errors counted, 2 the run could not start
