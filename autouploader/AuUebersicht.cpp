@@ -27,10 +27,14 @@ fs::path LogDatei(const fs::path& schnittstellenOrdner, const AuLauf& lauf) {
     return FindeOhneGross(FindeOhneGross(schnittstellenOrdner, "Log"), Klein(lauf.laufname) + ".LOG");
 }
 
+std::string NaechsterText(const std::optional<NaechsterShop>& naechster) {
+    return naechster ? "Nächster Upload : " + naechster->shop + " am " + DatumZeitDeutsch(naechster->zeit)
+                     : std::string("Kein Upload geplant");
+}
+
 std::string TrayHinweis(const std::optional<NaechsterShop>& naechster, const std::optional<AuLauf>& letzter) {
     std::string text = "KOLMASHOP Autoupload";
-    text += naechster ? "\nNächster Upload : " + naechster->shop + " am " + DatumZeitDeutsch(naechster->zeit)
-                      : std::string("\nKein Upload geplant");
+    text += "\n" + NaechsterText(naechster);
     if (letzter) {
         text += "\nLetzter Lauf : " + letzter->shop + " am " + DatumZeitDeutsch(letzter->start) + " " +
                 ErgebnisText(*letzter);

@@ -36,6 +36,8 @@ std::string ErgebnisText(const AuLauf& lauf);
 fs::path LogDatei(const fs::path& schnittstellenOrdner, const AuLauf& lauf);
 
 // The tray tooltip: the program's name, the next due upload and the last run.
+// "Nächster Upload : <shop> am <dd.mm.yyyy hh:nn:ss>", or "Kein Upload geplant".
+std::string NaechsterText(const std::optional<NaechsterShop>& naechster);
 std::string TrayHinweis(const std::optional<NaechsterShop>& naechster, const std::optional<AuLauf>& letzter);
 
 }  // namespace kolma

@@ -74,26 +74,38 @@ TDMod::~TDMod() {
 
 void TDMod::ExportCSV() {
     aktion_->Ausfuehren();
-    AktualisiereHinweis();
-    if (laeufe_->isVisible()) ZeigeLaeufe();
+    const auto naechster = Naechster();
+    AktualisiereHinweis(naechster);
+    if (laeufe_->isVisible()) ZeigeLaeufe(naechster);
     if (endeNachTick_) {
         UpdateTimer->stop();
         emit ProgrammEnde();
     }
 }
 
+std::optional<NaechsterShop> TDMod::Naechster() const {
+    return NaechsterFaelligerShop(aktion_->Ordner().schnittstellenOrdner);
+}
+
 void TDMod::ZeigeLaeufe() {
-    laeufe_->Zeige(aktion_->LetzteLaeufe(), NaechsterFaelligerShop(aktion_->Ordner().schnittstellenOrdner));
+    ZeigeLaeufe(Naechster());
+}
+
+void TDMod::AktualisiereHinweis() {
+    AktualisiereHinweis(Naechster());
+}
+
+void TDMod::ZeigeLaeufe(const std::optional<NaechsterShop>& naechster) {
+    laeufe_->Zeige(aktion_->LetzteLaeufe(), naechster);
     laeufe_->show();
     laeufe_->raise();
     laeufe_->activateWindow();
 }
 
-void TDMod::AktualisiereHinweis() {
+void TDMod::AktualisiereHinweis(const std::optional<NaechsterShop>& naechster) {
     const auto& laeufe = aktion_->LetzteLaeufe();
     const std::optional<AuLauf> letzter = laeufe.empty() ? std::nullopt : std::optional(laeufe.back());
-    TrayIcon->setToolTip(
-        QText(TrayHinweis(NaechsterFaelligerShop(aktion_->Ordner().schnittstellenOrdner), letzter)));
+    TrayIcon->setToolTip(QText(TrayHinweis(naechster, letzter)));
 }
 
 void TDMod::Beende() {

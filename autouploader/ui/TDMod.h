@@ -61,6 +61,10 @@ class TDMod : public QObject, public AuAnzeige {
     void ProgrammEnde();
 
   private:
+    // Both with the next due upload, read once from the shops' settings.
+    std::optional<NaechsterShop> Naechster() const;
+    void ZeigeLaeufe(const std::optional<NaechsterShop>& naechster);
+    void AktualisiereHinweis(const std::optional<NaechsterShop>& naechster);
     TMain& main_;
     std::unique_ptr<ProgrammStarter> starter_;
     AuLog log_;

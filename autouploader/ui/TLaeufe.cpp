@@ -59,9 +59,7 @@ TLaeufe::TLaeufe(fs::path schnittstellenOrdner, std::function<void(const fs::pat
 }
 
 void TLaeufe::Zeige(const std::vector<AuLauf>& laeufe, const std::optional<NaechsterShop>& naechster) {
-    NaechsterLabel->setText(
-        naechster ? QText("Nächster Upload : " + naechster->shop + " am " + DatumZeitDeutsch(naechster->zeit))
-                  : QText("Kein Upload geplant"));
+    NaechsterLabel->setText(QText(NaechsterText(naechster)));
     laeufe_.assign(laeufe.rbegin(), laeufe.rend());
     LaufTabelle->setRowCount(static_cast<int>(laeufe_.size()));
     for (std::size_t i = 0; i < laeufe_.size(); ++i) {
