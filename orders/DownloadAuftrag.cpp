@@ -45,17 +45,6 @@ std::vector<long long> Bestellnummern(const Ergebnis& e) {
     return ids;
 }
 
-// "1,2,3" per group of at most kIdsProAnweisung numbers.
-std::vector<std::string> IdListen(const std::vector<long long>& ids) {
-    std::vector<std::string> listen;
-    for (std::size_t a = 0; a < ids.size(); a += kIdsProAnweisung) {
-        const auto anfang = ids.begin() + static_cast<std::ptrdiff_t>(a);
-        const auto n = static_cast<std::ptrdiff_t>(std::min(kIdsProAnweisung, ids.size() - a));
-        listen.push_back(VerbindeIds(IdListe(anfang, anfang + n), ","));
-    }
-    return listen;
-}
-
 // The rows of a detail template (positions, shipping rows) that belong to the
 // given orders, fetched for the whole pass at once. Without orders the query
 // still runs, so a missing table shows at the same place as with orders.
@@ -64,7 +53,7 @@ Ergebnis LeseDetails(MyCon& db, const std::string& vorlage, const std::vector<lo
     const std::string abfrage = "SELECT * FROM (\r\n" + vorlage + ") AS d WHERE ";
     if (ids.empty()) return db.Abfrage(abfrage + "1 = 0");
     Ergebnis alle;
-    for (const std::string& liste : IdListen(ids)) {
+    for (const std::string& liste : IdListen(ids, kIdsProAnweisung)) {
         Ergebnis teil = db.Abfrage(abfrage + "d.orders_id IN (" + liste + ")");
         if (alle.spalten.empty()) alle.spalten = std::move(teil.spalten);
         for (auto& z : teil.zeilen) alle.zeilen.push_back(std::move(z));
@@ -364,7 +353,7 @@ std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids
     const std::string status = std::to_string(paar.nach);
     std::string sql;
     std::size_t updates = 0;
-    for (const std::string& liste : IdListen(ids)) {
+    for (const std::string& liste : IdListen(ids, kIdsProAnweisung)) {
         sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
                liste + ") AND orders_status=" + std::to_string(paar.von) + ";";
         ++updates;

@@ -399,13 +399,9 @@ void Artikelgruppe::PruefePreise(const Artikel& a) const {
         }
     };
     pruefe(a.a.preis, "");
-    const Preisvorgaben& v = k_.preise;
-    const bool preistabellen = k_.umg.IstXtc() && k_.spalten >= 28 &&
-                               (v.staffelpreise || (v.kundenpreise && !v.kundenpreisTabelle.empty()));
-    if (!preistabellen) return;
-    const Spalte stufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4, Spalte::Netto5};
+    if (!SchreibtPreistabellen(k_.preise, k_.umg.IstXtc(), k_.spalten)) return;
     for (int i = 0; i < 5; ++i) {
-        pruefe(PunktZahl(a.satz.Wert(stufen[i]), "0"), " der Preisstufe " + std::to_string(i + 1));
+        pruefe(PunktZahl(a.satz.Wert(kPreisstufen[i]), "0"), " der Preisstufe " + std::to_string(i + 1));
     }
 }
 
@@ -593,10 +589,11 @@ bool Artikelgruppe::PlaneTexte(Artikel& a) {
     b.aktualisieren = k_.e.langtexteAktualisieren;
     if (k_.stand) {
         // the shop's rows are known: no count queries in MySQL 4 mode either
+        const Shopstand::Textsummen summen = k_.stand->Summen(b);
         for (const auto& sprache : k_.umg.sprachen) {
             b.sprache = sprache.id;
             const bool vorhanden = k_.stand->HatBeschreibung(b.id, b.sprache);
-            if (k_.stand->AendereBeschreibung(b)) a.Script(BeschreibungSql(b, k_.mysql4, vorhanden));
+            if (k_.stand->AendereBeschreibung(b, summen)) a.Script(BeschreibungSql(b, k_.mysql4, vorhanden));
         }
         Preise(a);
         a.fertig = true;
@@ -639,7 +636,7 @@ bool Artikelgruppe::LoeseTexte(Artikel& a) {
 }
 
 void Artikelgruppe::Preise(Artikel& a) {
-    if (!k_.umg.IstXtc() || k_.spalten < 28) return;
+    if (!SchreibtPreistabellen(k_.preise, k_.umg.IstXtc(), k_.spalten)) return;
     auto preise =
         BaueArtikelpreise(a.satz, k_.preise, a.a.id, a.nummer, [&a](const std::string& w) { a.Warnung(w); });
     if (preise && k_.stand) k_.stand->EntferneGleichePreise(*preise);

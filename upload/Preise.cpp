@@ -78,6 +78,17 @@ long long LeseStufe(std::string_view text) {
     return *v;
 }
 
+// "(id, quantity, price), ..." of an INSERT.
+std::string WerteSql(long long id, const Preiszeilen& zeilen) {
+    const std::string ids = std::to_string(id);
+    std::string werte;
+    for (const auto& [menge, preis] : zeilen) {
+        if (!werte.empty()) werte += ", ";
+        werte += "(" + ids + ", " + std::to_string(menge) + ", " + PreisText(preis) + ")";
+    }
+    return werte;
+}
+
 double LeseMenge(std::string_view text) {
     if (Trimme(text).empty()) throw ZahlFehler("'' ist kein gültiger Gleitkommawert");
     return LeseZahl(text);
@@ -85,23 +96,35 @@ double LeseMenge(std::string_view text) {
 
 }  // namespace
 
+bool SchreibtPreistabellen(const Preisvorgaben& v, bool xtc, int spalten) {
+    return xtc && spalten >= 28 && (v.staffelpreise || (v.kundenpreise && !v.kundenpreisTabelle.empty()));
+}
+
+std::vector<long long> GruppenMitPreisen(const Preisvorgaben& v) {
+    if (v.staffelpreise) return v.kundengruppen;
+    std::vector<long long> gruppen;
+    if (!v.kundenpreise) return gruppen;
+    for (const Kundenpreis& k : v.kundenpreisTabelle) {
+        const bool geschrieben = k.stufe >= 1 && k.stufe <= 5;
+        if (geschrieben && std::find(gruppen.begin(), gruppen.end(), k.gruppe) == gruppen.end())
+            gruppen.push_back(k.gruppe);
+    }
+    return gruppen;
+}
+
 std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& datei, const Preisvorgaben& v, long long id,
                                                const std::string& nummer,
                                                const std::function<void(const std::string&)>& warnung) {
     if (!v.staffelpreise && !(v.kundenpreise && !v.kundenpreisTabelle.empty())) return std::nullopt;
     std::array<long long, 5> preis{};
-    const Spalte stufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4, Spalte::Netto5};
-    for (std::size_t i = 0; i < 5; ++i) preis[i] = PreisWert(datei.Wert(stufen[i]));
-    const std::string ids = std::to_string(id);
+    for (std::size_t i = 0; i < 5; ++i) preis[i] = PreisWert(datei.Wert(kPreisstufen[i]));
     Artikelpreise p;
     p.id = id;
 
     if (v.staffelpreise) {
         const Spalte mengen[4] = {Spalte::Menge1, Spalte::Menge2, Spalte::Menge3, Spalte::Menge4};
         const Spalte klassen[4] = {Spalte::Pklasse1, Spalte::Pklasse2, Spalte::Pklasse3, Spalte::Pklasse4};
-        std::string werte = "(" + ids + ", 1, " + PreisText(preis[0]) + ")";
-        std::vector<std::pair<long long, long long>> zeilen = {{1, preis[0]}};
-        int gezaehlt = 1;
+        Preiszeilen zeilen = {{1, preis[0]}};
         for (std::size_t i = 0; i < 4; ++i) {
             const double menge = LeseMenge(datei.Wert(mengen[i]));
             const long long stufe = LeseStufe(datei.Wert(klassen[i]));
@@ -116,23 +139,17 @@ std::optional<Artikelpreise> BaueArtikelpreise(const Artikelsatz& datei, const P
             const double gerundet = std::nearbyint(menge);
             if (std::fabs(gerundet) > 2e9)
                 throw ArtikelFehler("Ungültige Staffelmenge " + datei.Wert(mengen[i]));
-            werte += ", (" + ids + ", " + std::to_string(static_cast<long long>(gerundet)) + ", " +
-                     PreisText(preis[static_cast<std::size_t>(stufe - 1)]) + ")";
             zeilen.emplace_back(static_cast<long long>(gerundet), preis[static_cast<std::size_t>(stufe - 1)]);
-            ++gezaehlt;
         }
         // Only the first row (no quantity breaks): the groups keep no staggered prices.
-        for (const long long g : v.kundengruppen) {
-            p.gruppen.emplace_back(g, gezaehlt > 1 ? werte : std::string());
-            p.zeilen.push_back(gezaehlt > 1 ? zeilen : decltype(zeilen){});
-        }
+        if (zeilen.size() == 1) zeilen.clear();
+        for (const long long g : v.kundengruppen) p.gruppen.push_back(Gruppenpreise{g, zeilen});
         return p;
     }
     for (const auto& k : v.kundenpreisTabelle) {
         if (k.stufe < 1 || k.stufe > 5) continue;  // 0: the group keeps its prices; others were warned about
         const long long wert = preis[static_cast<std::size_t>(k.stufe - 1)];
-        p.gruppen.emplace_back(k.gruppe, "(" + ids + ", 1, " + PreisText(wert) + ")");
-        p.zeilen.push_back({{1, wert}});
+        p.gruppen.push_back(Gruppenpreise{k.gruppe, {{1, wert}}});
     }
     return p;
 }
@@ -149,27 +166,28 @@ void Preisbloecke::Schreibe(UploadScript& script) {
     if (block_.empty()) return;
     std::vector<long long> gruppen;
     for (const auto& a : block_) {
-        for (const auto& [g, werte] : a.gruppen) {
-            if (std::find(gruppen.begin(), gruppen.end(), g) == gruppen.end()) gruppen.push_back(g);
+        for (const Gruppenpreise& g : a.gruppen) {
+            if (std::find(gruppen.begin(), gruppen.end(), g.gruppe) == gruppen.end())
+                gruppen.push_back(g.gruppe);
         }
     }
     for (const long long g : gruppen) {
         const std::string tabelle = prefix_ + "personal_offers_by_customers_status_" + std::to_string(g);
-        std::vector<const std::string*> einfuegen;
+        std::vector<std::string> einfuegen;
         IdListe ids;
         for (const auto& a : block_) {
-            for (const auto& [gruppe, werte] : a.gruppen) {
-                if (gruppe != g) continue;
+            for (const Gruppenpreise& gp : a.gruppen) {
+                if (gp.gruppe != g) continue;
                 ids.push_back(a.id);
-                if (!werte.empty()) einfuegen.push_back(&werte);
+                if (!gp.zeilen.empty()) einfuegen.push_back(WerteSql(a.id, gp.zeilen));
             }
         }
         const std::string liste = VerbindeIds(ids, ",");
         script.Zeile("DELETE FROM " + tabelle + " WHERE products_id" +
                      (ids.size() == 1 ? "=" + liste : " IN (" + liste + ")") + ";");
-        for (const std::string* werte : einfuegen) {
+        for (const std::string& werte : einfuegen) {
             script.Zeile("INSERT INTO " + tabelle + " (products_id, quantity, personal_offer) VALUES " +
-                         *werte + ";");
+                         werte + ";");
         }
     }
     block_.clear();

@@ -52,13 +52,28 @@ struct Preisvorgaben {
     std::vector<Kundenpreis> kundenpreisTabelle;
 };
 
+// The five price levels of a transfer row.
+inline constexpr Spalte kPreisstufen[5] = {Spalte::Netto, Spalte::Netto2, Spalte::Netto3, Spalte::Netto4,
+                                           Spalte::Netto5};
+
+// Whether the upload writes the price tables: xt:Commerce, files of 28 columns
+// and more, staggered prices or customer-group prices with an assignment.
+bool SchreibtPreistabellen(const Preisvorgaben& v, bool xtc, int spalten);
+// The customer groups whose price tables the upload then replaces, each once.
+std::vector<long long> GruppenMitPreisen(const Preisvorgaben& v);
+
+// Price rows of an article in one group: quantity and price (times 10000).
+using Preiszeilen = std::vector<std::pair<long long, long long>>;
+
 // The prices of one article for the customer groups whose prices it replaces:
-// per group the value groups of its INSERT ("" when the group keeps no price).
+// per group its rows (none when the group keeps no price).
+struct Gruppenpreise {
+    long long gruppe = 0;
+    Preiszeilen zeilen;
+};
 struct Artikelpreise {
     long long id = 0;
-    std::vector<std::pair<long long, std::string>> gruppen;
-    // The same rows per entry of `gruppen`: quantity and price (times 10000).
-    std::vector<std::vector<std::pair<long long, long long>>> zeilen;
+    std::vector<Gruppenpreise> gruppen;
 };
 
 // The prices of one article (xt:Commerce, files of 28 columns and more); empty

@@ -288,30 +288,30 @@ bool Shopstand::HatBeschreibung(long long id, long long sprache) const {
     return it != beschreibung_.end() && it->second.count(sprache) > 0;
 }
 
-bool Shopstand::AendereBeschreibung(const Beschreibungsdaten& d) {
-    const bool xtc = v_.shoptyp == Shoptyp::XtCommerce;
+Shopstand::Textsummen Shopstand::Summen(const Beschreibungsdaten& d) const {
+    Textsummen t;
+    if (!v_.langtexteAktualisieren) return t;
+    t.lang = Md5Hex(d.lang);
+    if (v_.shoptyp == Shoptyp::XtCommerce) t.kurz = Md5Hex(d.kurz);
+    return t;
+}
+
+bool Shopstand::AendereBeschreibung(const Beschreibungsdaten& d, const Textsummen& summen) {
     auto& sprachen = beschreibung_[d.id];
     const auto it = sprachen.find(d.sprache);
     if (it == sprachen.end()) {
         // a new row; without "Langtexte aktualisieren" its texts are not compared later
-        Beschreibung neu;
-        neu.name = d.name;
-        if (v_.langtexteAktualisieren) {
-            neu.lang = Md5Hex(d.lang);
-            if (xtc) neu.kurz = Md5Hex(d.kurz);
-        }
-        sprachen.emplace(d.sprache, std::move(neu));
+        sprachen.emplace(d.sprache, Beschreibung{d.name, summen.lang, summen.kurz});
         return true;
     }
     Beschreibung& ist = it->second;
     bool gleich = ist.name == d.name;
-    if (v_.langtexteAktualisieren)
-        gleich = gleich && ist.lang == Md5Hex(d.lang) && (!xtc || ist.kurz == Md5Hex(d.kurz));
+    if (v_.langtexteAktualisieren) gleich = gleich && ist.lang == summen.lang && ist.kurz == summen.kurz;
     if (gleich) return false;
     ist.name = d.name;
     if (v_.langtexteAktualisieren) {
-        ist.lang = Md5Hex(d.lang);
-        if (xtc) ist.kurz = Md5Hex(d.kurz);
+        ist.lang = summen.lang;
+        ist.kurz = summen.kurz;
     }
     return true;
 }
@@ -319,9 +319,9 @@ bool Shopstand::AendereBeschreibung(const Beschreibungsdaten& d) {
 void Shopstand::EntferneGleichePreise(Artikelpreise& p) {
     std::size_t behalten = 0;
     for (std::size_t i = 0; i < p.gruppen.size(); ++i) {
-        Preiszeilen soll = i < p.zeilen.size() ? p.zeilen[i] : Preiszeilen{};
+        Preiszeilen soll = p.gruppen[i].zeilen;
         std::sort(soll.begin(), soll.end());
-        auto& gespeichert = preise_[p.gruppen[i].first];
+        auto& gespeichert = preise_[p.gruppen[i].gruppe];
         const auto it = gespeichert.find(p.id);
         const bool gleich = it == gespeichert.end() ? soll.empty() : it->second == soll;
         if (gleich) continue;
@@ -330,14 +330,10 @@ void Shopstand::EntferneGleichePreise(Artikelpreise& p) {
         } else {
             gespeichert[p.id] = soll;
         }
-        if (behalten != i) {
-            p.gruppen[behalten] = std::move(p.gruppen[i]);
-            if (i < p.zeilen.size()) p.zeilen[behalten] = std::move(p.zeilen[i]);
-        }
+        if (behalten != i) p.gruppen[behalten] = std::move(p.gruppen[i]);
         ++behalten;
     }
     p.gruppen.resize(behalten);
-    p.zeilen.resize(std::min(p.zeilen.size(), behalten));
 }
 
 std::unordered_map<long long, long long> Shopstand::StatusAusserDrei() const {

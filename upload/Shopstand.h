@@ -54,7 +54,14 @@ class Shopstand {
     // (the statement is to be written) and takes the new values over.
     bool AendereArtikel(const ArtikelDaten& a);
     bool AendereZuordnung(long long id, long long warengruppe);
-    bool AendereBeschreibung(const Beschreibungsdaten& b);
+    // The MD5 sums of an article's long and short text, compared in every
+    // language: computed once per article (none without "Langtexte aktualisieren").
+    struct Textsummen {
+        std::optional<std::string> lang;
+        std::optional<std::string> kurz;
+    };
+    Textsummen Summen(const Beschreibungsdaten& b) const;
+    bool AendereBeschreibung(const Beschreibungsdaten& b, const Textsummen& summen);
     // The groups whose prices stay as they are leave `p`.
     void EntferneGleichePreise(Artikelpreise& p);
     // A failed article's status put back; true when that changes it.
@@ -74,7 +81,6 @@ class Shopstand {
         std::optional<std::string> lang;  // MD5 sums of the texts
         std::optional<std::string> kurz;
     };
-    using Preiszeilen = std::vector<std::pair<long long, long long>>;  // quantity, price * 10000
 
     ShopstandVorgaben v_;
     std::vector<std::string> spalten_;                   // products columns compared, after products_id

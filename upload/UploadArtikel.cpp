@@ -148,10 +148,7 @@ void Upload::StelleStatusWiederHer() {
     bool ok = true;
     for (auto& [status, ids] : nachStatus) {
         std::sort(ids.begin(), ids.end());
-        for (std::size_t a = 0; a < ids.size(); a += 1000) {
-            const IdListe teil(ids.begin() + static_cast<std::ptrdiff_t>(a),
-                               ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), a + 1000)));
-            const std::string liste = VerbindeIds(teil, ",");
+        for (const std::string& liste : IdListen(ids, 1000)) {
             try {
                 umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
                                    " SET products_status=" + std::to_string(status) +
@@ -266,7 +263,12 @@ void Upload::LadeListenDerSpalten() {
         sql.push_back(KundengruppenSql(umg_));
         sql.push_back(VpeListeSql(umg_));
     }
-    if (mitHerstellern) sql.push_back(HerstellerListe::Sql(umg_));
+    // with the manufacturers, what their table takes for a new one's missing picture
+    const std::string herstellerTabelle = umg_.Tabelle("manufacturers");
+    if (mitHerstellern) {
+        sql.push_back(HerstellerListe::Sql(umg_));
+        sql.push_back(Spaltenkunde::Abfrage(herstellerTabelle));
+    }
     const std::vector<Stapelergebnis> r = umg_.db.Sammelabfrage(sql);
     std::size_t naechste = 0;
     const auto antwort = [&]() -> const Ergebnis& { return r.at(naechste++).Zeilen(); };
@@ -277,7 +279,10 @@ void Upload::LadeListenDerSpalten() {
         GetVPEAction(umg_, antwort());
         vpe_.Lade(umg_.vpe);
     }
-    if (mitHerstellern) hersteller_.Lade(antwort());
+    if (mitHerstellern) {
+        hersteller_.Lade(antwort());
+        umg_.spaltenkunde.Uebernimm(umg_.db, herstellerTabelle, antwort());
+    }
 
     mitStueckpreis_ =
         spalten_ >= 30 && xtc && umg_.spaltenkunde.Hat(umg_.db, produkte, "products_price_per_piece");
@@ -350,18 +355,7 @@ void Upload::LiesShopstand() {
                         .mitStueckpreis = mitStueckpreis_,
                         .langtexteAktualisieren = e_.langtexteAktualisieren,
                         .preisgruppen = {}};
-    if (umg_.IstXtc() && spalten_ >= 28) {
-        if (preise_.staffelpreise) {
-            v.preisgruppen = preise_.kundengruppen;
-        } else if (preise_.kundenpreise) {
-            for (const Kundenpreis& k : preise_.kundenpreisTabelle) {
-                const bool geschrieben = k.stufe >= 1 && k.stufe <= 5;
-                if (geschrieben &&
-                    std::find(v.preisgruppen.begin(), v.preisgruppen.end(), k.gruppe) == v.preisgruppen.end())
-                    v.preisgruppen.push_back(k.gruppe);
-            }
-        }
-    }
+    if (SchreibtPreistabellen(preise_, umg_.IstXtc(), spalten_)) v.preisgruppen = GruppenMitPreisen(preise_);
     stand_.emplace(Shopstand::Lies(umg_.db, umg_.spaltenkunde, v));
 }
 

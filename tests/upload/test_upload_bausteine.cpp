@@ -271,10 +271,10 @@ TEST(Preise, BlocksOfPriceStatements) {
     test::TempOrdner ordner;
     UploadScript script(ordner.Pfad() / "KOLMASHOP.SQL");
     Preisbloecke bloecke("xt_", 2);
-    bloecke.Fuege({1, {{0, "(1, 1, 1.0000)"}, {2, "(1, 1, 2.0000)"}}}, script);
-    bloecke.Fuege({2, {{0, ""}, {2, "(2, 1, 3.0000)"}}}, script);
-    bloecke.Fuege({3, {{0, "(3, 1, 4.0000)"}}}, script);
-    bloecke.Fuege({3, {{0, "(3, 1, 5.0000)"}}}, script);
+    bloecke.Fuege({1, {{0, {{1, 10000}}}, {2, {{1, 20000}}}}}, script);
+    bloecke.Fuege({2, {{0, {}}, {2, {{1, 30000}}}}}, script);
+    bloecke.Fuege({3, {{0, {{1, 40000}}}}}, script);
+    bloecke.Fuege({3, {{0, {{1, 50000}}}}}, script);
     bloecke.Schreibe(script);
     bloecke.Schreibe(script);  // nothing open any more
     script.Schliesse();
