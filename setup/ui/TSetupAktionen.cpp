@@ -160,20 +160,28 @@ void TSetup::FuelleKdSprachen(MyCon& con) {
     KdSpracheCombo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+bool TSetup::KundenrasterOhneGruppen() {
+    if (Webshop() == 2) return false;
+    // only xt:Commerce has customer groups; the others save no assignment
+    werte_.kundengruppen.reset();
+    ZeigeRaster({});
+    return true;
+}
+
 void TSetup::FuelleKundenraster() {
-    if (Webshop() != 2) {
-        // only xt:Commerce has customer groups; the others save no assignment
-        werte_.kundengruppen.reset();
-        ZeigeRaster({});
-        return;
-    }
-    const long long sprache =
-        KdSpracheCombo->currentIndex() >= 0 ? KdSpracheCombo->currentData().toLongLong() : 1;
+    if (KundenrasterOhneGruppen()) return;
     auto verbindung = Verbinde();
     if (!verbindung) return;
+    FuelleKundenraster(verbindung->Con());
+}
+
+void TSetup::FuelleKundenraster(MyCon& con) {
+    if (KundenrasterOhneGruppen()) return;
+    const long long sprache =
+        KdSpracheCombo->currentIndex() >= 0 ? KdSpracheCombo->currentData().toLongLong() : 1;
     std::vector<IdName> gruppen;
     try {
-        gruppen = LeseKundengruppen(verbindung->Con(), Prefix(), sprache);
+        gruppen = LeseKundengruppen(con, Prefix(), sprache);
     } catch (const std::exception& e) {
         ZeigeFehler(e);
         return;
