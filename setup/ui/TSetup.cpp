@@ -125,6 +125,7 @@ void TSetup::Oeffne() {
     seiten_->setCurrentIndex(kShop);
     aktuelleDatei_ = programmOrdner_ / "KOLMASHOP.INI";
     gezeigterShop_.clear();
+    ZeigeSysteminfo();
     Lade();
     FuelleShopliste();
 }
@@ -136,7 +137,6 @@ void TSetup::Lade() {
     ZeigeRaster({});
     FolgeFreigaben();
     FaerbeStatus();
-    ZeigeSysteminfo();
     FuelleKundenraster();
 }
 
