@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "core/ui/QtText.h"
 #include "setup/Autostart.h"
+#include "setup/Scriptdatei.h"
 #include "setup/SetupRegeln.h"
 #include "setup/ui/Auswahlfeld.h"
 #include "setup/ui/TSetup.h"
@@ -221,8 +222,9 @@ void TSetup::ZeigeRaster(const std::vector<Kundengruppe>& gruppen) {
 void TSetup::FuelleTabellenlisten(MyCon& con) {
     if (tabellenGefuellt_) {
         // ticks made on an earlier visit of the page stay
-        werte_.artikelTabellen = Werte().artikelTabellen;
-        werte_.auftragTabellen = Werte().auftragTabellen;
+        const SetupWerte angezeigt = Werte();
+        werte_.artikelTabellen = angezeigt.artikelTabellen;
+        werte_.auftragTabellen = angezeigt.auftragTabellen;
     }
     const auto tabellen = LeseTabellen(con);
     for (auto [liste, gespeichert] : {std::pair{ArtikelTabellenListe, werte_.artikelTabellen},
@@ -270,7 +272,7 @@ void TSetup::WaehleStandardbild(QLineEdit* feld) {
 
 void TSetup::WaehleScript(std::size_t eintrag) {
     const std::string bisher = Cp1252(ScriptEdit[eintrag]->text());
-    const fs::path start = bisher.empty() ? FindeOhneGross(programmOrdner_, "Scripte") : PfadAus(bisher);
+    const fs::path start = bisher.empty() ? ScriptOrdner(programmOrdner_) : PfadAus(bisher);
     const auto gewaehlt = dienste_.waehleScript
                               ? dienste_.waehleScript(start)
                               : Dateiwahl(this, "Scriptdatei auswählen", start, "SQL-Script (*.sql *.SQL)");
