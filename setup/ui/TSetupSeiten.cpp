@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/QtText.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TSetup.h"
 
 namespace kolma {
@@ -41,14 +42,6 @@ QLineEdit* Ziffernfeld(QWidget* eltern, const char* name) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
     e->setMaximumWidth(80);
     return e;
-}
-
-QPushButton* Knopf(const char* text, QWidget* eltern, const char* name) {
-    auto* b = new QPushButton(QText(text), eltern);
-    b->setObjectName(name);
-    // Enter presses "&OK" only, never a button that changes the shop.
-    b->setAutoDefault(false);
-    return b;
 }
 
 QFormLayout* Formular(QWidget* w) {
@@ -128,17 +121,9 @@ void TSetup::BaueFenster() {
     layout->addWidget(Reiter);
     layout->addWidget(rahmen, 1);
 
-    auto* knoepfe = new QHBoxLayout;
-    OkBtn = new QPushButton(QText("&OK"), this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    AbbrechenBtn = Knopf("&Abbrechen", this, "AbbrechenBtn");
-    knoepfe->addStretch();
-    knoepfe->addWidget(OkBtn);
-    knoepfe->addWidget(AbbrechenBtn);
-    layout->addLayout(knoepfe);
-    connect(OkBtn, &QPushButton::clicked, this, &TSetup::accept);
-    connect(AbbrechenBtn, &QPushButton::clicked, this, &TSetup::reject);
+    const OkAbbrechenKnoepfe knoepfe = OkAbbrechen(this, layout);
+    OkBtn = knoepfe.ok;
+    AbbrechenBtn = knoepfe.abbrechen;
     resize(960, 640);
 }
 
