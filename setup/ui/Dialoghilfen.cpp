@@ -1,5 +1,6 @@
 #include "setup/ui/Dialoghilfen.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 
 #include "core/ui/QtText.h"
@@ -28,6 +29,15 @@ OkAbbrechenKnoepfe OkAbbrechen(QDialog* dialog, QBoxLayout* layout) {
     QObject::connect(k.ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(k.abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
     return k;
+}
+
+std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
+                                  const char* filter, const char* endung) {
+    QFileDialog dlg(eltern, QText(titel), QString::fromStdString(start.string()), QText(filter));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (endung) dlg.setDefaultSuffix(endung);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return fs::path(dlg.selectedFiles().first().toStdString());
 }
 
 }  // namespace kolma

@@ -1,7 +1,6 @@
 // The handlers of the setup dialog: database and FTP tests, the lists read
 // from the shop database, the maintenance buttons, default pictures and scripts.
 
-#include <QFileDialog>
 #include <QSignalBlocker>
 
 #include "core/Shopprofil.h"
@@ -11,22 +10,11 @@
 #include "setup/Scriptdatei.h"
 #include "setup/SetupRegeln.h"
 #include "setup/ui/Auswahlfeld.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TSetup.h"
 #include "setup/ui/Warten.h"
 
 namespace kolma {
-
-namespace {
-
-std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
-                                  const char* filter) {
-    const QString datei = QFileDialog::getOpenFileName(eltern, QText(titel),
-                                                       QString::fromStdString(start.string()), QText(filter));
-    if (datei.isEmpty()) return std::nullopt;
-    return fs::path(datei.toStdString());
-}
-
-}  // namespace
 
 std::unique_ptr<SetupVerbindung> TSetup::Verbinde(std::string* fehler) {
     const SetupWerte w = Werte();
