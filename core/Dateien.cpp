@@ -74,6 +74,17 @@ std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad) {
     return zeilen;
 }
 
+std::optional<std::string> LeseZeilenText(const fs::path& pfad) {
+    const auto zeilen = LeseZeilen(pfad);
+    if (!zeilen) return std::nullopt;
+    std::string text;
+    for (std::size_t i = 0; i < zeilen->size(); ++i) {
+        if (i > 0) text += '\n';
+        text += (*zeilen)[i];
+    }
+    return text;
+}
+
 namespace {
 std::atomic<unsigned> gTempZaehler{0};
 }

@@ -31,6 +31,8 @@ bool IstDatei(std::string_view) = delete;  // say which of the two is meant
 std::optional<std::string> LeseDatei(const fs::path& pfad);
 // Lines of a text file (CR LF, LF or CR ends); empty when it cannot be read.
 std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad);
+// The same lines joined by "\n" (no line end after the last); empty when it cannot be read.
+std::optional<std::string> LeseZeilenText(const fs::path& pfad);
 
 // A file that other programs read: written under a temporary name in the same
 // folder and renamed into place by Abschliessen(), so no reader sees half of it.

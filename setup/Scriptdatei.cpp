@@ -13,14 +13,9 @@ fs::path ScriptOrdner(const fs::path& programmOrdner) {
 std::string LeseScriptText(const fs::path& datei) {
     std::error_code ec;
     if (!fs::exists(datei, ec)) return {};
-    const auto zeilen = LeseZeilen(datei);
-    if (!zeilen) throw std::runtime_error("Die Datei " + TextAusPfad(datei) + " kann nicht gelesen werden.");
-    std::string text;
-    for (std::size_t i = 0; i < zeilen->size(); ++i) {
-        if (i > 0) text += '\n';
-        text += (*zeilen)[i];
-    }
-    return text;
+    auto text = LeseZeilenText(datei);
+    if (!text) throw std::runtime_error("Die Datei " + TextAusPfad(datei) + " kann nicht gelesen werden.");
+    return std::move(*text);
 }
 
 void SchreibeScriptText(const fs::path& datei, std::string_view text) {

@@ -11,14 +11,7 @@ fs::path BeschreibungsPfad(const fs::path& einstellungsDatei) {
 }
 
 std::string LeseBeschreibung(const fs::path& einstellungsDatei) {
-    const auto zeilen = LeseZeilen(BeschreibungsPfad(einstellungsDatei));
-    if (!zeilen) return {};
-    std::string text;
-    for (std::size_t i = 0; i < zeilen->size(); ++i) {
-        if (i > 0) text += '\n';
-        text += (*zeilen)[i];
-    }
-    return text;
+    return LeseZeilenText(BeschreibungsPfad(einstellungsDatei)).value_or("");
 }
 
 void SchreibeBeschreibung(const fs::path& einstellungsDatei, std::string_view text) {

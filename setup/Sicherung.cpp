@@ -222,10 +222,9 @@ class Schnappschuss {
     explicit Schnappschuss(MyCon& con) : con_(con) {
         con_.Ausfuehren("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
         con_.Ausfuehren("START TRANSACTION WITH CONSISTENT SNAPSHOT");
-        offen_ = true;
     }
     ~Schnappschuss() {
-        if (!offen_ || !con_.Verbunden()) return;
+        if (!con_.Verbunden()) return;
         try {
             con_.Ausfuehren("ROLLBACK");
         } catch (const std::exception&) {
@@ -237,7 +236,6 @@ class Schnappschuss {
 
   private:
     MyCon& con_;
-    bool offen_ = false;
 };
 
 // Engines whose tables a consistent snapshot covers.

@@ -27,7 +27,6 @@ class TMain : public QWidget {
     void ZeigeErgebnis(bool schritteLiefen, bool fehlerSichtbar, const std::string& text);
     // The shop's home pages (cp1252); an empty address leaves its button disabled.
     void SetzeHomepages(const std::string& homepage, const std::string& admin);
-    bool Laeuft() const { return laeuft_; }
 
     QLabel* FertigLabel = nullptr;
     QLabel* FehlerLabel = nullptr;

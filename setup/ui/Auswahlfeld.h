@@ -45,8 +45,4 @@ inline std::string LeseAuswahl(const QComboBox* liste, const std::string& gelade
     return Cp1252(liste->currentData().toString());
 }
 
-inline bool ZeigtUnbekanntenWert(const QComboBox* liste) {
-    return liste->currentIndex() >= 0 && liste->currentData(kUnbekannterWert).toBool();
-}
-
 }  // namespace kolma

@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "core/ui/QtText.h"
 #include "setup/Scriptdatei.h"
+#include "setup/ui/Dialoghilfen.h"
 
 namespace kolma {
 
@@ -22,13 +23,6 @@ const QRegularExpression& Schluesselwoerter() {
         "commit|rollback|lock|unlock|tables|asc|desc)\\b",
         QRegularExpression::CaseInsensitiveOption);
     return muster;
-}
-
-QPushButton* Knopf(const char* text, QWidget* eltern, const char* name) {
-    auto* b = new QPushButton(QText(text), eltern);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace

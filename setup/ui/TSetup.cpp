@@ -79,7 +79,7 @@ void TSetup::VerbindeRegeln() {
         connect(SteuerCombo[i], &QComboBox::activated, this,
                 [this, i] { werte_.steuer[i] = SteuerCombo[i]->currentData().toLongLong(); });
     }
-    connect(KdSpracheCombo, &QComboBox::activated, this, &TSetup::FuelleKundenraster);
+    connect(KdSpracheCombo, &QComboBox::activated, this, qOverload<>(&TSetup::FuelleKundenraster));
     connect(Reiter, &QTabBar::currentChanged, this, [this](int ziel) {
         const int alt = seiten_->currentIndex();
         if (ziel == alt || ziel < 0) return;
@@ -125,6 +125,7 @@ void TSetup::Oeffne() {
     seiten_->setCurrentIndex(kShop);
     aktuelleDatei_ = programmOrdner_ / "KOLMASHOP.INI";
     gezeigterShop_.clear();
+    ZeigeSysteminfo();
     Lade();
     FuelleShopliste();
 }
@@ -136,7 +137,6 @@ void TSetup::Lade() {
     ZeigeRaster({});
     FolgeFreigaben();
     FaerbeStatus();
-    ZeigeSysteminfo();
     FuelleKundenraster();
 }
 
@@ -526,8 +526,7 @@ bool TSetup::SeiteMitDatenbank(int ziel) {
             KdSpracheCombo->setEnabled(xtc);
             KundenTabelle->setEnabled(xtc);
             FuelleKdSprachen(con);
-            verbindung.reset();
-            FuelleKundenraster();
+            FuelleKundenraster(con);
         } else if (ziel == kSicherung) {
             FuelleSprachenUndSteuern(con);
             FuelleTabellenlisten(con);

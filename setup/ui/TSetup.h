@@ -261,7 +261,11 @@ class TSetup : public QDialog {
     bool SeiteMitDatenbank(int ziel);
     void FuelleSprachenUndSteuern(MyCon& con);
     void FuelleKdSprachen(MyCon& con);
+    // The grid of customer groups: through a connection of its own, or through `con`.
     void FuelleKundenraster();
+    void FuelleKundenraster(MyCon& con);
+    // Empties the grid when the shop is no xt:Commerce (true then).
+    bool KundenrasterOhneGruppen();
     void FuelleTabellenlisten(MyCon& con);
     void ZeigeRaster(const std::vector<Kundengruppe>& gruppen);
 

@@ -1,31 +1,20 @@
 // The handlers of the setup dialog: database and FTP tests, the lists read
 // from the shop database, the maintenance buttons, default pictures and scripts.
 
-#include <QFileDialog>
 #include <QSignalBlocker>
 
 #include "core/Shopprofil.h"
 #include "core/Text.h"
 #include "core/ui/QtText.h"
 #include "setup/Autostart.h"
+#include "setup/Scriptdatei.h"
 #include "setup/SetupRegeln.h"
 #include "setup/ui/Auswahlfeld.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TSetup.h"
 #include "setup/ui/Warten.h"
 
 namespace kolma {
-
-namespace {
-
-std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
-                                  const char* filter) {
-    const QString datei = QFileDialog::getOpenFileName(eltern, QText(titel),
-                                                       QString::fromStdString(start.string()), QText(filter));
-    if (datei.isEmpty()) return std::nullopt;
-    return fs::path(datei.toStdString());
-}
-
-}  // namespace
 
 std::unique_ptr<SetupVerbindung> TSetup::Verbinde(std::string* fehler) {
     const SetupWerte w = Werte();
@@ -160,20 +149,28 @@ void TSetup::FuelleKdSprachen(MyCon& con) {
     KdSpracheCombo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+bool TSetup::KundenrasterOhneGruppen() {
+    if (Webshop() == 2) return false;
+    // only xt:Commerce has customer groups; the others save no assignment
+    werte_.kundengruppen.reset();
+    ZeigeRaster({});
+    return true;
+}
+
 void TSetup::FuelleKundenraster() {
-    if (Webshop() != 2) {
-        // only xt:Commerce has customer groups; the others save no assignment
-        werte_.kundengruppen.reset();
-        ZeigeRaster({});
-        return;
-    }
-    const long long sprache =
-        KdSpracheCombo->currentIndex() >= 0 ? KdSpracheCombo->currentData().toLongLong() : 1;
+    if (KundenrasterOhneGruppen()) return;
     auto verbindung = Verbinde();
     if (!verbindung) return;
+    FuelleKundenraster(verbindung->Con());
+}
+
+void TSetup::FuelleKundenraster(MyCon& con) {
+    if (KundenrasterOhneGruppen()) return;
+    const long long sprache =
+        KdSpracheCombo->currentIndex() >= 0 ? KdSpracheCombo->currentData().toLongLong() : 1;
     std::vector<IdName> gruppen;
     try {
-        gruppen = LeseKundengruppen(verbindung->Con(), Prefix(), sprache);
+        gruppen = LeseKundengruppen(con, Prefix(), sprache);
     } catch (const std::exception& e) {
         ZeigeFehler(e);
         return;
@@ -213,8 +210,9 @@ void TSetup::ZeigeRaster(const std::vector<Kundengruppe>& gruppen) {
 void TSetup::FuelleTabellenlisten(MyCon& con) {
     if (tabellenGefuellt_) {
         // ticks made on an earlier visit of the page stay
-        werte_.artikelTabellen = Werte().artikelTabellen;
-        werte_.auftragTabellen = Werte().auftragTabellen;
+        const SetupWerte angezeigt = Werte();
+        werte_.artikelTabellen = angezeigt.artikelTabellen;
+        werte_.auftragTabellen = angezeigt.auftragTabellen;
     }
     const auto tabellen = LeseTabellen(con);
     for (auto [liste, gespeichert] : {std::pair{ArtikelTabellenListe, werte_.artikelTabellen},
@@ -262,7 +260,7 @@ void TSetup::WaehleStandardbild(QLineEdit* feld) {
 
 void TSetup::WaehleScript(std::size_t eintrag) {
     const std::string bisher = Cp1252(ScriptEdit[eintrag]->text());
-    const fs::path start = bisher.empty() ? FindeOhneGross(programmOrdner_, "Scripte") : PfadAus(bisher);
+    const fs::path start = bisher.empty() ? ScriptOrdner(programmOrdner_) : PfadAus(bisher);
     const auto gewaehlt = dienste_.waehleScript
                               ? dienste_.waehleScript(start)
                               : Dateiwahl(this, "Scriptdatei auswählen", start, "SQL-Script (*.sql *.SQL)");

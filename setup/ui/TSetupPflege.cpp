@@ -3,7 +3,6 @@
 // times of page "Auto".
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QProgressDialog>
 
 #include "core/Text.h"
@@ -12,6 +11,7 @@
 #include "setup/Scriptdatei.h"
 #include "setup/Sicherung.h"
 #include "setup/Wiederherstellung.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TSQLEditor.h"
 #include "setup/ui/TSetup.h"
 #include "setup/ui/TUpdateZeitEdit.h"
@@ -49,17 +49,9 @@ void TSetup::StelleSicherungWiederHer() {
     const fs::path ordner = SicherungsOrdner(programmOrdner_);
     std::error_code ec;
     fs::create_directories(ordner, ec);
-    std::optional<fs::path> datei;
-    if (dienste_.waehleSicherung) {
-        datei = dienste_.waehleSicherung(ordner);
-    } else {
-        QFileDialog dlg(this, QText("Sicherung wiederherstellen"), QString::fromStdString(ordner.string()),
-                        QText("SQL-Dumpfile (*.SQL *.sql)"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setDefaultSuffix("SQL");
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            datei = fs::path(dlg.selectedFiles().first().toStdString());
-    }
+    const auto datei = dienste_.waehleSicherung ? dienste_.waehleSicherung(ordner)
+                                                : Dateiwahl(this, "Sicherung wiederherstellen", ordner,
+                                                            "SQL-Dumpfile (*.SQL *.sql)", "SQL");
     if (!datei) return;
 
     const SetupWerte w = Werte();

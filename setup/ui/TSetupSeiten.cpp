@@ -10,8 +10,11 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <string>
+#include <tuple>
 
 #include "core/ui/QtText.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TSetup.h"
 
 namespace kolma {
@@ -43,12 +46,21 @@ QLineEdit* Ziffernfeld(QWidget* eltern, const char* name) {
     return e;
 }
 
-QPushButton* Knopf(const char* text, QWidget* eltern, const char* name) {
-    auto* b = new QPushButton(QText(text), eltern);
-    b->setObjectName(name);
-    // Enter presses "&OK" only, never a button that changes the shop.
-    b->setAutoDefault(false);
-    return b;
+// Server, user, password and port of one access (database, FTP, proxy), each
+// with its row below `formular`; object names "<vorsilbe>ServerEdit" and so on.
+std::tuple<QLineEdit*, QLineEdit*, QLineEdit*, QLineEdit*> Zugangsfelder(QWidget* eltern,
+                                                                         QFormLayout* formular,
+                                                                         const char* serverBeschriftung,
+                                                                         const std::string& vorsilbe) {
+    auto* server = Feld(eltern, (vorsilbe + "ServerEdit").c_str());
+    auto* user = Feld(eltern, (vorsilbe + "UserEdit").c_str());
+    auto* passwort = Passwortfeld(eltern, (vorsilbe + "PasswortEdit").c_str());
+    auto* port = Ziffernfeld(eltern, (vorsilbe + "PortEdit").c_str());
+    formular->addRow(QText(serverBeschriftung), server);
+    formular->addRow(QText("Username :"), user);
+    formular->addRow(QText("Passwort :"), passwort);
+    formular->addRow(QText("Port :"), port);
+    return {server, user, passwort, port};
 }
 
 QFormLayout* Formular(QWidget* w) {
@@ -128,17 +140,9 @@ void TSetup::BaueFenster() {
     layout->addWidget(Reiter);
     layout->addWidget(rahmen, 1);
 
-    auto* knoepfe = new QHBoxLayout;
-    OkBtn = new QPushButton(QText("&OK"), this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    AbbrechenBtn = Knopf("&Abbrechen", this, "AbbrechenBtn");
-    knoepfe->addStretch();
-    knoepfe->addWidget(OkBtn);
-    knoepfe->addWidget(AbbrechenBtn);
-    layout->addLayout(knoepfe);
-    connect(OkBtn, &QPushButton::clicked, this, &TSetup::accept);
-    connect(AbbrechenBtn, &QPushButton::clicked, this, &TSetup::reject);
+    const OkAbbrechenKnoepfe knoepfe = OkAbbrechen(this, layout);
+    OkBtn = knoepfe.ok;
+    AbbrechenBtn = knoepfe.abbrechen;
     resize(960, 640);
 }
 
@@ -180,20 +184,13 @@ QWidget* TSetup::BaueDbSeite() {
 
     auto* db = Gruppe(" Datenbank - Verbindung ", seite);
     auto* f = Formular(db);
-    ServerEdit = Feld(db, "ServerEdit");
-    UserEdit = Feld(db, "UserEdit");
-    PasswortEdit = Passwortfeld(db, "PasswortEdit");
-    PortEdit = Ziffernfeld(db, "PortEdit");
+    std::tie(ServerEdit, UserEdit, PasswortEdit, PortEdit) = Zugangsfelder(db, f, "MySQL-Server :", "");
     DatenbankCombo = new AufklappListe(db);
     DatenbankCombo->setObjectName("DatenbankCombo");
     DatenbankCombo->setEditable(true);
     DatenbankCombo->setInsertPolicy(QComboBox::NoInsert);
     DbPruefenBtn = Knopf("Verbindung prüfen", db, "DbPruefenBtn");
     PrefixEdit = Feld(db, "PrefixEdit");
-    f->addRow(QText("MySQL-Server :"), ServerEdit);
-    f->addRow(QText("Username :"), UserEdit);
-    f->addRow(QText("Passwort :"), PasswortEdit);
-    f->addRow(QText("Port :"), PortEdit);
     auto* dbZeile = new QHBoxLayout;
     dbZeile->addWidget(DatenbankCombo, 1);
     dbZeile->addWidget(DbPruefenBtn);
@@ -251,18 +248,12 @@ QWidget* TSetup::BaueFtpSeite() {
 
     auto* ftp = Gruppe(" FTP ", seite);
     auto* f = Formular(ftp);
-    FtpServerEdit = Feld(ftp, "FtpServerEdit");
-    FtpUserEdit = Feld(ftp, "FtpUserEdit");
-    FtpPasswortEdit = Passwortfeld(ftp, "FtpPasswortEdit");
-    FtpPortEdit = Ziffernfeld(ftp, "FtpPortEdit");
+    std::tie(FtpServerEdit, FtpUserEdit, FtpPasswortEdit, FtpPortEdit) =
+        Zugangsfelder(ftp, f, "FTP-Server :", "Ftp");
     StartverzEdit = Feld(ftp, "StartverzEdit");
     BilderverzEdit = Feld(ftp, "BilderverzEdit");
     FtpPruefenBtn = Knopf("Verbindung prüfen", ftp, "FtpPruefenBtn");
     BildtransferCheck = Haken("Vor Bilderübertragung nachfragen", ftp, "BildtransferCheck");
-    f->addRow(QText("FTP-Server :"), FtpServerEdit);
-    f->addRow(QText("Username :"), FtpUserEdit);
-    f->addRow(QText("Passwort :"), FtpPasswortEdit);
-    f->addRow(QText("Port :"), FtpPortEdit);
     f->addRow(QText("Startverz. :"), StartverzEdit);
     f->addRow(QText("Bilderverz. :"), BilderverzEdit);
     auto* pruefen = new QHBoxLayout;
@@ -276,17 +267,11 @@ QWidget* TSetup::BaueFtpSeite() {
     layout->addWidget(ProxyCheck, 0, 1);
     auto* proxy = Gruppe("", seite);
     auto* p = Formular(proxy);
-    ProxyServerEdit = Feld(proxy, "ProxyServerEdit");
-    ProxyUserEdit = Feld(proxy, "ProxyUserEdit");
-    ProxyPasswortEdit = Passwortfeld(proxy, "ProxyPasswortEdit");
-    ProxyPortEdit = Ziffernfeld(proxy, "ProxyPortEdit");
+    std::tie(ProxyServerEdit, ProxyUserEdit, ProxyPasswortEdit, ProxyPortEdit) =
+        Zugangsfelder(proxy, p, "Proxy-Server :", "Proxy");
     ProxytypCombo =
         Auswahl(proxy, "ProxytypCombo",
                 {"Keiner", "UserSite", "Site", "Offen", "UserPass", "Transparent", "HTTP Proxy mit FTP"});
-    p->addRow(QText("Proxy-Server :"), ProxyServerEdit);
-    p->addRow(QText("Username :"), ProxyUserEdit);
-    p->addRow(QText("Passwort :"), ProxyPasswortEdit);
-    p->addRow(QText("Port :"), ProxyPortEdit);
     p->addRow(QText("Proxy-Typ :"), ProxytypCombo);
     layout->addWidget(proxy, 1, 1);
     layout->setColumnStretch(0, 1);

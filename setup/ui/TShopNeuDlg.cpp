@@ -1,13 +1,13 @@
 #include "setup/ui/TShopNeuDlg.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/ui/QtText.h"
 #include "setup/SetupRegeln.h"
+#include "setup/ui/Dialoghilfen.h"
 
 namespace kolma {
 
@@ -21,17 +21,9 @@ TShopNeuDlg::TShopNeuDlg(Rueckfrage& person, QWidget* parent) : QDialog(parent),
     beschriftung->setBuddy(NameEdit);
     layout->addWidget(beschriftung);
     layout->addWidget(NameEdit);
-    auto* knoepfe = new QHBoxLayout;
-    OkBtn = new QPushButton(QText("&OK"), this);
-    AbbrechenBtn = new QPushButton(QText("&Abbrechen"), this);
-    OkBtn->setDefault(true);
-    AbbrechenBtn->setAutoDefault(false);
-    knoepfe->addStretch();
-    knoepfe->addWidget(OkBtn);
-    knoepfe->addWidget(AbbrechenBtn);
-    layout->addLayout(knoepfe);
-    connect(OkBtn, &QPushButton::clicked, this, &TShopNeuDlg::accept);
-    connect(AbbrechenBtn, &QPushButton::clicked, this, &QDialog::reject);
+    const OkAbbrechenKnoepfe knoepfe = OkAbbrechen(this, layout);
+    OkBtn = knoepfe.ok;
+    AbbrechenBtn = knoepfe.abbrechen;
     setMinimumWidth(360);
     adjustSize();
     // centred on the screen

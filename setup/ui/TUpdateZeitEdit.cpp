@@ -1,10 +1,10 @@
 #include "setup/ui/TUpdateZeitEdit.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/ui/QtText.h"
+#include "setup/ui/Dialoghilfen.h"
 
 namespace kolma {
 
@@ -26,19 +26,9 @@ TUpdateZeitEdit::TUpdateZeitEdit(const AutoInfo& eintrag, QWidget* parent)
     ZeitEdit->setTime(QTime(eintrag.zeit.stunde, eintrag.zeit.minute, eintrag.zeit.sekunde));
     formular->addRow(QText("Upload-Zeit :"), ZeitEdit);
     layout->addLayout(formular);
-    auto* knoepfe = new QHBoxLayout;
-    OkBtn = new QPushButton(QText("&OK"), this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    AbbrechenBtn = new QPushButton(QText("&Abbrechen"), this);
-    AbbrechenBtn->setObjectName("AbbrechenBtn");
-    AbbrechenBtn->setAutoDefault(false);
-    knoepfe->addStretch();
-    knoepfe->addWidget(OkBtn);
-    knoepfe->addWidget(AbbrechenBtn);
-    layout->addLayout(knoepfe);
-    connect(OkBtn, &QPushButton::clicked, this, &TUpdateZeitEdit::accept);
-    connect(AbbrechenBtn, &QPushButton::clicked, this, &TUpdateZeitEdit::reject);
+    const OkAbbrechenKnoepfe knoepfe = OkAbbrechen(this, layout);
+    OkBtn = knoepfe.ok;
+    AbbrechenBtn = knoepfe.abbrechen;
 }
 
 AutoInfo TUpdateZeitEdit::Eintrag() const {

@@ -44,5 +44,29 @@ TEST(LeseDatei, OrdnerStattDateiIstUnlesbar) {
     fs::create_directories(ordner.Pfad() / "Shop.INI");
     EXPECT_FALSE(LeseDatei(ordner.Pfad() / "Shop.INI"));
     EXPECT_FALSE(LeseZeilen(ordner.Pfad() / "Shop.INI"));
+    EXPECT_FALSE(LeseZeilenText(ordner.Pfad() / "Shop.INI"));
     EXPECT_FALSE(LeseDatei(ordner.Pfad() / "fehlt"));
+}
+
+// Every kind of line end becomes "\n"; the end of the last line is dropped,
+// an empty line before it stays.
+TEST(LeseZeilenText, ZeilenendenWerdenZuLf) {
+    TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / "Text.TXT";
+    struct Fall {
+        std::string inhalt;
+        std::string text;
+    };
+    const Fall faelle[] = {
+        {"", ""},
+        {"eins", "eins"},
+        {"eins\r\nzwei\r\n", "eins\nzwei"},
+        {"eins\rzwei\ndrei", "eins\nzwei\ndrei"},
+        {"eins\r\n\r\n", "eins\n"},
+    };
+    for (const Fall& f : faelle) {
+        SchreibeAtomar(datei, f.inhalt);
+        EXPECT_EQ(LeseZeilenText(datei), f.text) << f.inhalt;
+    }
+    EXPECT_FALSE(LeseZeilenText(ordner.Pfad() / "fehlt.TXT"));
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Pieces the windows of setup build alike: buttons that Enter never presses,
+// the "&OK" / "&Abbrechen" bar of a dialog and the choice of an existing file.
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+#include <optional>
+
+#include "core/Dateien.h"
+
+namespace kolma {
+
+// A button that Enter never presses (autoDefault off).
+QPushButton* Knopf(const char* text, QWidget* eltern, const char* name);
+
+struct OkAbbrechenKnoepfe {
+    QPushButton* ok = nullptr;
+    QPushButton* abbrechen = nullptr;
+};
+
+// "&OK" (the default button, Enter presses it) and "&Abbrechen" on the right
+// below `layout`, connected to accept() and reject() of `dialog`.
+OkAbbrechenKnoepfe OkAbbrechen(QDialog* dialog, QBoxLayout* layout);
+
+// The open dialog for one existing file below `start`; `endung` is added to a
+// name typed without one. Empty when the person cancels.
+std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
+                                  const char* filter, const char* endung = nullptr);
+
+}  // namespace kolma
