@@ -82,6 +82,18 @@ void TestDatenbank::LadeDatei(const fs::path& datei) {
     con_.Ausfuehren(*inhalt);
 }
 
+std::vector<std::string> Tabellen(MyCon& con) {
+    std::vector<std::string> r;
+    for (const auto& z : con.Abfrage("SHOW TABLES").zeilen) r.push_back(*z[0]);
+    return r;
+}
+
+std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen) {
+    std::map<std::string, std::string> r;
+    for (const auto& t : tabellen) r[t] = con.Abfrage("CHECKSUM TABLE `" + t + "`").Text(0, "Checksum");
+    return r;
+}
+
 std::optional<FtpTestDaten> TestFtp() {
     if (Umgebung("KOLMA_TEST_FTP_HOST").empty()) return std::nullopt;
     FtpTestDaten d;

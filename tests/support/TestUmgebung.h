@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Dateien.h"
 #include "core/MyCon.h"
@@ -60,6 +62,11 @@ struct FtpTestDaten {
 std::optional<FtpTestDaten> TestFtp();
 
 fs::path FixturePfad(const std::string& name);
+
+// The tables of the connection's database, in the server's order.
+std::vector<std::string> Tabellen(MyCon& con);
+// Checksums of the tables: equal checksums mean equal rows.
+std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen);
 
 }  // namespace kolma::test
 
