@@ -13,6 +13,7 @@
 #include "orders/ui/TEtikettenSeite.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
+#include "tests/support/DbTesthilfe.h"
 
 namespace kolma {
 namespace {
@@ -24,7 +25,7 @@ struct DienstTest : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         db = std::make_unique<TestDatenbank>("xtc");
-        log = std::make_unique<TransferLog>(f.programm, [] { return Zeitpunkt{2026, 12, 11, 17, 5, 33}; });
+        log = std::make_unique<TransferLog>(f.programm, [] { return test::kTestZeit; });
         f.dienste = StandardSetupDienste(f.person, *log, f.programm);
         const auto& d = db->Daten();
         SchreibeAtomar(
@@ -219,7 +220,7 @@ TEST_F(DienstTest, DruckseiteZeigtDieVorlagen) {
 struct FtpDienstTest : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_FTP();
-        log = std::make_unique<TransferLog>(f.programm, [] { return Zeitpunkt{2026, 12, 11, 17, 5, 33}; });
+        log = std::make_unique<TransferLog>(f.programm, [] { return test::kTestZeit; });
         f.dienste = StandardSetupDienste(f.person, *log, f.programm);
     }
     SetupFenster f;
