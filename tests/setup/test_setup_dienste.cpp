@@ -27,14 +27,11 @@ struct DienstTest : ::testing::Test {
         db = std::make_unique<TestDatenbank>("xtc");
         log = std::make_unique<TransferLog>(f.programm, [] { return test::kTestZeit; });
         f.dienste = StandardSetupDienste(f.person, *log, f.programm);
-        const auto& d = db->Daten();
-        SchreibeAtomar(
-            f.Shop("Xtc"),
-            "[Verbindung]\r\nServer=" + d.server + "\r\nUser=" + d.benutzer + "\r\nPasswort=" + d.passwort +
-                "\r\nPort=" + std::to_string(d.port) + "\r\nDatenbank=" + d.datenbank +
-                "\r\nWebshop=2\r\n[Setup]\r\nSprache1=2\r\nSteuer1=1\r\nSteuer2=7\r\nKundenpreise=1\r\n"
-                "[Kundenpreise]\r\n1=2\r\n3=9\r\n[Sicherung]\r\nArtikel=1\r\n"
-                "ArtikelTabellen=products,orders\r\n");
+        SchreibeAtomar(f.Shop("Xtc"),
+                       "[Setup]\r\nSprache1=2\r\nSteuer1=1\r\nSteuer2=7\r\nKundenpreise=1\r\n"
+                       "[Kundenpreise]\r\n1=2\r\n3=9\r\n[Sicherung]\r\nArtikel=1\r\n"
+                       "ArtikelTabellen=products,orders\r\n");
+        test::SchreibeVerbindung(f.Ini("Xtc"), db->Daten(), 2);
     }
     int Anzahl(const std::string& tabelle) {
         const Ergebnis e = db->Con().Abfrage("SELECT COUNT(*) AS n FROM " + tabelle);

@@ -470,11 +470,7 @@ struct SicherungSeite : ::testing::Test {
         shop = std::make_unique<TestDatenbank>("xtc");
         shop->Con().Ausfuehren(test::BeispielShopSql(Shoptyp::XtCommerce, test::Umfang{4, 6, 8, 1}));
         leer = std::make_unique<TestDatenbank>();
-        const auto& d = shop->Daten();
-        SchreibeAtomar(f.Shop("Xtc"), "[Verbindung]\r\nServer=" + d.server + "\r\nUser=" + d.benutzer +
-                                          "\r\nPasswort=" + d.passwort +
-                                          "\r\nPort=" + std::to_string(d.port) +
-                                          "\r\nDatenbank=" + d.datenbank + "\r\nWebshop=2\r\n");
+        test::SchreibeVerbindung(f.Ini("Xtc"), shop->Daten(), 2);
         f.dienste.uhr = [] { return Zeitpunkt{2011, 3, 2, 16, 30, 12}; };
         f.dienste.waehleSicherung = [this](const fs::path& ordner) {
             gewaehltIn = ordner;

@@ -47,6 +47,15 @@ std::optional<Verbindungsdaten> TestServer() {
     return d;
 }
 
+void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop) {
+    ini.SchreibeText("Verbindung", "Server", d.server);
+    ini.SchreibeInt("Verbindung", "Port", d.port);
+    ini.SchreibeText("Verbindung", "User", d.benutzer);
+    ini.SchreibeText("Verbindung", "Passwort", d.passwort);
+    ini.SchreibeText("Verbindung", "Datenbank", d.datenbank);
+    if (webshop) ini.SchreibeInt("Verbindung", "Webshop", *webshop);
+}
+
 fs::path FixturePfad(const std::string& name) {
     return fs::path(KOLMA_FIXTURES_DIR) / name;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Dateien.h"
+#include "core/Einstellungen.h"
 #include "core/MyCon.h"
 
 namespace kolma::test {
@@ -30,6 +31,10 @@ class TempOrdner {
 
 // Access data of the test server (without a database); empty when the variables are not set.
 std::optional<Verbindungsdaten> TestServer();
+
+// "Verbindung" of a shop settings file: server, port, user, password and
+// database of `d`, and the shop type when given (else "Webshop" stays as it is).
+void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop);
 
 // A private database on the test server, dropped with the object. With a
 // fixture name ("osc" or "xtc") the schema tests/fixtures/<name>.sql is loaded.
