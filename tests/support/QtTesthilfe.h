@@ -2,9 +2,13 @@
 // The application of the tests with windows, shared by every test program that
 // shows one (offscreen: scripts/test.sh and ctest set QT_QPA_PLATFORM).
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QList>
+#include <QPushButton>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -37,6 +41,17 @@ inline QApplication& TestApp(bool schriften) {
         (void)geladen;
     }
     return *app;
+}
+
+// Every button of `fenster` has an accelerator, and no two the same one.
+inline void ErwarteEigeneTasten(const QWidget& fenster) {
+    QList<QKeySequence> tasten;
+    for (auto* b : fenster.findChildren<QPushButton*>()) {
+        const QKeySequence taste = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
+        tasten << taste;
+    }
 }
 
 }  // namespace kolma::test

@@ -138,13 +138,7 @@ TEST_P(Dialog, SichereTasten) {
     QTest::keyClick(dlg->Grid, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), dlg->Grid);
 
-    QList<QKeySequence> tasten;
-    for (auto* b : dlg->findChildren<QPushButton*>()) {
-        const QKeySequence taste = QKeySequence::mnemonic(b->text());
-        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
-        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
-        tasten << taste;
-    }
+    ErwarteEigeneTasten(*dlg);
     int spalten = 0;
     for (int c = 0; c < dlg->Grid->columnCount(); ++c) spalten += dlg->Grid->columnWidth(c);
     EXPECT_LE(spalten, dlg->Grid->viewport()->width());
