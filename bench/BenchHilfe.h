@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmark drivers share: the private server's access data from the
-// environment (scripts/services.sh env), time in seconds and the median of rounds.
+// environment (scripts/services.sh env), a fresh database, time in seconds and
+// the median of rounds.
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Dateien.h"
 #include "core/MyCon.h"
 
 namespace kolma::bench {
@@ -38,6 +40,15 @@ inline Verbindungsdaten TestServer() {
     daten.benutzer = Env("KOLMA_TEST_DB_USER");
     daten.passwort = Env("KOLMA_TEST_DB_PASSWORD");
     return daten;
+}
+
+// Drops and creates the database `name` (latin1) and makes it the connection's
+// own; with a `schema` file its statements are run in it.
+inline void NeueDatenbank(MyCon& con, const std::string& name, const fs::path& schema = {}) {
+    con.Ausfuehren("DROP DATABASE IF EXISTS " + name);
+    con.Ausfuehren("CREATE DATABASE " + name + " DEFAULT CHARACTER SET latin1");
+    con.Ausfuehren("USE " + name);
+    if (!schema.empty()) con.Ausfuehren(*LeseDatei(schema));
 }
 
 }  // namespace kolma::bench

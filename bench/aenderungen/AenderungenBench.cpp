@@ -142,25 +142,7 @@ void NeuerShop(const fs::path& schema) {
     MyCon admin;
     admin.SetzeDaten(TestServer());
     admin.Verbinde();
-    admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
-    admin.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
-    admin.Ausfuehren(std::string("USE ") + kDatenbank);
-    admin.Ausfuehren(*LeseDatei(schema));
-}
-
-void SchreibeDatei(const fs::path& ziel, int anzahl, int jedesWievielte) {
-    bench::Zufall z;
-    AtomareDatei datei(ziel);
-    std::string text;
-    for (int i = 1; i <= anzahl; ++i) {
-        text += bench::Artikelzeile(z, i, jedesWievielte > 0 && i % jedesWievielte == 0 ? 1.05 : 1.0);
-        if (text.size() > (1 << 20)) {
-            datei.Schreibe(text);
-            text.clear();
-        }
-    }
-    datei.Schreibe(text);
-    datei.Abschliessen();
+    NeueDatenbank(admin, kDatenbank, schema);
 }
 
 }  // namespace
@@ -183,21 +165,12 @@ int main(int argc, char** argv) {
     fs::create_directories(kolma / "HTML");
     const fs::path gleich = ordner / "gleich.txt";
     const fs::path geaendert = ordner / "ein_prozent.txt";
-    SchreibeDatei(gleich, anzahl, 0);
-    SchreibeDatei(geaendert, anzahl, 100);
+    SchreibeBenchdatei(gleich, anzahl);
+    SchreibeBenchdatei(geaendert, anzahl, 100);
 
     const Verbindungsdaten direkt = TestServer();
     const IniDatei ini(osc / "Webshops" / "Bench.INI");
-    ini.SchreibeText("Verbindung", "Server", direkt.server);
-    ini.SchreibeText("Verbindung", "User", direkt.benutzer);
-    ini.SchreibeText("Verbindung", "Passwort", direkt.passwort);
-    ini.SchreibeText("Verbindung", "Datenbank", kDatenbank);
-    ini.SchreibeInt("Verbindung", "Webshop", 2);
-    ini.SchreibeBool("Sicherung", "Artikel", false);
-    ini.SchreibeInt("Setup", "Steuer1", 1);
-    ini.SchreibeInt("Setup", "Steuer2", 2);
-    ini.SchreibeBool("Setup", "Staffelpreise", true);
-    ini.SchreibeText("Setup", "Artikelbilder", "keinbild.gif");
+    SchreibeBenchshop(ini, direkt, kDatenbank);  // the port set for each link below
 
     std::FILE* meldungen = std::fopen((ordner / "meldungen.txt").c_str(), "w");
     HeadlessPerson person(meldungen ? meldungen : stderr);

@@ -39,10 +39,7 @@ namespace {
 constexpr const char* kDatenbank = "kolma_bench_orders";
 
 void FuelleShop(MyCon& con, const fs::path& schema, int auftraege) {
-    con.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
-    con.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
-    con.Ausfuehren(std::string("USE ") + kDatenbank);
-    con.Ausfuehren(*LeseDatei(schema));
+    NeueDatenbank(con, kDatenbank, schema);
     const int kunden = auftraege / 5;
     std::string sql;
     for (int k = 1; k <= kunden; ++k) {

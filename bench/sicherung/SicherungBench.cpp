@@ -31,10 +31,7 @@ namespace {
 constexpr const char* kDatenbank = "kolma_bench_sicherung";
 
 void FuelleShop(MyCon& con, const fs::path& schema, int artikel, const std::string& engine) {
-    con.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
-    con.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
-    con.Ausfuehren(std::string("USE ") + kDatenbank);
-    con.Ausfuehren(*LeseDatei(schema));
+    NeueDatenbank(con, kDatenbank, schema);
     con.Ausfuehren(test::BeispielShopSql(Shoptyp::XtCommerce, test::Umfang{2000, 5000, artikel, 1}));
     con.Ausfuehren(
         "UPDATE products_description SET products_description=REPEAT('Beschreibung des Artikels. ', 40)");

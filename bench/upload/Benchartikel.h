@@ -1,12 +1,15 @@
 #pragma once
 // The articles of the upload benchmarks: a deterministic 33-column transfer
-// file as the autouploader writes it (bench/upload, bench/langsam,
-// bench/aenderungen).
+// file as the autouploader writes it, and the shop profile they upload with
+// (bench/upload, bench/langsam, bench/aenderungen).
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/Dateien.h"
+#include "core/Einstellungen.h"
+#include "core/MyCon.h"
 #include "core/Text.h"
 
 namespace kolma::bench {
@@ -102,6 +105,39 @@ inline std::string Artikelzeile(Zufall& z, int i, double preisfaktor = 1.0) {
         zeile += feld;
     }
     return zeile + "\r\n";
+}
+
+// The transfer file of `anzahl` articles; with `jedesWievielte` every n-th
+// article 5 % dearer.
+inline void SchreibeBenchdatei(const fs::path& ziel, int anzahl, int jedesWievielte = 0) {
+    Zufall z;
+    AtomareDatei datei(ziel);
+    std::string text;
+    for (int i = 1; i <= anzahl; ++i) {
+        text += Artikelzeile(z, i, jedesWievielte > 0 && i % jedesWievielte == 0 ? 1.05 : 1.0);
+        if (text.size() > (1 << 20)) {
+            datei.Schreibe(text);
+            text.clear();
+        }
+    }
+    datei.Schreibe(text);
+    datei.Abschliessen();
+}
+
+// The shop profile of the uploads: the xt:Commerce database `datenbank` on the
+// server of `d`, no backup of the articles, staggered prices.
+inline void SchreibeBenchshop(const IniDatei& ini, const Verbindungsdaten& d, const std::string& datenbank) {
+    ini.SchreibeText("Verbindung", "Server", d.server);
+    ini.SchreibeInt("Verbindung", "Port", d.port);
+    ini.SchreibeText("Verbindung", "User", d.benutzer);
+    ini.SchreibeText("Verbindung", "Passwort", d.passwort);
+    ini.SchreibeText("Verbindung", "Datenbank", datenbank);
+    ini.SchreibeInt("Verbindung", "Webshop", 2);
+    ini.SchreibeBool("Sicherung", "Artikel", false);
+    ini.SchreibeInt("Setup", "Steuer1", 1);
+    ini.SchreibeInt("Setup", "Steuer2", 2);
+    ini.SchreibeBool("Setup", "Staffelpreise", true);
+    ini.SchreibeText("Setup", "Artikelbilder", "keinbild.gif");
 }
 
 }  // namespace kolma::bench

@@ -38,13 +38,11 @@
 #include "upload/UploadArtikel.h"
 
 using namespace kolma;
-using bench::Artikelzeile;
 using bench::Env;
 using bench::Median;
 using bench::Sekunden;
 using bench::TestServer;
 using bench::Uhrzeit;
-using bench::Zufall;
 
 namespace {
 
@@ -153,10 +151,7 @@ struct Server {
         MyCon admin;
         admin.SetzeDaten(daten);
         admin.Verbinde();
-        admin.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + kDatenbank);
-        admin.Ausfuehren(std::string("CREATE DATABASE ") + kDatenbank + " DEFAULT CHARACTER SET latin1");
-        admin.Ausfuehren(std::string("USE ") + kDatenbank);
-        admin.Ausfuehren(*LeseDatei(schema));
+        bench::NeueDatenbank(admin, kDatenbank, schema);
     }
     void Weg() const {
         MyCon admin;
@@ -270,33 +265,10 @@ int main(int argc, char** argv) {
     server.NeuerShop();
 
     const IniDatei ini(osc / "Webshops" / "Bench.INI");
-    ini.SchreibeText("Verbindung", "Server", server.daten.server);
-    ini.SchreibeInt("Verbindung", "Port", server.daten.port);
-    ini.SchreibeText("Verbindung", "User", server.daten.benutzer);
-    ini.SchreibeText("Verbindung", "Passwort", server.daten.passwort);
-    ini.SchreibeText("Verbindung", "Datenbank", kDatenbank);
-    ini.SchreibeInt("Verbindung", "Webshop", 2);
-    ini.SchreibeBool("Sicherung", "Artikel", false);
-    ini.SchreibeInt("Setup", "Steuer1", 1);
-    ini.SchreibeInt("Setup", "Steuer2", 2);
-    ini.SchreibeBool("Setup", "Staffelpreise", true);
-    ini.SchreibeText("Setup", "Artikelbilder", "keinbild.gif");
+    bench::SchreibeBenchshop(ini, server.daten, kDatenbank);
 
     const auto erzeugen = Uhrzeit::now();
-    {
-        Zufall z;
-        AtomareDatei datei(kolma / "WEBEXP" / "AE_BENCH.txt");
-        std::string text;
-        for (int i = 1; i <= anzahl; ++i) {
-            text += Artikelzeile(z, i);
-            if (text.size() > (1 << 20)) {
-                datei.Schreibe(text);
-                text.clear();
-            }
-        }
-        datei.Schreibe(text);
-        datei.Abschliessen();
-    }
+    bench::SchreibeBenchdatei(kolma / "WEBEXP" / "AE_BENCH.txt", anzahl);
     std::printf("transfer file: %d articles, 33 columns, %.1f MB (generated in %.1f s)\n", anzahl,
                 static_cast<double>(fs::file_size(kolma / "WEBEXP" / "AE_BENCH.txt")) / 1e6,
                 Sekunden(Uhrzeit::now() - erzeugen));

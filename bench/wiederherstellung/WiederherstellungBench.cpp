@@ -30,11 +30,6 @@ namespace {
 constexpr const char* kQuelle = "kolma_bench_wh_quelle";
 constexpr const char* kZiel = "kolma_bench_wh_ziel";
 
-void NeueDatenbank(MyCon& con, const char* name) {
-    con.Ausfuehren(std::string("DROP DATABASE IF EXISTS ") + name);
-    con.Ausfuehren(std::string("CREATE DATABASE ") + name + " DEFAULT CHARACTER SET latin1");
-}
-
 std::string Pruefsumme(MyCon& con, const char* datenbank) {
     con.Ausfuehren(std::string("USE ") + datenbank);
     std::string summe;
@@ -62,9 +57,7 @@ int main(int argc, char** argv) {
     MyCon admin;
     admin.SetzeDaten(daten);
     admin.Verbinde();
-    NeueDatenbank(admin, kQuelle);
-    admin.Ausfuehren(std::string("USE ") + kQuelle);
-    admin.Ausfuehren(*LeseDatei(argv[2]));
+    NeueDatenbank(admin, kQuelle, argv[2]);
     admin.Ausfuehren(test::BeispielShopSql(Shoptyp::XtCommerce, test::Umfang{2000, 5000, artikel, 1}));
     admin.Ausfuehren(
         "UPDATE products_description SET products_description=REPEAT('Beschreibung des Artikels. ', 40)");

@@ -18,17 +18,13 @@
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
 #include "core/ui/TTransfer.h"
+#include "tests/support/QtTesthilfe.h"
 
 using namespace kolma;
 
 namespace {
-int argc = 1;
-char name[] = "test";
-char* argv[] = {name, nullptr};
 QApplication& App() {
-    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return test::TestApp(false);
 }
 
 // A display that forwards to a window the test keeps.

@@ -21,6 +21,7 @@
 #include "core/ui/QtText.h"
 #include "tests/autouploader/Haenger.h"
 #include "tests/autouploader/TestKolma.h"
+#include "tests/support/QtTesthilfe.h"
 
 namespace kolma {
 namespace {
@@ -29,12 +30,8 @@ using au::TDMod;
 using au::TMain;
 using test::TestKolma;
 
-int argc = 1;
-char name[] = "test";
-char* argv[] = {name, nullptr};
 QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
+    return test::TestApp(false);
 }
 
 // Records the starts and lets a test act while "KOLMASHOP" runs.

@@ -149,12 +149,7 @@ struct Installation {
 
 // The shop's database and FTP access: the test database and the test FTP server.
 void TrageTestdiensteEin(const IniDatei& shop, const test::TestDatenbank& db, const TestKolma& k) {
-    shop.SchreibeText("Verbindung", "Server", db.Daten().server);
-    shop.SchreibeText("Verbindung", "Port", std::to_string(db.Daten().port));
-    shop.SchreibeText("Verbindung", "User", db.Daten().benutzer);
-    shop.SchreibeText("Verbindung", "Passwort", db.Daten().passwort);
-    shop.SchreibeText("Verbindung", "Datenbank", db.Name());
-    shop.SchreibeInt("Verbindung", "Webshop", 1);
+    test::SchreibeVerbindung(shop, db.Daten(), 1);
     // Step A ends with the picture synchronisation: KOLMA's picture folder and the FTP server.
     const auto ftp = test::TestFtp();
     fs::create_directories(k.Kolma() / "WEBBILD");

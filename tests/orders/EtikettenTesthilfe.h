@@ -2,41 +2,22 @@
 // Helpers of the label tests with windows: the application, addresses, and the
 // text of a PDF file read back with pdftotext (poppler-utils), label by label.
 
-#include <unistd.h>
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/Text.h"
-#include "core/ui/Programmstart.h"
 #include "orders/AbwAdrTable.h"
 #include "orders/EtikettenLayout.h"
 #include "orders/EtikettenVorlage.h"
+#include "tests/support/QtTesthilfe.h"
 
 namespace kolma::test {
 
+// the fonts that come with the programs: a label looks the same on every machine
 inline QApplication& App() {
-    // A runtime folder of our own keeps Qt quiet about a missing one.
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const fs::path laufzeit = fs::temp_directory_path() / ("kolma-laufzeit-" + std::to_string(getuid()));
-        std::error_code ec;
-        fs::create_directories(laufzeit, ec);
-        fs::permissions(laufzeit, fs::perms::owner_all, ec);
-        setenv("XDG_RUNTIME_DIR", laufzeit.c_str(), 1);
-    }
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        // the fonts that come with the programs: a label looks the same on every machine
-        LadeSchriften(SchriftenOrdner(KOLMA_BIN));
-        return a;
-    }();
-    return *app;
+    return TestApp(true);
 }
 
 inline AbwAdresse Anschrift(long long id, const std::string& name, const std::string& ort = "Musterstadt") {

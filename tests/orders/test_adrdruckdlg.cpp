@@ -429,13 +429,7 @@ TEST_F(Designer, SchliessenMitAenderungenFragt) {
 // Every button of the designer has an accelerator of its own.
 TEST_F(Designer, TastenEindeutig) {
     TEtikettenDesigner d(StandardVorlage(), ordner.Pfad() / "x.fr3", person);
-    QList<QKeySequence> tasten;
-    for (auto* b : d.findChildren<QPushButton*>()) {
-        const QKeySequence taste = QKeySequence::mnemonic(b->text());
-        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
-        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
-        tasten << taste;
-    }
+    ErwarteEigeneTasten(d);
 }
 
 // The designer fits a 1920 x 1080 screen at 150 % (1280 x 720, less the panel and the

@@ -11,24 +11,24 @@
 #include "core/Einstellungen.h"
 #include "setup/ui/TSetup.h"
 #include "tests/support/GeskriptetePerson.h"
+#include "tests/support/QtTesthilfe.h"
 #include "tests/support/TestUmgebung.h"
 
 namespace kolma::test {
 
 inline QApplication& SetupApp() {
-    static TempOrdner* xdg = new TempOrdner;  // runtime folder, trash and autostart of the tests
-    static int argc = 1;
-    static char name[] = "test_setup";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        fs::create_directories(xdg->Pfad() / "laufzeit");
-        fs::permissions(xdg->Pfad() / "laufzeit", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (xdg->Pfad() / "laufzeit").c_str(), 1);
-        setenv("XDG_DATA_HOME", (xdg->Pfad() / "daten").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (xdg->Pfad() / "config").c_str(), 1);
-        return new QApplication(argc, argv);
+    // runtime folder, trash and autostart of the tests
+    static const TempOrdner* xdg = [] {
+        auto* o = new TempOrdner;
+        fs::create_directories(o->Pfad() / "laufzeit");
+        fs::permissions(o->Pfad() / "laufzeit", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (o->Pfad() / "laufzeit").c_str(), 1);
+        setenv("XDG_DATA_HOME", (o->Pfad() / "daten").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (o->Pfad() / "config").c_str(), 1);
+        return o;
     }();
-    return *app;
+    (void)xdg;
+    return TestApp(false);
 }
 
 struct SetupFenster {

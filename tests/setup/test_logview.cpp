@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/LogMail.h"
 #include "setup/ui/LogView.h"
@@ -29,24 +28,15 @@
 #include "setup/ui/SuchDialog.h"
 #include "setup/ui/ZeilenMemo.h"
 #include "tests/support/GeskriptetePerson.h"
+#include "tests/support/QtTesthilfe.h"
 #include "tests/support/TestUmgebung.h"
 
 namespace kolma {
 namespace {
 
+// the fixed-pitch font that comes with the programs
 QApplication& App() {
-    static test::TempOrdner laufzeit;
-    static int argc = 1;
-    static char name[] = "test_setup_logview";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        fs::permissions(laufzeit.Pfad(), fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", laufzeit.Pfad().c_str(), 1);
-        auto* a = new QApplication(argc, argv);
-        LadeSchriften(SchriftenOrdner(KOLMA_BIN));  // the fixed-pitch font that comes with the programs
-        return a;
-    }();
-    return *app;
+    return test::TestApp(true);
 }
 
 // A run's log: a warning in line 5, an error in line 9 (cp1252, CR LF).

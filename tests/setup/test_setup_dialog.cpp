@@ -332,6 +332,7 @@ TEST(SetupDialog, SeitenMitDatenbankOhneVerbindungGesperrtOkSpeichertTrotzdem) {
     EXPECT_EQ(f.Ini("Standard Webshop").LeseText("Verbindung", "Port"), "1");
 }
 
+// Clicking the button without visiting page Pflege first.
 TEST(SetupDialog, CheckerInDieAutostartgruppe) {
     SetupFenster f;
     TSetup& s = f.Oeffne();

@@ -13,6 +13,7 @@
 #include "orders/ui/TEtikettenSeite.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
+#include "tests/support/DbTesthilfe.h"
 
 namespace kolma {
 namespace {
@@ -24,16 +25,13 @@ struct DienstTest : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         db = std::make_unique<TestDatenbank>("xtc");
-        log = std::make_unique<TransferLog>(f.programm, [] { return Zeitpunkt{2026, 12, 11, 17, 5, 33}; });
+        log = std::make_unique<TransferLog>(f.programm, [] { return test::kTestZeit; });
         f.dienste = StandardSetupDienste(f.person, *log, f.programm);
-        const auto& d = db->Daten();
-        SchreibeAtomar(
-            f.Shop("Xtc"),
-            "[Verbindung]\r\nServer=" + d.server + "\r\nUser=" + d.benutzer + "\r\nPasswort=" + d.passwort +
-                "\r\nPort=" + std::to_string(d.port) + "\r\nDatenbank=" + d.datenbank +
-                "\r\nWebshop=2\r\n[Setup]\r\nSprache1=2\r\nSteuer1=1\r\nSteuer2=7\r\nKundenpreise=1\r\n"
-                "[Kundenpreise]\r\n1=2\r\n3=9\r\n[Sicherung]\r\nArtikel=1\r\n"
-                "ArtikelTabellen=products,orders\r\n");
+        SchreibeAtomar(f.Shop("Xtc"),
+                       "[Setup]\r\nSprache1=2\r\nSteuer1=1\r\nSteuer2=7\r\nKundenpreise=1\r\n"
+                       "[Kundenpreise]\r\n1=2\r\n3=9\r\n[Sicherung]\r\nArtikel=1\r\n"
+                       "ArtikelTabellen=products,orders\r\n");
+        test::SchreibeVerbindung(f.Ini("Xtc"), db->Daten(), 2);
     }
     int Anzahl(const std::string& tabelle) {
         const Ergebnis e = db->Con().Abfrage("SELECT COUNT(*) AS n FROM " + tabelle);
@@ -219,7 +217,7 @@ TEST_F(DienstTest, DruckseiteZeigtDieVorlagen) {
 struct FtpDienstTest : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_FTP();
-        log = std::make_unique<TransferLog>(f.programm, [] { return Zeitpunkt{2026, 12, 11, 17, 5, 33}; });
+        log = std::make_unique<TransferLog>(f.programm, [] { return test::kTestZeit; });
         f.dienste = StandardSetupDienste(f.person, *log, f.programm);
     }
     SetupFenster f;

@@ -19,7 +19,9 @@
 namespace kolma {
 namespace {
 
+using test::Pruefsummen;
 using test::SetupFenster;
+using test::Tabellen;
 using test::TestDatenbank;
 
 AutoInfo Zeit(int stunde, int minute, bool aktiv = true) {
@@ -462,25 +464,13 @@ TEST(Sicherungskopf, HerkunftUndDatenbank) {
     EXPECT_THROW(LeseSicherungskopf(ordner.Pfad() / "fehlt.SQL"), std::runtime_error);
 }
 
-std::map<std::string, std::string> Pruefsummen(MyCon& con) {
-    std::map<std::string, std::string> r;
-    for (const auto& z : con.Abfrage("SHOW TABLES").zeilen) {
-        r[*z[0]] = con.Abfrage("CHECKSUM TABLE `" + *z[0] + "`").Text(0, "Checksum");
-    }
-    return r;
-}
-
 struct SicherungSeite : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
         shop = std::make_unique<TestDatenbank>("xtc");
         shop->Con().Ausfuehren(test::BeispielShopSql(Shoptyp::XtCommerce, test::Umfang{4, 6, 8, 1}));
         leer = std::make_unique<TestDatenbank>();
-        const auto& d = shop->Daten();
-        SchreibeAtomar(f.Shop("Xtc"), "[Verbindung]\r\nServer=" + d.server + "\r\nUser=" + d.benutzer +
-                                          "\r\nPasswort=" + d.passwort +
-                                          "\r\nPort=" + std::to_string(d.port) +
-                                          "\r\nDatenbank=" + d.datenbank + "\r\nWebshop=2\r\n");
+        test::SchreibeVerbindung(f.Ini("Xtc"), shop->Daten(), 2);
         f.dienste.uhr = [] { return Zeitpunkt{2011, 3, 2, 16, 30, 12}; };
         f.dienste.waehleSicherung = [this](const fs::path& ordner) {
             gewaehltIn = ordner;
@@ -533,7 +523,8 @@ TEST_F(SicherungSeite, SicherungInLeereDatenbankGibtGleicheTabellenFehlerhafteAn
                             0),
               0u)
         << meldung;
-    EXPECT_EQ(Pruefsummen(leer->Con()), Pruefsummen(shop->Con()));
+    EXPECT_EQ(Pruefsummen(leer->Con(), Tabellen(leer->Con())),
+              Pruefsummen(shop->Con(), Tabellen(shop->Con())));
     const std::string log = LeseDatei(f.programm / "Log" / "KOLMASHOP.LOG").value_or("");
     EXPECT_NE(log.find("Script-Fehler : INSERT INTO gibtsnicht VALUES (1)"), std::string::npos) << log;
     EXPECT_NE(log.find("Wiederherstellung beendet : "), std::string::npos) << log;
@@ -550,7 +541,7 @@ TEST_F(SicherungSeite, OhneJaUndMitFremderDateiWirdNichtsEingespielt) {
     ASSERT_EQ(f.person.Texte("Frage").size(), 1u);
     EXPECT_NE(f.person.Texte("Frage")[0].find("keine Sicherung von KOLMASHOP oder mariadb-dump"),
               std::string::npos);
-    EXPECT_TRUE(Pruefsummen(leer->Con()).empty());
+    EXPECT_TRUE(Pruefsummen(leer->Con(), Tabellen(leer->Con())).empty());
     EXPECT_TRUE(f.person.Texte("Information").empty());
 
     wahl.reset();  // the file dialog cancelled: nothing at all

@@ -19,23 +19,9 @@ namespace kolma {
 namespace {
 
 using test::DbLauf;
+using test::Pruefsummen;
+using test::Tabellen;
 using test::TestDatenbank;
-
-// Checksums of the tables: equal checksums mean equal rows.
-std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen) {
-    std::map<std::string, std::string> r;
-    for (const auto& t : tabellen) {
-        const Ergebnis e = con.Abfrage("CHECKSUM TABLE `" + t + "`");
-        r[t] = e.Text(0, "Checksum");
-    }
-    return r;
-}
-
-std::vector<std::string> Tabellen(MyCon& con) {
-    std::vector<std::string> r;
-    for (const auto& z : con.Abfrage("SHOW TABLES").zeilen) r.push_back(*z[0]);
-    return r;
-}
 
 struct SicherungsTest : ::testing::Test {
     void SetUp() override {

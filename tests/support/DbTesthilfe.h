@@ -45,11 +45,7 @@ struct DbLauf {
     // "Verbindung" of the settings file for a database of the test server.
     void SchreibeVerbindung(const Verbindungsdaten& d, const std::string& prefix = "") {
         const IniDatei ini = Ini();
-        ini.SchreibeText("Verbindung", "Server", d.server);
-        ini.SchreibeText("Verbindung", "User", d.benutzer);
-        ini.SchreibeText("Verbindung", "Passwort", d.passwort);
-        ini.SchreibeText("Verbindung", "Datenbank", d.datenbank);
-        ini.SchreibeInt("Verbindung", "Port", d.port);
+        test::SchreibeVerbindung(ini, d, std::nullopt);
         ini.SchreibeText("Verbindung", "Prefix", prefix);
         LadeProfil();
     }

@@ -68,8 +68,7 @@ TestProxy::TestProxy(std::string zielHost, unsigned zielPort)
 
 TestProxy::~TestProxy() {
     ende_ = true;
-    const char c = 0;
-    (void)!write(wecker_[1], &c, 1);
+    Wecke();
     faden_.join();
     for (Paar& p : paare_) Schliesse(p);
     close(hoerer_);
@@ -90,30 +89,28 @@ void TestProxy::VerstummeNach(std::string muster) {
 }
 
 void TestProxy::VerstummeOffene() {
-    {
-        std::lock_guard<std::mutex> sperre(mutex_);
-        verstummen_ = true;
-    }
-    const char c = 0;
-    (void)!write(wecker_[1], &c, 1);
-    WarteAufLauf([this] { return !verstummen_; });
+    Beauftrage(verstummen_);
 }
 
 void TestProxy::TrenneAlle() {
-    {
-        std::lock_guard<std::mutex> sperre(mutex_);
-        trennen_ = true;
-    }
-    const char c = 0;
-    (void)!write(wecker_[1], &c, 1);
-    WarteAufLauf([this] { return !trennen_; });
+    Beauftrage(trennen_);
 }
 
-void TestProxy::WarteAufLauf(const std::function<bool()>& fertig) {
+void TestProxy::Wecke() {
+    const char c = 0;
+    (void)!write(wecker_[1], &c, 1);
+}
+
+void TestProxy::Beauftrage(bool& auftrag) {
+    {
+        std::lock_guard<std::mutex> sperre(mutex_);
+        auftrag = true;
+    }
+    Wecke();
     while (true) {
         {
             std::lock_guard<std::mutex> sperre(mutex_);
-            if (fertig()) return;
+            if (!auftrag) return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -5,7 +5,6 @@
 // without closing (a half-open connection). Listens on 127.0.0.1 at a free port.
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,8 +46,11 @@ class TestProxy {
     };
     void Lauf();
     void Schliesse(Paar& p);
-    // Waits until the loop has taken an order (fertig() under the lock).
-    void WarteAufLauf(const std::function<bool()>& fertig);
+    // Wakes the loop from its poll.
+    void Wecke();
+    // Sets an order for the loop (verstummen_ or trennen_), wakes it and waits
+    // until the loop has carried the order out and cleared it.
+    void Beauftrage(bool& auftrag);
 
     std::string zielHost_;
     unsigned zielPort_;

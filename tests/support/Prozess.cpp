@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/support/TestUmgebung.h"
+
 #include "core/Einstellungen.h"
 
 extern char** environ;
@@ -107,13 +109,7 @@ KolmaInstallation::KolmaInstallation(const fs::path& wurzel) : kolma_(wurzel / "
 fs::path KolmaInstallation::SchreibeShop(const std::string& name, const Verbindungsdaten& db,
                                          int shoptyp) const {
     const fs::path pfad = Osc() / "Webshops" / (name + ".INI");
-    const IniDatei ini(pfad);
-    ini.SchreibeText("Verbindung", "Server", db.server);
-    ini.SchreibeText("Verbindung", "Port", std::to_string(db.port));
-    ini.SchreibeText("Verbindung", "User", db.benutzer);
-    ini.SchreibeText("Verbindung", "Passwort", db.passwort);
-    ini.SchreibeText("Verbindung", "Datenbank", db.datenbank);
-    ini.SchreibeInt("Verbindung", "Webshop", shoptyp);
+    SchreibeVerbindung(IniDatei(pfad), db, shoptyp);
     return pfad;
 }
 

@@ -47,6 +47,15 @@ std::optional<Verbindungsdaten> TestServer() {
     return d;
 }
 
+void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop) {
+    ini.SchreibeText("Verbindung", "Server", d.server);
+    ini.SchreibeInt("Verbindung", "Port", d.port);
+    ini.SchreibeText("Verbindung", "User", d.benutzer);
+    ini.SchreibeText("Verbindung", "Passwort", d.passwort);
+    ini.SchreibeText("Verbindung", "Datenbank", d.datenbank);
+    if (webshop) ini.SchreibeInt("Verbindung", "Webshop", *webshop);
+}
+
 fs::path FixturePfad(const std::string& name) {
     return fs::path(KOLMA_FIXTURES_DIR) / name;
 }
@@ -80,6 +89,18 @@ void TestDatenbank::LadeDatei(const fs::path& datei) {
     const auto inhalt = LeseDatei(datei);
     if (!inhalt) throw std::runtime_error("cannot read " + datei.string());
     con_.Ausfuehren(*inhalt);
+}
+
+std::vector<std::string> Tabellen(MyCon& con) {
+    std::vector<std::string> r;
+    for (const auto& z : con.Abfrage("SHOW TABLES").zeilen) r.push_back(*z[0]);
+    return r;
+}
+
+std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen) {
+    std::map<std::string, std::string> r;
+    for (const auto& t : tabellen) r[t] = con.Abfrage("CHECKSUM TABLE `" + t + "`").Text(0, "Checksum");
+    return r;
 }
 
 std::optional<FtpTestDaten> TestFtp() {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Dateien.h"
+#include "core/Einstellungen.h"
 #include "core/MyCon.h"
 
 namespace kolma::test {
@@ -28,6 +31,10 @@ class TempOrdner {
 
 // Access data of the test server (without a database); empty when the variables are not set.
 std::optional<Verbindungsdaten> TestServer();
+
+// "Verbindung" of a shop settings file: server, port, user, password and
+// database of `d`, and the shop type when given (else "Webshop" stays as it is).
+void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop);
 
 // A private database on the test server, dropped with the object. With a
 // fixture name ("osc" or "xtc") the schema tests/fixtures/<name>.sql is loaded.
@@ -60,6 +67,11 @@ struct FtpTestDaten {
 std::optional<FtpTestDaten> TestFtp();
 
 fs::path FixturePfad(const std::string& name);
+
+// The tables of the connection's database, in the server's order.
+std::vector<std::string> Tabellen(MyCon& con);
+// Checksums of the tables: equal checksums mean equal rows.
+std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen);
 
 }  // namespace kolma::test
 

@@ -71,6 +71,13 @@ inline std::string Transferzeile(int spalten, const Artikelwerte& w) {
     return zeile + "\r\n";
 }
 
+// A whole transfer file: one row per article.
+inline std::string Transfertext(int spalten, const std::vector<Artikelwerte>& artikel) {
+    std::string text;
+    for (const auto& a : artikel) text += Transferzeile(spalten, a);
+    return text;
+}
+
 struct UploadLauf {
     explicit UploadLauf(const std::string& shop, const std::string& prefix = "")
         : shopart(shop == "xtc" ? Shoptyp::XtCommerce : Shoptyp::OsCommerce) {
@@ -106,9 +113,7 @@ struct UploadLauf {
     // The transfer file of the run, as KOLMA names it.
     fs::path Datei() const { return lauf.umg.exportOrdner / "AE_11121530.txt"; }
     void SchreibeDatei(int spalten, const std::vector<Artikelwerte>& artikel) const {
-        std::string text;
-        for (const auto& a : artikel) text += Transferzeile(spalten, a);
-        SchreibeAtomar(Datei(), text);
+        SchreibeAtomar(Datei(), Transfertext(spalten, artikel));
     }
 
     // As a run does it: the shop profile read, a freshly opened connection,

@@ -10,6 +10,7 @@
 #include "app/KOLMASHOP/HeadlessPerson.h"
 #include "app/KOLMASHOP/QtPerson.h"
 #include "core/ui/QtText.h"
+#include "tests/support/QtTesthilfe.h"
 #include "tests/upload/PflegeShop.h"
 #include "upload/ArtikelListe.h"
 #include "upload/ArtikelListeRueckfrage.h"
@@ -22,13 +23,8 @@ using Zeilen = std::vector<std::string>;
 
 namespace {
 
-int argc = 1;
-char name[] = "test";
-char* argv[] = {name, nullptr};
 QApplication& App() {
-    // Never destroyed: at exit Qt's own globals (fonts, input devices) may already be gone.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return TestApp(false);
 }
 
 // Articles 1 to 4 inactive with names in languages 1 and 2; 5 inactive with a
@@ -142,13 +138,7 @@ TEST_P(Dialog, SichereTasten) {
     QTest::keyClick(dlg->Grid, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), dlg->Grid);
 
-    QList<QKeySequence> tasten;
-    for (auto* b : dlg->findChildren<QPushButton*>()) {
-        const QKeySequence taste = QKeySequence::mnemonic(b->text());
-        EXPECT_FALSE(taste.isEmpty()) << b->text().toStdString();
-        EXPECT_FALSE(tasten.contains(taste)) << b->text().toStdString();
-        tasten << taste;
-    }
+    ErwarteEigeneTasten(*dlg);
     int spalten = 0;
     for (int c = 0; c < dlg->Grid->columnCount(); ++c) spalten += dlg->Grid->columnWidth(c);
     EXPECT_LE(spalten, dlg->Grid->viewport()->width());

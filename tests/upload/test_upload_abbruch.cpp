@@ -71,9 +71,7 @@ class UploadAbbruchTest : public ::testing::Test {
 
     MyCon& Con() { return db_->Con(); }
     void SchreibeDatei(const std::vector<Artikelwerte>& artikel) const {
-        std::string text;
-        for (const auto& a : artikel) text += Transferzeile(33, a);
-        SchreibeAtomar(kolma_->Kolma() / "WEBEXP" / "AE_1.txt", text);
+        SchreibeAtomar(kolma_->Kolma() / "WEBEXP" / "AE_1.txt", Transfertext(33, artikel));
     }
     std::vector<std::string> Log() const {
         const auto zeilen = LeseZeilen(kolma_->Osc() / "Log" / "ae_1.LOG");

@@ -21,9 +21,7 @@ struct Installation {
         ini.SchreibeBool("FTP", "Bildtransfer", true);  // without a person: no picture synchronisation
     }
     void SchreibeDatei(const std::string& name, int spalten, const std::vector<Artikelwerte>& artikel) const {
-        std::string text;
-        for (const auto& a : artikel) text += Transferzeile(spalten, a);
-        SchreibeAtomar(kolma.Kolma() / "WEBEXP" / name, text);
+        SchreibeAtomar(kolma.Kolma() / "WEBEXP" / name, Transfertext(spalten, artikel));
     }
     ProzessErgebnis Starte(const std::string& lauf) const {
         return StarteProgramm(kolma.Programm("KOLMASHOP"), {lauf, "A", "Mein Shop"}, OhnePerson());
