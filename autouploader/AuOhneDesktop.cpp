@@ -1,13 +1,10 @@
 #include "autouploader/AuOhneDesktop.h"
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
 #include "core/Konsole.h"
+#include "core/plattform/Endesignal.h"
 
 namespace kolma {
 
@@ -19,32 +16,13 @@ void StderrAnzeige::Fehlermeldung(std::string_view text) {
     MeldeAufStderr("Fehler", text);
 }
 
-namespace {
-
-// End requests (SIGTERM, SIGINT) wait in the signal queue: a request during a
-// tick lets the running KOLMASHOP end before the program does, and no further
-// KOLMASHOP is started.
-sigset_t SperreEndesignale() {
-    sigset_t ende;
-    sigemptyset(&ende);
-    sigaddset(&ende, SIGTERM);
-    sigaddset(&ende, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &ende, nullptr);
-    return ende;
-}
-
-bool EndesignalAnstehend() {
-    sigset_t anstehend;
-    sigpending(&anstehend);
-    return sigismember(&anstehend, SIGTERM) == 1 || sigismember(&anstehend, SIGINT) == 1;
-}
-
-}  // namespace
-
+// End requests wait until a tick has ended: a request during a tick lets the
+// running KOLMASHOP end before the program does, and no further KOLMASHOP is
+// started.
 int FuehreEinmalAus(const AuOrdner& ordner) {
-    SperreEndesignale();
+    HalteEndesignaleZurueck();
     StderrAnzeige anzeige;
-    PosixStarter starter;
+    Systemstarter starter;
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
@@ -64,33 +42,15 @@ int FuehreEinmalAus(const AuOrdner& ordner) {
 }
 
 int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
-    const sigset_t ende = SperreEndesignale();
+    HalteEndesignaleZurueck();
 
     StderrAnzeige anzeige;
-    PosixStarter starter;
+    Systemstarter starter;
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
 
-    using Takt = std::chrono::steady_clock;
-    while (true) {
-        const auto faellig = Takt::now() + std::chrono::seconds(sekunden);
-        bool beenden = false;
-        while (!beenden) {
-            const auto rest = faellig - Takt::now();
-            if (rest <= Takt::duration::zero()) break;
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count();
-            const timespec warte{static_cast<time_t>(ns / 1'000'000'000),
-                                 static_cast<long>(ns % 1'000'000'000)};
-            const int signal = sigtimedwait(&ende, nullptr, &warte);
-            if (signal > 0)
-                beenden = true;
-            else if (errno != EINTR && errno != EAGAIN)
-                beenden = true;
-        }
-        if (beenden) break;
-        action.Ausfuehren();
-    }
+    while (!WarteAufEndesignal(std::chrono::seconds(sekunden))) action.Ausfuehren();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Einstellungen.h"
 #include "core/Text.h"
+#include "core/plattform/Programmdatei.h"
 
 namespace kolma {
 
@@ -18,9 +19,9 @@ fs::path Normal(const fs::path& p) {
 }  // namespace
 
 fs::path EigenerOrdner() {
+    const fs::path programm = EigeneProgrammdatei();
     std::error_code ec;
-    const fs::path programm = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::current_path(ec);
+    if (programm.empty()) return fs::current_path(ec);
     return programm.parent_path();
 }
 

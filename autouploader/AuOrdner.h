@@ -20,6 +20,7 @@
 
 #include "core/Dateien.h"
 #include "core/Einstellungsschluessel.h"
+#include "core/plattform/Programmdatei.h"
 
 namespace kolma {
 
@@ -28,7 +29,7 @@ struct AuOrdner {
     fs::path schnittstellenOrdner;  // KOLMASHOP, Webshops/, Log/
     fs::path kolmaOrdner;           // artikel.dbf, WEBEXP/
 
-    fs::path Kolmashop() const { return schnittstellenOrdner / "KOLMASHOP"; }
+    fs::path Kolmashop() const { return schnittstellenOrdner / Programmdateiname("KOLMASHOP"); }
 };
 
 inline constexpr const char* kAuEinstellungsdatei = "KOLMASHOPAU.INI";
@@ -39,7 +40,7 @@ struct AuGrenzen {
     std::chrono::seconds laufzeit{Schluessel::AuGrenzen::kLaufzeit.vorgabe};  // 0: no limit
 };
 
-// The folder of the running program (from /proc/self/exe).
+// The folder of the running program file.
 fs::path EigenerOrdner();
 
 // Reads KOLMASHOPAU.INI in `programmOrdner` (absent keys give the defaults).

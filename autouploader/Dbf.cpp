@@ -1,9 +1,5 @@
 #include "autouploader/Dbf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -27,16 +23,8 @@ std::uint32_t Le32(const unsigned char* p) {
 }
 
 // Reads up to `laenge` bytes at `versatz`; fewer at the end of the file.
-std::size_t LeseAn(int fd, char* ziel, std::size_t laenge, long long versatz) {
-    std::size_t gelesen = 0;
-    while (gelesen < laenge) {
-        const ssize_t n =
-            ::pread(fd, ziel + gelesen, laenge - gelesen, static_cast<off_t>(versatz + gelesen));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        gelesen += static_cast<std::size_t>(n);
-    }
-    return gelesen;
+std::size_t LeseAn(const DateiHandle& datei, char* ziel, std::size_t laenge, long long versatz) {
+    return datei.LeseAn(ziel, laenge, static_cast<std::uint64_t>(versatz));
 }
 
 std::string_view OhneRaender(std::string_view s) {
@@ -46,11 +34,7 @@ std::string_view OhneRaender(std::string_view s) {
 }
 
 DateiHandle OeffneLesend(const fs::path& pfad) {
-    int fd;
-    do {
-        fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return DateiHandle(fd);
+    return DateiHandle(pfad);
 }
 
 [[noreturn]] void Ungueltig() {
@@ -58,19 +42,6 @@ DateiHandle OeffneLesend(const fs::path& pfad) {
 }
 
 }  // namespace
-
-DateiHandle::~DateiHandle() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-DateiHandle& DateiHandle::operator=(DateiHandle&& o) noexcept {
-    if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = o.fd_;
-        o.fd_ = -1;
-    }
-    return *this;
-}
 
 DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
     pfad_ = FindeOhneGross(ordner, name);
@@ -81,12 +52,10 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
     tabelle_ = OeffneLesend(pfad_);
     if (!tabelle_) throw DbfFehler("Open: file not found: \"" + TextAusPfad(pfad_) + "\".");
 
-    struct stat st {};
-    if (::fstat(tabelle_.fd(), &st) != 0) Ungueltig();
-    const long long groesse = st.st_size;
+    const long long groesse = static_cast<long long>(tabelle_.Groesse());
 
     unsigned char kopf[32];
-    if (LeseAn(tabelle_.fd(), reinterpret_cast<char*>(kopf), sizeof kopf, 0) != sizeof kopf) Ungueltig();
+    if (LeseAn(tabelle_, reinterpret_cast<char*>(kopf), sizeof kopf, 0) != sizeof kopf) Ungueltig();
     if (kopf[0] != 0x03 && kopf[0] != 0x83) Ungueltig();
     kopfAnzahl_ = Le32(kopf + 4);
     kopflaenge_ = Le16(kopf + 8);
@@ -98,7 +67,7 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
     std::string deskriptoren(static_cast<std::size_t>(std::max<long long>(
                                  0, std::min<long long>(deskriptorEnde, 32 + 32 * 1024) - 32)),
                              '\0');
-    deskriptoren.resize(LeseAn(tabelle_.fd(), deskriptoren.data(), deskriptoren.size(), 32));
+    deskriptoren.resize(LeseAn(tabelle_, deskriptoren.data(), deskriptoren.size(), 32));
     std::size_t versatz = 1;
     for (std::size_t p = 0; p + 32 <= deskriptoren.size() && deskriptoren[p] != '\x0D'; p += 32) {
         const auto* d = reinterpret_cast<const unsigned char*>(deskriptoren.data() + p);
@@ -146,7 +115,7 @@ void DbfTabelle::PruefeGroesse(long long groesse) {
     if (satzlaenge_ > 0 && kopflaenge_ > 0) {
         const long long rest = (groesse - kopflaenge_) % satzlaenge_;
         char erstes = 0;
-        if (rest > 0 && (LeseAn(tabelle_.fd(), &erstes, 1, groesse - rest) != 1 || erstes != '\x1A')) {
+        if (rest > 0 && (LeseAn(tabelle_, &erstes, 1, groesse - rest) != 1 || erstes != '\x1A')) {
             Unvollstaendig("der letzte Satz ist abgeschnitten (" + std::to_string(rest) + " von " +
                            std::to_string(satzlaenge_) + " Bytes)");
             return;
@@ -165,7 +134,7 @@ bool DbfTabelle::LadeSatz(long long position) {
             std::max<long long>(1, static_cast<long long>(kPufferBytes / satzlaenge_));
         const long long anzahl = std::min(proPuffer, satzanzahl_ - position);
         puffer_.resize(static_cast<std::size_t>(anzahl) * satzlaenge_);
-        const std::size_t gelesen = LeseAn(tabelle_.fd(), puffer_.data(), puffer_.size(),
+        const std::size_t gelesen = LeseAn(tabelle_, puffer_.data(), puffer_.size(),
                                            kopflaenge_ + position * static_cast<long long>(satzlaenge_));
         pufferAnfang_ = position;
         pufferSaetze_ = static_cast<long long>(gelesen / satzlaenge_);
@@ -263,7 +232,7 @@ std::string DbfTabelle::LeseMemo(long long block) const {
     long long naechster = anfang;
     const auto mehr = [&] {
         char puffer[kMemoBlock];
-        const std::size_t n = LeseAn(memo_.fd(), puffer, kMemoBlock, naechster);
+        const std::size_t n = LeseAn(memo_, puffer, kMemoBlock, naechster);
         naechster += static_cast<long long>(n);
         daten.append(puffer, n);
         return n > 0;
@@ -278,15 +247,14 @@ std::string DbfTabelle::LeseMemo(long long block) const {
         // Block header: the length counts the 8 header bytes too.
         const std::uint32_t laenge = Le32(u + 4);
         if (laenge <= 8) return {};
-        struct stat st {};
-        if (::fstat(memo_.fd(), &st) != 0) return {};
-        const long long verfuegbar = std::max<long long>(0, st.st_size - (anfang + 8));
+        const long long verfuegbar =
+            std::max<long long>(0, static_cast<long long>(memo_.Groesse()) - (anfang + 8));
         if (verfuegbar < static_cast<long long>(laenge) - 8) {
             Unvollstaendig("das Memo in Block " + std::to_string(block) +
                            " reicht über das Ende der Memodatei");
         }
         std::string memo(static_cast<std::size_t>(std::min<long long>(laenge - 8, verfuegbar)), '\0');
-        memo.resize(LeseAn(memo_.fd(), memo.data(), memo.size(), anfang + 8));
+        memo.resize(LeseAn(memo_, memo.data(), memo.size(), anfang + 8));
         return memo;
     }
 

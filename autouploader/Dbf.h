@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/plattform/Lesedatei.h"
 #include "autouploader/Zeichensatz.h"
 #include "core/Dateien.h"
 
@@ -35,22 +36,8 @@ struct DbfFeld {
     std::size_t versatz = 0;  // position inside the record (byte 0 is the deletion flag)
 };
 
-// A file descriptor that is closed with the object.
-class DateiHandle {
-  public:
-    DateiHandle() = default;
-    explicit DateiHandle(int fd) : fd_(fd) {}
-    ~DateiHandle();
-    DateiHandle(DateiHandle&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    DateiHandle& operator=(DateiHandle&& o) noexcept;
-    DateiHandle(const DateiHandle&) = delete;
-    DateiHandle& operator=(const DateiHandle&) = delete;
-    int fd() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_ = -1;
-};
+// An open file, closed with the object.
+using DateiHandle = Lesedatei;
 
 class DbfTabelle {
   public:

@@ -1,10 +1,8 @@
 #include "autouploader/Zeichensatz.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <memory>
 #include <utility>
+
+#include "core/plattform/Codepage.h"
 
 namespace kolma {
 
@@ -24,33 +22,6 @@ constexpr std::pair<std::uint8_t, int> kSprachtreiber[] = {
     {0xCC, 1257},
 };
 
-std::string IconvName(int codepage) {
-    switch (codepage) {
-        case 10000:
-            return "MACINTOSH";
-        case 10007:
-            return "MAC-CYRILLIC";
-        case 10029:
-            return "MAC-CENTRALEUROPE";
-        default:
-            return "CP" + std::to_string(codepage);
-    }
-}
-
-struct IconvSchliesser {
-    void operator()(iconv_t* cd) const {
-        iconv_close(*cd);
-        delete cd;
-    }
-};
-using IconvHandle = std::unique_ptr<iconv_t, IconvSchliesser>;
-
-IconvHandle OeffneIconv(const std::string& von) {
-    const iconv_t cd = iconv_open("CP1252", von.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
-    return IconvHandle(new iconv_t(cd));
-}
-
 }  // namespace
 
 int CodepageAusSprachtreiber(std::uint8_t sprachtreiber) {
@@ -62,28 +33,14 @@ int CodepageAusSprachtreiber(std::uint8_t sprachtreiber) {
 
 Zeichensatz::Zeichensatz(int codepage) : codepage_(codepage) {
     if (codepage == 0 || codepage == 1252) return;
-    iconvName_ = IconvName(codepage);
-    const auto cd = OeffneIconv(iconvName_);
-    if (!cd) return;  // unknown to iconv: taken as ANSI, like an identifier without an entry
-
-    art_ = Art::Tabelle;
-    for (int b = 0; b < 256; ++b) {
-        char ein = static_cast<char>(b);
-        char aus[8];
-        char* einZeiger = &ein;
-        char* ausZeiger = aus;
-        std::size_t einRest = 1;
-        std::size_t ausRest = sizeof aus;
-        iconv(*cd, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t r = iconv(*cd, &einZeiger, &einRest, &ausZeiger, &ausRest);
-        if (r == static_cast<std::size_t>(-1) && errno == EINVAL) {
-            art_ = Art::Mehrbyte;  // a lead byte: the code page is not single-byte
-            return;
-        }
-        const std::size_t laenge = sizeof aus - ausRest;
-        tabelle_[static_cast<std::size_t>(b)] =
-            (r == static_cast<std::size_t>(-1) || laenge != 1) ? '?' : aus[0];
+    const CodepageWandler wandler(codepage);
+    if (!wandler.Bekannt()) return;  // unknown to the system: taken as ANSI, like an identifier without an entry
+    if (!wandler.Einbyte()) {
+        art_ = Art::Mehrbyte;  // lead bytes: translated text by text
+        return;
     }
+    art_ = Art::Tabelle;
+    for (int b = 0; b < 256; ++b) tabelle_[static_cast<std::size_t>(b)] = wandler.Einzelbyte(static_cast<unsigned char>(b));
 }
 
 std::string Zeichensatz::NachAnsi(std::string_view text) const {
@@ -100,27 +57,7 @@ std::string Zeichensatz::NachAnsi(std::string_view text) const {
         case Art::Mehrbyte:
             break;
     }
-    const auto cd = OeffneIconv(iconvName_);
-    std::string r;
-    if (!cd) return std::string(text);
-    std::string ein(text);
-    char* einZeiger = ein.data();
-    std::size_t einRest = ein.size();
-    char puffer[256];
-    while (einRest > 0) {
-        char* ausZeiger = puffer;
-        std::size_t ausRest = sizeof puffer;
-        const std::size_t n = iconv(*cd, &einZeiger, &einRest, &ausZeiger, &ausRest);
-        r.append(puffer, sizeof puffer - ausRest);
-        if (n == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // invalid or unmappable sequence, or a cut-off character at the end
-            r.push_back('?');
-            ++einZeiger;
-            --einRest;
-            iconv(*cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return r;
+    return CodepageWandler(codepage_).NachCp1252(text);
 }
 
 }  // namespace kolma

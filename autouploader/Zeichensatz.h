@@ -1,7 +1,8 @@
 #pragma once
 // Character fields of a dBase table carry the code page that the table's
 // language driver names; the engine holds cp1252. The translation goes through
-// the C library's iconv, so no code page table is written by hand here.
+// the system's own conversion (iconv, Windows' code page functions), so no
+// code page table is written by hand here.
 
 #include <array>
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace kolma {
 int CodepageAusSprachtreiber(std::uint8_t sprachtreiber);
 
 // Translates texts of one code page into cp1252. Code page 0 and 1252, and code
-// pages that iconv does not know, leave the bytes unchanged. Characters without
+// pages that the system does not know, leave the bytes unchanged. Characters without
 // a cp1252 form become "?".
 class Zeichensatz {
   public:
@@ -30,7 +31,6 @@ class Zeichensatz {
     int codepage_;
     Art art_ = Art::Unveraendert;
     std::array<char, 256> tabelle_{};  // single-byte code pages: one cp1252 byte per byte
-    std::string iconvName_;
 };
 
 }  // namespace kolma

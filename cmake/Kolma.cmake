@@ -50,8 +50,22 @@ endfunction()
 # FTP: the test talks to the shared test FTP server; such tests run one at a
 # time (pyftpdlib may lose a passive data connection when sessions of parallel
 # test programs open theirs in the same moment).
+# The Windows build leaves out the test programs of tests/windows/ausnahmen.txt
+# (each with its reason there) and, without Qt, those of the windows.
 function(kolma_test name)
   cmake_parse_arguments(KT "QT;FTP" "" "LIBS" ${ARGN})
+  if(NOT KOLMA_QT AND (KT_QT OR "${KT_LIBS}" MATCHES "_ui(;|$)"))
+    return()
+  endif()
+  if(WIN32)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/tests/windows/ausnahmen.txt ausnahmen REGEX "^[a-z]")
+    foreach(zeile IN LISTS ausnahmen)
+      string(REGEX REPLACE "[ 	].*" "" ausnahme "${zeile}")
+      if(ausnahme STREQUAL name)
+        return()
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${KT_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(KT_QT)
@@ -65,7 +79,18 @@ function(kolma_test name)
   if(KT_FTP)
     list(APPEND eigenschaften RESOURCE_LOCK kolma_ftp)
   endif()
+  if(CMAKE_CROSSCOMPILING)
+    # not runnable here: scripts/windows/test.sh runs the programs under wine
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ${eigenschaften})
+endfunction()
+
+# add_dependencies for a test program that this build may have left out.
+function(kolma_test_abhaengig name)
+  if(TARGET ${name})
+    add_dependencies(${name} ${ARGN})
+  endif()
 endfunction()
 
 function(_kolma_sammle_links target out)

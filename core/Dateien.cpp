@@ -1,16 +1,12 @@
 #include "core/Dateien.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
 #include "core/Text.h"
+#include "core/plattform/Dateisystem.h"
+#include "core/plattform/Prozess.h"
 
 namespace kolma {
 
@@ -91,10 +87,9 @@ std::atomic<unsigned> gTempZaehler{0};
 
 AtomareDatei::AtomareDatei(fs::path ziel, fs::perms rechte) : ziel_(std::move(ziel)) {
     temp_ = ziel_;
-    temp_ += ".~" + std::to_string(::getpid()) + "_" + std::to_string(gTempZaehler++) + ".tmp";
-    const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, static_cast<mode_t>(rechte));
-    if (fd < 0) throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht angelegt werden");
-    ::close(fd);
+    temp_ += ".~" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gTempZaehler++) + ".tmp";
+    if (!LegeDateiAn(temp_, rechte))
+        throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht angelegt werden");
     aus_.open(temp_, std::ios::binary | std::ios::trunc);
     if (!aus_) throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht geschrieben werden");
 }
@@ -122,13 +117,8 @@ void AtomareDatei::Abschliessen() {
     aus_.close();
     if (!ok) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " konnte nicht geschrieben werden");
     // Data on disk before the name points at it: a crash leaves the old or the new file.
-    const int fd = ::open(temp_.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    std::error_code ec;
-    fs::rename(temp_, ziel_, ec);
+    SchreibeAufPlatte(temp_);
+    const std::error_code ec = ErsetzeDatei(temp_, ziel_);
     if (ec)
         throw std::runtime_error("Datei " + TextAusPfad(ziel_) +
                                  " konnte nicht ersetzt werden: " + ec.message());
@@ -142,18 +132,16 @@ void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt, fs::perms rec
 }
 
 DateiSperre::DateiSperre(const fs::path& datei) {
-    const fs::path sperre = datei.parent_path() / ("." + datei.filename().string() + ".lock");
-    fd_ = ::open(sperre.c_str(), O_RDWR | O_CREAT, 0600);
-    if (fd_ < 0) return;  // read-only folder: nothing can be written there anyway
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    // A read-only folder gives no lock: nothing can be written there anyway.
+    griff_ = SperreExklusiv(Sperrdatei(datei));
 }
 
 DateiSperre::~DateiSperre() {
-    if (fd_ >= 0) {
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
-    }
+    GibSperreFrei(griff_);
+}
+
+fs::path DateiSperre::Sperrdatei(const fs::path& datei) {
+    return datei.parent_path() / PfadAus("." + TextAusPfad(datei.filename()) + ".lock");
 }
 
 namespace {
@@ -175,8 +163,8 @@ std::vector<std::string> RaeumeVerwaisteTempDateienAuf(const fs::path& ordner) {
     for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
         const std::string name = TextAusPfad(it->path().filename());
         const long long pid = TempProzess(name);
-        if (pid == 0 || pid == ::getpid() || !it->is_regular_file()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
+        if (pid == 0 || pid == EigeneProzessnummer() || !it->is_regular_file()) continue;
+        if (ProzessLaeuft(pid)) continue;
         std::error_code weg;
         if (fs::remove(it->path(), weg)) entfernt.push_back(name);
     }

@@ -2,6 +2,7 @@
 // Files and folders: names on disk are UTF-8, texts in the engine are cp1252;
 // every conversion between the two goes through PfadAus and TextAusPfad.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -75,8 +76,11 @@ class DateiSperre {
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
 
+    // The lock file of `datei`: ".<name>.lock" beside it.
+    static fs::path Sperrdatei(const fs::path& datei);
+
   private:
-    int fd_ = -1;
+    std::intptr_t griff_ = -1;
 };
 
 }  // namespace kolma

@@ -1,12 +1,11 @@
 #include "core/TransferLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "core/plattform/Dateisystem.h"
 
 namespace kolma {
 
@@ -48,10 +47,7 @@ void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueD
 
     const std::string zeile = Zeilentext(meldung, mitZeit, marker, mitZeit ? uhr_() : Zeitpunkt{}) + "\r\n";
     // The log names customers and orders: a new file is readable by the owner only.
-    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | (neueDatei ? O_TRUNC : O_APPEND), 0600);
-    std::unique_ptr<FILE, int (*)(FILE*)> datei(fd < 0 ? nullptr : ::fdopen(fd, neueDatei ? "wb" : "ab"),
-                                                &std::fclose);
-    if (fd >= 0 && !datei) ::close(fd);
+    std::unique_ptr<FILE, int (*)(FILE*)> datei(OeffneProtokolldatei(pfad, neueDatei), &std::fclose);
     if (!datei) {
         throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
                         " kann nicht geöffnet werden: " + std::strerror(errno));

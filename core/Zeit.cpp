@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/Text.h"
+#include "core/plattform/Ortszeit.h"
 
 namespace kolma {
 
@@ -50,8 +51,7 @@ bool LeseUhrzeit(std::string_view s, Zeitpunkt& z) {
 
 Zeitpunkt JetztLokal() {
     const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = Ortszeit(t);
     return Zeitpunkt{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

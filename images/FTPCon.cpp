@@ -1,16 +1,11 @@
 #include "images/FTPCon.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/Text.h"
+#include "core/plattform/Lesedatei.h"
+#include "core/plattform/Sockets.h"
 #include "images/HttpTunnel.h"
 
 namespace kolma {
@@ -46,29 +41,15 @@ Bereit WarteAufEines(const TcpVerbindung& steuerung, const TcpLauscher& lauscher
         const auto rest =
             std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
         if (rest.count() <= 0) return Bereit::Keins;
-        pollfd p[2] = {{lauscher.Fd(), POLLIN, 0}, {steuerung.Fd(), POLLIN, 0}};
-        const int rc = ::poll(p, 2, static_cast<int>(rest.count()));
-        if (rc < 0 && errno != EINTR)
-            throw FtpFehler(std::string("Warten fehlgeschlagen : ") + std::strerror(errno));
+        SocketWarten w[2] = {{lauscher.Fd(), true, false}, {steuerung.Fd(), true, false}};
+        const int rc = WarteAufSockets(w, rest);
+        if (rc < 0 && !IstUnterbrechung(LetzterSocketfehler()))
+            throw FtpFehler("Warten fehlgeschlagen : " + SocketfehlerText(LetzterSocketfehler()));
         if (rc <= 0) continue;
-        if (p[0].revents & POLLIN) return Bereit::Daten;
-        if (p[1].revents) return Bereit::Steuerung;
+        if (w[0].bereit) return Bereit::Daten;
+        if (w[1].bereit) return Bereit::Steuerung;
     }
 }
-
-class Dateihalter {
-  public:
-    explicit Dateihalter(int fd) : fd_(fd) {}
-    ~Dateihalter() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Dateihalter(const Dateihalter&) = delete;
-    Dateihalter& operator=(const Dateihalter&) = delete;
-    int Fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -456,14 +437,9 @@ std::vector<std::string> FTPCon::Namen() {
 void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
     Beschaeftigt b(*this);
     Sichere();
-    Dateihalter datei(::open(lokal.c_str(), O_RDONLY | O_CLOEXEC));
-    if (datei.Fd() < 0) {
-        throw FtpFehler("Datei " + TextAusPfad(lokal) +
-                        " kann nicht gelesen werden : " + std::strerror(errno));
-    }
-    ::posix_fadvise(datei.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    struct stat st {};
-    const std::uint64_t groesse = ::fstat(datei.Fd(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    Lesedatei datei(lokal);
+    if (!datei) throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + datei.Fehler());
+    const std::uint64_t groesse = datei.Groesse();
     // The stall limit plus the time of the size at the lowest rate taken: a
     // server that takes a few bytes now and then cannot keep the run for ever.
     const auto frist =
@@ -472,18 +448,17 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
     Datenbefehl("STOR", name, [&](TcpVerbindung& d) {
         const auto bis = std::chrono::steady_clock::now() + frist;
         // from the start again when active mode gave way to passive mode
-        if (::lseek(datei.Fd(), 0, SEEK_SET) < 0)
-            throw FtpFehler("Datei " + TextAusPfad(lokal) + " : " + std::strerror(errno));
+        std::uint64_t versatz = 0;
         for (;;) {
-            const ssize_t n = ::read(datei.Fd(), puffer_.data(), puffer_.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throw FtpFehler("Datei " + TextAusPfad(lokal) +
-                                " kann nicht gelesen werden : " + std::strerror(errno));
+            const std::size_t n = datei.LeseAn(puffer_.data(), puffer_.size(), versatz);
+            if (n == 0) {
+                if (!datei.Fehler().empty())
+                    throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + datei.Fehler());
+                break;
             }
-            if (n == 0) break;
+            versatz += n;
             try {
-                d.Sende(std::string_view(puffer_.data(), static_cast<std::size_t>(n)), bis);
+                d.Sende(std::string_view(puffer_.data(), n), bis);
             } catch (const FtpZeitueberschreitung&) {
                 throw FtpZeitueberschreitung("Die Übertragung von " + std::string(name) + " ist nach " +
                                              Dauertext(std::chrono::ceil<std::chrono::seconds>(frist)) +
@@ -515,7 +490,7 @@ void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, c
     const SocketAdresse adresse = lauscher.Adresse();
     std::string portBefehl;
     std::string portArgument;
-    if (adresse.Familie() == AF_INET) {
+    if (adresse.IstIpv4()) {
         portBefehl = "PORT";
         portArgument = ErsetzeAlle(adresse.Ip(), ".", ",") + "," + std::to_string(adresse.Port() / 256) +
                        "," + std::to_string(adresse.Port() % 256);
@@ -566,7 +541,7 @@ void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, c
 void FTPCon::PassivTransfer(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit) {
     const bool http = NutztHttpProxy(einstellungen_);
     const bool erweitert = http ? einstellungen_.server.find(':') != std::string::npos
-                                : steuerung_.Gegenstelle().Familie() == AF_INET6;
+                                : steuerung_.Gegenstelle().IstIpv6();
     const FtpAntwort a = Erwarte(erweitert ? "EPSV" : "PASV");
     const auto port = erweitert ? EpsvPort(a.zeilen.front()) : PasvPort(a.zeilen.front());
     if (!port)

@@ -2,14 +2,13 @@
 // TCP sockets for the FTP client: the control connection, data connections
 // in both directions, and the listening socket of active mode.
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/plattform/Sockets.h"
 #include "images/FtpAntwort.h"
 
 namespace kolma {
@@ -24,16 +23,6 @@ class FtpZeitueberschreitung : public FtpFehler {
 // "120 Sekunden", "1 Sekunde", "300 Millisekunden" for the messages of the limits.
 std::string Dauertext(std::chrono::milliseconds dauer);
 
-struct SocketAdresse {
-    sockaddr_storage roh{};
-    socklen_t laenge = 0;
-
-    int Familie() const { return roh.ss_family; }
-    std::string Ip() const;
-    unsigned Port() const;
-    SocketAdresse MitPort(unsigned port) const;
-};
-
 class TcpVerbindung {
   public:
     TcpVerbindung() = default;
@@ -44,7 +33,7 @@ class TcpVerbindung {
     // hanging the run (and with it the autouploader). The FTP client also gives
     // each whole reply and each whole listing this time, so a server that sends
     // a little now and then cannot keep the run waiting either. Tests lower it.
-    explicit TcpVerbindung(int fd);
+    explicit TcpVerbindung(Socket s);
     static inline std::chrono::milliseconds stillstandsgrenze{std::chrono::seconds(120)};
     // The longest line LeseZeile takes.
     static constexpr std::size_t kMaxZeile = 1 << 20;
@@ -58,8 +47,8 @@ class TcpVerbindung {
     static TcpVerbindung Verbinde(const std::string& host, unsigned port);
     static TcpVerbindung Verbinde(const SocketAdresse& adresse);
 
-    bool Offen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool Offen() const { return fd_ != kKeinSocket; }
+    Socket Fd() const { return fd_; }
     // A whole line is already buffered (LeseZeile returns without waiting).
     bool ZeileGepuffert() const { return puffer_.find('\n') != std::string::npos; }
     // With `bis`, every wait ends at that time at the latest with FtpZeitueberschreitung.
@@ -77,9 +66,9 @@ class TcpVerbindung {
 
   private:
     // false when `bis` passed first
-    bool Warte(short ereignis, std::optional<Zeitpunkt> bis);
+    bool Warte(bool schreiben, std::optional<Zeitpunkt> bis);
 
-    int fd_ = -1;
+    Socket fd_ = kKeinSocket;
     std::string puffer_;
 };
 
@@ -93,12 +82,12 @@ class TcpLauscher {
     TcpLauscher& operator=(const TcpLauscher&) = delete;
 
     SocketAdresse Adresse() const;
-    int Fd() const { return fd_; }
+    Socket Fd() const { return fd_; }
     // The server's connection; FtpZeitueberschreitung when none comes in time.
     TcpVerbindung Annehme(std::chrono::milliseconds frist);
 
   private:
-    int fd_ = -1;
+    Socket fd_ = kKeinSocket;
 };
 
 }  // namespace kolma

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests, the demo and the benchmarks need.
 # The single source of truth for packages: every other script calls this one.
+# With the argument `windows` (or KOLMA_WINDOWS=1) it adds what the Windows cross
+# build and its tests under wine need (scripts/windows/build.sh asks for it).
 set -euo pipefail
+
+windows=${KOLMA_WINDOWS:-0}
+[ "${1:-}" = windows ] && windows=1
 
 PACKAGES=(
   # build
@@ -23,6 +28,16 @@ PACKAGES=(
   # benchmark references
   lftp python3-dbfread
 )
+if [ "$windows" = 1 ]; then
+  PACKAGES+=(
+    # the mingw-w64 cross compiler (posix threads for std::thread) and zlib for Windows
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    # the Windows programs' tests run under wine (loader /usr/lib/wine/wine64)
+    wine64
+    # `apt-get source` of mariadb (Connector/C for Windows) and googletest's source
+    dpkg-dev googletest
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

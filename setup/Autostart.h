@@ -1,13 +1,14 @@
 #pragma once
 // The autostart group of the current user and the two entries the setup puts
 // there. Linux: XDG autostart files ("<name>.desktop" in
-// $XDG_CONFIG_HOME/autostart, default ~/.config/autostart); a Windows build
-// puts a shell link behind the same interface.
+// $XDG_CONFIG_HOME/autostart, default ~/.config/autostart); Windows: shell
+// links ("<name>.lnk") in the user's Startup folder.
 
 #include <memory>
 #include <string_view>
 
 #include "core/Dateien.h"
+#include "core/plattform/Autostartordner.h"
 
 namespace kolma {
 
@@ -36,7 +37,8 @@ class Autostartgruppe {
                                      std::string_view beschreibung) = 0;
 };
 
-class XdgAutostart : public Autostartgruppe {
+// The group of the running system (core/plattform/Autostartordner.h).
+class SystemAutostartgruppe : public Autostartgruppe {
   public:
     fs::path Verknuepfung(std::string_view name) const override;
     bool ErzeugeVerknuepfung(const fs::path& ziel, const fs::path& verknuepfung,
@@ -46,7 +48,6 @@ class XdgAutostart : public Autostartgruppe {
 // The group of this system.
 std::unique_ptr<Autostartgruppe> SystemAutostart();
 
-fs::path AutostartOrdner();
 
 // Whether the entry's shortcut exists (never throws).
 bool IstEingetragen(const Autostartgruppe& gruppe, const Autostarteintrag& eintrag);

@@ -1,10 +1,9 @@
 #include "setup/Systeminfo.h"
 
-#include <sys/utsname.h>
-
 #include <cmath>
 
 #include "core/Text.h"
+#include "core/plattform/Systemdaten.h"
 
 namespace kolma {
 
@@ -64,10 +63,20 @@ Systemdaten LeseSystemdaten(const fs::path& programmOrdner, const fs::path& wurz
     if (!d.freiKiB) d.freiKiB = KiB(mem, "MemFree");
 
     if (wurzel == "/") {
-        utsname u{};
-        if (uname(&u) == 0) {
-            d.kernel = std::string(u.sysname) + " " + u.release;
-            d.kernelBuild = u.version;
+        const Betriebssystem b = LeseBetriebssystem();
+        d.kernel = Utf8NachCp1252(b.kernel);
+        d.kernelBuild = Utf8NachCp1252(b.kernelBuild);
+        // Windows has no os-release or /proc: the system tells it through calls.
+        if (os.empty() && !b.name.empty()) d.betriebssystem = Utf8NachCp1252(b.name);
+        if (cpu.empty()) {
+            if (const auto name = LeseProzessorname()) d.prozessor = Utf8NachCp1252(*name);
+            if (const auto mhz = LeseProzessorMhz()) d.mhz = *mhz;
+        }
+        if (mem.empty()) {
+            if (const auto speicher = LeseSpeicher()) {
+                d.speicherKiB = speicher->gesamtKiB;
+                d.freiKiB = speicher->freiKiB;
+            }
         }
     }
     return d;

@@ -3,20 +3,20 @@
 #include <cstdlib>
 
 #include "core/Text.h"
+#include "core/plattform/Bildschirm.h"
+#include "core/plattform/Programmdatei.h"
 
 namespace kolma {
 
 fs::path ProgrammOrdner(const char* argv0) {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) exe = fs::absolute(argv0, ec);
+    fs::path exe = EigeneProgrammdatei();
+    if (exe.empty()) exe = fs::absolute(PfadAus(Utf8NachCp1252(argv0)), ec);
     return fs::weakly_canonical(exe, ec).parent_path();
 }
 
 std::vector<std::string> Argumente(int argc, char** argv) {
-    std::vector<std::string> a;
-    for (int i = 1; i < argc; ++i) a.push_back(Utf8NachCp1252(argv[i]));
-    return a;
+    return Kommandozeile(argc, argv);
 }
 
 bool OhneBildschirm() {
@@ -27,7 +27,7 @@ bool OhneBildschirm() {
     if (env("KOLMASHOP_HEADLESS") == "1") return true;
     const std::string plattform = env("QT_QPA_PLATFORM");
     if (plattform == "offscreen" || plattform == "minimal") return true;
-    return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
+    return !BildschirmVorhanden();
 }
 
 }  // namespace kolma

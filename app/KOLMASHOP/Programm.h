@@ -10,7 +10,7 @@ namespace kolma {
 
 // The folder of the running program file.
 fs::path ProgrammOrdner(const char* argv0);
-// The command line as cp1252 texts (the process receives UTF-8).
+// The command line as cp1252 texts.
 std::vector<std::string> Argumente(int argc, char** argv);
 // No person can answer: KOLMASHOP_HEADLESS=1, no display, or Qt's offscreen platform.
 bool OhneBildschirm();

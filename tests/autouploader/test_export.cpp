@@ -691,7 +691,7 @@ TEST(ExportCSVAction, HaengendesKolmashopWirdAnDerGrenzeBeendet) {
                    fs::perms::owner_all);
     const Zeitpunkt zeit{2011, 12, 11, 15, 30, 12};
     AuLog log(k.Osc(), [&] { return zeit; });
-    PosixStarter starter;
+    Systemstarter starter;
     FakeAnzeige anzeige;
     ExportCSVAction action(k.Ordner(), starter, anzeige, log, [&] { return zeit; });
     action.Ausfuehren();

@@ -26,10 +26,10 @@ fs::path Aufzeichner(const fs::path& ordner) {
     return programm;
 }
 
-TEST(PosixStarter, ArgumenteKommenUnveraendertAn) {
+TEST(Systemstarter, ArgumenteKommenUnveraendertAn) {
     TempOrdner ordner;
     const fs::path programm = Aufzeichner(ordner);
-    PosixStarter starter;
+    Systemstarter starter;
     // A shop name cannot become a command: there is no shell between.
     const std::vector<std::string> argumente = {"AE_11121530", "AS",
                                                 "Laden \"Nord\"; $(touch boese) `id` M\xFCller"};
@@ -43,10 +43,10 @@ TEST(PosixStarter, ArgumenteKommenUnveraendertAn) {
     EXPECT_FALSE(fs::exists(fs::current_path() / "boese"));
 }
 
-TEST(PosixStarter, ExitcodeUndFehlstart) {
+TEST(Systemstarter, ExitcodeUndFehlstart) {
     TempOrdner ordner;
     const fs::path programm = Aufzeichner(ordner);
-    PosixStarter starter;
+    Systemstarter starter;
     ::setenv("KOLMA_EXITCODE", "3", 1);
     const Programmende drei = starter.StarteUndWarte(programm, {}, {});
     ::unsetenv("KOLMA_EXITCODE");
@@ -68,14 +68,14 @@ TEST(PosixStarter, ExitcodeUndFehlstart) {
 
 // A program that runs past its limit is ended with what it started: SIGTERM
 // to its process group, SIGKILL after the grace period; it is reaped.
-TEST(PosixStarter, LaufzeitgrenzeBeendetDieProzessgruppe) {
+TEST(Systemstarter, LaufzeitgrenzeBeendetDieProzessgruppe) {
     struct Fall {
         bool ignoriertTerm;
         int exitcode;
     };
     for (const Fall f : {Fall{false, 128 + SIGTERM}, Fall{true, 128 + SIGKILL}}) {
         TempOrdner ordner;
-        PosixStarter starter;
+        Systemstarter starter;
         const Programmende ende =
             starter.StarteUndWarte(test::Haenger(ordner, f.ignoriertTerm), {},
                                    {std::chrono::seconds(1), std::chrono::milliseconds(300)});
@@ -89,7 +89,7 @@ TEST(PosixStarter, LaufzeitgrenzeBeendetDieProzessgruppe) {
 
     // Within its limit a program ends as it would without one.
     TempOrdner ordner;
-    PosixStarter starter;
+    Systemstarter starter;
     SchreibeAtomar(ordner.Pfad() / "kurz", "#!/bin/sh\nexit 5\n", fs::perms::owner_all);
     const Programmende kurz = starter.StarteUndWarte(ordner.Pfad() / "kurz", {}, {std::chrono::seconds(60)});
     EXPECT_FALSE(kurz.abgebrochen);

@@ -1,11 +1,11 @@
 #include "tests/support/TestUmgebung.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+
+#include "core/plattform/Prozess.h"
 
 namespace kolma::test {
 
@@ -24,9 +24,17 @@ std::string Zufall() {
 }  // namespace
 
 TempOrdner::TempOrdner() {
-    std::string vorlage = (fs::temp_directory_path() / "kolma_test_XXXXXX").string();
-    if (!::mkdtemp(vorlage.data())) throw std::runtime_error("mkdtemp failed");
-    pfad_ = vorlage;
+    // a new folder of our own: create_directory fails on a name that exists
+    for (int versuch = 0;; ++versuch) {
+        const fs::path kandidat = fs::temp_directory_path() / ("kolma_test_" + std::to_string(EigeneProzessnummer()) +
+                                                               "_" + std::to_string(gZaehler++) + "_" + Zufall());
+        std::error_code ec;
+        if (fs::create_directory(kandidat, ec)) {
+            pfad_ = kandidat;
+            break;
+        }
+        if (versuch == 100) throw std::runtime_error("temporary folder cannot be created: " + ec.message());
+    }
     fs::permissions(pfad_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
 }
@@ -64,7 +72,7 @@ TestDatenbank::TestDatenbank(const std::string& fixture) {
     const auto server = TestServer();
     if (!server) throw std::runtime_error("KOLMA_TEST_DB_* not set");
     daten_ = *server;
-    daten_.datenbank = "kt_" + std::to_string(::getpid()) + "_" + std::to_string(gZaehler++) + "_" + Zufall();
+    daten_.datenbank = "kt_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gZaehler++) + "_" + Zufall();
     {
         MyCon admin;
         admin.SetzeDaten(*server);

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <thread>
 
-#include "autouploader/ProgrammStarter.h"
+#include "core/Dateien.h"
 #include "core/Text.h"
+#include "core/plattform/Kindprozess.h"
 
 extern char** environ;
 
@@ -99,8 +100,8 @@ void BeendeGruppe(pid_t pid, std::chrono::milliseconds nachfrist) {
 
 }  // namespace
 
-Programmende PosixStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
-                                          const Laufzeitgrenze& grenze) {
+Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                const Laufzeitgrenze& grenze) {
     std::vector<std::string> texte;
     texte.reserve(argumente.size() + 1);
     texte.push_back(programm.string());

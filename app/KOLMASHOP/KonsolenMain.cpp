@@ -1,0 +1,33 @@
+// KOLMASHOP without windows (the build without Qt): every run is headless;
+// messages and questions go to standard error and get their safe answer.
+
+#include <clocale>
+
+#include "app/KOLMASHOP/HeadlessPerson.h"
+#include "app/KOLMASHOP/Lauf.h"
+#include "app/KOLMASHOP/Programm.h"
+
+using namespace kolma;
+
+namespace {
+
+constexpr std::string_view kSetupOhneFenster =
+    "Das Setup braucht Fenster, die dieses Programm nicht hat. Legen Sie die Einstellungen der Webshops "
+    "als Dateien im Ordner Webshops an (siehe README).";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_NUMERIC, "C");
+    const fs::path programmOrdner = ProgrammOrdner(argv[0]);
+    const std::vector<std::string> argumente = Argumente(argc, argv);
+    HeadlessPerson person;
+    TDMod dmod(programmOrdner, person);
+    dmod.DataModuleCreate();
+    const LaufErgebnis r = FuehreLaufAus(
+        dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneFenster); });
+    if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
+        person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
+    }
+    return r.exitCode;
+}

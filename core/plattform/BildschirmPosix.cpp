@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "core/plattform/Bildschirm.h"
+
+namespace kolma {
+
+bool BildschirmVorhanden() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace kolma

@@ -1,0 +1,43 @@
+#pragma once
+// Files as the operating system keeps them: creating with the owner's rights
+// only, writing through to the disk, replacing in one step, and an exclusive
+// lock that several processes share.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace kolma {
+
+namespace fs = std::filesystem;
+
+// Creates `pfad` empty (an existing file is emptied) with `rechte`. Windows
+// keeps the folder's inherited access rights; only "nobody may write" is
+// carried over there (the read-only attribute). False when it cannot be made.
+bool LegeDateiAn(const fs::path& pfad, fs::perms rechte);
+
+// Opens a log file for appending (or emptied when `neu`); a new file is
+// readable by its owner only where the system has such rights. nullptr with
+// errno set when it cannot be opened.
+std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu);
+
+// Waits until the data of `pfad` are on the disk (best effort: a file that
+// cannot be opened is left alone).
+void SchreibeAufPlatte(const fs::path& pfad);
+
+// Puts `von` in the place of `nach` in one step: a reader sees the old or the
+// new file, never neither, also when `nach` exists.
+std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach);
+
+// An exclusive lock on the lock file `sperrdatei` (created when missing),
+// held until Freigeben; blocks while another process holds it. kKeineSperre
+// when the file cannot be opened.
+using Sperrgriff = std::intptr_t;
+inline constexpr Sperrgriff kKeineSperre = -1;
+Sperrgriff SperreExklusiv(const fs::path& sperrdatei);
+// The same without waiting: kKeineSperre when another process holds it.
+Sperrgriff VersucheSperreExklusiv(const fs::path& sperrdatei);
+void GibSperreFrei(Sperrgriff griff);
+
+}  // namespace kolma

@@ -1,0 +1,72 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/plattform/Dateisystem.h"
+
+namespace kolma {
+
+bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
+    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(rechte));
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu) {
+    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (neu ? O_TRUNC : O_APPEND), 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* datei = ::fdopen(fd, neu ? "wb" : "ab");
+    if (!datei) {
+        const int fehler = errno;
+        ::close(fd);
+        errno = fehler;
+    }
+    return datei;
+}
+
+void SchreibeAufPlatte(const fs::path& pfad) {
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
+    std::error_code ec;
+    fs::rename(von, nach, ec);  // rename(2) replaces in one step
+    return ec;
+}
+
+Sperrgriff SperreExklusiv(const fs::path& sperrdatei) {
+    const int fd = ::open(sperrdatei.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return kKeineSperre;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return fd;
+}
+
+Sperrgriff VersucheSperreExklusiv(const fs::path& sperrdatei) {
+    const int fd = ::open(sperrdatei.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return kKeineSperre;
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        ::close(fd);
+        return kKeineSperre;
+    }
+    return fd;
+}
+
+void GibSperreFrei(Sperrgriff griff) {
+    if (griff == kKeineSperre) return;
+    const int fd = static_cast<int>(griff);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+}  // namespace kolma

@@ -1,0 +1,77 @@
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/plattform/Dateisystem.h"
+#include "core/plattform/WindowsText.h"
+
+namespace kolma {
+
+namespace {
+// Others may read, write and rename while a file is open, as on Linux.
+constexpr DWORD kTeilen = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+}  // namespace
+
+bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
+    // Access rights come from the folder (a user's profile or the program's
+    // folder); the POSIX write bits have only the read-only attribute as counterpart.
+    const bool schreibbar = (rechte & fs::perms::owner_write) != fs::perms::none;
+    const HANDLE h = CreateFileW(pfad.c_str(), GENERIC_WRITE, kTeilen, nullptr, CREATE_ALWAYS,
+                                 schreibbar ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu) {
+    return _wfopen(pfad.c_str(), neu ? L"wb" : L"ab");
+}
+
+void SchreibeAufPlatte(const fs::path& pfad) {
+    const HANDLE h = CreateFileW(pfad.c_str(), GENERIC_WRITE, kTeilen, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(h);
+    CloseHandle(h);
+}
+
+std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
+    // One rename that also replaces an existing target and returns only once
+    // it is on the disk.
+    if (MoveFileExW(von.c_str(), nach.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
+
+namespace {
+Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
+    const HANDLE h = CreateFileW(sperrdatei.c_str(), GENERIC_READ | GENERIC_WRITE, kTeilen, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return kKeineSperre;
+    OVERLAPPED bereich{};
+    // the first byte stands for the whole file; LockFileEx waits while another holds it
+    if (!LockFileEx(h, art, 0, 1, 0, &bereich)) {
+        CloseHandle(h);
+        return kKeineSperre;
+    }
+    return reinterpret_cast<Sperrgriff>(h);
+}
+}  // namespace
+
+Sperrgriff SperreExklusiv(const fs::path& sperrdatei) {
+    return Sperre(sperrdatei, LOCKFILE_EXCLUSIVE_LOCK);
+}
+
+Sperrgriff VersucheSperreExklusiv(const fs::path& sperrdatei) {
+    return Sperre(sperrdatei, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY);
+}
+
+void GibSperreFrei(Sperrgriff griff) {
+    if (griff == kKeineSperre) return;
+    const HANDLE h = reinterpret_cast<HANDLE>(griff);
+    OVERLAPPED bereich{};
+    UnlockFileEx(h, 0, 1, 0, &bereich);
+    CloseHandle(h);
+}
+
+}  // namespace kolma
