@@ -58,7 +58,10 @@ for name in "${programme[@]}"; do
     arbeit=$(mktemp -d /tmp/kolma-wintest.XXXXXX)
     start=$(date +%s)
     set +e
-    (cd "$arbeit" && timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1) >"$protokolle/$name.log" 2>&1
+    # single tests of the program that the list leaves out ("<program>:<Suite>.<Test>")
+    filter=$(grep -o "^$name:[^[:space:]]*" "$ausnahmen" | sed "s/^$name://" | paste -sd: -)
+    (cd "$arbeit" && timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+        >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
     rm -rf "$arbeit"

@@ -1,13 +1,16 @@
 // The dBase III PLUS reader against small tables written by the test helper.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 
 #include "autouploader/Dbf.h"
+#include "core/plattform/Dateisystem.h"
 #include "tests/autouploader/DbfTestTabelle.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -413,11 +416,17 @@ TEST(DbfLesen, OeffnenSperrtUndAendertNichts) {
         EXPECT_EQ(dbf.Memo("TEXT"), "m");
         // Another program (KOLMA) can take an exclusive lock and write meanwhile.
         for (const auto& datei : {tabelle, ordner.Pfad() / "artikel.dbt"}) {
+#ifdef _WIN32
+            const Sperrgriff sperre = VersucheSperreExklusiv(datei);
+            EXPECT_NE(sperre, kKeineSperre) << datei;
+            GibSperreFrei(sperre);
+#else
             const int fd = ::open(datei.c_str(), O_RDWR);
             ASSERT_GE(fd, 0);
             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << datei;
             EXPECT_EQ(::lockf(fd, F_TLOCK, 0), 0) << datei;
             ::close(fd);
+#endif
         }
     }
     EXPECT_EQ(*LeseDatei(tabelle), vorher);

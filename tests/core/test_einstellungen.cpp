@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/Einstellungen.h"
 #include "tests/support/TestUmgebung.h"
@@ -91,6 +93,7 @@ TEST(IniDatei, SektionLesenInDateireihenfolge) {
     EXPECT_EQ(paare[2], (std::pair<std::string, std::string>{"2", "5"}));
 }
 
+#ifndef _WIN32  // fork(); tests/windows/ausnahmen.txt
 TEST(IniDatei, ZweiProzesseSchreibenGleichzeitigOhneVerlust) {
     TempOrdner t;
     const fs::path p = t.Pfad() / "gleichzeitig.INI";
@@ -116,6 +119,7 @@ TEST(IniDatei, ZweiProzesseSchreibenGleichzeitigOhneVerlust) {
     EXPECT_EQ(leser.LeseSektion("K0").size(), static_cast<std::size_t>(kProKind));
     EXPECT_EQ(leser.LeseSektion("K1").size(), static_cast<std::size_t>(kProKind));
 }
+#endif
 
 TEST(ShopListe, LeererOrdnerErhaeltStandardWebshop) {
     TempOrdner t;

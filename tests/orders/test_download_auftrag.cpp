@@ -82,13 +82,7 @@ std::string AdresseMax(const std::string& kennung) {
 template <class F>
 bool UnterDeutschemLocale(F&& f) {
     kolma::test::TempOrdner t;
-    bool deutsch = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    if (!deutsch && std::system(("localedef -i de_DE -f UTF-8 '" + (t.Pfad() / "de_DE.UTF-8").string() +
-                                 "' >/dev/null 2>&1")
-                                    .c_str()) == 0) {
-        ::setenv("LOCPATH", t.Pfad().c_str(), 1);
-        deutsch = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
+    bool deutsch = kolma::test::SetzeDeutschesLocale(t.Pfad());
     if (deutsch) {
         std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
         char probe[16];
@@ -97,8 +91,7 @@ bool UnterDeutschemLocale(F&& f) {
         if (deutsch) f();
     }
     std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
+    kolma::test::SetzeLocaleZurueck();
     return deutsch;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <clocale>
@@ -254,15 +256,7 @@ TEST(Importdateien, Festkommatext) {
 // The decimal point stays "." when the process runs under a German locale.
 TEST(Importdateien, PunktAuchUnterDeutschemLocale) {
     TempOrdner t;
-    bool deutsch = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    if (!deutsch && std::system(("localedef -i de_DE -f UTF-8 '" + (t.Pfad() / "de_DE.UTF-8").string() +
-                                 "' >/dev/null 2>&1")
-                                    .c_str()) == 0) {
-        // Built into a private folder when the system does not have it.
-        ::setenv("LOCPATH", t.Pfad().c_str(), 1);
-        deutsch = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    if (!deutsch) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    if (!test::SetzeDeutschesLocale(t.Pfad())) GTEST_SKIP() << "no German locale";
     std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.2f", 1.5);
@@ -275,8 +269,7 @@ TEST(Importdateien, PunktAuchUnterDeutschemLocale) {
     const auto zahl = LeseDbZahl("23.8000");
 
     std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
+    test::SetzeLocaleZurueck();
     EXPECT_EQ(position, "17,1001,ART-1,2,10.0000,19.00");
     EXPECT_EQ(versand, "17,1001,VERSAND,1,4.90,7.50");
     EXPECT_EQ(zahl, 23.8);
@@ -340,17 +333,21 @@ TEST(Importdateien, DateienWerdenGanzErsetzt) {
     // reader that has it open keeps reading the complete old file.
     SchreibeAtomar(t.Pfad() / "AE_1.adr", "alt\r\n");
     std::ifstream alterLeser(t.Pfad() / "AE_1.adr", std::ios::binary);
+#ifndef _WIN32
     struct stat vorher {};
     ASSERT_EQ(::stat((t.Pfad() / "AE_1.adr").c_str(), &vorher), 0);
+#endif
 
     import.Schreibe(t.Pfad(), "ae_1");
 
     EXPECT_EQ(Inhalt(t.Pfad() / "AE_1.adr"), import.Adresszeilen()[0] + "\r\n");
     EXPECT_EQ(Inhalt(t.Pfad() / "ae_1.BES"),
               "17,1001,A,1,1.0000,19.00\r\n17,1001,B,2\r\n17,1001,,1,4.90,19.00\r\n");
+#ifndef _WIN32  // Windows has no inode numbers; the old reader's content below shows the same
     struct stat nachher {};
     ASSERT_EQ(::stat((t.Pfad() / "AE_1.adr").c_str(), &nachher), 0);
     EXPECT_NE(vorher.st_ino, nachher.st_ino);  // replaced by rename, not rewritten in place
+#endif
     std::string alt((std::istreambuf_iterator<char>(alterLeser)), std::istreambuf_iterator<char>());
     EXPECT_EQ(alt, "alt\r\n");
 

@@ -1,6 +1,7 @@
 #include "tests/support/TestUmgebung.h"
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -120,6 +121,28 @@ std::optional<FtpTestDaten> TestFtp() {
     d.passwort = Umgebung("KOLMA_TEST_FTP_PASSWORD");
     d.wurzel = Umgebung("KOLMA_TEST_FTP_ROOT");
     return d;
+}
+
+bool SetzeDeutschesLocale(const fs::path& ordner) {
+#ifdef _WIN32
+    (void)ordner;
+    return std::setlocale(LC_ALL, "German_Germany.1252") != nullptr;
+#else
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) return true;
+    if (std::system(("localedef -i de_DE -f UTF-8 '" + (ordner / "de_DE.UTF-8").string() + "' >/dev/null 2>&1")
+                        .c_str()) != 0)
+        return false;
+    // built into a private folder when the system does not have it
+    ::setenv("LOCPATH", ordner.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+#endif
+}
+
+void SetzeLocaleZurueck() {
+    std::setlocale(LC_ALL, "C");
+#ifndef _WIN32
+    ::unsetenv("LOCPATH");
+#endif
 }
 
 }  // namespace kolma::test

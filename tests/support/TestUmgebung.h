@@ -73,6 +73,12 @@ std::vector<std::string> Tabellen(MyCon& con);
 // Checksums of the tables: equal checksums mean equal rows.
 std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std::string>& tabellen);
 
+// Switches the C library to a German locale (decimal comma); `ordner` takes a
+// locale built with localedef when the system has none. False when there is
+// none to be had. SetzeLocaleZurueck returns to "C".
+bool SetzeDeutschesLocale(const fs::path& ordner);
+void SetzeLocaleZurueck();
+
 }  // namespace kolma::test
 
 // Skips a test when the services are not running (scripts/test.sh starts them).
