@@ -32,11 +32,18 @@ bool IstDatei(const std::string& cp1252) {
 fs::path FindeOhneGross(const fs::path& ordner, std::string_view name) {
     std::error_code ec;
     const fs::path direkt = ordner / PfadAus(name);
-    if (fs::exists(direkt, ec)) return direkt;
+    const bool vorhanden = fs::exists(direkt, ec);
+    // Where the file system ignores letter case the name as asked finds the file
+    // too, but the entry's own name is the one that counts (it is shown, logged
+    // and replaced under that name).
+    if (vorhanden && NamenUnterscheidenGrossKlein()) return direkt;
+    fs::path ohneGross;
     for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
-        if (GleichOhneGross(TextAusPfad(it->path().filename()), name)) return it->path();
+        const fs::path eintrag = it->path().filename();
+        if (eintrag == direkt.filename()) return it->path();
+        if (ohneGross.empty() && GleichOhneGross(TextAusPfad(eintrag), name)) ohneGross = it->path();
     }
-    return direkt;
+    return ohneGross.empty() ? direkt : ohneGross;
 }
 
 std::optional<std::string> LeseDatei(const fs::path& pfad) {

@@ -12,6 +12,10 @@ namespace kolma {
 
 namespace fs = std::filesystem;
 
+// Whether the file system tells "Tisch.JPG" and "tisch.jpg" apart (Linux
+// yes; Windows no: there a name in other letter case finds the file too).
+bool NamenUnterscheidenGrossKlein();
+
 // Creates `pfad` empty (an existing file is emptied) with `rechte`. Windows
 // keeps the folder's inherited access rights; only "nobody may write" is
 // carried over there (the read-only attribute). False when it cannot be made.

@@ -8,6 +8,10 @@
 
 namespace kolma {
 
+bool NamenUnterscheidenGrossKlein() {
+    return true;
+}
+
 bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
     const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(rechte));
     if (fd < 0) return false;

@@ -13,6 +13,10 @@ namespace {
 constexpr DWORD kTeilen = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 }  // namespace
 
+bool NamenUnterscheidenGrossKlein() {
+    return false;
+}
+
 bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
     // Access rights come from the folder (a user's profile or the program's
     // folder); the POSIX write bits have only the read-only attribute as counterpart.

@@ -117,7 +117,7 @@ TEST(ExportCSVAction, ZweiFaelligeShopsTeilenSichEineDateiUndStartenNacheinander
 
     EXPECT_TRUE(fs::exists(k.Webexp() / "AE_11121530.txt"));
     ASSERT_EQ(lauf.starter.starts.size(), 2u);
-    EXPECT_EQ(lauf.starter.starts[0].programm, k.Osc() / "KOLMASHOP");
+    EXPECT_EQ(lauf.starter.starts[0].programm, k.Osc() / Programmdateiname("KOLMASHOP"));
     EXPECT_EQ(lauf.starter.starts[0].argumente, (std::vector<std::string>{"AE_11121530", "AS", "erster"}));
     EXPECT_EQ(lauf.starter.starts[1].argumente, (std::vector<std::string>{"AE_11121530", "AS", "Zweiter"}));
     EXPECT_EQ(lauf.starter.grenzen[0], std::chrono::hours(2));  // the default limit of a run
@@ -336,7 +336,7 @@ TEST(ExportCSVAction, EinFehlgeschlagenerStartUebergehtNurDiesenShop) {
     EXPECT_EQ(lauf.starter.starts[1].argumente.back(), "B");
     EXPECT_TRUE(lauf.anzeige.meldungen.empty());
     EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : KOLMASHOP konnte nicht gestartet werden : " +
-                                  TextAusPfad(k.Osc() / "KOLMASHOP") + " : No such file or directory"),
+                                  TextAusPfad(k.Osc() / Programmdateiname("KOLMASHOP")) + " : No such file or directory"),
               std::string::npos);
 }
 
