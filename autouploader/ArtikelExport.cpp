@@ -91,9 +91,12 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
     const std::size_t nummer = dbf.FeldIndex("NUMMER");
     const std::size_t artikel = dbf.FeldIndex("ARTIKEL");
 
+    // The picture's full path as the system writes paths: "\" on Windows.
+    const char trenner = static_cast<char>(fs::path::preferred_separator);
     std::string ordnerText = TextAusPfad(kolmaOrdner);
-    while (ordnerText.size() > 1 && ordnerText.back() == '/') ordnerText.pop_back();
-    const std::string bildordner = ordnerText + "/WEBBILD/";
+    while (ordnerText.size() > 1 && (ordnerText.back() == '/' || ordnerText.back() == trenner))
+        ordnerText.pop_back();
+    const std::string bildordner = ordnerText + trenner + "WEBBILD" + trenner;
 
     const long long anzahl = dbf.Satzanzahl();
     const long long intervall = FortschrittsIntervall(anzahl);

@@ -22,7 +22,8 @@ BOOL WINAPI BeiKonsolenereignis(DWORD ereignis) {
             gVerlangt = true;
             // Closing, logoff and shutdown end the process once the handler
             // returns: a short grace lets the run reach its next safe point.
-            if (ereignis == CTRL_CLOSE_EVENT || ereignis == CTRL_LOGOFF_EVENT || ereignis == CTRL_SHUTDOWN_EVENT)
+            if (ereignis == CTRL_CLOSE_EVENT || ereignis == CTRL_LOGOFF_EVENT ||
+                ereignis == CTRL_SHUTDOWN_EVENT)
                 Sleep(4000);
             return TRUE;
         default:

@@ -45,14 +45,16 @@ std::string_view AutostartEndung() {
     return ".desktop";
 }
 
-bool SchreibeAutostarteintrag(const fs::path& ziel, const fs::path& verknuepfung, std::string_view beschreibung) {
+bool SchreibeAutostarteintrag(const fs::path& ziel, const fs::path& verknuepfung,
+                              std::string_view beschreibung) {
     try {
         fs::create_directories(verknuepfung.parent_path());
         // Desktop entries are UTF-8, like the file names on disk.
         const std::string inhalt =
             "[Desktop Entry]\nType=Application\nName=" + EineZeile(Utf8(verknuepfung.stem())) +
-            "\nComment=" + EineZeile(Cp1252NachUtf8(beschreibung)) + "\nExec=" + EineZeile(ExecWert(Utf8(ziel))) +
-            "\nPath=" + EineZeile(Utf8(ziel.parent_path())) + "/\nTerminal=false\n";
+            "\nComment=" + EineZeile(Cp1252NachUtf8(beschreibung)) +
+            "\nExec=" + EineZeile(ExecWert(Utf8(ziel))) + "\nPath=" + EineZeile(Utf8(ziel.parent_path())) +
+            "/\nTerminal=false\n";
         SchreibeAtomar(verknuepfung, inhalt);
         return true;
     } catch (const std::exception&) {

@@ -28,7 +28,8 @@ struct ComZeiger {
 fs::path AutostartOrdner() {
     wchar_t* ordner = nullptr;
     fs::path r;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Startup, 0, nullptr, &ordner)) && ordner) r = fs::path(ordner);
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Startup, 0, nullptr, &ordner)) && ordner)
+        r = fs::path(ordner);
     CoTaskMemFree(ordner);
     return r;
 }
@@ -37,7 +38,8 @@ std::string_view AutostartEndung() {
     return ".lnk";
 }
 
-bool SchreibeAutostarteintrag(const fs::path& ziel, const fs::path& verknuepfung, std::string_view beschreibung) {
+bool SchreibeAutostarteintrag(const fs::path& ziel, const fs::path& verknuepfung,
+                              std::string_view beschreibung) {
     std::error_code ec;
     fs::create_directories(verknuepfung.parent_path(), ec);
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -8,7 +8,8 @@ bool BildschirmVorhanden() {
     // A service runs on a window station nobody sees.
     const HWINSTA station = GetProcessWindowStation();
     USEROBJECTFLAGS flags{};
-    if (!station || !GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr)) return true;
+    if (!station || !GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr))
+        return true;
     return (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 

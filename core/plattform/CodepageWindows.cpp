@@ -27,7 +27,8 @@ char CodepageWandler::Einzelbyte(unsigned char b) const {
         return '?';
     char aus = 0;
     BOOL ersetzt = FALSE;
-    if (WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &breit, 1, &aus, 1, nullptr, &ersetzt) != 1 || ersetzt)
+    if (WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &breit, 1, &aus, 1, nullptr, &ersetzt) != 1 ||
+        ersetzt)
         return '?';
     return aus;
 }
@@ -41,7 +42,8 @@ std::string CodepageWandler::NachCp1252(std::string_view text) const {
     for (const wchar_t c : breit) {
         char aus = 0;
         BOOL ersetzt = FALSE;
-        const bool ok = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &c, 1, &aus, 1, nullptr, &ersetzt) == 1;
+        const bool ok =
+            WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &c, 1, &aus, 1, nullptr, &ersetzt) == 1;
         r.push_back(ok && !ersetzt ? aus : '?');
     }
     return r;

@@ -13,7 +13,8 @@ bool NamenUnterscheidenGrossKlein() {
 }
 
 bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
-    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(rechte));
+    const int fd =
+        ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(rechte));
     if (fd < 0) return false;
     ::close(fd);
     return true;

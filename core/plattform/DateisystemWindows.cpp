@@ -49,8 +49,8 @@ std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
 
 namespace {
 Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
-    const HANDLE h = CreateFileW(sperrdatei.c_str(), GENERIC_READ | GENERIC_WRITE, kTeilen, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(sperrdatei.c_str(), GENERIC_READ | GENERIC_WRITE, kTeilen, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return kKeineSperre;
     OVERLAPPED bereich{};
     // the first byte stands for the whole file; LockFileEx waits while another holds it

@@ -28,8 +28,8 @@ struct Laufzeitgrenze {
 
 // Arguments are cp1252 texts; they reach the program as the system's command
 // line carries them (UTF-8 on Linux, UTF-16 on Windows).
-Programmende StarteKindUndWarte(const std::filesystem::path& programm, const std::vector<std::string>& argumente,
-                                const Laufzeitgrenze& grenze);
+Programmende StarteKindUndWarte(const std::filesystem::path& programm,
+                                const std::vector<std::string>& argumente, const Laufzeitgrenze& grenze);
 
 // Why a program could not be started, in German, for a system error number.
 std::string StartfehlerText(int fehlernummer);

@@ -98,7 +98,8 @@ Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std:
 
     // The standard handles go to the program (its messages reach our caller),
     // nothing else of this process.
-    HANDLE std3[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)};
+    HANDLE std3[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                      GetStdHandle(STD_ERROR_HANDLE)};
     HANDLE erben[3];
     DWORD anzahl = 0;
     for (HANDLE h : std3) {
@@ -110,9 +111,10 @@ Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std:
     InitializeProcThreadAttributeList(nullptr, 1, 0, &groesse);
     std::unique_ptr<char[]> speicher(new char[groesse]);
     auto* liste = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(speicher.get());
-    const bool listeOk = InitializeProcThreadAttributeList(liste, 1, 0, &groesse) &&
-                         (anzahl == 0 || UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, erben,
-                                                                   anzahl * sizeof(HANDLE), nullptr, nullptr));
+    const bool listeOk =
+        InitializeProcThreadAttributeList(liste, 1, 0, &groesse) &&
+        (anzahl == 0 || UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, erben,
+                                                  anzahl * sizeof(HANDLE), nullptr, nullptr));
 
     STARTUPINFOEXW start{};
     start.StartupInfo.cb = sizeof start;
@@ -125,8 +127,9 @@ Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std:
     // Suspended until it is in the job; a process group of its own receives Ctrl+Break at the limit.
     const DWORD flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT |
                         (start.lpAttributeList ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    const BOOL ok = CreateProcessW(programm.c_str(), zeile.data(), nullptr, nullptr, anzahl > 0 ? TRUE : FALSE,
-                                   flags, nullptr, nullptr, &start.StartupInfo, &pi);
+    const BOOL ok =
+        CreateProcessW(programm.c_str(), zeile.data(), nullptr, nullptr, anzahl > 0 ? TRUE : FALSE, flags,
+                       nullptr, nullptr, &start.StartupInfo, &pi);
     const DWORD startfehler = ok ? 0 : GetLastError();
     if (listeOk) DeleteProcThreadAttributeList(liste);
     if (!ok) {
@@ -139,7 +142,8 @@ Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std:
     ResumeThread(pi.hThread);
     ende.gestartet = true;
 
-    if (grenze.laufzeit > std::chrono::milliseconds::zero() && !WarteBis(pi.hProcess, Takt::now() + grenze.laufzeit)) {
+    if (grenze.laufzeit > std::chrono::milliseconds::zero() &&
+        !WarteBis(pi.hProcess, Takt::now() + grenze.laufzeit)) {
         ende.abgebrochen = true;
         // Ctrl+Break asks a console program sharing our console to end at its
         // next safe point; after the grace period the whole group is ended.

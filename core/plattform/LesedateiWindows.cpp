@@ -15,8 +15,9 @@ HANDLE Griff(std::intptr_t g) {
 
 Lesedatei::Lesedatei(const std::filesystem::path& pfad) {
     // KOLMA may write the file while it is read: sharing for writing too.
-    const HANDLE h = CreateFileW(pfad.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(pfad.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         fehler_ = WindowsFehlertext(GetLastError());
         return;

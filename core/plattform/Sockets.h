@@ -65,9 +65,9 @@ bool IstAbgebrocheneVerbindung(int fehler);
 // What a wait looks for on a socket, and what it found.
 struct SocketWarten {
     Socket socket = kKeinSocket;
-    bool lesen = false;       // data, the end of the stream, or a connection to accept
-    bool schreiben = false;   // room to send
-    bool bereit = false;      // set by WarteAufSockets
+    bool lesen = false;      // data, the end of the stream, or a connection to accept
+    bool schreiben = false;  // room to send
+    bool bereit = false;     // set by WarteAufSockets
 };
 // Waits up to `dauer` until one of the sockets is ready. The number of ready
 // sockets, 0 after `dauer`, -1 on failure (LetzterSocketfehler).

@@ -59,8 +59,10 @@ unsigned SocketAdresse::Port() const {
 
 SocketAdresse SocketAdresse::MitPort(unsigned port) const {
     SocketAdresse a = *this;
-    if (IstIpv4()) reinterpret_cast<sockaddr_in*>(a.roh.data())->sin_port = htons(static_cast<uint16_t>(port));
-    if (IstIpv6()) reinterpret_cast<sockaddr_in6*>(a.roh.data())->sin6_port = htons(static_cast<uint16_t>(port));
+    if (IstIpv4())
+        reinterpret_cast<sockaddr_in*>(a.roh.data())->sin_port = htons(static_cast<uint16_t>(port));
+    if (IstIpv6())
+        reinterpret_cast<sockaddr_in6*>(a.roh.data())->sin6_port = htons(static_cast<uint16_t>(port));
     return a;
 }
 
@@ -162,7 +164,8 @@ bool IstAbgebrocheneVerbindung(int fehler) {
 int WarteAufSockets(std::span<SocketWarten> sockets, std::chrono::milliseconds dauer) {
     std::vector<pollfd> p;
     for (const auto& s : sockets)
-        p.push_back({Fd(s.socket), static_cast<short>((s.lesen ? POLLIN : 0) | (s.schreiben ? POLLOUT : 0)), 0});
+        p.push_back(
+            {Fd(s.socket), static_cast<short>((s.lesen ? POLLIN : 0) | (s.schreiben ? POLLOUT : 0)), 0});
     const int rc =
         ::poll(p.data(), p.size(), static_cast<int>(std::clamp<long long>(dauer.count(), 0, 1 << 30)));
     for (std::size_t i = 0; i < sockets.size(); ++i) sockets[i].bereit = rc > 0 && p[i].revents != 0;

@@ -77,7 +77,8 @@ unsigned SocketAdresse::Port() const {
 SocketAdresse SocketAdresse::MitPort(unsigned port) const {
     SocketAdresse a = *this;
     if (IstIpv4()) reinterpret_cast<sockaddr_in*>(a.roh.data())->sin_port = htons(static_cast<u_short>(port));
-    if (IstIpv6()) reinterpret_cast<sockaddr_in6*>(a.roh.data())->sin6_port = htons(static_cast<u_short>(port));
+    if (IstIpv6())
+        reinterpret_cast<sockaddr_in6*>(a.roh.data())->sin6_port = htons(static_cast<u_short>(port));
     return a;
 }
 

@@ -8,10 +8,10 @@
 namespace kolma {
 
 struct Betriebssystem {
-    std::string name;          // "Debian GNU/Linux 12 (bookworm)", "Windows 10 Pro" (UTF-8)
-    std::string kernel;        // "Linux 6.1.0-18-amd64", "Windows 10.0.19045"
-    std::string kernelBuild;   // "#1 SMP ... Debian 6.1.76-1", "19045"
-    std::string rechnername;   // the computer's name
+    std::string name;         // "Debian GNU/Linux 12 (bookworm)", "Windows 10 Pro" (UTF-8)
+    std::string kernel;       // "Linux 6.1.0-18-amd64", "Windows 10.0.19045"
+    std::string kernelBuild;  // "#1 SMP ... Debian 6.1.76-1", "19045"
+    std::string rechnername;  // the computer's name
 };
 
 // The kernel, its build and the computer's name (the name of the system only

@@ -32,12 +32,12 @@ Betriebssystem LeseBetriebssystem() {
     OSVERSIONINFOEXW v{};
     v.dwOSVersionInfoSize = sizeof v;
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    const auto rtl = ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(
-                                 GetProcAddress(ntdll, "RtlGetVersion")))
+    const auto rtl = ntdll ? reinterpret_cast<RtlGetVersionFn>(
+                                 reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
                            : nullptr;
     if (rtl && rtl(&v) == 0) {
-        b.kernel = "Windows " + std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
-                   std::to_string(v.dwBuildNumber);
+        b.kernel = "Windows " + std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) +
+                   "." + std::to_string(v.dwBuildNumber);
         b.kernelBuild = std::to_string(v.dwBuildNumber);
     }
     const wchar_t* version = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
@@ -47,7 +47,8 @@ Betriebssystem LeseBetriebssystem() {
         b.name = "Windows";
     wchar_t rechner[MAX_COMPUTERNAME_LENGTH + 1];
     DWORD laenge = MAX_COMPUTERNAME_LENGTH + 1;
-    if (GetComputerNameW(rechner, &laenge)) b.rechnername = CodepageAusBreit(std::wstring_view(rechner, laenge), CP_UTF8);
+    if (GetComputerNameW(rechner, &laenge))
+        b.rechnername = CodepageAusBreit(std::wstring_view(rechner, laenge), CP_UTF8);
     return b;
 }
 
@@ -55,7 +56,8 @@ std::optional<Speicherdaten> LeseSpeicher() {
     MEMORYSTATUSEX m{};
     m.dwLength = sizeof m;
     if (!GlobalMemoryStatusEx(&m)) return std::nullopt;
-    return Speicherdaten{static_cast<long long>(m.ullTotalPhys / 1024), static_cast<long long>(m.ullAvailPhys / 1024)};
+    return Speicherdaten{static_cast<long long>(m.ullTotalPhys / 1024),
+                         static_cast<long long>(m.ullAvailPhys / 1024)};
 }
 
 std::optional<std::string> LeseProzessorname() {

@@ -19,20 +19,20 @@ std::string CodepageAusBreit(std::wstring_view text, unsigned codepage) {
                                       nullptr, nullptr);
     std::string r(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     if (n > 0)
-        WideCharToMultiByte(codepage, 0, text.data(), static_cast<int>(text.size()), r.data(), n, nullptr, nullptr);
+        WideCharToMultiByte(codepage, 0, text.data(), static_cast<int>(text.size()), r.data(), n, nullptr,
+                            nullptr);
     return r;
 }
 
 std::string WindowsFehlertext(unsigned long fehler) {
     wchar_t* puffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, fehler, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                   reinterpret_cast<wchar_t*>(&puffer), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        fehler, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&puffer), 0, nullptr);
     std::wstring text = n > 0 && puffer ? std::wstring(puffer, n) : std::wstring();
     if (puffer) LocalFree(puffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                             text.back() == L'.'))
+    while (!text.empty() &&
+           (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
         text.pop_back();
     if (text.empty()) return "Systemfehler " + std::to_string(fehler);
     return CodepageAusBreit(text, CP_UTF8);

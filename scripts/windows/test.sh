@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows (scripts/windows/build.sh) and runs every engine
 # test program under wine64 against the private MariaDB and FTP services
-# (started here when they do not run, like scripts/test.sh). The programs
-# left out on Windows are listed with their reason in tests/windows/ausnahmen.txt.
+# (started here when they do not run, like scripts/test.sh), then the end-to-end
+# comparison tests/windows/ende_zu_ende.sh (which needs the Linux build in
+# build/). The programs left out on Windows are listed with their reason in
+# tests/windows/ausnahmen.txt.
 # The last line is "<n> passed, <n> failed, <n> excluded"; the exit code is
 # non-zero when a program failed or did not run.
 # Environment: BUILD_DIR (default build-windows), WINE (default /usr/lib/wine/wine64),
@@ -76,6 +78,27 @@ for name in "${programme[@]}"; do
         grep -E '^\[  FAILED|Failure|error' "$protokolle/$name.log" | head -20 || true
     fi
 done
+
+# End to end: the demo's upload and order download under wine against the same on Linux.
+if [ $# -eq 0 ]; then
+    name=windows_ende_zu_ende
+    start=$(date +%s)
+    set +e
+    BUILD_DIR=build bash scripts/build.sh --target KOLMASHOP KOLMASHOPAU kolma_demodaten_programm \
+        >"$protokolle/$name.log" 2>&1 &&
+        LINUX_BUILD_DIR=build WINDOWS_BUILD_DIR=$BUILD_DIR bash tests/windows/ende_zu_ende.sh >>"$protokolle/$name.log" 2>&1
+    rc=$?
+    set -e
+    grep '^e2e' "$protokolle/$name.log" | sed 's/^/  /'
+    if [ $rc -eq 0 ]; then
+        bestanden=$((bestanden + 1))
+        echo "windows-test: $name ok ($(($(date +%s) - start)) s)"
+    else
+        gescheitert=$((gescheitert + 1))
+        gescheiterte+=("$name")
+        echo "windows-test: $name FAILED (exit $rc), $protokolle/$name.log"
+    fi
+fi
 
 ausgelassen=$(grep -c '^[a-z]' "$ausnahmen")
 echo "windows-test: left out on Windows (tests/windows/ausnahmen.txt):"

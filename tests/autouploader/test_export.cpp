@@ -168,19 +168,20 @@ TEST(ExportCSVAction, ZeilenformDerTransferdatei) {
     Lauf lauf(k);
     lauf.action.Ausfuehren();
 
-    const std::string kolma = TextAusPfad(k.Kolma());
+    // the picture with its full path as the system writes paths (backslashes on Windows)
+    const std::string webbild = TextAusPfad(k.Kolma() / "WEBBILD" / "");
     EXPECT_EQ(
         *LeseDatei(k.Webexp() / "AE_11121530.txt"),
         "\"Tisch\";\"4711\";100,500;95,000;0,000;0,000;0,000;0,000;19,000;10,000;0,000;0,000;0,000;2;0;0;0;"
         "\"Stk\";1,500;\"" +
-            kolma +
-            "/WEBBILD/Tisch.JPG\";\"M\xF6"
+            webbild +
+            "Tisch.JPG\";\"M\xF6"
             "bel\";\"\";\"\";\"\";\"\";\"\";-3,000;12,345;3;"
             "\"4001234567890\";\"Holz AG\";\"\";\"Ein Tisch.\"\r\n"
             "\"\";\"0816\";0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0,000;0;0;0;0;"
             "\"\";0,000;\"" +
-            kolma +
-            "/WEBBILD/\";\"\";\"\";\"\";\"\";\"\";\"\";0,000;0,000;0;"
+            webbild +
+            "\";\"\";\"\";\"\";\"\";\"\";\"\";0,000;0,000;0;"
             "\"\";\"\";\"\";\"\"\r\n");
 }
 
@@ -336,7 +337,8 @@ TEST(ExportCSVAction, EinFehlgeschlagenerStartUebergehtNurDiesenShop) {
     EXPECT_EQ(lauf.starter.starts[1].argumente.back(), "B");
     EXPECT_TRUE(lauf.anzeige.meldungen.empty());
     EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : KOLMASHOP konnte nicht gestartet werden : " +
-                                  TextAusPfad(k.Osc() / Programmdateiname("KOLMASHOP")) + " : No such file or directory"),
+                                  TextAusPfad(k.Osc() / Programmdateiname("KOLMASHOP")) +
+                                  " : No such file or directory"),
               std::string::npos);
 }
 

@@ -1,0 +1,131 @@
+// The platform seam on the system the tests run on (Linux natively, Windows
+// under wine): files, locks, positioned reads and starting a program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/Dateien.h"
+#include "core/plattform/Dateisystem.h"
+#include "core/plattform/Kindprozess.h"
+#include "core/plattform/Lesedatei.h"
+#include "core/plattform/Programmdatei.h"
+#include "core/plattform/Prozess.h"
+#include "tests/support/TestUmgebung.h"
+
+using namespace kolma;
+using kolma::test::TempOrdner;
+
+namespace {
+std::vector<std::string> Dateinamen(const fs::path& ordner) {
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner)) namen.push_back(TextAusPfad(e.path().filename()));
+    return namen;
+}
+}  // namespace
+
+// The lock file of a name with an umlaut carries the same name (it was once
+// written through the system's narrow code page and came out garbled).
+TEST(DateiSperre, SperrdateiTraegtDenNamenMitUmlaut) {
+    TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / PfadAus("Bestellübersicht.ADR");
+    EXPECT_EQ(DateiSperre::Sperrdatei(datei), ordner.Pfad() / PfadAus(".Bestellübersicht.ADR.lock"));
+    {
+        DateiSperre sperre(datei);
+        EXPECT_EQ(Dateinamen(ordner.Pfad()), std::vector<std::string>{".Bestellübersicht.ADR.lock"});
+        // held: nobody else gets it meanwhile
+        EXPECT_EQ(VersucheSperreExklusiv(DateiSperre::Sperrdatei(datei)), kKeineSperre);
+    }
+    const Sperrgriff frei = VersucheSperreExklusiv(DateiSperre::Sperrdatei(datei));
+    EXPECT_NE(frei, kKeineSperre);
+    GibSperreFrei(frei);
+}
+
+TEST(Plattform, ErsetzeDateiNimmtDenPlatzEinerVorhandenen) {
+    TempOrdner ordner;
+    SchreibeAtomar(ordner.Pfad() / "alt.txt", "alt");
+    SchreibeAtomar(ordner.Pfad() / "neu.tmp", "neu");
+    EXPECT_FALSE(ErsetzeDatei(ordner.Pfad() / "neu.tmp", ordner.Pfad() / "alt.txt"));
+    EXPECT_EQ(LeseDatei(ordner.Pfad() / "alt.txt"), "neu");
+    EXPECT_FALSE(fs::exists(ordner.Pfad() / "neu.tmp"));
+    EXPECT_TRUE(ErsetzeDatei(ordner.Pfad() / "fehlt.tmp", ordner.Pfad() / "alt.txt"));
+}
+
+TEST(Plattform, LesedateiLiestAnJederStelle) {
+    TempOrdner ordner;
+    SchreibeAtomar(ordner.Pfad() / "d.bin", "0123456789");
+    const Lesedatei d(ordner.Pfad() / "d.bin");
+    ASSERT_TRUE(d.Offen());
+    EXPECT_EQ(d.Groesse(), 10u);
+    char puffer[8] = {};
+    EXPECT_EQ(d.LeseAn(puffer, 4, 6), 4u);
+    EXPECT_EQ(std::string(puffer, 4), "6789");
+    EXPECT_EQ(d.LeseAn(puffer, 8, 8), 2u);  // the end of the file
+    EXPECT_EQ(d.LeseAn(puffer, 8, 20), 0u);
+    EXPECT_EQ(d.LeseAn(puffer, 2, 0), 2u);  // no shared position: the start again
+    EXPECT_EQ(std::string(puffer, 2), "01");
+    EXPECT_TRUE(d.Fehler().empty());
+    const Lesedatei fehlt(ordner.Pfad() / "fehlt.bin");
+    EXPECT_FALSE(fehlt.Offen());
+    EXPECT_FALSE(fehlt.Fehler().empty());
+}
+
+TEST(Plattform, ProzessLaeuftNurSolangeErLaeuft) {
+    EXPECT_TRUE(ProzessLaeuft(EigeneProzessnummer()));
+    EXPECT_FALSE(ProzessLaeuft(0));
+    EXPECT_FALSE(ProzessLaeuft(-5));
+}
+
+// Every argument reaches the started program unchanged: blanks, quotes,
+// backslashes before quotes and at the end, empty ones, umlauts (Windows
+// builds one command line from them, which the program splits again).
+TEST(Kindprozess, ArgumenteKommenUnveraendertAn) {
+    TempOrdner ordner;
+    const fs::path programm = fs::path(KOLMA_KINDPROGRAMM);
+    const std::string ziel = TextAusPfad(ordner.Pfad() / "argumente.txt");
+    const std::vector<std::string> argumente = {"AE_11121530",
+                                                "AS",
+                                                "Demo Shop",
+                                                "",
+                                                "mit \"Zitat\"",
+                                                "C:\\Pfad mit Leer\\",
+                                                "\\\\server\\teil",
+                                                "a\\\"b",
+                                                "\\",
+                                                "Bestellübersicht",
+                                                "%PATH%",
+                                                "a&b|c",
+                                                "^x"};
+    std::vector<std::string> aufruf = {ziel};
+    aufruf.insert(aufruf.end(), argumente.begin(), argumente.end());
+    const Programmende ende = StarteKindUndWarte(programm, aufruf, Laufzeitgrenze{});
+    ASSERT_TRUE(ende.gestartet) << ende.fehler;
+    EXPECT_EQ(ende.exitcode, 7);
+    EXPECT_FALSE(ende.abgebrochen);
+    std::string erwartet;
+    for (const auto& a : argumente) erwartet += a + "\n";
+    EXPECT_EQ(LeseDatei(ordner.Pfad() / "argumente.txt"), erwartet);
+}
+
+TEST(Kindprozess, GrenzeBeendetDasProgramm) {
+    TempOrdner ordner;
+    const auto beginn = std::chrono::steady_clock::now();
+    Laufzeitgrenze grenze;
+    grenze.laufzeit = std::chrono::milliseconds(300);
+    grenze.nachfrist = std::chrono::milliseconds(300);
+    const Programmende ende = StarteKindUndWarte(fs::path(KOLMA_KINDPROGRAMM),
+                                                 {TextAusPfad(ordner.Pfad() / "nie.txt"), "warte"}, grenze);
+    EXPECT_TRUE(ende.gestartet);
+    EXPECT_TRUE(ende.abgebrochen);
+    EXPECT_NE(ende.exitcode, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(30));
+    EXPECT_FALSE(fs::exists(ordner.Pfad() / "nie.txt"));
+}
+
+TEST(Kindprozess, FehlendesProgrammIstEinStartfehler) {
+    TempOrdner ordner;
+    const Programmende ende =
+        StarteKindUndWarte(ordner.Pfad() / Programmdateiname("fehlt"), {}, Laufzeitgrenze{});
+    EXPECT_FALSE(ende.gestartet);
+    EXPECT_EQ(ende.fehler, "Die Programmdatei wurde nicht gefunden.");
+}
