@@ -1,23 +1,152 @@
 #include "tests/support/Prozess.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+extern char** environ;
+#endif
 
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
-
-#include "tests/support/TestUmgebung.h"
+#include <thread>
 
 #include "core/Einstellungen.h"
-
-extern char** environ;
+#include "core/Text.h"
+#include "core/plattform/Programmdatei.h"
+#include "tests/support/TestUmgebung.h"
 
 namespace kolma::test {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Breit(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring r(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), r.data(), n);
+    return r;
+}
+
+// One argument as CommandLineToArgvW splits it again.
+std::wstring Quote(const std::wstring& a) {
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+    std::wstring r = L"\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t schraeg = 0;
+        while (i < a.size() && a[i] == L'\\') {
+            ++schraeg;
+            ++i;
+        }
+        if (i == a.size()) {
+            r.append(schraeg * 2, L'\\');
+            break;
+        }
+        r.append(a[i] == L'"' ? schraeg * 2 + 1 : schraeg, L'\\');
+        r.push_back(a[i]);
+    }
+    return r + L"\"";
+}
+
+std::string ErsetzeCrLf(const std::string& text) {
+    std::string r;
+    r.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        r.push_back(text[i]);
+    }
+    return r;
+}
+
+void LiesAlles(HANDLE h, std::string* ziel) {
+    char puffer[65536];
+    DWORD n = 0;
+    while (ReadFile(h, puffer, sizeof puffer, &n, nullptr) && n > 0) ziel->append(puffer, n);
+}
+
+}  // namespace
+
+// Arguments and environment values are UTF-8, as on a Linux command line.
+ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
+                               const std::map<std::string, std::string>& umgebung, int sekunden) {
+    SECURITY_ATTRIBUTES erben{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE ausLesen, ausSchreiben, fehlerLesen, fehlerSchreiben;
+    if (!CreatePipe(&ausLesen, &ausSchreiben, &erben, 0) ||
+        !CreatePipe(&fehlerLesen, &fehlerSchreiben, &erben, 0))
+        throw std::runtime_error("CreatePipe");
+    SetHandleInformation(ausLesen, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(fehlerLesen, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nichts = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &erben,
+                                OPEN_EXISTING, 0, nullptr);
+
+    std::wstring zeile = Quote(programm.wstring());
+    for (const auto& a : argumente) zeile += L" " + Quote(Breit(a));
+
+    std::map<std::wstring, std::wstring> env;
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* e = block; *e; e += wcslen(e) + 1) {
+            const std::wstring s(e);
+            const auto p = s.find(L'=', 1);
+            if (p != std::wstring::npos) env[s.substr(0, p)] = s.substr(p + 1);
+        }
+        FreeEnvironmentStringsW(block);
+    }
+    for (const auto& [k, v] : umgebung) env[Breit(k)] = Breit(v);
+    std::wstring envBlock;
+    for (const auto& [k, v] : env) envBlock += k + L"=" + v + L'\0';
+    envBlock += L'\0';
+
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = nichts;
+    start.hStdOutput = ausSchreiben;
+    start.hStdError = fehlerSchreiben;
+    PROCESS_INFORMATION pi{};
+    const BOOL ok = CreateProcessW(programm.c_str(), zeile.data(), nullptr, nullptr, TRUE,
+                                   CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, envBlock.data(),
+                                   nullptr, &start, &pi);
+    const DWORD startfehler = GetLastError();
+    CloseHandle(ausSchreiben);
+    CloseHandle(fehlerSchreiben);
+    CloseHandle(nichts);
+    if (!ok) {
+        CloseHandle(ausLesen);
+        CloseHandle(fehlerLesen);
+        throw std::runtime_error("CreateProcessW " + TextAusPfad(programm) + ": " +
+                                 std::to_string(startfehler));
+    }
+    ProzessErgebnis r;
+    std::thread aus(LiesAlles, ausLesen, &r.standardAusgabe);
+    std::thread fehler(LiesAlles, fehlerLesen, &r.fehlerAusgabe);
+    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(sekunden) * 1000) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 137);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    aus.join();
+    fehler.join();
+    // Standard error and output are text streams on Windows: "\n" goes out as
+    // CR LF. The tests compare lines, so they get them as on Linux.
+    for (std::string* text : {&r.standardAusgabe, &r.fehlerAusgabe}) *text = ErsetzeCrLf(*text);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    r.exitCode = static_cast<int>(code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(ausLesen);
+    CloseHandle(fehlerLesen);
+    return r;
+}
+
+#else
 
 ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
                                const std::map<std::string, std::string>& umgebung, int sekunden) {
@@ -95,14 +224,17 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
     return r;
 }
 
+#endif
+
 KolmaInstallation::KolmaInstallation(const fs::path& wurzel) : kolma_(wurzel / "KOLMA") {
     for (const char* ordner : {"WEBEXP", "WEBIMP", "WEBBILD", "HTML", "OSC/Webshops"}) {
         fs::create_directories(kolma_ / ordner);
     }
     SchreibeAtomar(kolma_ / "KOLMA.EXE", "");
     for (const char* name : {"KOLMASHOP", "KOLMASHOPAU"}) {
-        const fs::path quelle = fs::path(KOLMA_BIN_DIR) / name;
-        if (fs::exists(quelle)) fs::copy_file(quelle, Osc() / name, fs::copy_options::overwrite_existing);
+        const fs::path quelle = fs::path(KOLMA_BIN_DIR) / Programmdateiname(name);
+        if (fs::exists(quelle))
+            fs::copy_file(quelle, Osc() / Programmdateiname(name), fs::copy_options::overwrite_existing);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/Dateien.h"
 #include "core/MyCon.h"
+#include "core/plattform/Programmdatei.h"
 
 namespace kolma::test {
 
@@ -29,7 +30,8 @@ class KolmaInstallation {
     explicit KolmaInstallation(const fs::path& wurzel);
     const fs::path& Kolma() const { return kolma_; }
     fs::path Osc() const { return kolma_ / "OSC"; }
-    fs::path Programm(const std::string& name) const { return Osc() / name; }
+    // "KOLMASHOP" names KOLMASHOP.exe on Windows.
+    fs::path Programm(const std::string& name) const { return Osc() / Programmdateiname(name); }
     // Webshops/<name>.INI pointing to the test database (and FTP server when given).
     fs::path SchreibeShop(const std::string& name, const Verbindungsdaten& db, int shoptyp = 1) const;
 

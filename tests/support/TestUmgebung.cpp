@@ -27,8 +27,9 @@ std::string Zufall() {
 TempOrdner::TempOrdner() {
     // a new folder of our own: create_directory fails on a name that exists
     for (int versuch = 0;; ++versuch) {
-        const fs::path kandidat = fs::temp_directory_path() / ("kolma_test_" + std::to_string(EigeneProzessnummer()) +
-                                                               "_" + std::to_string(gZaehler++) + "_" + Zufall());
+        const fs::path kandidat =
+            fs::temp_directory_path() / ("kolma_test_" + std::to_string(EigeneProzessnummer()) + "_" +
+                                         std::to_string(gZaehler++) + "_" + Zufall());
         std::error_code ec;
         if (fs::create_directory(kandidat, ec)) {
             pfad_ = kandidat;
@@ -73,7 +74,8 @@ TestDatenbank::TestDatenbank(const std::string& fixture) {
     const auto server = TestServer();
     if (!server) throw std::runtime_error("KOLMA_TEST_DB_* not set");
     daten_ = *server;
-    daten_.datenbank = "kt_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gZaehler++) + "_" + Zufall();
+    daten_.datenbank =
+        "kt_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gZaehler++) + "_" + Zufall();
     {
         MyCon admin;
         admin.SetzeDaten(*server);
@@ -129,8 +131,9 @@ bool SetzeDeutschesLocale(const fs::path& ordner) {
     return std::setlocale(LC_ALL, "German_Germany.1252") != nullptr;
 #else
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) return true;
-    if (std::system(("localedef -i de_DE -f UTF-8 '" + (ordner / "de_DE.UTF-8").string() + "' >/dev/null 2>&1")
-                        .c_str()) != 0)
+    if (std::system(
+            ("localedef -i de_DE -f UTF-8 '" + (ordner / "de_DE.UTF-8").string() + "' >/dev/null 2>&1")
+                .c_str()) != 0)
         return false;
     // built into a private folder when the system does not have it
     ::setenv("LOCPATH", ordner.c_str(), 1);
