@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/plattform/Lesedatei.h"
 #include "autouploader/Zeichensatz.h"
 #include "core/Dateien.h"
+#include "core/plattform/Lesedatei.h"
 
 namespace kolma {
 

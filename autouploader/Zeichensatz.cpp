@@ -34,13 +34,15 @@ int CodepageAusSprachtreiber(std::uint8_t sprachtreiber) {
 Zeichensatz::Zeichensatz(int codepage) : codepage_(codepage) {
     if (codepage == 0 || codepage == 1252) return;
     const CodepageWandler wandler(codepage);
-    if (!wandler.Bekannt()) return;  // unknown to the system: taken as ANSI, like an identifier without an entry
+    if (!wandler.Bekannt())
+        return;  // unknown to the system: taken as ANSI, like an identifier without an entry
     if (!wandler.Einbyte()) {
         art_ = Art::Mehrbyte;  // lead bytes: translated text by text
         return;
     }
     art_ = Art::Tabelle;
-    for (int b = 0; b < 256; ++b) tabelle_[static_cast<std::size_t>(b)] = wandler.Einzelbyte(static_cast<unsigned char>(b));
+    for (int b = 0; b < 256; ++b)
+        tabelle_[static_cast<std::size_t>(b)] = wandler.Einzelbyte(static_cast<unsigned char>(b));
 }
 
 std::string Zeichensatz::NachAnsi(std::string_view text) const {

@@ -438,7 +438,8 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
     Beschaeftigt b(*this);
     Sichere();
     Lesedatei datei(lokal);
-    if (!datei) throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + datei.Fehler());
+    if (!datei)
+        throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + datei.Fehler());
     const std::uint64_t groesse = datei.Groesse();
     // The stall limit plus the time of the size at the lowest rate taken: a
     // server that takes a few bytes now and then cannot keep the run for ever.
@@ -453,7 +454,8 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
             const std::size_t n = datei.LeseAn(puffer_.data(), puffer_.size(), versatz);
             if (n == 0) {
                 if (!datei.Fehler().empty())
-                    throw FtpFehler("Datei " + TextAusPfad(lokal) + " kann nicht gelesen werden : " + datei.Fehler());
+                    throw FtpFehler("Datei " + TextAusPfad(lokal) +
+                                    " kann nicht gelesen werden : " + datei.Fehler());
                 break;
             }
             versatz += n;
@@ -540,8 +542,8 @@ void FTPCon::AktivTransfer(std::string_view befehl, std::string_view argument, c
 
 void FTPCon::PassivTransfer(std::string_view befehl, std::string_view argument, const Datenarbeit& arbeit) {
     const bool http = NutztHttpProxy(einstellungen_);
-    const bool erweitert = http ? einstellungen_.server.find(':') != std::string::npos
-                                : steuerung_.Gegenstelle().IstIpv6();
+    const bool erweitert =
+        http ? einstellungen_.server.find(':') != std::string::npos : steuerung_.Gegenstelle().IstIpv6();
     const FtpAntwort a = Erwarte(erweitert ? "EPSV" : "PASV");
     const auto port = erweitert ? EpsvPort(a.zeilen.front()) : PasvPort(a.zeilen.front());
     if (!port)

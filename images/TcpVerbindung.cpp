@@ -182,7 +182,8 @@ void TcpVerbindung::Schliesse() {
 
 SocketAdresse TcpVerbindung::Lokal() const {
     SocketAdresse a;
-    if (!LokaleAdresse(fd_, a)) throw FtpFehler("Lokale Adresse unbekannt : " + Fehlertext(LetzterSocketfehler()));
+    if (!LokaleAdresse(fd_, a))
+        throw FtpFehler("Lokale Adresse unbekannt : " + Fehlertext(LetzterSocketfehler()));
     return a;
 }
 
@@ -225,7 +226,8 @@ TcpVerbindung TcpLauscher::Annehme(std::chrono::milliseconds frist) {
         SocketWarten w[1] = {{fd_, true, false}};
         const int rc = WarteAufSockets(w, rest);
         if (rc < 0 && !IstUnterbrechung(LetzterSocketfehler()))
-            throw FtpFehler("Warten auf Datenverbindung fehlgeschlagen : " + Fehlertext(LetzterSocketfehler()));
+            throw FtpFehler("Warten auf Datenverbindung fehlgeschlagen : " +
+                            Fehlertext(LetzterSocketfehler()));
         if (rc <= 0) continue;
         const Socket s = NimmVerbindungAn(fd_);
         if (s != kKeinSocket) return TcpVerbindung(s);

@@ -48,7 +48,6 @@ class SystemAutostartgruppe : public Autostartgruppe {
 // The group of this system.
 std::unique_ptr<Autostartgruppe> SystemAutostart();
 
-
 // Whether the entry's shortcut exists (never throws).
 bool IstEingetragen(const Autostartgruppe& gruppe, const Autostarteintrag& eintrag);
 // Creates the entry's shortcut to programmOrdner/<programm>; whether that program exists is not looked at.

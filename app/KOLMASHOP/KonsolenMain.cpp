@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     HeadlessPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
-    const LaufErgebnis r = FuehreLaufAus(
-        dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneFenster); });
+    const LaufErgebnis r =
+        FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneFenster); });
     if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
         person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
     }

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         kolma::MeldeAufStderr("Fehler", kLaeuftBereits);
         return 0;
     }
-    const int ergebnis = modus == "--once" ? kolma::FuehreEinmalAus(ordner) : kolma::FuehreDauerhaftAus(ordner);
+    const int ergebnis =
+        modus == "--once" ? kolma::FuehreEinmalAus(ordner) : kolma::FuehreDauerhaftAus(ordner);
     kolma::GibSperreFrei(sperre);
     return ergebnis;
 }
