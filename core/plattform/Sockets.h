@@ -55,8 +55,8 @@ long long SendeAufSocket(Socket s, const char* daten, std::size_t laenge, bool o
 long long EmpfangeVonSocket(Socket s, char* ziel, std::size_t laenge);
 bool LokaleAdresse(Socket s, SocketAdresse& a);
 bool GegenAdresse(Socket s, SocketAdresse& a);
-// Binds to `lokal` and listens (one waiting connection).
-bool LauscheAuf(Socket s, const SocketAdresse& lokal);
+// Binds to `lokal` and listens (`warteschlange` connections may wait).
+bool LauscheAuf(Socket s, const SocketAdresse& lokal, int warteschlange = 1);
 // Accepts a waiting connection; kKeinSocket on failure.
 Socket NimmVerbindungAn(Socket lauscher);
 // A connection that went away before NimmVerbindungAn took it: wait for the next.

@@ -148,8 +148,9 @@ bool GegenAdresse(Socket s, SocketAdresse& a) {
     return ok;
 }
 
-bool LauscheAuf(Socket s, const SocketAdresse& lokal) {
-    return ::bind(Fd(s), Sa(lokal), static_cast<socklen_t>(lokal.laenge)) == 0 && ::listen(Fd(s), 1) == 0;
+bool LauscheAuf(Socket s, const SocketAdresse& lokal, int warteschlange) {
+    return ::bind(Fd(s), Sa(lokal), static_cast<socklen_t>(lokal.laenge)) == 0 &&
+           ::listen(Fd(s), warteschlange) == 0;
 }
 
 Socket NimmVerbindungAn(Socket lauscher) {

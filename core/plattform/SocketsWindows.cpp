@@ -181,8 +181,8 @@ bool GegenAdresse(Socket s, SocketAdresse& a) {
     return ok;
 }
 
-bool LauscheAuf(Socket s, const SocketAdresse& lokal) {
-    return ::bind(S(s), Sa(lokal), static_cast<int>(lokal.laenge)) == 0 && ::listen(S(s), 1) == 0;
+bool LauscheAuf(Socket s, const SocketAdresse& lokal, int warteschlange) {
+    return ::bind(S(s), Sa(lokal), static_cast<int>(lokal.laenge)) == 0 && ::listen(S(s), warteschlange) == 0;
 }
 
 Socket NimmVerbindungAn(Socket lauscher) {

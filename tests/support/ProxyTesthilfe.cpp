@@ -1,13 +1,5 @@
 #include "tests/support/ProxyTesthilfe.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -16,28 +8,23 @@ namespace kolma::test {
 
 namespace {
 
-int VerbindeZiel(const std::string& host, unsigned port) {
-    addrinfo hinweis{};
-    hinweis.ai_family = AF_INET;
-    hinweis.ai_socktype = SOCK_STREAM;
-    addrinfo* adressen = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hinweis, &adressen) != 0) return -1;
-    int s = -1;
-    for (addrinfo* a = adressen; a && s < 0; a = a->ai_next) {
-        s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
-        if (s >= 0 && connect(s, a->ai_addr, a->ai_addrlen) != 0) {
-            close(s);
-            s = -1;
-        }
+// Through the platform's sockets (core/plattform/Sockets.h): the proxy runs on Windows too.
+Socket VerbindeZiel(const std::string& host, unsigned port) {
+    std::string fehler;
+    for (const SocketAdresse& a : LoeseAuf(host, port, fehler)) {
+        if (!a.IstIpv4()) continue;
+        const Socket s = NeuerTcpSocket(a);
+        if (s == kKeinSocket) continue;
+        if (VerbindeSocket(s, a)) return s;
+        SchliesseSocket(s);
     }
-    freeaddrinfo(adressen);
-    return s;
+    return kKeinSocket;
 }
 
-bool SchreibeAlles(int s, const char* daten, std::size_t n) {
+bool SchreibeAlles(Socket s, const char* daten, std::size_t n) {
     while (n > 0) {
-        const ssize_t w = send(s, daten, n, MSG_NOSIGNAL);
-        if (w < 0 && errno == EINTR) continue;
+        const long long w = SendeAufSocket(s, daten, n, false);
+        if (w < 0 && IstUnterbrechung(LetzterSocketfehler())) continue;
         if (w <= 0) return false;
         daten += w;
         n -= static_cast<std::size_t>(w);
@@ -45,24 +32,33 @@ bool SchreibeAlles(int s, const char* daten, std::size_t n) {
     return true;
 }
 
+SocketAdresse Loopback() {
+    std::string fehler;
+    const auto adressen = LoeseAuf("127.0.0.1", 0, fehler);
+    if (adressen.empty()) throw std::runtime_error("TestProxy: " + fehler);
+    return adressen.front();
+}
+
 }  // namespace
 
 TestProxy::TestProxy(std::string zielHost, unsigned zielPort)
     : zielHost_(std::move(zielHost)), zielPort_(zielPort) {
-    hoerer_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int ja = 1;
-    setsockopt(hoerer_, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    adresse.sin_port = 0;
-    socklen_t laenge = sizeof adresse;
-    if (hoerer_ < 0 || bind(hoerer_, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
-        listen(hoerer_, 16) != 0 ||
-        getsockname(hoerer_, reinterpret_cast<sockaddr*>(&adresse), &laenge) != 0 || pipe(wecker_) != 0) {
-        throw std::runtime_error(std::string("TestProxy: ") + std::strerror(errno));
-    }
-    port_ = ntohs(adresse.sin_port);
+    const SocketAdresse lokal = Loopback();
+    hoerer_ = NeuerTcpSocket(lokal);
+    SocketAdresse adresse;
+    if (hoerer_ == kKeinSocket || !LauscheAuf(hoerer_, lokal, 16) || !LokaleAdresse(hoerer_, adresse))
+        throw std::runtime_error("TestProxy: " + SocketfehlerText(LetzterSocketfehler()));
+    port_ = adresse.Port();
+    // the waking pair: a second listener, connected to itself
+    const Socket wecker = NeuerTcpSocket(lokal);
+    SocketAdresse weckadresse;
+    if (wecker == kKeinSocket || !LauscheAuf(wecker, lokal) || !LokaleAdresse(wecker, weckadresse))
+        throw std::runtime_error("TestProxy: " + SocketfehlerText(LetzterSocketfehler()));
+    wecker_[1] = NeuerTcpSocket(lokal);
+    if (!VerbindeSocket(wecker_[1], weckadresse)) throw std::runtime_error("TestProxy: wecker");
+    wecker_[0] = NimmVerbindungAn(wecker);
+    SchliesseSocket(wecker);
+    if (wecker_[0] == kKeinSocket) throw std::runtime_error("TestProxy: wecker");
     faden_ = std::thread([this] { Lauf(); });
 }
 
@@ -71,9 +67,9 @@ TestProxy::~TestProxy() {
     Wecke();
     faden_.join();
     for (Paar& p : paare_) Schliesse(p);
-    close(hoerer_);
-    close(wecker_[0]);
-    close(wecker_[1]);
+    SchliesseSocket(hoerer_);
+    SchliesseSocket(wecker_[0]);
+    SchliesseSocket(wecker_[1]);
 }
 
 void TestProxy::TrenneBei(std::string muster) {
@@ -98,7 +94,7 @@ void TestProxy::TrenneAlle() {
 
 void TestProxy::Wecke() {
     const char c = 0;
-    (void)!write(wecker_[1], &c, 1);
+    SendeAufSocket(wecker_[1], &c, 1, true);
 }
 
 void TestProxy::Beauftrage(bool& auftrag) {
@@ -117,9 +113,9 @@ void TestProxy::Beauftrage(bool& auftrag) {
 }
 
 void TestProxy::Schliesse(Paar& p) {
-    if (p.client >= 0) close(p.client);
-    if (p.server >= 0) close(p.server);
-    p.client = p.server = -1;
+    SchliesseSocket(p.client);
+    SchliesseSocket(p.server);
+    p.client = p.server = kKeinSocket;
 }
 
 void TestProxy::Lauf() {
@@ -135,24 +131,24 @@ void TestProxy::Lauf() {
                 for (Paar& p : paare_) Schliesse(p);
                 trennen_ = false;
             }
-            std::erase_if(paare_, [](const Paar& p) { return p.client < 0; });
+            std::erase_if(paare_, [](const Paar& p) { return p.client == kKeinSocket; });
         }
-        std::vector<pollfd> fds = {{hoerer_, POLLIN, 0}, {wecker_[0], POLLIN, 0}};
+        std::vector<SocketWarten> fds = {{hoerer_, true, false}, {wecker_[0], true, false}};
         for (const Paar& p : paare_) {
-            fds.push_back({p.client, POLLIN, 0});
-            fds.push_back({p.server, POLLIN, 0});
+            fds.push_back({p.client, true, false});
+            fds.push_back({p.server, true, false});
         }
-        if (poll(fds.data(), fds.size(), 200) <= 0) continue;
-        if (fds[1].revents) {
+        if (WarteAufSockets(fds, std::chrono::milliseconds(200)) <= 0) continue;
+        if (fds[1].bereit) {
             char c[16];
-            (void)!read(wecker_[0], c, sizeof c);
+            EmpfangeVonSocket(wecker_[0], c, sizeof c);
         }
-        if (fds[0].revents & POLLIN) {
-            const int client = accept(hoerer_, nullptr, nullptr);
-            if (client >= 0) {
-                const int server = VerbindeZiel(zielHost_, zielPort_);
-                if (server < 0) {
-                    close(client);
+        if (fds[0].bereit) {
+            const Socket client = NimmVerbindungAn(hoerer_);
+            if (client != kKeinSocket) {
+                const Socket server = VerbindeZiel(zielHost_, zielPort_);
+                if (server == kKeinSocket) {
+                    SchliesseSocket(client);
                 } else {
                     ++angenommen_;
                     paare_.push_back({client, server, false, {}});
@@ -163,9 +159,9 @@ void TestProxy::Lauf() {
         for (std::size_t i = 0; i < paare && i < paare_.size(); ++i) {
             Paar& p = paare_[i];
             for (const bool vomClient : {true, false}) {
-                const pollfd& f = fds[2 + 2 * i + (vomClient ? 0 : 1)];
-                if (p.client < 0 || !(f.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                const ssize_t n = recv(f.fd, puffer.data(), puffer.size(), 0);
+                const SocketWarten& f = fds[2 + 2 * i + (vomClient ? 0 : 1)];
+                if (p.client == kKeinSocket || !f.bereit) continue;
+                const long long n = EmpfangeVonSocket(f.socket, puffer.data(), puffer.size());
                 if (n <= 0) {
                     Schliesse(p);
                     continue;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/plattform/Sockets.h"
+
 namespace kolma::test {
 
 class TestProxy {
@@ -39,8 +41,8 @@ class TestProxy {
 
   private:
     struct Paar {
-        int client = -1;
-        int server = -1;
+        Socket client = kKeinSocket;
+        Socket server = kKeinSocket;
         bool stumm = false;
         std::string rest;  // the client's last bytes, for a text cut in two reads
     };
@@ -54,8 +56,8 @@ class TestProxy {
 
     std::string zielHost_;
     unsigned zielPort_;
-    int hoerer_ = -1;
-    int wecker_[2] = {-1, -1};
+    Socket hoerer_ = kKeinSocket;
+    Socket wecker_[2] = {kKeinSocket, kKeinSocket};  // a connected pair that wakes the loop
     unsigned port_ = 0;
     std::atomic<bool> ende_{false};
     std::atomic<std::size_t> angenommen_{0};
