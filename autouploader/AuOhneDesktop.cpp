@@ -41,13 +41,14 @@ bool EndesignalAnstehend() {
 
 }  // namespace
 
-int FuehreEinmalAus(const AuOrdner& ordner) {
+int FuehreEinmalAus(const AuOrdner& ordner, std::function<std::string()> vorpruefung) {
     SperreEndesignale();
     StderrAnzeige anzeige;
     PosixStarter starter;
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
+    action.SetzeVorpruefung(std::move(vorpruefung));
     switch (action.Ausfuehren()) {
         case Tickausgang::NichtsFaellig:
             log.Info(kNichtsFaellig);
@@ -57,13 +58,14 @@ int FuehreEinmalAus(const AuOrdner& ordner) {
             return kAuExitOk;
         case Tickausgang::KolmashopFehler:
             return kAuExitKolmashopFehler;
+        case Tickausgang::ZeitplanFehler:
         case Tickausgang::ExportFehler:
             return kAuExitExportFehler;
     }
     return kAuExitExportFehler;
 }
 
-int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
+int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden, std::function<std::string()> vorpruefung) {
     const sigset_t ende = SperreEndesignale();
 
     StderrAnzeige anzeige;
@@ -71,6 +73,7 @@ int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
+    action.SetzeVorpruefung(std::move(vorpruefung));
 
     using Takt = std::chrono::steady_clock;
     while (true) {

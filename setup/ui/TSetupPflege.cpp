@@ -61,10 +61,19 @@ void TSetup::StelleSicherungWiederHer() {
         return;
     }
     Sicherungskopf kopf;
+    std::string unvollstaendig;
     try {
         kopf = LeseSicherungskopf(*datei);
+        unvollstaendig = PruefeSicherungVollstaendig(*datei, kopf);
     } catch (const std::exception& e) {
         Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nMeldung : \r\n" + e.what());
+        return;
+    }
+    // A cut backup would leave the tables it drops empty or gone: not even asked.
+    if (!unvollstaendig.empty()) {
+        Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nDie Datei " +
+                                         TextAusPfad(*datei) + " ist unvollständig : " + unvollstaendig +
+                                         ".\r\n\r\nEs wurde nichts eingespielt.");
         return;
     }
     // The restore overwrites tables of the shop: only after a Yes, never by Enter.
