@@ -110,6 +110,7 @@ TEST(UploadSperre, VerloreneSperreAendertKeinenArtikel) {
     SchreibeAtomar(warte, "DO SLEEP(4);\r\n");
     const IniDatei ini(ShopPfad(i.kolma.Osc(), "Mein Shop"));
     ini.SchreibeText("SQL", "Vor Export", TextAusPfad(warte));
+    ini.SchreibeInt("Setup", "Sicherheitsgrenze", 0);  // the owner means it
 
     auto a = std::async(std::launch::async, [&] { return i.Starte("AE_2"); });
     const std::string name = Sperrname(LeseShopprofil(ini.Pfad()), Sperrart::Upload);
