@@ -54,6 +54,7 @@ ShopSperre::~ShopSperre() {
 ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::string& name,
                                    const Sperrvorgaben& vorgaben) {
     Gib();
+    gewarnterHalter_ = 0;
     Verbindungsdaten d = daten;
     d.zeitlimitSekunden =
         d.zeitlimitSekunden == 0 ? kAntwortlimit : std::min(d.zeitlimitSekunden, kAntwortlimit);
@@ -90,7 +91,6 @@ ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::str
     genommen_ = true;
     verloren_ = false;
     ende_ = false;
-    gewarnterHalter_ = 0;
     waechter_ = std::thread([this] { HalteWach(); });
     return Stand::Erhalten;
 }
@@ -98,10 +98,17 @@ ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::str
 bool ShopSperre::UebernimmSchweigendenHalter(const std::string& literal, const Sperrvorgaben& vorgaben) {
     if (vorgaben.uebernahmeNach.count() <= 0) return false;
     // Only connections of the same database user are visible without the right PROCESS.
-    const Ergebnis e = con_.Abfrage(
-        "SELECT ID AS id, USER AS u, HOST AS h, COMMAND AS c, TIME AS t FROM information_schema.PROCESSLIST "
-        "WHERE ID=IS_USED_LOCK(" +
-        literal + ")");
+    Ergebnis e;
+    try {
+        e = con_.Abfrage(
+            "SELECT ID AS id, USER AS u, HOST AS h, COMMAND AS c, TIME AS t FROM "
+            "information_schema.PROCESSLIST "
+            "WHERE ID=IS_USED_LOCK(" +
+            literal + ")");
+    } catch (const DatenbankFehler& f) {
+        if (f.VerbindungVerloren()) throw;
+        return false;  // a server without information_schema (before MySQL 5): the holder cannot be judged
+    }
     if (e.Leer()) return false;
     const long long id = e.Zahl(0, "id");
     const long long still = e.Zahl(0, "t");
@@ -133,6 +140,13 @@ bool ShopSperre::UebernimmSchweigendenHalter(const std::string& literal, const S
 bool ShopSperre::FrageServer() {
     try {
         return con_.Abfrage("SELECT IS_USED_LOCK(" + literal_ + ")=CONNECTION_ID() AS l").Zahl(0, "l") == 1;
+    } catch (const DatenbankFehler& f) {
+        if (f.VerbindungVerloren()) return false;
+    }
+    // A server without IS_USED_LOCK (before MySQL 4.1): the lock lives as long as its connection.
+    try {
+        con_.Abfrage("SELECT 1 AS l");
+        return true;
     } catch (const DatenbankFehler&) {
         return false;
     }
