@@ -22,7 +22,7 @@ long long Halter(MyCon& con, const std::string& name) {
     return con.Abfrage("SELECT IFNULL(IS_USED_LOCK('" + name + "'), 0) AS id").Zahl(0, "id");
 }
 
-// A host's idle-connection killer: ends every connection of the test user that
+// A host's idle-connection killer: ends every connection to the test's database that
 // has been idle (Sleep) for `grenze` seconds or more, except its own.
 class Leerlaufkiller {
   public:
@@ -33,7 +33,7 @@ class Leerlaufkiller {
             while (!ende_) {
                 const Ergebnis e = con_.Abfrage(
                     "SELECT ID AS id FROM information_schema.PROCESSLIST WHERE COMMAND='Sleep' "
-                    "AND USER=SUBSTRING_INDEX(USER(), '@', 1) AND ID<>CONNECTION_ID() AND TIME>=" +
+                    "AND DB=DATABASE() AND ID<>CONNECTION_ID() AND TIME>=" +
                     std::to_string(grenze));
                 for (std::size_t i = 0; i < e.Anzahl(); ++i) {
                     try {
@@ -105,6 +105,7 @@ TEST(ShopSperre, VerlorenNachBeendeterVerbindung) {
     EXPECT_FALSE(sperre.PruefeGehalten());
     EXPECT_FALSE(sperre.PruefeGehalten());
     ShopSperre andere;
+    v.warten = 10s;  // the server frees the lock once the killed connection has ended
     EXPECT_EQ(andere.Hole(db.Daten(), Name(db), v), ShopSperre::Stand::Erhalten);
     EXPECT_FALSE(sperre.PruefeGehalten());
     sperre.Gib();

@@ -134,6 +134,7 @@ TEST(DownloadSperre, VerloreneSperreSchreibtNichtsMehr) {
     ASSERT_NE(halter, 0);
     s.db.Con().Ausfuehren("KILL CONNECTION " + std::to_string(halter));
     s.WarteVorDemImport(0);
+    s.Ini().SchreibeInt("Verbindung", "Sperre warten", 30);  // until the server has ended the connection
     const auto rb = s.Starte("BK_B");
     const auto ra = a.get();
 
@@ -167,7 +168,7 @@ TEST(DownloadSperre, LeerlaufkillerNimmtDieSperreNicht) {
         while (!ende) {
             const Ergebnis e = con.Abfrage(
                 "SELECT ID AS id FROM information_schema.PROCESSLIST WHERE COMMAND='Sleep' AND TIME>=3 "
-                "AND USER=SUBSTRING_INDEX(USER(), '@', 1) AND ID<>CONNECTION_ID()");
+                "AND DB=DATABASE() AND ID<>CONNECTION_ID()");
             for (std::size_t i = 0; i < e.Anzahl(); ++i) {
                 try {
                     con.Ausfuehren("KILL CONNECTION " + e.Text(i, "id"));
