@@ -152,6 +152,48 @@ TEST(ShopSperre, SchweigenderHalterWirdUebernommenLebenderNicht) {
     EXPECT_TRUE(sperre.PruefeGehalten());
 }
 
+// A waiting run whose database user may see the silent holder (PROCESS) but
+// not end it: it says so once, naming the right it lacks, and waits as before.
+TEST(ShopSperre, OhneRechtZumBeendenBleibtDerHalter) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    MyCon stumm;
+    stumm.SetzeDaten(db.Daten());
+    stumm.Verbinde();
+    ASSERT_EQ(stumm.Abfrage("SELECT GET_LOCK('" + Name(db) + "', 0) AS l").Zahl(0, "l"), 1);
+    const long long stummId = Halter(db.Con(), Name(db));
+
+    const std::string benutzer = "'s" + db.Name().substr(0, 20) + "'@'" + db.Daten().server + "'";
+    Verbindungsdaten eingeschraenkt = db.Daten();
+    eingeschraenkt.benutzer = "s" + db.Name().substr(0, 20);
+    eingeschraenkt.passwort = "nur-sehen";
+    db.Con().Ausfuehren("CREATE USER " + benutzer + " IDENTIFIED BY 'nur-sehen'");
+    struct Aufraeumen {
+        MyCon& con;
+        std::string benutzer;
+        ~Aufraeumen() { con.Ausfuehren("DROP USER " + benutzer); }
+    } aufraeumen{db.Con(), benutzer};
+    db.Con().Ausfuehren("GRANT PROCESS ON *.* TO " + benutzer);
+    db.Con().Ausfuehren("GRANT SELECT ON `" + db.Name() + "`.* TO " + benutzer);
+
+    std::vector<std::string> warnungen;
+    Sperrvorgaben v;
+    v.warten = 6s;
+    v.uebernahmeNach = 2s;
+    v.beiWarnung = [&](const std::string& w) { warnungen.push_back(w); };
+    ShopSperre sperre;
+    EXPECT_EQ(sperre.Hole(eingeschraenkt, Name(db), v), ShopSperre::Stand::Belegt);
+    ASSERT_EQ(warnungen.size(), 1u);
+    EXPECT_NE(warnungen[0].find("Verbindung " + std::to_string(stummId) + " ("), std::string::npos)
+        << warnungen[0];
+    EXPECT_NE(warnungen[0].find("kann nicht \xFC"
+                                "bernommen werden"),
+              std::string::npos)
+        << warnungen[0];
+    EXPECT_NE(warnungen[0].find("CONNECTION ADMIN"), std::string::npos) << warnungen[0];
+    EXPECT_EQ(Halter(db.Con(), Name(db)), stummId);
+}
+
 TEST(ShopSperre, WachtaktLiegtInDerGrenze) {
     struct Fall {
         std::chrono::milliseconds grenze;
