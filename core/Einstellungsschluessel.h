@@ -79,6 +79,9 @@ inline constexpr TextSchluessel kWebshopAdminUrl{kSektion, "Webshop Admin URL", 
 inline constexpr TextSchluessel kKolma{kSektion, "KOLMA"};
 // Seconds a run waits for another upload or order download of the shop to end.
 inline constexpr IntSchluessel kSperreWarten{kSektion, "Sperre warten", 300};
+// Minutes after which a waiting run takes over the lock of a run that has
+// gone silent (its process stopped, its machine dead); 0,1 to 1440.
+inline constexpr DezimalSchluessel kSperreUebernehmen{kSektion, "Sperre uebernehmen", 10};
 // Seconds the shop connection waits for an answer of the server, or to hand
 // it a statement, before it counts as lost (10 to 86400).
 inline constexpr IntSchluessel kZeitlimit{kSektion, "Zeitlimit", 600};

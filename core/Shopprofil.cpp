@@ -34,6 +34,12 @@ unsigned LeseZeitlimit(const IniDatei& ini) {
     return static_cast<unsigned>(std::clamp<long long>(sekunden, 10, 86400));
 }
 
+std::chrono::milliseconds LeseSperreUebernehmen(const IniDatei& ini) {
+    double minuten = ini.Lese(V::kSperreUebernehmen);
+    if (!std::isfinite(minuten) || minuten <= 0) minuten = V::kSperreUebernehmen.vorgabe;
+    return std::chrono::milliseconds(std::llround(std::clamp(minuten, 0.1, 1440.0) * 60000));
+}
+
 Shopprofil LeseShopprofil(const fs::path& pfad) {
     Shopprofil p;
     p.pfad = pfad;
@@ -57,6 +63,7 @@ Shopprofil LeseShopprofil(const fs::path& pfad) {
     p.verbindung.zeitlimitSekunden = LeseZeitlimit(ini);
     p.trennpause = LeseTrennpause(ini);
     p.sperreWartenSekunden = std::max<long long>(0, ini.Lese(V::kSperreWarten));
+    p.sperreUebernehmen = LeseSperreUebernehmen(ini);
     return p;
 }
 

@@ -4,8 +4,10 @@
 // progress display and the lookup lists. Owned by the program's data module
 // (TDMod); actions receive it by reference.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,13 @@ struct NameId {
 };
 using Liste = std::vector<NameId>;
 std::optional<long long> SucheInListe(const Liste& liste, std::string_view name);
+
+// A run that lost its shop lock (its lock connection ended) stops the step it
+// is in before writing anything more: another run may be working on the shop.
+class SperreVerloren : public std::runtime_error {
+  public:
+    SperreVerloren();
+};
 
 // How a step of a run ended; the run driver shows it in the step's progress row.
 enum class Schrittausgang { Fertig, Fehler };
@@ -54,6 +63,15 @@ struct Umgebung {
     // deactivate in this run (the upload did not complete, its input is in
     // doubt): the reason that step logs.
     std::optional<std::string> inaktiveSperre;
+
+    // Whether the run still holds the shop lock of the step now running; set
+    // by the run driver for the step (empty: the step works under no lock).
+    std::function<bool()> haeltSperre;
+    // Before a step writes files, moves orders or deletes: throws
+    // SperreVerloren when the run no longer holds its shop lock.
+    void PruefeSperre() const {
+        if (haeltSperre && !haeltSperre()) throw SperreVerloren();
+    }
 
     Liste sprachen;             // languages: name -> languages_id, ascending id
     Liste vpe;                  // packaging units: name -> products_vpe_id

@@ -421,7 +421,9 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
 
     // The lines are on disk before any order leaves its state.
     umg.log.Info("Speicher POS und ADR - Dateien");
+    umg.PruefeSperre();
     import.Schreibe(umg.importOrdner, umg.log.Laufname());
+    umg.PruefeSperre();
     const std::size_t verschoben = SetzeAuftragsstatus(umg, d.ids, paar, Importdateinamen(umg));
     if (verschoben < d.ids.size()) {
         umg.log.Warnung(std::to_string(d.ids.size() - verschoben) + " von " + std::to_string(d.ids.size()) +
@@ -462,6 +464,7 @@ Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
     }
 
     umg.log.Info("Speicher POS und ADR - Dateien");
+    umg.PruefeSperre();
     import.Schreibe(umg.importOrdner, umg.log.Laufname());
     umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " +
                  Dauer(std::chrono::steady_clock::now() - start));

@@ -68,6 +68,7 @@ Schrittausgang BehandleInaktiveArtikelAction(Umgebung& umg) {
 
 void AktiviereInaktiveArtikelAction(Umgebung& umg) {
     umg.log.Info("Inaktive Artikel werden wieder aktiviert");
+    umg.PruefeSperre();
     try {
         umg.db.Ausfuehren("UPDATE " + umg.Tabelle("products") +
                           " SET products_status=1 WHERE products_status=" + std::to_string(kInaktiv));
@@ -90,6 +91,7 @@ void LoescheInaktiveArtikelAction(Umgebung& umg) {
 
 void LoescheArtikelListe(Umgebung& umg, const IdListe& ids, std::string_view trenner) {
     if (ids.empty()) return;
+    umg.PruefeSperre();
     const std::string liste = VerbindeIds(ids, trenner);
     const bool hatTabellen = umg.shop.typ == Shoptyp::OsCommerce || umg.shop.typ == Shoptyp::XtCommerce;
     umg.log.Info("Lösche Artikel : " + liste);

@@ -219,12 +219,15 @@ Schrittausgang Upload::Lauf() {
     if (!layout) return Schrittausgang::Fehler;
     LadeListenDerSpalten();
     if (!OeffneTransferdatei(pfad, *layout)) return Schrittausgang::Fehler;
+    umg_.PruefeSperre();
     BeginneScript();
     SetzeStatusAufDrei();
     try {
         ExportiereArtikel();
         SchliesseScript();
         FuehreUploadScriptAus();
+    } catch (const SperreVerloren&) {
+        throw;  // another run may be working on the shop now: its statuses are left alone
     } catch (...) {
         StelleStatusWiederHer();
         throw;
@@ -420,6 +423,7 @@ void Upload::SchliesseScript() {
 }
 
 void Upload::FuehreUploadScriptAus() {
+    umg_.PruefeSperre();
     umg_.log.Info("Beginne SQL-Ausführung");
     anzeige_.ZeigeSqlWarten(true);
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
@@ -436,6 +440,7 @@ void Upload::FuehreUploadScriptAus() {
 
 // Empty categories, the script "Nach Export" and the time of the last upload.
 void Upload::Abschliessen() {
+    umg_.PruefeSperre();
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
     // LoescheLeereWagruAction: categories left without articles.
     if (opt_.leereWarengruppen) opt_.leereWarengruppen(umg_);

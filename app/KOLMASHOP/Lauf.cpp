@@ -101,22 +101,28 @@ std::string_view BelegtText(Sperrart art) {
 }
 
 // Makes sure the run holds the step's shop lock; false (logged and shown) when
-// another run kept it past the wait or the lock could not be asked for.
+// another run kept it past the wait or the lock could not be asked for. A lock
+// taken by an earlier step is checked by the step itself.
 bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
     if (!s.sperre) return true;
     Umgebung& umg = dmod.umg;
     ShopSperre& sperre = sperren.Fuer(*s.sperre);
-    if (sperre.Gehalten()) return true;
+    if (sperre.Genommen()) return true;
     std::string text;
     try {
-        const auto stand =
-            sperre.Hole(umg.shop.verbindung, Sperrname(umg.shop, *s.sperre),
-                        std::chrono::seconds(umg.shop.sperreWartenSekunden), [&] {
-                            LogeSicher(dmod,
-                                       "Warte bis zu " + std::to_string(umg.shop.sperreWartenSekunden) +
-                                           " Sekunden auf das Ende eines anderen Laufs dieses Shops...",
-                                       kInfo);
-                        });
+        Sperrvorgaben vorgaben;
+        vorgaben.warten = std::chrono::seconds(umg.shop.sperreWartenSekunden);
+        vorgaben.uebernahmeNach = umg.shop.sperreUebernehmen;
+        vorgaben.beiBelegt = [&] {
+            LogeSicher(dmod,
+                       "Warte bis zu " + std::to_string(umg.shop.sperreWartenSekunden) +
+                           " Sekunden auf das Ende eines anderen Laufs dieses Shops...",
+                       kInfo);
+        };
+        vorgaben.beiWarnung = [&](const std::string& warnung) {
+            LogeSicher(dmod, std::string(s.name) + ": " + warnung, kWarnung);
+        };
+        const auto stand = sperre.Hole(umg.shop.verbindung, Sperrname(umg.shop, *s.sperre), vorgaben);
         if (stand == ShopSperre::Stand::Erhalten) return true;
         text = std::string(BelegtText(*s.sperre));
     } catch (const DatenbankFehler& e) {
@@ -129,8 +135,9 @@ bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
 
 // One step: the connection it needs, its shop lock, its action, its progress
 // row. A failure the step does not handle itself is logged and shown, and the
-// run goes on with the next step; the row then shows the failure. False when
-// the shop lock was not had: the run ends there.
+// run goes on with the next step; the row then shows the failure. A step whose
+// lock this run has lost does not run. False when the shop lock was not had:
+// the run ends there.
 bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
     Umgebung& umg = dmod.umg;
     if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
@@ -144,6 +151,11 @@ bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperre
             if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Fehler);
             return false;
         } else {
+            if (s.sperre) {
+                ShopSperre* sperre = &sperren.Fuer(*s.sperre);
+                umg.haeltSperre = [sperre] { return sperre->PruefeGehalten(); };
+            }
+            umg.PruefeSperre();
             ausgang = s.aktion(dmod);
         }
     } catch (const std::exception& e) {
@@ -152,6 +164,7 @@ bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperre
         umg.person.Meldung(Meldungsart::Fehler, "Der Schritt \"" + std::string(s.name) +
                                                     "\" ist fehlgeschlagen.\r\n\r\nUrsache : " + e.what());
     }
+    umg.haeltSperre = nullptr;
     if (s.zeile) {
         umg.SetzeZeile(*s.zeile,
                        ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);

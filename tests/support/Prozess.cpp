@@ -20,7 +20,8 @@ extern char** environ;
 namespace kolma::test {
 
 ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
-                               const std::map<std::string, std::string>& umgebung, int sekunden) {
+                               const std::map<std::string, std::string>& umgebung, int sekunden,
+                               const std::function<void(int)>& gestartet) {
     int aus[2], fehler[2];
     if (pipe(aus) != 0 || pipe(fehler) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t aktionen;
@@ -61,6 +62,7 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
         throw std::runtime_error("posix_spawn " + programm.string() + ": " + std::strerror(rc));
     }
 
+    if (gestartet) gestartet(static_cast<int>(pid));
     ProzessErgebnis r;
     const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
     pollfd fds[2] = {{aus[0], POLLIN, 0}, {fehler[0], POLLIN, 0}};
