@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Dateien.h"
@@ -54,6 +55,9 @@ struct Umgebung {
     // deactivate in this run (the upload did not complete, its input is in
     // doubt): the reason that step logs.
     std::optional<std::string> inaktiveSperre;
+    // The shop's articles (products_id) that this run's transfer file delivers,
+    // filled by the upload: the inactive-article step never deletes one of them.
+    std::unordered_set<long long> gelieferteArtikel;
 
     Liste sprachen;             // languages: name -> languages_id, ascending id
     Liste vpe;                  // packaging units: name -> products_vpe_id

@@ -95,6 +95,9 @@ class Transferdatei {
     long long Anzahl() const { return anzahl_; }
     // Number of articles with an article number (the others are not uploaded).
     long long AnzahlMitNummer() const { return mitNummer_; }
+    // The article numbers of the file in its order, as the upload takes them
+    // (cut to the column's width, blanks removed); rows without one are left out.
+    const std::vector<std::string>& Nummern() const { return nummern_; }
 
     // Moves to the next article; false after the last one.
     bool Naechste();
@@ -119,6 +122,7 @@ class Transferdatei {
     std::array<std::string, kSpaltenGesamt> werte_;
     long long anzahl_ = 0;
     long long mitNummer_ = 0;
+    std::vector<std::string> nummern_;
     long long nummer_ = 0;
 };
 
