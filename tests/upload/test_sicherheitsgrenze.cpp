@@ -122,3 +122,67 @@ TEST_F(SicherheitsgrenzeTest, AnEmptyShopNeverTripsIt) {
 
 }  // namespace
 }  // namespace kolma
+
+namespace kolma {
+namespace {
+
+// Held back, then released in the setup: exactly the next upload passes the
+// limit and takes the missing articles out; the one after it is held back again.
+TEST_F(SicherheitsgrenzeTest, AReleasePassesExactlyOneUpload) {
+    const std::string freigabe = "Sicherheitsgrenze Freigabe";
+    const std::string zurueck =
+        "Sicherheitsgrenze zur\xFC"
+        "ckgehalten";
+    UploadLauf u("osc");
+    const auto ladeShop = [&] {
+        u.Lade("DELETE FROM products");
+        u.Lade("DELETE FROM products_description");
+        int id = 1;
+        for (const std::string m : {"A1", "A2", "A3", "A4", "A5"})
+            u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {id++, m, m, 1.0, 1, 1, 1, 0, {1, 2}}));
+    };
+    ladeShop();
+    u.Ini().SchreibeInt("Setup", "Inaktive Artikel", 1);
+    u.SchreibeDatei(33, {Artikelzeile("A1"), Artikelzeile("A2")});
+    const auto lauf = [&] {
+        const auto log = u.LadeUndLies();
+        BehandleInaktiveArtikelAction(u.lauf.umg);
+        return log;
+    };
+
+    lauf();
+    EXPECT_EQ(Status(u), "A1:1,A2:1,A3:1,A4:1,A5:1");
+    EXPECT_EQ(u.Ini().LeseInt("Setup", zurueck, 0), 3);
+    EXPECT_EQ(u.Ini().LeseText("Setup", zurueck + " am", ""), "11.12.2026 17:05:33");
+
+    u.Ini().SchreibeBool("Setup", freigabe, true);
+    auto log = lauf();
+    EXPECT_EQ(Status(u), "A1:1,A2:1");
+    EXPECT_TRUE(
+        Hat(log, test::Warnung("Sicherheitsgrenze unterschritten, die Exportdatei liefert nur 2 der 5 "
+                               "Artikel des Shops mit Status 1 oder 3 (Grenze 50 %). Der Lauf ist "
+                               "freigegeben: 3 nicht gelieferte Artikel werden wie inaktive behandelt. "
+                               "Die Freigabe ist verbraucht.")));
+    EXPECT_FALSE(Hat(log, ":@")) << "no error line";
+    EXPECT_FALSE(u.Ini().HatSchluessel("Setup", freigabe));
+    EXPECT_FALSE(u.Ini().HatSchluessel("Setup", zurueck));
+
+    ladeShop();
+    log = lauf();
+    EXPECT_EQ(Status(u), "A1:1,A2:1,A3:1,A4:1,A5:1");
+    EXPECT_TRUE(Hat(log, "Sicherheitsgrenze unterschritten: "));
+    EXPECT_EQ(u.Ini().LeseInt("Setup", zurueck, 0), 3);
+
+    // a release the next upload does not need is used up all the same
+    u.Ini().SchreibeBool("Setup", freigabe, true);
+    u.SchreibeDatei(33, {Artikelzeile("A1"), Artikelzeile("A2"), Artikelzeile("A3"), Artikelzeile("A4"),
+                         Artikelzeile("A5")});
+    log = lauf();
+    EXPECT_TRUE(
+        Hat(log, test::Info("Die Freigabe der Sicherheitsgrenze ist verbraucht (nicht ben\xF6tigt).")));
+    EXPECT_FALSE(u.Ini().HatSchluessel("Setup", freigabe));
+    EXPECT_FALSE(u.Ini().HatSchluessel("Setup", zurueck));
+}
+
+}  // namespace
+}  // namespace kolma
