@@ -214,7 +214,9 @@ std::string Feldwert(std::string_view roh, std::size_t breite) {
     return wert;
 }
 
-Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout) : layout_(layout) {
+Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout,
+                             const std::function<void(const std::string&)>& jedeNummer)
+    : layout_(layout) {
     try {
         leser_ = std::make_unique<Zeilenleser>(datei);
     } catch (const TransferdateiFehler& f) {
@@ -232,9 +234,11 @@ Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout)
         ++anzahl_;
         if (nummer < felder_.size() && !Trimme(Feldwert(felder_[nummer], kMaxFeldlaenge)).empty()) {
             ++mitNummer_;
-            // empty after the cut to the width: not looked up, as the upload would not find it either
-            std::string wert = Trimme(Feldwert(felder_[nummer], breite));
-            if (!wert.empty()) nummern_.push_back(std::move(wert));
+            if (jedeNummer) {
+                // empty after the cut to the width: not looked up, as the upload would not find it either
+                const std::string wert = Trimme(Feldwert(felder_[nummer], breite));
+                if (!wert.empty()) jedeNummer(wert);
+            }
         }
     }
     leser_->ZurueckZumAnfang();

@@ -135,13 +135,8 @@ void Upload::LiesVorherigenStatus() {
                                });
 }
 
-// The shop's articles that the numbers of the file name, before any status
-// changes: the safety limit counts them, the inactive-article step spares them.
+// The inactive-article step of this run spares the articles the file names.
 void Upload::ErmittleGelieferte() {
-    for (const std::string& nummer : datei_->Nummern()) {
-        if (const Shopartikel* s = FindeNummer(suche_, nummer, modelllaenge_, umg_.shop.typ))
-            geliefert_.emplace(s->id, nummer);
-    }
     for (const auto& [id, nummer] : geliefert_) umg_.gelieferteArtikel.insert(id);
 }
 
@@ -240,7 +235,8 @@ void Upload::MerkeStatusfehler(const ScriptFehler& f) {
     if (!f.statement.starts_with(anfang) || where == std::string_view::npos ||
         f.statement.find("products_status=") == std::string_view::npos)
         return;
-    ++statusfehler_;
+    // one in doubt after a lost connection is counted as such by the script runner
+    if (!f.nichtWiederholt) ++statusfehler_;
     const std::string_view rest = f.statement.substr(where + kBedingung.size());
     const auto id = LeseGanzzahl(rest.substr(0, rest.find_first_not_of("0123456789")));
     const auto it = id ? geliefert_.find(*id) : geliefert_.end();
@@ -402,7 +398,13 @@ void Upload::LadeListenDerSpalten() {
 // The whole file is read and checked here, before any article of the shop changes.
 bool Upload::OeffneTransferdatei(const fs::path& pfad, const Spaltenlayout& layout) {
     try {
-        datei_ = std::make_unique<Transferdatei>(pfad, layout);
+        // the shop's articles the file names, before any status changes: the
+        // safety limit counts them, the inactive-article step spares them
+        const std::size_t modelllaenge = Modelllaenge(umg_.shop.typ);
+        datei_ = std::make_unique<Transferdatei>(pfad, layout, [&](const std::string& nummer) {
+            if (const Shopartikel* s = FindeNummer(suche_, nummer, modelllaenge, umg_.shop.typ))
+                geliefert_.emplace(s->id, nummer);
+        });
     } catch (const TransferdateiFehler& f) {
         umg_.log.Fehler(std::string(kMeldungExportdateiNichtGeoeffnet));
         if (!f.Grund().empty()) umg_.log.Zeile("    Grund : " + f.Grund());
