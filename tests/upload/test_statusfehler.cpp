@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/upload/UploadTesthilfe.h"
+#include "upload/ArtikelListe.h"
 #include "upload/Inaktiv.h"
 
 namespace kolma {
@@ -88,6 +89,25 @@ TEST_F(StatusfehlerTest, ADeliveredArticleAtThreeIsNeverDeleted) {
         EXPECT_TRUE(Hat(zeilen, "Lösche Artikel : 4"));
         EXPECT_TRUE(Hat(zeilen, "Löschen von 1 inaktiven Artikel beendet"));
     }
+}
+
+// The same in the dialog: it lists A4 only, so "Alle löschen" keeps A2.
+TEST_F(StatusfehlerTest, TheDialogDoesNotListADeliveredArticle) {
+    UploadLauf u("osc");
+    Bereite(u, false, 3,
+            {Artikelzeile("A1"), Artikelzeile("A2", {{Spalte::Bestand, "viele"}}), Artikelzeile("A3")});
+    u.Ini().SchreibeInt("Setup", "Inaktive Artikel", 3);
+    u.Ini().SchreibeInt("Setup", "Sprache1", 1);
+    u.LadeUndLies();
+    std::vector<std::string> gelistet;
+    u.lauf.person.artikelListe = [&](ArtikelListe& liste) {
+        for (const auto& a : liste.Zeilen()) gelistet.push_back(a.nummer);
+        liste.LoescheAlle();
+        return true;
+    };
+    EXPECT_EQ(BehandleInaktiveArtikelAction(u.lauf.umg), Schrittausgang::Fertig);
+    EXPECT_EQ(gelistet, std::vector<std::string>{"A4"});
+    EXPECT_EQ(Status(u), "A1:1,A2:3,A3:1");
 }
 
 }  // namespace
