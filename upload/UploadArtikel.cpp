@@ -186,6 +186,7 @@ bool Upload::SicherheitsgrenzeUnterschritten() {
     if (grenze <= 0) {
         if (freigabe)
             umg_.log.Info("Die Freigabe der Sicherheitsgrenze ist verbraucht (Grenze abgeschaltet).");
+        MerkeZurueckgehalten(ini, 0);
         return false;
     }
     long long verwaltet = 0;
