@@ -120,10 +120,18 @@ inline constexpr TextSchluessel kUebergeordneteWG{kSektion, "Uebergeordnete WG"}
 inline constexpr TextSchluessel kLeereWG{kSektion, "Leere WG", "", "Sonstiges"};
 // 0 ignore, 1 delete, 2 activate, 3 list
 inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3};
-// Per cent of the articles active before an upload that its transfer file must
-// hold; below it the articles missing from the file keep their status and the
-// inactive-article step does nothing. 0: no limit.
+// Per cent of the shop's articles with status 1 or 3 before an upload that its
+// transfer file must deliver; below it the articles missing from the file keep
+// their status and the inactive-article step does nothing. 0: no limit.
 inline constexpr IntSchluessel kSicherheitsgrenze{kSektion, "Sicherheitsgrenze", 50};
+// Set by the setup ("Freigabe" on page "&Pflege"): the next upload passes the
+// safety limit once; that upload removes the key before it relies on it.
+inline constexpr BoolSchluessel kSicherheitsfreigabe{kSektion, "Sicherheitsgrenze Freigabe", false};
+// Written by an upload that the safety limit held back: how many of the shop's
+// articles the file did not deliver, and when; removed by the next upload
+// that passes the limit. The setup shows them beside "Freigabe".
+inline constexpr IntSchluessel kZurueckgehalten{kSektion, "Sicherheitsgrenze zurückgehalten", 0};
+inline constexpr TextSchluessel kZurueckgehaltenAm{kSektion, "Sicherheitsgrenze zurückgehalten am"};
 // The article upload compares with the shop and writes only what differs; no
 // article leaves the storefront meanwhile. Absent: off (every article is
 // written, after all were set to status 3). The setup dialog shows it on for

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Dateien.h"
@@ -63,6 +64,9 @@ struct Umgebung {
     // deactivate in this run (the upload did not complete, its input is in
     // doubt): the reason that step logs.
     std::optional<std::string> inaktiveSperre;
+    // The shop's articles (products_id) that this run's transfer file delivers,
+    // filled by the upload: the inactive-article step never deletes one of them.
+    std::unordered_set<long long> gelieferteArtikel;
 
     // Whether the run still holds the shop lock of the step now running; set
     // by the run driver for the step (empty: the step works under no lock).

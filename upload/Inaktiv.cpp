@@ -82,9 +82,22 @@ void AktiviereInaktiveArtikelAction(Umgebung& umg) {
 
 void LoescheInaktiveArtikelAction(Umgebung& umg) {
     umg.log.Info("Lösche inaktive Artikel");
-    const IdListe ids = LeseIds(umg.db.Abfrage("SELECT products_id FROM " + umg.Tabelle("products") +
-                                               " WHERE products_status=" + std::to_string(kInaktiv)),
-                                "products_id");
+    IdListe ids = LeseIds(umg.db.Abfrage("SELECT products_id FROM " + umg.Tabelle("products") +
+                                         " WHERE products_status=" + std::to_string(kInaktiv)),
+                          "products_id");
+    // An article this run's file delivers is still sold by KOLMA, whatever left it at 3.
+    IdListe geliefert;
+    std::erase_if(ids, [&](long long id) {
+        if (!umg.gelieferteArtikel.count(id)) return false;
+        geliefert.push_back(id);
+        return true;
+    });
+    if (!geliefert.empty()) {
+        umg.log.Warnung(
+            std::to_string(geliefert.size()) +
+            " Artikel mit Status 3 sind in der Exportdatei dieses Laufs und werden nicht gelöscht : " +
+            VerbindeIds(geliefert, ", "));
+    }
     if (!ids.empty()) LoescheArtikelListe(umg, ids);
     umg.log.Info("Löschen von " + std::to_string(ids.size()) + " inaktiven Artikel beendet");
 }

@@ -495,6 +495,71 @@ TEST(Sicherungskopf, VollstaendigkeitFremderDateien) {
     }
 }
 
+// ---- the safety limit ----
+
+// What a person sees of a held-back upload on page "&Pflege", the release after
+// a Yes only, its withdrawal, and "&OK" that never writes a release an upload used up.
+TEST(Sicherheitsgrenze, FreigabeGiltNurNachJaUndWirdVonOkNichtErneuert) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank shop("osc");
+    SetupFenster f;
+    const IniDatei ini = f.Ini("Osc");
+    test::SchreibeVerbindung(ini, shop.Daten(), 1);
+    const std::string freigabe = "Sicherheitsgrenze Freigabe";
+    const auto text = [](const QWidget* w) {
+        if (const auto* l = qobject_cast<const QLabel*>(w)) return Cp1252(l->text());
+        return Cp1252(qobject_cast<const QPushButton*>(w)->text());
+    };
+
+    // no upload held back: nothing to release
+    TSetup& s = f.Oeffne();
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kPflege));
+    EXPECT_EQ(text(s.FreigabeLabel), "Kein Upload wurde von der Sicherheitsgrenze zurückgehalten.");
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe");
+    EXPECT_FALSE(s.FreigabeBtn->isEnabled());
+    EXPECT_FALSE(s.FreigabeBtn->autoDefault());
+
+    // an upload held back meanwhile: shown when the page is shown again
+    ini.SchreibeInt("Setup", "Sicherheitsgrenze zurückgehalten", 1698);
+    ini.SchreibeText("Setup", "Sicherheitsgrenze zurückgehalten am", "13.12.2026 06:00:00");
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kInfo));
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kPflege));
+    const std::string zurueck =
+        "Der Upload vom 13.12.2026 06:00:00 wurde zurückgehalten: 1698 Artikel des Shops fehlen in der "
+        "Exportdatei und behalten ihren Status.";
+    EXPECT_EQ(text(s.FreigabeLabel), zurueck);
+    ASSERT_TRUE(s.FreigabeBtn->isEnabled());
+
+    // No (the safe answer) writes nothing
+    s.FreigabeBtn->click();
+    ASSERT_EQ(f.person.Texte("Frage").size(), 1u);
+    EXPECT_NE(f.person.Texte("Frage")[0].find("(beim letzten Mal 1698 Artikel)"), std::string::npos);
+    EXPECT_FALSE(ini.HatSchluessel("Setup", freigabe));
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe");
+
+    f.person.antworten = {true};
+    s.FreigabeBtn->click();
+    EXPECT_EQ(ini.LeseText("Setup", freigabe, ""), "1");
+    EXPECT_EQ(text(s.FreigabeLabel), zurueck +
+                                         "\nFreigegeben: Der nächste Upload behandelt die Artikel, die in "
+                                         "seiner Exportdatei fehlen, als inaktiv.");
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe zurücknehmen");
+
+    // withdrawn without a question
+    s.FreigabeBtn->click();
+    EXPECT_EQ(f.person.Texte("Frage").size(), 2u);
+    EXPECT_FALSE(ini.HatSchluessel("Setup", freigabe));
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe");
+
+    // released again; an upload uses it up before "&OK"
+    f.person.antworten = {true};
+    s.FreigabeBtn->click();
+    ASSERT_TRUE(ini.HatSchluessel("Setup", freigabe));
+    ini.LoescheSchluessel("Setup", freigabe);
+    s.accept();
+    EXPECT_FALSE(ini.HatSchluessel("Setup", freigabe));
+}
+
 struct SicherungSeite : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
