@@ -214,7 +214,18 @@ Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
         mysql_close(mysql_);
         mysql_ = nullptr;
     }
-    if (modus != Wiederholmodus::Ausloesen) Verbinde();
+    if (modus == Wiederholmodus::Ausloesen) return modus;
+    if (neuverbindungen_ >= daten_.neuverbindungen) {
+        throw DatenbankFehler("Die Verbindung zum MySQL-Server wurde in diesem Lauf schon " +
+                                  std::to_string(neuverbindungen_) +
+                                  "-mal neu aufgebaut und ist wieder verloren gegangen. Sie wird nicht "
+                                  "noch einmal aufgebaut (Grenze \"Neuverbindungen\" im Abschnitt "
+                                  "[Verbindung] : " +
+                                  std::to_string(daten_.neuverbindungen) + ").",
+                              CR_SERVER_GONE_ERROR, true);
+    }
+    ++neuverbindungen_;
+    Verbinde();
     return modus;
 }
 

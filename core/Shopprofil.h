@@ -44,6 +44,9 @@ bool IstGueltigerPrefix(std::string_view prefix);
 // "Verbindung"/"Zeitlimit": 10 to 86400 seconds; no value or one below 1 is the default.
 unsigned LeseZeitlimit(const IniDatei& ini);
 
+// "Verbindung"/"Neuverbindungen": 0 to 1000; no value or a negative one is the default.
+unsigned LeseNeuverbindungen(const IniDatei& ini);
+
 // Reads the profile of the settings file `pfad` (an absent file gives the defaults).
 Shopprofil LeseShopprofil(const fs::path& pfad);
 

@@ -143,6 +143,15 @@ bool Upload::SicherheitsgrenzeUnterschritten() {
 // every article gets back the status it had, so no article is taken for one
 // that KOLMA no longer delivers.
 void Upload::StelleStatusWiederHer() {
+    // Once more after a connection the run gave up on: a single try, bounded by
+    // the connection's time limits.
+    if (!umg_.db.Verbunden()) {
+        try {
+            umg_.db.Verbinde();
+        } catch (const DatenbankFehler&) {
+            // reported below: every statement fails without a connection
+        }
+    }
     std::map<long long, IdListe> nachStatus;
     for (const auto& [id, status] : vorherigerStatus_) nachStatus[status].push_back(id);
     bool ok = true;
@@ -219,6 +228,8 @@ Schrittausgang Upload::Lauf() {
     if (!layout) return Schrittausgang::Fehler;
     LadeListenDerSpalten();
     if (!OeffneTransferdatei(pfad, *layout)) return Schrittausgang::Fehler;
+    // the last point at which a stop leaves every article as it was
+    umg_.PruefeAbbruch();
     BeginneScript();
     SetzeStatusAufDrei();
     try {
@@ -398,8 +409,13 @@ void Upload::ExportiereArtikel() {
                            .preisdefinition = preisdefinition_,
                            .stand = stand_ ? &*stand_ : nullptr};
     Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
-    while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
+    while (datei_->Naechste()) {
+        umg_.PruefeAbbruch();
+        gruppe.Nimm(datei_->Satz());
+    }
     gruppe.Ende();
+    // every article prepared, nothing of the script sent yet
+    umg_.PruefeAbbruch();
     preisbloecke_->Schreibe(*script_);
     if (stand_) {
         umg_.log.Info("Unveränderte Artikel : " + std::to_string(gruppe.Unveraendert()));
@@ -423,8 +439,12 @@ void Upload::FuehreUploadScriptAus() {
     umg_.log.Info("Beginne SQL-Ausführung");
     anzeige_.ZeigeSqlWarten(true);
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
-    const MyScript::Ergebnis ergebnis = FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(),
-                                                                         [this] { umg_.person.Arbeite(); });
+    // A stop is taken between two round trips of the script.
+    const MyScript::Ergebnis ergebnis =
+        FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(), [this] {
+            umg_.person.Arbeite();
+            umg_.PruefeAbbruch();
+        });
     // A statement that may or may not have run (an article's status 1, say)
     // leaves the shop's articles in doubt: nothing is deleted or deactivated.
     if (ergebnis.verloren > 0) {
