@@ -173,6 +173,9 @@ class MyCon {
     Wiederholmodus BehandleVerlust(Verlustursache ursache);
     // New connections made so far after a lost connection.
     unsigned Neuverbindungen() const { return neuverbindungen_; }
+    // The failure of a statement asked for without a connection; after the
+    // limit of new connections it says so.
+    DatenbankFehler KeineVerbindung() const;
 
     // The server's max_allowed_packet, read along with the first statement; 0 before.
     // A statement batch must stay below it.
@@ -206,7 +209,8 @@ class MyCon {
     std::size_t rundreisen_ = 0;
     std::size_t verbindungen_ = 0;
     unsigned neuverbindungen_ = 0;
-    bool sitzungOffen_ = false;                            // the session's settings are still to be sent
+    std::string aufgegeben_;     // why the connection was not made anew after its last loss
+    bool sitzungOffen_ = false;  // the session's settings are still to be sent
     std::function<Wiederholmodus(Verlustursache)> regel_;  // empty: the standard modes
 };
 

@@ -128,8 +128,7 @@ class MyScript::Lauf {
                 continue;
             }
             if (!script_.con_.Verbunden()) {
-                OhneVerbindung(
-                    ab, DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true));
+                OhneVerbindung(ab, script_.con_.KeineVerbindung());
                 break;
             }
             std::size_t bis = ab + 1;
