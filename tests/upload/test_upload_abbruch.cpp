@@ -223,8 +223,7 @@ void UploadAbbruchTest::PruefeSigterm(const std::string& tabelle, bool scriptLie
     std::vector<Artikelwerte> alle;
     for (const char* nr : {"A1", "A2", "A3", "A4"}) alle.push_back(Artikelzeile(nr));
     SchreibeDatei(alle);
-    const auto erst =
-        StarteProgramm(kolma_->Programm("KOLMASHOP"), {"AE_1", "AS", "Mein Shop"}, OhnePerson());
+    const auto erst = StarteProgramm(kolma_->Programm("KOLMASHOP"), {"AE_1", "A", "Mein Shop"}, OhnePerson());
     ASSERT_EQ(erst.exitCode, 0) << erst.fehlerAusgabe;
 
     // A4 is no longer delivered; N1 is new, in a new category
@@ -236,8 +235,10 @@ void UploadAbbruchTest::PruefeSigterm(const std::string& tabelle, bool scriptLie
                                       {Spalte::Webgruppe3, ""}}));
     SchreibeDatei(neu);
     Staue(tabelle);
-    StarteBisZumStau("AS");
-    ASSERT_EQ(Con().Abfrage("SELECT COUNT(*) AS n FROM products WHERE products_status=3").Zahl(0, "n"), 4);
+    StarteBisZumStau("A");
+    // the storefront without A4 (and, until the script has set them, without A1 to A3)
+    ASSERT_EQ(
+        Con().Abfrage("SELECT products_status AS n FROM products WHERE products_model='A4'").Zahl(0, "n"), 3);
     const std::optional<int> status = BeendeAmStau();
     ASSERT_TRUE(status) << "KOLMASHOP endet nicht auf SIGTERM";
     ASSERT_TRUE(WIFEXITED(*status)) << "beendet durch Signal " << WTERMSIG(*status);
