@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Soak test of the unattended runs against one shop: uploads (KOLMASHOP <run> A)
 # and order downloads (KOLMASHOP <run> BK) one after another, each hit at a
-# random moment either by `kill -9` of the process or by `KILL` of its database
-# connections on the server; new orders arrive in the shop between the runs.
+# random moment by `kill -9` of the process, by `KILL` of its database
+# connections on the server, or by SIGTERM (the autouploader at its run limit,
+# systemd on stop); new orders arrive in the shop between the runs.
 # After the last hit one clean upload and one clean download run, then it counts:
 #   lost orders              orders that reached no import file or stayed "new"
 #   duplicated orders        orders in more than one import file (a kill between
@@ -10,6 +11,8 @@
 #   live articles deleted    articles of the transfer file missing from the shop
 #                            after any run (the file never changes)
 #   left at status 3         articles of the file not active after the clean upload
+#   lost by SIGTERM          articles active before an upload hit by SIGTERM and
+#                            not active after it (the run puts the statuses back)
 #   hung runs                runs still alive 300 s after their start (killed then)
 # Exit code 1 when one of the counts but the duplicates is not 0.
 # Environment: BUILD_DIR (default build), BUILD_TYPE, SOAK_LAEUFE (hits, default
@@ -113,7 +116,9 @@ pruefe_artikel() {  # articles of the file that are no longer in the shop
 }
 
 HAENGER=0
-# <run name> <modes> <hit: kill|verbindung|keiner> <delay in s>
+aktive() { sql "$DB" -e "SELECT products_model FROM products WHERE products_status = 1 ORDER BY 1"; }
+
+# <run name> <modes> <hit: kill|verbindung|term|keiner> <delay in s>
 lauf() {
     local name=$1 modi=$2 schlag=$3 pause=$4 pid t=0
     [ "${modi:0:1}" = A ] && cp "$OUT/transfer.txt" "$WEBEXP/$name.TXT"
@@ -123,6 +128,8 @@ lauf() {
         sleep "$pause"
         if [ "$schlag" = kill ]; then
             kill -9 "$pid" 2>/dev/null || true
+        elif [ "$schlag" = term ]; then
+            kill -TERM "$pid" 2>/dev/null || true
         else
             local ids
             ids=$(sql -e "SELECT id FROM information_schema.processlist WHERE db = '$DB' AND id <> CONNECTION_ID()")
@@ -158,6 +165,7 @@ log "a clean upload takes ${D_UP} s, a clean download ${D_DOWN} s"
 
 TREFFER=$OUT/treffer.txt
 : >"$TREFFER"
+TERM_VERLOREN=0
 for ((i = 1; i <= LAEUFE; i++)); do
     if ((RANDOM % 2)); then
         art=A name=$(printf 'AE_S%03d' "$i") d=$D_UP
@@ -165,9 +173,17 @@ for ((i = 1; i <= LAEUFE; i++)); do
         art=BK name=$(printf 'BK_S%03d' "$i") d=$D_DOWN
         neue_auftraege "$NEUE"
     fi
-    if ((RANDOM % 2)); then schlag=kill; else schlag=verbindung; fi
+    case $((RANDOM % 3)) in
+        0) schlag=kill ;;
+        1) schlag=verbindung ;;
+        *) schlag=term ;;
+    esac
     pause=$(awk -v d="$d" -v r=$RANDOM 'BEGIN { printf "%.2f", d * 0.9 * r / 32768 }')
+    [ "$schlag" = term ] && [ "$art" = A ] && aktive >"$OUT/vorher.txt"
     lauf "$name" "$art" "$schlag" "$pause"
+    if [ "$schlag" = term ] && [ "$art" = A ]; then
+        TERM_VERLOREN=$((TERM_VERLOREN + $(aktive | comm -23 "$OUT/vorher.txt" - | wc -l)))
+    fi
     pruefe_artikel
     echo "$name $art $schlag after ${pause} s: exit $RC" >>"$TREFFER"
 done
@@ -189,11 +205,11 @@ NOCH_NEU=$(sql "$DB" -e "SELECT COUNT(*) FROM orders WHERE orders_status = 1")
 VERLOREN=$((VERLOREN > NOCH_NEU ? VERLOREN : NOCH_NEU))
 DOPPELT=$(uniq -d "$OUT/exportiert.txt" | wc -l)
 GELOESCHT_N=$(sort -u "$GELOESCHT" | wc -l)
-STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_status = 1 ORDER BY 1" | comm -23 "$LIVE" - | wc -l)
+STATUS3=$(aktive | comm -23 "$LIVE" - | wc -l)
 
 {
-    echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
-    echo "killed mid-run: $(grep -c ' kill .*exit 137$' "$TREFFER") of the kill -9 hits (the others came after the run's end); connection kills that failed their run: $(grep -c ' verbindung .*exit [^0]' "$TREFFER") (the others reconnected)"
+    echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills, $(grep -c ' term ' "$TREFFER") SIGTERM; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
+    echo "killed mid-run: $(grep -c ' kill .*exit 137$' "$TREFFER") of the kill -9 hits (the others came after the run's end); connection kills that failed their run: $(grep -c ' verbindung .*exit [^0]' "$TREFFER") (the others reconnected); SIGTERM hits that stopped their run: $(grep -c ' term .*exit [^0]' "$TREFFER")"
     echo "upload mode: Nur Änderungen = $NUR_AENDERUNGEN"
     echo "shop: $ANZAHL_LIVE active articles, $(wc -l <"$OUT/erwartet.sortiert") orders in state new over the soak"
     echo "clean runs at the end: upload exit $RC_UP, download exit $RC_DOWN"
@@ -201,7 +217,9 @@ STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_statu
     echo "duplicated orders:      $DOPPELT (documented: a kill after the files were written)"
     echo "live articles deleted:  $GELOESCHT_N"
     echo "left at status 3:       $STATUS3"
+    echo "lost by SIGTERM:        $TERM_VERLOREN"
     echo "hung runs:              $HAENGER"
 } | tee "$OUT/ergebnis.txt"
-[ "$VERLOREN" = 0 ] && [ "$GELOESCHT_N" = 0 ] && [ "$STATUS3" = 0 ] && [ "$HAENGER" = 0 ] \
+[ "$VERLOREN" = 0 ] && [ "$GELOESCHT_N" = 0 ] && [ "$STATUS3" = 0 ] && [ "$TERM_VERLOREN" = 0 ] \
+    && [ "$HAENGER" = 0 ] \
     && [ "$RC_UP" -le 1 ] && [ "$RC_DOWN" -le 1 ]
