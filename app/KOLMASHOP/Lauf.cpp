@@ -151,6 +151,8 @@ Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sp
             if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Fehler);
             return Laufende::SperreFehlt;
         } else {
+            // the wait for the connection or the lock may have taken a while
+            umg.PruefeAbbruch();
             ausgang = s.aktion(dmod);
         }
     } catch (const LaufAbbruch&) {
