@@ -85,6 +85,9 @@ inline constexpr DezimalSchluessel kSperreUebernehmen{kSektion, "Sperre ueberneh
 // Seconds the shop connection waits for an answer of the server, or to hand
 // it a statement, before it counts as lost (10 to 86400).
 inline constexpr IntSchluessel kZeitlimit{kSektion, "Zeitlimit", 600};
+// New connections a run makes after lost ones; at the next loss the step
+// fails (0 to 1000).
+inline constexpr IntSchluessel kNeuverbindungen{kSektion, "Neuverbindungen", 5};
 }  // namespace Verbindung
 
 // Picture transfer.

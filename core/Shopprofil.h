@@ -48,6 +48,8 @@ unsigned LeseZeitlimit(const IniDatei& ini);
 
 // "Verbindung"/"Sperre uebernehmen": minutes, 0,1 to 1440; no value or none above 0 is the default.
 std::chrono::milliseconds LeseSperreUebernehmen(const IniDatei& ini);
+// "Verbindung"/"Neuverbindungen": 0 to 1000; no value or a negative one is the default.
+unsigned LeseNeuverbindungen(const IniDatei& ini);
 
 // Reads the profile of the settings file `pfad` (an absent file gives the defaults).
 Shopprofil LeseShopprofil(const fs::path& pfad);

@@ -42,6 +42,13 @@ class SperreVerloren : public std::runtime_error {
 // How a step of a run ended; the run driver shows it in the step's progress row.
 enum class Schrittausgang { Fertig, Fehler };
 
+// Thrown at a safe point of a run when a stop was asked for from outside (the
+// program ends: SIGTERM, Ctrl+C, the console closed). Not a std::exception on
+// purpose: the guards of single articles, pictures or orders must not take it
+// for their own failure; what a step has to put right on the way out it does
+// in its catch (...), and the run driver ends the run.
+struct LaufAbbruch {};
+
 struct Umgebung {
     Umgebung(fs::path programmOrdner, TransferLog& log, Rueckfrage& person, MyCon& db)
         : programmOrdner(std::move(programmOrdner)), log(log), person(person), db(db) {}
@@ -75,6 +82,15 @@ struct Umgebung {
     // SperreVerloren when the run no longer holds its shop lock.
     void PruefeSperre() const {
         if (haeltSperre && !haeltSperre()) throw SperreVerloren();
+    }
+
+    // Whether a stop was asked for from outside; the program sets it, tests
+    // may. Empty: nobody can ask.
+    std::function<bool()> abbruchAbfrage;
+    bool AbbruchGewuenscht() const { return abbruchAbfrage && abbruchAbfrage(); }
+    // A safe point: throws LaufAbbruch when a stop was asked for.
+    void PruefeAbbruch() const {
+        if (AbbruchGewuenscht()) throw LaufAbbruch{};
     }
 
     Liste sprachen;             // languages: name -> languages_id, ascending id

@@ -455,7 +455,12 @@ Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
     const auto start = std::chrono::steady_clock::now();
 
     Auftragsimport import;
-    for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
+    for (const Statuspaar& paar : LeseStatuspaare(ini)) {
+        // Between two passes: each pass has written its import files and moved
+        // its orders, so a stop never leaves orders moved that are in no file.
+        umg.PruefeAbbruch();
+        Importlauf(umg, paar, import, abwAdrTable);
+    }
 
     if (!abwAdrTable.Leer()) {
         // The label dialog, shown modally (in silent runs too); without a person it is closed

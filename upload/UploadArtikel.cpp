@@ -249,6 +249,15 @@ void Upload::MerkeStatusfehler(const ScriptFehler& f) {
 // every article gets back the status it had, so no article is taken for one
 // that KOLMA no longer delivers.
 void Upload::StelleStatusWiederHer() {
+    // Once more after a connection the run gave up on: a single try, bounded by
+    // the connection's time limits.
+    if (!umg_.db.Verbunden()) {
+        try {
+            umg_.db.Verbinde();
+        } catch (const DatenbankFehler&) {
+            // reported below: every statement fails without a connection
+        }
+    }
     std::map<long long, IdListe> nachStatus;
     for (const auto& [id, status] : vorherigerStatus_) nachStatus[status].push_back(id);
     bool ok = true;
@@ -327,6 +336,8 @@ Schrittausgang Upload::Lauf() {
     LadeListenDerSpalten();
     if (!OeffneTransferdatei(pfad, *layout)) return Schrittausgang::Fehler;
     umg_.PruefeSperre();
+    // the last point at which a stop leaves every article as it was
+    umg_.PruefeAbbruch();
     BeginneScript();
     SetzeStatusAufDrei();
     try {
@@ -517,8 +528,13 @@ void Upload::ExportiereArtikel() {
                            .preisdefinition = preisdefinition_,
                            .stand = stand_ ? &*stand_ : nullptr};
     Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
-    while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
+    while (datei_->Naechste()) {
+        umg_.PruefeAbbruch();
+        gruppe.Nimm(datei_->Satz());
+    }
     gruppe.Ende();
+    // every article prepared, nothing of the script sent yet
+    umg_.PruefeAbbruch();
     preisbloecke_->Schreibe(*script_);
     if (stand_) {
         umg_.log.Info("Unveränderte Artikel : " + std::to_string(gruppe.Unveraendert()));
@@ -543,9 +559,14 @@ void Upload::FuehreUploadScriptAus() {
     umg_.log.Info("Beginne SQL-Ausführung");
     anzeige_.ZeigeSqlWarten(true);
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
+    // A stop is taken between two round trips of the script.
     const MyScript::Ergebnis ergebnis = FuehreScriptdateiMitFehlerlogAus(
-        umg_.db, umg_.log, script_->Pfad(), [this] { umg_.person.Arbeite(); }, {},
-        [this](const ScriptFehler& f) { MerkeStatusfehler(f); });
+        umg_.db, umg_.log, script_->Pfad(),
+        [this] {
+            umg_.person.Arbeite();
+            umg_.PruefeAbbruch();
+        },
+        {}, [this](const ScriptFehler& f) { MerkeStatusfehler(f); });
     // A statement that may or may not have run (an article's status 1, say),
     // or one that failed to set a status, leaves the shop's articles in doubt:
     // nothing is deleted or deactivated.

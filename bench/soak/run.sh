@@ -15,6 +15,8 @@
 #   live articles deleted    articles of the transfer file missing from the shop
 #                            after any run (the file never changes)
 #   left at status 3         articles of the file not active after the clean upload
+#   lost by SIGTERM          articles active before an upload hit by SIGTERM and
+#                            not active after it (the run puts the statuses back)
 #   hung runs                runs still alive 300 s after their start (killed then)
 # Exit code 1 when one of the counts but the documented duplicates is not 0.
 # Environment: BUILD_DIR (default build), BUILD_TYPE, SOAK_LAEUFE (hits, default
@@ -119,6 +121,7 @@ pruefe_artikel() {  # articles of the file that are no longer in the shop
 
 HAENGER=0
 PARALLEL=0
+aktive() { sql "$DB" -e "SELECT products_model FROM products WHERE products_status = 1 ORDER BY 1"; }
 RC_Z=""
 warte_auf() {  # <pid> <run name> <modes>: waits, kills a run that hangs; RC = its exit code
     local pid=$1 t=0
@@ -205,6 +208,7 @@ log "a clean upload takes ${D_UP} s, a clean download ${D_DOWN} s"
 
 TREFFER=$OUT/treffer.txt
 : >"$TREFFER"
+TERM_VERLOREN=0
 for ((i = 1; i <= LAEUFE; i++)); do
     if ((RANDOM % 2)); then
         art=A name=$(printf 'AE_S%03d' "$i") d=$D_UP
@@ -219,7 +223,11 @@ for ((i = 1; i <= LAEUFE; i++)); do
         *) schlag=leerlauf ;;
     esac
     pause=$(awk -v d="$d" -v r=$RANDOM 'BEGIN { printf "%.2f", d * 0.9 * r / 32768 }')
+    [ "$schlag" = term ] && [ "$art" = A ] && aktive >"$OUT/vorher.txt"
     lauf "$name" "$art" "$schlag" "$pause"
+    if [ "$schlag" = term ] && [ "$art" = A ]; then
+        TERM_VERLOREN=$((TERM_VERLOREN + $(aktive | comm -23 "$OUT/vorher.txt" - | wc -l)))
+    fi
     pruefe_artikel
     echo "$name $art $schlag after ${pause} s: exit $RC${RC_Z:+, second run exit $RC_Z}" >>"$TREFFER"
     RC_Z=
@@ -242,7 +250,7 @@ NOCH_NEU=$(sql "$DB" -e "SELECT COUNT(*) FROM orders WHERE orders_status = 1")
 VERLOREN=$((VERLOREN > NOCH_NEU ? VERLOREN : NOCH_NEU))
 DOPPELT=$(uniq -d "$OUT/exportiert.txt" | wc -l)
 GELOESCHT_N=$(sort -u "$GELOESCHT" | wc -l)
-STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_status = 1 ORDER BY 1" | comm -23 "$LIVE" - | wc -l)
+STATUS3=$(aktive | comm -23 "$LIVE" - | wc -l)
 
 {
     echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills, $(grep -c ' term ' "$TREFFER") SIGTERM, $(grep -c ' leerlauf ' "$TREFFER") idle killers with a second run; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
@@ -256,7 +264,8 @@ STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_statu
     echo "doubled by parallel runs: $PARALLEL"
     echo "live articles deleted:  $GELOESCHT_N"
     echo "left at status 3:       $STATUS3"
+    echo "lost by SIGTERM:        $TERM_VERLOREN"
     echo "hung runs:              $HAENGER"
 } | tee "$OUT/ergebnis.txt"
-[ "$VERLOREN" = 0 ] && [ "$PARALLEL" = 0 ] && [ "$GELOESCHT_N" = 0 ] && [ "$STATUS3" = 0 ] && [ "$HAENGER" = 0 ] \
+[ "$VERLOREN" = 0 ] && [ "$PARALLEL" = 0 ] && [ "$GELOESCHT_N" = 0 ] && [ "$STATUS3" = 0 ] && [ "$TERM_VERLOREN" = 0 ] && [ "$HAENGER" = 0 ] \
     && [ "$RC_UP" -le 1 ] && [ "$RC_DOWN" -le 1 ]

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <utility>
 
 #include "orders/DownloadAuftrag.h"
 #include "tests/orders/DownloadTesthilfe.h"
@@ -276,6 +277,34 @@ TEST_P(DownloadAuftragTest, VerketteteDurchlaeufe) {
     const auto m = lauf.Meldungen();
     EXPECT_NE(std::find(m.begin(), m.end(), "Importiere Aufträge mit Status 2 in Status 3"), m.end());
     EXPECT_EQ(std::find(m.begin(), m.end(), "Importiere Aufträge mit Status 1 in Status 9"), m.end());
+}
+
+// A stop asked for from outside is taken between two passes, never between
+// writing the import files and moving the orders: the first pass's order is in
+// the files and moved, the second pass's order stays in its state for the next
+// download.
+TEST_P(DownloadAuftragTest, AbbruchZwischenZweiDurchlaeufen) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1, 1));
+    lauf.LadeAuftrag(Bestellung(2, 5));
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeBool("Setup", "Status 2", true);
+    ini.SchreibeInt("Setup", "Status 2 von", 5);
+    ini.SchreibeInt("Setup", "Status 2 nach", 6);
+    // asked for once the first pass has begun
+    bool begonnen = false;
+    lauf.umg.abbruchAbfrage = [&] { return std::exchange(begonnen, true); };
+    AbwAdrTable abw;
+    EXPECT_THROW(DownloadAuftragAction(lauf.umg, abw), LaufAbbruch);
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax(""));
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n");
+    EXPECT_EQ(lauf.Status(1), 2);
+    EXPECT_EQ(lauf.Status(2), 5);
+    EXPECT_EQ(lauf.Historie(2), Zeilen{});
 }
 
 namespace {
