@@ -14,6 +14,7 @@
 #include "core/Text.h"
 #include "orders/AdrDruck.h"
 #include "orders/Adressvergleich.h"
+#include "orders/ImportSicherung.h"
 #include "setup/Sicherung.h"
 
 namespace kolma {
@@ -156,6 +157,7 @@ namespace {
 
 // What a pass reads of the shop in one round trip.
 struct Passdaten {
+    std::string seit;  // the server's time when the orders were read
     Ergebnis auftraege;
     Ergebnis positionen;
     Ergebnis versand;
@@ -172,7 +174,8 @@ Passdaten LesePass(Umgebung& umg, const Statuspaar& paar, bool mitVersand) {
     if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
     const std::string auswahl =
         "SELECT orders_id FROM " + umg.Tabelle("orders") + " WHERE orders_status=" + std::to_string(paar.von);
-    std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
+    std::string sql = "SELECT NOW() AS jetzt;\r\n" +
+                      ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
                       Details(SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), auswahl);
     bool versandImStapel = false;
     if (mitVersand) {
@@ -187,8 +190,12 @@ Passdaten LesePass(Umgebung& umg, const Statuspaar& paar, bool mitVersand) {
     sql += ";\r\n" + auswahl;
     std::optional<DatenbankFehler> fehler;
     auto ergebnisse = Stapel(umg.db, sql, Verlustursache::Open, fehler);
-    if (ergebnisse.size() < 2)
+    if (ergebnisse.size() < 3)
         throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
+    const Ergebnis& zeit = ergebnisse.front().Zeilen();
+    if (!zeit.Leer()) d.seit = zeit.Text(0, "jetzt");
+    if (d.seit.empty()) throw DatenbankFehler("Der Server nennt seine Uhrzeit nicht", 0, false);
+    ergebnisse.erase(ergebnisse.begin());
     d.auftraege = std::move(ergebnisse[0].zeilen).value_or(Ergebnis{});
     d.ids = Bestellnummern(d.auftraege);
     d.positionen = std::move(ergebnisse[1].zeilen).value_or(Ergebnis{});
@@ -329,70 +336,146 @@ void WarneVorVerlorenenZeichen(Umgebung& umg, const Passdaten& d, const Statuspa
     }
 }
 
-// The import files of this run name that still hold lines KOLMA has not read.
-std::vector<std::string> UngeleseneImportdateien(const Umgebung& umg) {
-    std::vector<std::string> namen;
-    for (const char* endung : {".ADR", ".BES"}) {
-        const fs::path pfad = FindeOhneGross(umg.importOrdner, umg.log.Laufname() + endung);
-        std::error_code ec;
-        const auto groesse = fs::file_size(pfad, ec);
-        if (!ec && groesse > 0) namen.push_back(TextAusPfad(pfad.filename()));
-    }
-    return namen;
+}  // namespace
+
+namespace {
+
+// Orders per round trip of the state moves: three statements each keep a batch
+// of them far below the server's packet limit.
+constexpr std::size_t kAuftraegeJeStapel = 1000;
+// Lost connections one state move survives; the next loss ends it.
+constexpr int kVerlusteJeStatuswechsel = 3;
+
+// Moves one order still in the "from" state; its history row follows only
+// when that statement moved it (ROW_COUNT() of the guarded UPDATE), so an
+// order someone else moved meanwhile gets none.
+std::string Statuswechsel(const Umgebung& umg, long long id, const Statuspaar& paar) {
+    const std::string nr = std::to_string(id);
+    const std::string nach = std::to_string(paar.nach);
+    return "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + nach + " WHERE orders_id=" + nr +
+           " AND orders_status=" + std::to_string(paar.von) + ";INSERT INTO " +
+           umg.Tabelle("orders_status_history") +
+           " (orders_id, orders_status_id, date_added, customer_notified) SELECT " + nr + ", " + nach +
+           ", now(), 1 FROM DUAL WHERE ROW_COUNT() > 0;";
+}
+
+// The same after a lost connection, for orders whose statements may have run
+// without their answer arriving: moved if still in the "from" state, and a
+// history row for an order in the "to" state that has none since the pass read
+// its orders (`seit`, the server's time then). A last query tells whether the
+// order stands in the "to" state now: read in the "from" state by this pass,
+// it counts as moved by this run.
+std::string StatuswechselNachVerlust(const Umgebung& umg, long long id, const Statuspaar& paar,
+                                     const std::string& seit) {
+    const std::string nr = std::to_string(id);
+    const std::string nach = std::to_string(paar.nach);
+    const std::string historie = umg.Tabelle("orders_status_history");
+    return "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + nach + " WHERE orders_id=" + nr +
+           " AND orders_status=" + std::to_string(paar.von) + ";INSERT INTO " + historie +
+           " (orders_id, orders_status_id, date_added, customer_notified) SELECT " + nr + ", " + nach +
+           ", now(), 1 FROM " + umg.Tabelle("orders") + " WHERE orders_id=" + nr +
+           " AND orders_status=" + nach + " AND NOT EXISTS (SELECT 1 FROM " + historie +
+           " WHERE orders_id=" + nr + " AND orders_status_id=" + nach + " AND date_added >= '" +
+           EscapeSql(seit) + "');SELECT COUNT(*) AS n FROM " + umg.Tabelle("orders") +
+           " WHERE orders_id=" + nr + " AND orders_status=" + nach + ";";
 }
 
 }  // namespace
 
-// Every order of the pass still in its "from" state moves to the "to" state;
-// each order of the pass gets one history row; all statements in one round
-// trip. Returns how many orders this run moved: an order that someone else
-// moved meanwhile is not counted. When the state moves fail, the error line
-// names the import files (`dateien`) whose orders will come again.
+// Each order moves by its own guarded UPDATE with its history row right behind
+// it, a batch of orders per round trip; the answers say exactly which orders
+// this run moved. A lost connection is followed by a new one and the orders
+// from the one under way on, in the form that finds what already ran, so every
+// order this run moved has exactly one new history row. Any other failure ends
+// the moves: logged naming the import files (`dateien`) whose orders not yet
+// moved will come again, and thrown.
 std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
-                                const std::string& dateien) {
-    const std::string status = std::to_string(paar.nach);
-    std::string sql;
-    std::size_t updates = 0;
-    for (const std::string& liste : IdListen(ids, kIdsProAnweisung)) {
-        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
-               liste + ") AND orders_status=" + std::to_string(paar.von) + ";";
-        ++updates;
-    }
-    const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
-                             " (orders_id, orders_status_id, date_added, customer_notified) VALUES ";
-    std::string werte;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!werte.empty()) werte += ", ";
-        werte += "(" + std::to_string(ids[i]) + ", " + status + ", now(), 1)";
-        if ((i + 1) % kIdsProAnweisung == 0 || i + 1 == ids.size()) {
-            sql += kopf + werte + ";";
-            werte.clear();
-        }
-    }
-    sql.pop_back();
+                                const std::string& dateien, const std::string& seit) {
     umg.log.Info("Update Bestellstatus");
-    std::optional<DatenbankFehler> fehler;
-    const auto gelaufen = Stapel(umg.db, sql, Verlustursache::Execute, fehler);
-    if (fehler && gelaufen.size() < updates) {
-        umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
-                       ", die noch im Status " + std::to_string(paar.von) +
-                       " stehen, werden beim nächsten Download noch einmal übertragen.");
+    std::size_t verschoben = 0;
+    std::size_t naechster = 0;
+    bool nachVerlust = false;
+    int verluste = 0;
+    while (naechster < ids.size()) {
+        const std::size_t ende = std::min(naechster + kAuftraegeJeStapel, ids.size());
+        std::string sql;
+        for (std::size_t i = naechster; i < ende; ++i) {
+            sql += nachVerlust ? StatuswechselNachVerlust(umg, ids[i], paar, seit)
+                               : Statuswechsel(umg, ids[i], paar);
+        }
+        sql.pop_back();
+        std::optional<DatenbankFehler> fehler;
+        std::vector<Stapelergebnis> gelaufen;
+        if (umg.db.Verbunden()) {
+            umg.db.AusfuehrenStapel(sql, fehler, gelaufen);
+        } else {
+            fehler.emplace("Keine Verbindung zum MySQL-Server", 0, true);
+        }
+        // answered orders: the UPDATE's count, after a loss the last query, says
+        // whether this run moved the order
+        const std::size_t schritt = nachVerlust ? 3 : 2;
+        const std::size_t fertig = gelaufen.size() / schritt;
+        for (std::size_t k = 0; k < fertig; ++k) {
+            verschoben +=
+                nachVerlust ? gelaufen[3 * k + 2].Zeilen().Zahl(0, "n") > 0 : gelaufen[2 * k].betroffen > 0;
+        }
+        naechster += fertig;
+        if (!fehler) continue;
+        if (fehler->VerbindungVerloren() && ++verluste <= kVerlusteJeStatuswechsel) {
+            bool wieder = false;
+            try {
+                wieder = umg.db.BehandleVerlust(Verlustursache::Execute) != Wiederholmodus::Ausloesen &&
+                         umg.db.Verbunden();
+            } catch (const DatenbankFehler& f) {
+                fehler = f;
+            }
+            if (wieder) {
+                nachVerlust = true;
+                continue;
+            }
+        }
+        // the order under way: its UPDATE ran when its history row failed
+        const bool historieFehlt = gelaufen.size() % schritt == 1;
+        if (historieFehlt) verschoben += gelaufen.back().betroffen > 0;
+        if (naechster + (historieFehlt ? 1 : 0) < ids.size()) {
+            umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
+                           ", die noch im Status " + std::to_string(paar.von) +
+                           " stehen, werden beim nächsten Download noch einmal übertragen.");
+        }
         throw *fehler;
     }
-    std::size_t verschoben = 0;
-    for (std::size_t i = 0; i < updates; ++i) verschoben += gelaufen[i].betroffen;
     umg.log.Info("Update Bestellhistorie");
-    if (fehler) throw *fehler;
     return verschoben;
 }
 
-void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
+namespace {
+
+// The import files of the run with what `import` holds. Before the run's
+// first write, files of this run name that KOLMA has not read are kept in
+// WEBIMP/Gesichert (with the log of their run) and named in a warning.
+void SchreibeImportdateien(Umgebung& umg, Auftragsimport& import) {
+    if (!import.Geschrieben()) {
+        const std::string lauf = umg.log.Laufname();
+        const std::string namen = Importdateinamen(umg);
+        if (const auto ziel = SichereUngeleseneImportdateien(umg.importOrdner, lauf, JetztLokal())) {
+            umg.log.Warnung(
+                "Die Importdateien " + namen +
+                " waren von KOLMA noch nicht eingelesen. Sie wurden mit dem Log ihres Laufs nach " + *ziel +
+                " verschoben.");
+        }
+    }
+    import.Schreibe(umg.importOrdner, umg.log.Laufname());
+}
+
+}  // namespace
+
+bool Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
     umg.log.Info("Importiere Aufträge mit Status " + std::to_string(paar.von) + " in Status " +
                  std::to_string(paar.nach));
     if (!IstStatus(paar.von) || !IstStatus(paar.nach)) {
         umg.log.Fehler("Ein Auftragsstatus muss zwischen 0 und 255 liegen. Die Aufträge mit Status " +
                        std::to_string(paar.von) + " werden nicht importiert.");
-        return;
+        return false;
     }
     const IniDatei ini = umg.Einstellungen();
     const Auftragseinstellungen einst = LeseAuftragseinstellungen(ini, umg.shop.typ);
@@ -403,13 +486,15 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     Passdaten d;
     try {
         d = LesePass(umg, paar, mitVersand);
-    } catch (const DatenbankFehler&) {
-        umg.log.Info("Fehler beim öffnen der Datenbank");
-        return;
+    } catch (const DatenbankFehler& f) {
+        // the orders stay where they are: the next download takes them
+        umg.log.Fehler("Fehler beim öffnen der Datenbank");
+        umg.log.Zeile("    Meldung : " + std::string(f.what()));
+        return false;
     }
     umg.log.Info("Tabellen erfolgreich geöffnet");
     // Without orders the pass has nothing to ship: a failing shipping query does not matter then.
-    if (d.ids.empty()) return;
+    if (d.ids.empty()) return true;
 
     if (mitVersand && !d.versandGelesen) {
         if (d.versandFehler) throw *d.versandFehler;
@@ -421,30 +506,23 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
 
     // The lines are on disk before any order leaves its state.
     umg.log.Info("Speicher POS und ADR - Dateien");
-    import.Schreibe(umg.importOrdner, umg.log.Laufname());
-    const std::size_t verschoben = SetzeAuftragsstatus(umg, d.ids, paar, Importdateinamen(umg));
+    SchreibeImportdateien(umg, import);
+    const std::size_t verschoben = SetzeAuftragsstatus(umg, d.ids, paar, Importdateinamen(umg), d.seit);
     if (verschoben < d.ids.size()) {
         umg.log.Warnung(std::to_string(d.ids.size() - verschoben) + " von " + std::to_string(d.ids.size()) +
                         " Aufträgen hatten den Status " + std::to_string(paar.von) +
                         " nicht mehr und wurden von diesem Lauf nicht verschoben.");
     }
     for (auto& adresse : abweichend) abwAdrTable.Fuege(std::move(adresse));
+    return true;
 }
 
 Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
-    // Orders already moved on in the shop live only in those files: never replaced.
-    if (const auto belegt = UngeleseneImportdateien(umg); !belegt.empty()) {
-        std::string liste;
-        for (const auto& name : belegt) liste += (liste.empty() ? "" : ", ") + name;
-        const std::string text =
-            "Die Importdatei " + liste +
-            " enthält noch Aufträge, die KOLMA nicht eingelesen hat. Der Auftrags-Download "
-            "wird nicht ausgeführt.";
-        umg.log.Fehler(text);
-        umg.person.Meldung(Meldungsart::Fehler, text);
-        return Schrittausgang::Fehler;
-    }
     const IniDatei ini = umg.Einstellungen();
+    for (const std::string& name :
+         EntferneAlteSicherungen(umg.importOrdner, ini.Lese(Schluessel::Setup::kImportSicherungTage))) {
+        umg.log.Info("Alte gesicherte Importdatei entfernt : " + name);
+    }
     if (ini.Lese(Schluessel::Sicherung::kAuftrag)) {
         SichereDatenbank(umg, "AExp", ini.Lese(Schluessel::Sicherung::kAuftragTabellen));
     }
@@ -453,7 +531,10 @@ Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
     const auto start = std::chrono::steady_clock::now();
 
     Auftragsimport import;
-    for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
+    bool alleGelesen = true;
+    for (const Statuspaar& paar : LeseStatuspaare(ini)) {
+        if (!Importlauf(umg, paar, import, abwAdrTable)) alleGelesen = false;
+    }
 
     if (!abwAdrTable.Leer()) {
         // The label dialog, shown modally (in silent runs too); without a person it is closed
@@ -461,13 +542,18 @@ Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
         DruckeAdrAction(umg, abwAdrTable);
     }
 
-    umg.log.Info("Speicher POS und ADR - Dateien");
-    import.Schreibe(umg.importOrdner, umg.log.Laufname());
-    umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " +
-                 Dauer(std::chrono::steady_clock::now() - start));
+    // A pass that could not read its orders leaves the files as they are,
+    // unless another pass of this run has written them already.
+    if (alleGelesen || import.Geschrieben()) {
+        umg.log.Info("Speicher POS und ADR - Dateien");
+        SchreibeImportdateien(umg, import);
+    }
+    const std::string zeit = Dauer(std::chrono::steady_clock::now() - start);
+    umg.log.Info(alleGelesen ? "Bestellungsimport abgeschlossen - Zeit : " + zeit
+                             : "Bestellungsimport unvollständig - Zeit : " + zeit);
     umg.log.Info("");
     FuehreScriptAus(umg, ini.Lese(Schluessel::Sql::kNachImport), "nach Import ");
-    return Schrittausgang::Fertig;
+    return alleGelesen ? Schrittausgang::Fertig : Schrittausgang::Fehler;
 }
 
 }  // namespace kolma

@@ -5,6 +5,7 @@
 #include "app/KOLMASHOP/Schritte.h"
 #include "core/Datenbank.h"
 #include "core/Text.h"
+#include "orders/ImportSicherung.h"
 
 namespace kolma {
 
@@ -76,6 +77,10 @@ std::optional<std::string> OeffneDatenbank(TDMod& dmod) {
 // The run's own log starts with its header and names the shop that ran.
 void SchreibeKopf(TDMod& dmod, const std::vector<std::string>& argumente, const std::string& shop) {
     dmod.log.SetzeLaufname(Klein(argumente[0]));
+    // The header starts the log anew: the log of a download whose import files
+    // KOLMA has not read goes with them when they are kept.
+    if (ModusEnthaelt(argumente[1], 'B'))
+        MerkeLogUngelesenerImportdateien(dmod.umg.importOrdner, dmod.log.Laufname(), dmod.log.LogPfad());
     try {
         dmod.log.SchreibeLogKopf(dmod.umg.programmVersion, argumente);
     } catch (const LogFehler& e) {
@@ -129,9 +134,9 @@ bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
 
 // One step: the connection it needs, its shop lock, its action, its progress
 // row. A failure the step does not handle itself is logged and shown, and the
-// run goes on with the next step; the row then shows the failure. False when
-// the shop lock was not had: the run ends there.
-bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
+// run goes on with the next step; the row then shows the failure, and
+// `misslungen` counts it. False when the shop lock was not had: the run ends there.
+bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren, int& misslungen) {
     Umgebung& umg = dmod.umg;
     if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
     Schrittausgang ausgang = Schrittausgang::Fehler;
@@ -152,6 +157,7 @@ bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperre
         umg.person.Meldung(Meldungsart::Fehler, "Der Schritt \"" + std::string(s.name) +
                                                     "\" ist fehlgeschlagen.\r\n\r\nUrsache : " + e.what());
     }
+    if (ausgang != Schrittausgang::Fertig) ++misslungen;
     if (s.zeile) {
         umg.SetzeZeile(*s.zeile,
                        ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);
@@ -164,12 +170,14 @@ bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> s
                        [&](const Schrittbeschreibung& s) { return ModusEnthaelt(modus, s.buchstabe); });
 }
 
-// The steps of the mode letters in the order of the step table.
-// False when the run ended early because a shop lock was not had.
-bool FuehreSchritteAus(TDMod& dmod, const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+// The steps of the mode letters in the order of the step table; `misslungen`
+// counts those that failed. False when the run ended early because a shop lock was not had.
+bool FuehreSchritteAus(TDMod& dmod, const std::string& modus, std::span<const Schrittbeschreibung> schritte,
+                       int& misslungen) {
     Sperren sperren;
     for (const auto& s : schritte) {
-        if (ModusEnthaelt(modus, s.buchstabe) && !FuehreSchrittAus(dmod, s, sperren)) return false;
+        if (ModusEnthaelt(modus, s.buchstabe) && !FuehreSchrittAus(dmod, s, sperren, misslungen))
+            return false;
     }
     return true;
 }
@@ -256,7 +264,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
         for (const std::string& name : RaeumeVerwaisteTempDateienAuf(ordner))
             LogeSicher(dmod, "Temporäre Datei eines abgebrochenen Laufs entfernt : " + name, kInfo);
     }
-    const bool vollstaendig = FuehreSchritteAus(dmod, modus, schritte);
+    int misslungen = 0;
+    const bool vollstaendig = FuehreSchritteAus(dmod, modus, schritte, misslungen);
 
     umg.fortschritt.reset();
     LaufErgebnis r;
@@ -266,7 +275,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     r.still = still;
     r.schliessen = still;
     // 2: another run of the shop held its lock, so this one could not do its work
-    r.exitCode = !vollstaendig ? 2 : dmod.log.Fehleranzahl() > 0 ? 1 : 0;
+    // 1: an error line, or a step that failed (whatever it logged)
+    r.exitCode = !vollstaendig ? 2 : dmod.log.Fehleranzahl() > 0 || misslungen > 0 ? 1 : 0;
     return r;
 }
 
