@@ -457,11 +457,10 @@ void SchreibeImportdateien(Umgebung& umg, Auftragsimport& import) {
     if (!import.Geschrieben()) {
         const std::string lauf = umg.log.Laufname();
         const std::string namen = Importdateinamen(umg);
-        if (const auto ziel = SichereUngeleseneImportdateien(umg.importOrdner, lauf, JetztLokal())) {
+        if (const auto g = SichereUngeleseneImportdateien(umg.importOrdner, lauf, JetztLokal())) {
             umg.log.Warnung(
-                "Die Importdateien " + namen +
-                " waren von KOLMA noch nicht eingelesen. Sie wurden mit dem Log ihres Laufs nach " + *ziel +
-                " verschoben.");
+                "Die Importdateien " + namen + " waren von KOLMA noch nicht eingelesen. Sie wurden " +
+                (g->mitLog ? "mit dem Log ihres Laufs " : "") + "nach " + g->ziel + " verschoben.");
         }
     }
     import.Schreibe(umg.importOrdner, umg.log.Laufname());

@@ -72,8 +72,9 @@ void MerkeLogUngelesenerImportdateien(const fs::path& importOrdner, std::string_
     if (!ec) fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write, ec);
 }
 
-std::optional<std::string> SichereUngeleseneImportdateien(const fs::path& importOrdner,
-                                                          std::string_view laufname, const Zeitpunkt& jetzt) {
+std::optional<GesicherteImportdateien> SichereUngeleseneImportdateien(const fs::path& importOrdner,
+                                                                      std::string_view laufname,
+                                                                      const Zeitpunkt& jetzt) {
     const fs::path ordner = GesichertOrdner(importOrdner);
     std::error_code ec;
     if (!HatUngeleseneImportdateien(importOrdner, laufname)) {
@@ -88,9 +89,11 @@ std::optional<std::string> SichereUngeleseneImportdateien(const fs::path& import
         const fs::path datei = FindeOhneGross(importOrdner, std::string(laufname) + endung);
         if (Existiert(datei)) Verschiebe(datei, ordner / PfadAus(name + endung));
     }
+    GesicherteImportdateien g{TextAusPfad(importOrdner.filename()) + "/Gesichert/" + name};
     const fs::path log = ordner / PfadAus(OffenesLog(laufname));
-    if (Existiert(log)) Verschiebe(log, ordner / PfadAus(name + ".LOG"));
-    return TextAusPfad(importOrdner.filename()) + "/Gesichert/" + name;
+    g.mitLog = Existiert(log);
+    if (g.mitLog) Verschiebe(log, ordner / PfadAus(name + ".LOG"));
+    return g;
 }
 
 std::vector<std::string> EntferneAlteSicherungen(const fs::path& importOrdner, long long tage) {

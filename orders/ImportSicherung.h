@@ -30,14 +30,22 @@ bool HatUngeleseneImportdateien(const fs::path& importOrdner, std::string_view l
 void MerkeLogUngelesenerImportdateien(const fs::path& importOrdner, std::string_view laufname,
                                       const fs::path& logPfad);
 
+// Where SichereUngeleseneImportdateien put the files: the path of the kept
+// .ADR/.BES without extension, relative to the KOLMA folder
+// ("WEBIMP/Gesichert/ae_1_2026-..."), and whether their run's log came along.
+struct GesicherteImportdateien {
+    std::string ziel;
+    bool mitLog = false;
+};
+
 // Moves the run name's .ADR and .BES (and the log noted by
 // MerkeLogUngelesenerImportdateien) into WEBIMP/Gesichert as
 // "<laufname>_<yyyy-mm-dd_hh-nn-ss>[_n]" with their extensions; an existing
-// kept copy is never replaced. Returns the path of the kept .ADR/.BES without
-// extension, relative to the KOLMA folder ("WEBIMP/Gesichert/ae_1_2026-...");
-// empty when the files were read. Throws std::runtime_error when they cannot be moved.
-std::optional<std::string> SichereUngeleseneImportdateien(const fs::path& importOrdner,
-                                                          std::string_view laufname, const Zeitpunkt& jetzt);
+// kept copy is never replaced. Empty when the files were read. Throws
+// std::runtime_error when they cannot be moved.
+std::optional<GesicherteImportdateien> SichereUngeleseneImportdateien(const fs::path& importOrdner,
+                                                                      std::string_view laufname,
+                                                                      const Zeitpunkt& jetzt);
 
 // Removes the kept copies last written more than `tage` days ago (0: none);
 // returns their names.

@@ -77,10 +77,9 @@ std::optional<std::string> OeffneDatenbank(TDMod& dmod) {
 // The run's own log starts with its header and names the shop that ran.
 void SchreibeKopf(TDMod& dmod, const std::vector<std::string>& argumente, const std::string& shop) {
     dmod.log.SetzeLaufname(Klein(argumente[0]));
-    // The header starts the log anew: the log of a download whose import files
-    // KOLMA has not read goes with them when they are kept.
-    if (ModusEnthaelt(argumente[1], 'B'))
-        MerkeLogUngelesenerImportdateien(dmod.umg.importOrdner, dmod.log.Laufname(), dmod.log.LogPfad());
+    // The header starts the log anew: the log of the download whose import files
+    // KOLMA has not read is noted first, to be kept with them.
+    MerkeLogUngelesenerImportdateien(dmod.umg.importOrdner, dmod.log.Laufname(), dmod.log.LogPfad());
     try {
         dmod.log.SchreibeLogKopf(dmod.umg.programmVersion, argumente);
     } catch (const LogFehler& e) {

@@ -485,10 +485,12 @@ TEST_P(DownloadAuftragTest, UngeleseneImportdateienWerdenGesichert) {
         std::string adr;
         std::string bes;
         bool gesichert;
+        bool mitLog = true;  // the log of their run was noted
     } faelle[] = {
         {"both unread", "7,Herr,x\r\n", "7,7,10001,1\r\n", true},
         {"only addresses (a killed run)", "7,Herr,x\r\n", "", true},
         {"only order lines", "", "7,7,10001,1\r\n", true},
+        {"without their log", "7,Herr,x\r\n", "7,7,10001,1\r\n", true, false},
         {"both read", "", "", false},
     };
     for (const auto& f : faelle) {
@@ -503,7 +505,7 @@ TEST_P(DownloadAuftragTest, UngeleseneImportdateienWerdenGesichert) {
         // the log of the run that wrote them, noted before this run's header replaced it
         const fs::path altesLog = lauf.ordner.Pfad() / "alt.LOG";
         SchreibeAtomar(altesLog, ":)  Bestellung Nr.7 wird importiert\r\n");
-        MerkeLogUngelesenerImportdateien(lauf.umg.importOrdner, "ae_1", altesLog);
+        if (f.mitLog) MerkeLogUngelesenerImportdateien(lauf.umg.importOrdner, "ae_1", altesLog);
         AbwAdrTable abw;
         EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig);
 
@@ -517,20 +519,20 @@ TEST_P(DownloadAuftragTest, UngeleseneImportdateienWerdenGesichert) {
             EXPECT_EQ(lauf.log.Warnungsanzahl(), 0);
             continue;
         }
-        ASSERT_EQ(kopien.size(), 3u) << ::testing::PrintToString(kopien);
+        ASSERT_EQ(kopien.size(), f.mitLog ? 3u : 2u) << ::testing::PrintToString(kopien);
         const std::string stamm = kopien.begin()->first.substr(0, kopien.begin()->first.size() - 4);
         EXPECT_TRUE(std::regex_match(stamm, std::regex("ae_1_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d")))
             << stamm;
         EXPECT_EQ(kopien.at(stamm + ".ADR"), f.adr);
         EXPECT_EQ(kopien.at(stamm + ".BES"), f.bes);
-        EXPECT_EQ(kopien.at(stamm + ".LOG"), ":)  Bestellung Nr.7 wird importiert\r\n");
+        if (f.mitLog) EXPECT_EQ(kopien.at(stamm + ".LOG"), ":)  Bestellung Nr.7 wird importiert\r\n");
         EXPECT_EQ(lauf.log.Warnungsanzahl(), 1);
-        EXPECT_NE(
-            std::find(m.begin(), m.end(),
-                      "Die Importdateien ae_1.ADR und ae_1.BES waren von KOLMA noch nicht eingelesen. Sie "
-                      "wurden mit dem Log ihres Laufs nach WEBIMP/Gesichert/" +
-                          stamm + " verschoben."),
-            m.end())
+        EXPECT_NE(std::find(m.begin(), m.end(),
+                            std::string("Die Importdateien ae_1.ADR und ae_1.BES waren von KOLMA noch nicht "
+                                        "eingelesen. Sie wurden ") +
+                                (f.mitLog ? "mit dem Log ihres Laufs " : "") + "nach WEBIMP/Gesichert/" +
+                                stamm + " verschoben."),
+                  m.end())
             << ::testing::PrintToString(m);
     }
 }
