@@ -340,70 +340,56 @@ void WarneVorVerlorenenZeichen(Umgebung& umg, const Passdaten& d, const Statuspa
 
 namespace {
 
-// Orders per round trip of the state moves: three statements each keep a batch
-// of them far below the server's packet limit.
-constexpr std::size_t kAuftraegeJeStapel = 1000;
+// Orders per statement of the state moves: far below the server's packet limit.
+constexpr std::size_t kAuftraegeJeStapel = 2000;
 // Lost connections one state move survives; the next loss ends it.
 constexpr int kVerlusteJeStatuswechsel = 3;
 
-// Moves one order still in the "from" state; its history row follows only
-// when that statement moved it (ROW_COUNT() of the guarded UPDATE), so an
-// order someone else moved meanwhile gets none.
-std::string Statuswechsel(const Umgebung& umg, long long id, const Statuspaar& paar) {
-    const std::string nr = std::to_string(id);
-    const std::string nach = std::to_string(paar.nach);
-    return "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + nach + " WHERE orders_id=" + nr +
-           " AND orders_status=" + std::to_string(paar.von) + ";INSERT INTO " +
-           umg.Tabelle("orders_status_history") +
-           " (orders_id, orders_status_id, date_added, customer_notified) SELECT " + nr + ", " + nach +
-           ", now(), 1 FROM DUAL WHERE ROW_COUNT() > 0;";
-}
-
-// The same after a lost connection, for orders whose statements may have run
-// without their answer arriving: moved if still in the "from" state, and a
-// history row for an order in the "to" state that has none since the pass read
-// its orders (`seit`, the server's time then). A last query tells whether the
-// order stands in the "to" state now: read in the "from" state by this pass,
-// it counts as moved by this run.
-std::string StatuswechselNachVerlust(const Umgebung& umg, long long id, const Statuspaar& paar,
-                                     const std::string& seit) {
-    const std::string nr = std::to_string(id);
+// The orders of a batch in the "to" state without a history row of it since the
+// pass read its orders (`seit`, the server's time then) get one: after a lost
+// connection, after a partly failed move, and when someone else moved some of
+// them meanwhile. Another run that moved an order wrote its own row, so the
+// order gets none from this run.
+std::string FehlendeHistorie(const Umgebung& umg, const std::string& liste, const Statuspaar& paar,
+                             const std::string& seit) {
     const std::string nach = std::to_string(paar.nach);
     const std::string historie = umg.Tabelle("orders_status_history");
-    return "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + nach + " WHERE orders_id=" + nr +
-           " AND orders_status=" + std::to_string(paar.von) + ";INSERT INTO " + historie +
-           " (orders_id, orders_status_id, date_added, customer_notified) SELECT " + nr + ", " + nach +
-           ", now(), 1 FROM " + umg.Tabelle("orders") + " WHERE orders_id=" + nr +
-           " AND orders_status=" + nach + " AND NOT EXISTS (SELECT 1 FROM " + historie +
-           " WHERE orders_id=" + nr + " AND orders_status_id=" + nach + " AND date_added >= '" +
-           EscapeSql(seit) + "');SELECT COUNT(*) AS n FROM " + umg.Tabelle("orders") +
-           " WHERE orders_id=" + nr + " AND orders_status=" + nach + ";";
+    return "INSERT INTO " + historie +
+           " (orders_id, orders_status_id, date_added, customer_notified) SELECT o.orders_id, " + nach +
+           ", now(), 1 FROM " + umg.Tabelle("orders") + " o WHERE o.orders_id IN (" + liste +
+           ") AND o.orders_status=" + nach + " AND NOT EXISTS (SELECT 1 FROM " + historie +
+           " h WHERE h.orders_id=o.orders_id AND h.orders_status_id=" + nach + " AND h.date_added >= '" +
+           EscapeSql(seit) + "')";
 }
 
-}  // namespace
+std::string Verschiebe(const Umgebung& umg, const std::string& liste, const Statuspaar& paar) {
+    return "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + std::to_string(paar.nach) +
+           " WHERE orders_id IN (" + liste + ") AND orders_status=" + std::to_string(paar.von);
+}
 
-// Each order moves by its own guarded UPDATE with its history row right behind
-// it, a batch of orders per round trip; the answers say exactly which orders
-// this run moved. A lost connection is followed by a new one and the orders
-// from the one under way on, in the form that finds what already ran, so every
-// order this run moved has exactly one new history row. Any other failure ends
-// the moves: logged naming the import files (`dateien`) whose orders not yet
-// moved will come again, and thrown.
-std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
-                                const std::string& dateien, const std::string& seit) {
-    umg.log.Info("Update Bestellstatus");
-    std::size_t verschoben = 0;
-    std::size_t naechster = 0;
+// One batch of orders in one round trip: the guarded UPDATE, then the history
+// rows of all of them when it moved every one (ROW_COUNT() of the UPDATE), so
+// nothing else can have moved one of them. Returns how many this run moved.
+// When it moved fewer, a second round trip adds the rows of exactly those it
+// moved. After a lost connection the batch goes again over the new one in the
+// form that finds what already ran. Throws the failure it cannot get past.
+std::size_t VerschiebeStapel(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
+                             const std::string& seit, const std::string& dateien, int& verluste) {
+    const std::string liste = VerbindeIds(ids, ",");
+    const std::string nach = std::to_string(paar.nach);
     bool nachVerlust = false;
-    int verluste = 0;
-    while (naechster < ids.size()) {
-        const std::size_t ende = std::min(naechster + kAuftraegeJeStapel, ids.size());
-        std::string sql;
-        for (std::size_t i = naechster; i < ende; ++i) {
-            sql += nachVerlust ? StatuswechselNachVerlust(umg, ids[i], paar, seit)
-                               : Statuswechsel(umg, ids[i], paar);
+    while (true) {
+        std::string sql = Verschiebe(umg, liste, paar) + ";";
+        if (!nachVerlust) {
+            sql += "INSERT INTO " + umg.Tabelle("orders_status_history") +
+                   " (orders_id, orders_status_id, date_added, customer_notified) SELECT orders_id, " + nach +
+                   ", now(), 1 FROM " + umg.Tabelle("orders") + " WHERE orders_id IN (" + liste +
+                   ") AND ROW_COUNT()=" + std::to_string(ids.size());
+        } else {
+            // what the lost batch had done is not known: moved is what stands in the "to" state now
+            sql += FehlendeHistorie(umg, liste, paar, seit) + ";SELECT COUNT(*) AS n FROM " +
+                   umg.Tabelle("orders") + " WHERE orders_id IN (" + liste + ") AND orders_status=" + nach;
         }
-        sql.pop_back();
         std::optional<DatenbankFehler> fehler;
         std::vector<Stapelergebnis> gelaufen;
         if (umg.db.Verbunden()) {
@@ -411,16 +397,13 @@ std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids
         } else {
             fehler.emplace("Keine Verbindung zum MySQL-Server", 0, true);
         }
-        // answered orders: the UPDATE's count, after a loss the last query, says
-        // whether this run moved the order
-        const std::size_t schritt = nachVerlust ? 3 : 2;
-        const std::size_t fertig = gelaufen.size() / schritt;
-        for (std::size_t k = 0; k < fertig; ++k) {
-            verschoben +=
-                nachVerlust ? gelaufen[3 * k + 2].Zeilen().Zahl(0, "n") > 0 : gelaufen[2 * k].betroffen > 0;
+        if (!fehler) {
+            if (nachVerlust) return static_cast<std::size_t>(gelaufen[2].Zeilen().Zahl(0, "n"));
+            const std::size_t verschoben = gelaufen[0].betroffen;
+            if (verschoben < ids.size() && verschoben > 0)
+                umg.db.Ausfuehren(FehlendeHistorie(umg, liste, paar, seit));
+            return verschoben;
         }
-        naechster += fertig;
-        if (!fehler) continue;
         if (fehler->VerbindungVerloren() && ++verluste <= kVerlusteJeStatuswechsel) {
             bool wieder = false;
             try {
@@ -434,15 +417,41 @@ std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids
                 continue;
             }
         }
-        // the order under way: its UPDATE ran when its history row failed
-        const bool historieFehlt = gelaufen.size() % schritt == 1;
-        if (historieFehlt) verschoben += gelaufen.back().betroffen > 0;
-        if (naechster + (historieFehlt ? 1 : 0) < ids.size()) {
+        if (gelaufen.empty()) {
             umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
                            ", die noch im Status " + std::to_string(paar.von) +
                            " stehen, werden beim nächsten Download noch einmal übertragen.");
         }
+        // A table without transactions keeps the rows changed before the failure:
+        // the orders moved get their history rows where the server still takes them.
+        if (!fehler->VerbindungVerloren()) {
+            try {
+                umg.db.Ausfuehren(FehlendeHistorie(umg, liste, paar, seit));
+            } catch (const DatenbankFehler&) {
+                // the failure thrown below is the one to report
+            }
+        }
         throw *fehler;
+    }
+}
+
+}  // namespace
+
+// The orders go in batches, each moved by one guarded UPDATE with its history
+// rows in the same round trip; every order this run moved gets exactly one
+// history row, also when the connection was lost meanwhile. A failure ends
+// the moves and is thrown; one of a state move is logged naming the import
+// files (`dateien`) whose orders not yet moved will come again.
+std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
+                                const std::string& dateien, const std::string& seit) {
+    umg.log.Info("Update Bestellstatus");
+    std::size_t verschoben = 0;
+    int verluste = 0;
+    for (std::size_t ab = 0; ab < ids.size(); ab += kAuftraegeJeStapel) {
+        const std::vector<long long> stapel(
+            ids.begin() + static_cast<std::ptrdiff_t>(ab),
+            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ab + kAuftraegeJeStapel, ids.size())));
+        verschoben += VerschiebeStapel(umg, stapel, paar, seit, dateien, verluste);
     }
     umg.log.Info("Update Bestellhistorie");
     return verschoben;

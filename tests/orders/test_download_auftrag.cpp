@@ -371,6 +371,9 @@ TEST_P(DownloadAuftragTest, AbweichendeAdressen) {
 // state and are exported by the next download.
 TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
     KOLMA_BRAUCHT_DB();
+    // The new shops' InnoDB tables take back a failed UPDATE as a whole, MyISAM keeps the rows before.
+    const std::string fixture = GetParam().fixture;
+    const bool transaktional = fixture == "osc234" || fixture == "modified";
     const struct {
         const char* name;
         const char* trigger;
@@ -379,7 +382,7 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
         {"status update of the second order",
          "CREATE TRIGGER halt BEFORE UPDATE ON orders FOR EACH ROW "
          "IF NEW.orders_id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Abbruch'; END IF",
-         {{1, 2}, {2, 1}, {3, 1}, {4, 5}}},
+         {{1, transaktional ? 1 : 2}, {2, 1}, {3, 1}, {4, 5}}},
         {"history row of the second pass",
          "CREATE TRIGGER halt BEFORE INSERT ON orders_status_history FOR EACH ROW "
          "IF NEW.orders_status_id = 6 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Abbruch'; END IF",
@@ -412,6 +415,10 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
             if (status[id] != von) {
                 EXPECT_NE(bes.find(zeile), std::string::npos) << f.name << " " << id;
             }
+            // every order moved to state 2 has its history row, also where the move broke off
+            if (status[id] == 2) {
+                EXPECT_EQ(lauf.Historie(id), Zeilen{"2/1"}) << f.name << " " << id;
+            }
         }
         EXPECT_EQ(status, f.status) << f.name;
         const auto m = lauf.Meldungen();
@@ -438,9 +445,10 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
     }
 }
 
-// An order that left its "from" state after it was read (someone moved it in
-// the shop's administration, or another run) stays where it is, is not counted
-// as moved and gets no history row; every order this run moved gets one.
+// An order that left its "from" state after it was read stays where it is, is
+// not counted as moved and gets no history row from this run: moved elsewhere
+// in the shop's administration, or on to the same state by another run, which
+// wrote its own row. Every order this run moved gets one.
 TEST_P(DownloadAuftragTest, StatuswechselNurAusDemVonStatus) {
     KOLMA_BRAUCHT_DB();
     for (const long long anderer : {5LL, 2LL}) {
@@ -450,12 +458,17 @@ TEST_P(DownloadAuftragTest, StatuswechselNurAusDemVonStatus) {
         for (int id = 1; id <= 3; ++id) lauf.LadeAuftrag(Bestellung(id));
         const std::string seit = lauf.db.Abfrage("SELECT NOW() AS t").Text(0, "t");
         lauf.Lade("UPDATE orders SET orders_status=" + std::to_string(anderer) + " WHERE orders_id=2");
+        if (anderer == 2) {
+            lauf.Lade(
+                "INSERT INTO orders_status_history (orders_id, orders_status_id, date_added, "
+                "customer_notified) VALUES (2, 2, now(), 0)");
+        }
         EXPECT_EQ(SetzeAuftragsstatus(lauf.umg, {1, 2, 3}, Statuspaar{1, 2}, "a.ADR und a.BES", seit), 2u);
         EXPECT_EQ(lauf.Status(1), 2);
         EXPECT_EQ(lauf.Status(2), anderer);
         EXPECT_EQ(lauf.Status(3), 2);
         EXPECT_EQ(lauf.Historie(1), Zeilen{"2/1"});
-        EXPECT_TRUE(lauf.Historie(2).empty());
+        EXPECT_EQ(lauf.Historie(2), anderer == 2 ? Zeilen{"2/0"} : Zeilen{});
         EXPECT_EQ(lauf.Historie(3), Zeilen{"2/1"});
     }
 }
