@@ -370,14 +370,15 @@ std::string Verschiebe(const Umgebung& umg, const std::string& liste, const Stat
 // One batch of orders in one round trip: the guarded UPDATE, then the history
 // rows of all of them when it moved every one (ROW_COUNT() of the UPDATE), so
 // nothing else can have moved one of them. Returns how many this run moved.
-// When it moved fewer, a second round trip adds the rows of exactly those it
-// moved. After a lost connection the batch goes again over the new one in the
+// When it moved fewer, a second round trip adds the rows of those it moved;
+// after a lost connection the batch goes again over the new one. Both in the
 // form that finds what already ran. Throws the failure it cannot get past.
 std::size_t VerschiebeStapel(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
                              const std::string& seit, const std::string& dateien, int& verluste) {
     const std::string liste = VerbindeIds(ids, ",");
     const std::string nach = std::to_string(paar.nach);
-    bool nachVerlust = false;
+    bool nachVerlust = false;           // the form that finds what already ran
+    std::optional<std::size_t> bewegt;  // known from the UPDATE's answer
     while (true) {
         std::string sql = Verschiebe(umg, liste, paar) + ";";
         if (!nachVerlust) {
@@ -386,7 +387,7 @@ std::size_t VerschiebeStapel(Umgebung& umg, const std::vector<long long>& ids, c
                    ", now(), 1 FROM " + umg.Tabelle("orders") + " WHERE orders_id IN (" + liste +
                    ") AND ROW_COUNT()=" + std::to_string(ids.size());
         } else {
-            // what the lost batch had done is not known: moved is what stands in the "to" state now
+            // without the UPDATE's answer, moved is what stands in the "to" state now
             sql += FehlendeHistorie(umg, liste, paar, seit) + ";SELECT COUNT(*) AS n FROM " +
                    umg.Tabelle("orders") + " WHERE orders_id IN (" + liste + ") AND orders_status=" + nach;
         }
@@ -397,12 +398,13 @@ std::size_t VerschiebeStapel(Umgebung& umg, const std::vector<long long>& ids, c
         } else {
             fehler.emplace("Keine Verbindung zum MySQL-Server", 0, true);
         }
+        if (!nachVerlust && !gelaufen.empty()) bewegt = gelaufen[0].betroffen;
         if (!fehler) {
-            if (nachVerlust) return static_cast<std::size_t>(gelaufen[2].Zeilen().Zahl(0, "n"));
-            const std::size_t verschoben = gelaufen[0].betroffen;
-            if (verschoben < ids.size() && verschoben > 0)
-                umg.db.Ausfuehren(FehlendeHistorie(umg, liste, paar, seit));
-            return verschoben;
+            if (nachVerlust)
+                return bewegt.value_or(static_cast<std::size_t>(gelaufen[2].Zeilen().Zahl(0, "n")));
+            if (*bewegt == ids.size() || *bewegt == 0) return *bewegt;
+            nachVerlust = true;
+            continue;
         }
         if (fehler->VerbindungVerloren() && ++verluste <= kVerlusteJeStatuswechsel) {
             bool wieder = false;
