@@ -174,6 +174,8 @@ inline constexpr BoolSchluessel kAdresseLandPruefen{kSektion, "Adresse Land prue
 inline constexpr BoolSchluessel kVersandkostenImportieren{kSektion, "Versandkosten importieren", false};
 inline constexpr TextSchluessel kVersandkostenArtikel{kSektion, "Versandkosten Artikel"};
 inline constexpr DezimalSchluessel kVersandkostenSteuer{kSektion, "Versandkosten Steuer", 19};
+// Days that unread import files kept in WEBIMP/Gesichert stay there; 0: for ever.
+inline constexpr IntSchluessel kImportSicherungTage{kSektion, "Gesicherte Importdateien Tage", 90};
 inline constexpr BoolSchluessel kHtmlLangtexte{kSektion, "HTML Langtexte", true};
 inline constexpr BoolSchluessel kLangtexteAktualisieren{kSektion, "Langtexte aktualisieren", true};
 // 0 name and additions, 1 additions, 2 long text up to the marker

@@ -5,6 +5,7 @@
 #include "app/KOLMASHOP/Schritte.h"
 #include "core/Datenbank.h"
 #include "core/Text.h"
+#include "orders/ImportSicherung.h"
 
 namespace kolma {
 
@@ -76,6 +77,9 @@ std::optional<std::string> OeffneDatenbank(TDMod& dmod) {
 // The run's own log starts with its header and names the shop that ran.
 void SchreibeKopf(TDMod& dmod, const std::vector<std::string>& argumente, const std::string& shop) {
     dmod.log.SetzeLaufname(Klein(argumente[0]));
+    // The header starts the log anew: the log of the download whose import files
+    // KOLMA has not read is noted first, to be kept with them.
+    MerkeLogUngelesenerImportdateien(dmod.umg.importOrdner, dmod.log.Laufname(), dmod.log.LogPfad());
     try {
         dmod.log.SchreibeLogKopf(dmod.umg.programmVersion, argumente);
     } catch (const LogFehler& e) {
@@ -142,10 +146,10 @@ enum class Laufende {
 
 // One step: the connection it needs, its shop lock, its action, its progress
 // row. A failure the step does not handle itself is logged and shown, and the
-// run goes on with the next step; the row then shows the failure. A step whose
-// lock this run has lost does not run. The run ends after the step when the
-// shop lock was not had or a stop was asked for.
-Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
+// run goes on with the next step; the row then shows the failure, and
+// `misslungen` counts it. A step whose lock this run has lost does not run. The
+// run ends after the step when the shop lock was not had or a stop was asked for.
+Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren, int& misslungen) {
     Umgebung& umg = dmod.umg;
     if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
     Schrittausgang ausgang = Schrittausgang::Fehler;
@@ -184,6 +188,7 @@ Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sp
                                                     "\" ist fehlgeschlagen.\r\n\r\nUrsache : " + e.what());
     }
     umg.haeltSperre = nullptr;
+    if (ausgang != Schrittausgang::Fertig) ++misslungen;
     if (s.zeile) {
         umg.SetzeZeile(*s.zeile,
                        ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);
@@ -196,11 +201,12 @@ bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> s
                        [&](const Schrittbeschreibung& s) { return ModusEnthaelt(modus, s.buchstabe); });
 }
 
-// The steps of the mode letters in the order of the step table. A stop asked
-// for from outside ends the run before the next step (or at a safe point
-// inside a step) with an error line naming the steps that did not run.
+// The steps of the mode letters in the order of the step table; `misslungen`
+// counts those that failed. A stop asked for from outside ends the run before
+// the next step (or at a safe point inside a step) with an error line naming
+// the steps that did not run.
 Laufende FuehreSchritteAus(TDMod& dmod, const std::string& modus,
-                           std::span<const Schrittbeschreibung> schritte) {
+                           std::span<const Schrittbeschreibung> schritte, int& misslungen) {
     Sperren sperren;
     std::vector<std::string_view> offen;
     for (const auto& s : schritte) {
@@ -211,7 +217,7 @@ Laufende FuehreSchritteAus(TDMod& dmod, const std::string& modus,
         Laufende ende = Laufende::Abgebrochen;
         if (!dmod.umg.AbbruchGewuenscht()) {
             offen.erase(offen.begin());
-            ende = FuehreSchrittAus(dmod, s, sperren);
+            ende = FuehreSchrittAus(dmod, s, sperren, misslungen);
         }
         if (ende == Laufende::SperreFehlt) return ende;
         if (ende == Laufende::Abgebrochen) {
@@ -310,7 +316,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
         for (const std::string& name : RaeumeVerwaisteTempDateienAuf(ordner))
             LogeSicher(dmod, "Temporäre Datei eines abgebrochenen Laufs entfernt : " + name, kInfo);
     }
-    const Laufende ende = FuehreSchritteAus(dmod, modus, schritte);
+    int misslungen = 0;
+    const Laufende ende = FuehreSchritteAus(dmod, modus, schritte, misslungen);
 
     umg.fortschritt.reset();
     LaufErgebnis r;
@@ -322,7 +329,10 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     // nobody is meant to wait for a program that was asked to end
     r.schliessen = still || r.abgebrochen;
     // 2: another run of the shop held its lock, so this one could not do its work
-    r.exitCode = ende == Laufende::SperreFehlt ? 2 : r.abgebrochen || dmod.log.Fehleranzahl() > 0 ? 1 : 0;
+    // 1: an error line, a step that failed (whatever it logged), or a stop from outside
+    r.exitCode = ende == Laufende::SperreFehlt                                    ? 2
+                 : r.abgebrochen || dmod.log.Fehleranzahl() > 0 || misslungen > 0 ? 1
+                                                                                  : 0;
     return r;
 }
 

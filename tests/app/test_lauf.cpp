@@ -350,6 +350,33 @@ TEST(Lauf, OhneVerbindungLaeuftDerSchrittNicht) {
     EXPECT_EQ(Endstand(a.person, Schritt::DownloadKundenliste), Zeilenstatus::Fertig);
 }
 
+// A step that reports a failure counts in the exit code even when it wrote no
+// error line (warnings alone leave the exit code at 0).
+namespace {
+Schrittausgang MisslingtStill(TDMod& d) {
+    d.umg.log.Warnung("nichts gelesen");
+    return Schrittausgang::Fehler;
+}
+constexpr std::array<Schrittbeschreibung, 2> kStillerFehler{{
+    {'A', "warnt", Schritt::UploadArtikel, Verbindungsbedarf::Keine, "", "", Warnt, std::nullopt},
+    {'B', "misslingt", Schritt::DownloadAuftraege, Verbindungsbedarf::Keine, "", "", MisslingtStill,
+     std::nullopt},
+}};
+}  // namespace
+
+TEST(Lauf, EinFehlgeschlagenerSchrittOhneFehlerzeileZaehlt) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    for (const auto& [modus, exitCode] : {std::pair{"A", 0}, std::pair{"AB", 1}}) {
+        SCOPED_TRACE(modus);
+        Aufbau a;
+        a.kolma.SchreibeShop("Shop", db.Daten());
+        const auto r = FuehreLaufAus(*a.dmod, {"AE_9", modus, "Shop"}, nullptr, kStillerFehler);
+        EXPECT_EQ(r.exitCode, exitCode);
+        EXPECT_EQ(a.dmod->log.Fehleranzahl(), 0);
+    }
+}
+
 // The upload's own row: without its fresh connection it logs and shows the
 // upload's texts and leaves the shop alone.
 TEST(Lauf, UploadOhneDatenbank) {
