@@ -19,13 +19,14 @@ void StderrAnzeige::Fehlermeldung(std::string_view text) {
 // End requests wait until a tick has ended: a request during a tick lets the
 // running KOLMASHOP end before the program does, and no further KOLMASHOP is
 // started.
-int FuehreEinmalAus(const AuOrdner& ordner) {
+int FuehreEinmalAus(const AuOrdner& ordner, std::function<std::string()> vorpruefung) {
     HalteEndesignaleZurueck();
     StderrAnzeige anzeige;
     Systemstarter starter;
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
+    action.SetzeVorpruefung(std::move(vorpruefung));
     switch (action.Ausfuehren()) {
         case Tickausgang::NichtsFaellig:
             log.Info(kNichtsFaellig);
@@ -35,13 +36,14 @@ int FuehreEinmalAus(const AuOrdner& ordner) {
             return kAuExitOk;
         case Tickausgang::KolmashopFehler:
             return kAuExitKolmashopFehler;
+        case Tickausgang::ZeitplanFehler:
         case Tickausgang::ExportFehler:
             return kAuExitExportFehler;
     }
     return kAuExitExportFehler;
 }
 
-int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
+int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden, std::function<std::string()> vorpruefung) {
     HalteEndesignaleZurueck();
 
     StderrAnzeige anzeige;
@@ -49,6 +51,7 @@ int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden) {
     AuLog log(ordner.schnittstellenOrdner, JetztLokal);
     ExportCSVAction action(ordner, starter, anzeige, log);
     action.SetzeEndeAbfrage(EndesignalAnstehend);
+    action.SetzeVorpruefung(std::move(vorpruefung));
 
     while (!WarteAufEndesignal(std::chrono::seconds(sekunden))) action.Ausfuehren();
     return 0;

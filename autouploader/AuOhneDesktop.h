@@ -4,6 +4,8 @@
 // in the foreground until SIGTERM or SIGINT (for a systemd service). Messages
 // go to standard error as "<Art>: <text>".
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "autouploader/ExportCSVAction.h"
@@ -31,10 +33,13 @@ inline constexpr int kTimerSekunden = 30;
 // Exit codes of "--once" (2, wrong arguments, is the program's own).
 inline constexpr int kAuExitOk = 0;               // nothing due, or every started KOLMASHOP ended with 0
 inline constexpr int kAuExitKolmashopFehler = 1;  // a KOLMASHOP ended with errors or could not be started
-inline constexpr int kAuExitExportFehler = 3;     // the schedule or the export failed; nothing was started
+inline constexpr int kAuExitExportFehler = 3;     // the export failed (nothing was started), or a shop's
+                                                  // schedule could not be read (the other shops ran)
 inline constexpr std::string_view kNichtsFaellig = "Kein Webshop ist fällig.";
 
-int FuehreEinmalAus(const AuOrdner& ordner);
-int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden = kTimerSekunden);
+// `vorpruefung`: see ExportCSVAction::SetzeVorpruefung.
+int FuehreEinmalAus(const AuOrdner& ordner, std::function<std::string()> vorpruefung = {});
+int FuehreDauerhaftAus(const AuOrdner& ordner, int sekunden = kTimerSekunden,
+                       std::function<std::string()> vorpruefung = {});
 
 }  // namespace kolma

@@ -97,6 +97,14 @@ DbfTabelle::DbfTabelle(const fs::path& ordner, std::string_view name) {
         pfad_.parent_path(),
         tabellenname.substr(0, punkt == std::string::npos ? tabellenname.size() : punkt) + ".dbt");
     if (fs::is_regular_file(memoPfad, ec)) memo_ = OeffneLesend(memoPfad);
+    // Memo fields without their memo file (KOLMA rewriting it, a copy without
+    // it): read as empty, every long text would vanish from the shop.
+    const bool memofelder =
+        std::any_of(felder_.begin(), felder_.end(), [](const DbfFeld& f) { return f.typ == 'M'; });
+    if (memofelder && !memo_) {
+        Unvollstaendig("die Memodatei " + TextAusPfad(memoPfad.filename()) +
+                       (fs::exists(memoPfad, ec) ? " kann nicht gelesen werden" : " fehlt"));
+    }
 }
 
 void DbfTabelle::Unvollstaendig(std::string grund) const {

@@ -22,7 +22,8 @@ class DbfFehler : public std::runtime_error {
 };
 
 // A table that is not whole: shorter than its header says, a record cut off at
-// its end, or a memo missing from the memo file. Usually KOLMA is rewriting it.
+// its end, memo fields without their memo file, or a memo missing from the
+// memo file. Usually KOLMA is rewriting it.
 class DbfUnvollstaendig : public DbfFehler {
   public:
     using DbfFehler::DbfFehler;

@@ -62,6 +62,15 @@ void ExportCSVAction::Misslungen(Tickausgang ausgang) {
 }
 
 void ExportCSVAction::Pruefe() {
+    if (vorpruefung_) {
+        const std::string grund = vorpruefung_();
+        if (!grund.empty()) {
+            Misslungen(Tickausgang::ExportFehler);
+            MeldeEinmal(letzterVorpruefungsFehler_, grund);
+            return;
+        }
+        letzterVorpruefungsFehler_.clear();
+    }
     std::vector<std::string> faellig;
     std::vector<std::string> warnungen;
     // A warning about the same setting would come every 30 seconds: once is enough.
@@ -70,17 +79,19 @@ void ExportCSVAction::Pruefe() {
             if (gemeldeteWarnungen_.insert(w).second) log_.Warnung(w);
         }
     };
-    try {
-        faellig = UpdateIniListAction(ordner_.schnittstellenOrdner, uhr_(), &warnungen);
-        letzterZeitplanFehler_.clear();
-    } catch (const ZeitplanFehler& e) {
-        meldeWarnungen();
-        Misslungen(Tickausgang::ExportFehler);
-        // The same unreadable value would be reported every 30 seconds: once is enough.
-        MeldeEinmal(letzterZeitplanFehler_, e.what());
-        return;
-    }
+    std::vector<std::string> zeitplanFehler;
+    faellig = UpdateIniListAction(ordner_.schnittstellenOrdner, uhr_(), &warnungen, &zeitplanFehler);
     meldeWarnungen();
+    // A shop whose schedule cannot be read is left out; the other shops go on.
+    // The same unreadable value would be reported every 30 seconds: once is
+    // enough while it stays.
+    for (const auto& f : zeitplanFehler) {
+        if (gemeldeteZeitplanFehler_.count(f)) continue;
+        log_.Fehler(f);
+        anzeige_.Fehlermeldung(f);
+    }
+    gemeldeteZeitplanFehler_ = std::set<std::string>(zeitplanFehler.begin(), zeitplanFehler.end());
+    if (!zeitplanFehler.empty()) Misslungen(Tickausgang::ZeitplanFehler);
     std::vector<std::string> shops;
     for (const auto& eintrag : faellig) shops.push_back(ShopAusEintrag(eintrag));
     fehlversuche_.BehalteNur(shops);
@@ -103,7 +114,7 @@ void ExportCSVAction::Pruefe() {
         Misslungen(Tickausgang::ExportFehler);
         return;
     }
-    ausgang_ = Tickausgang::Erfolg;
+    if (ausgang_ == Tickausgang::NichtsFaellig) ausgang_ = Tickausgang::Erfolg;
     for (const auto& warnung : ergebnis->warnungen) log_.Warnung(warnung);
     log_.Info("Export : " + TextAusPfad(ergebnis->datei) + " : " + std::to_string(ergebnis->zeilen) +
               " Artikel geschrieben");

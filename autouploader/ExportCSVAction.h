@@ -43,7 +43,8 @@ enum class Tickausgang {
     NichtsFaellig,    // no shop was due (or every due shop waits after a failure)
     Erfolg,           // exported, and every KOLMASHOP started ended with exit code 0
     KolmashopFehler,  // a KOLMASHOP ended with errors, ran too long or could not be started
-    ExportFehler      // the schedule or the export failed: no KOLMASHOP was started
+    ZeitplanFehler,   // a shop's schedule could not be read: that shop was left out, the others ran
+    ExportFehler      // the export failed: no KOLMASHOP was started
 };
 
 class ExportCSVAction {
@@ -61,6 +62,9 @@ class ExportCSVAction {
     void SetzeEndeAbfrage(std::function<bool()> abfrage) { endeAbfrage_ = std::move(abfrage); }
     bool EndeAngefordert() const { return endeAngefordert_ || (endeAbfrage_ && endeAbfrage_()); }
     bool Laeuft() const { return laeuft_; }
+    // Asked at the start of every check: a text says why nothing may be done
+    // (another autouploader holds one of the folders); it is reported once.
+    void SetzeVorpruefung(std::function<std::string()> pruefung) { vorpruefung_ = std::move(pruefung); }
 
     const AuOrdner& Ordner() const { return ordner_; }
     // The KOLMASHOP runs started since the program started, the newest last (at most 20).
@@ -97,7 +101,9 @@ class ExportCSVAction {
     Tickausgang ausgang_ = Tickausgang::NichtsFaellig;
     Warten warten_;
     Fehlversuche fehlversuche_;
-    std::string letzterZeitplanFehler_;
+    std::set<std::string> gemeldeteZeitplanFehler_;
+    std::function<std::string()> vorpruefung_;
+    std::string letzterVorpruefungsFehler_;
     std::string letzterExportFehler_;
     std::set<std::string> gemeldeteWarnungen_;
     std::vector<AuLauf> laeufe_;

@@ -9,16 +9,27 @@ namespace kolma {
 
 namespace {
 
-// The texts of the conversion errors as the German system words them.
-Zeitpunkt LeseDatumZeitStreng(std::string_view text) {
+// The texts of the conversion errors as the German system words them, after
+// the key they come from: "Auto1"/"Zeit" : '99:99:99' ist keine gültige Zeit
+std::string Schluesselname(std::string_view sektion, std::string_view schluessel) {
+    return "\"" + std::string(sektion) + "\"/\"" + std::string(schluessel) + "\" : ";
+}
+
+Zeitpunkt LeseDatumZeitStreng(std::string_view text, std::string_view sektion, std::string_view schluessel) {
     const auto z = LeseDatumZeitDeutsch(text);
-    if (!z) throw ZeitplanFehler("'" + std::string(text) + "' ist kein gültiges Datum und Uhrzeit");
+    if (!z) {
+        throw ZeitplanFehler(Schluesselname(sektion, schluessel) + "'" + std::string(text) +
+                             "' ist kein gültiges Datum und Uhrzeit");
+    }
     return *z;
 }
 
-Zeitpunkt LeseZeitStreng(std::string_view text) {
+Zeitpunkt LeseZeitStreng(std::string_view text, std::string_view sektion, std::string_view schluessel) {
     const auto z = LeseZeitDeutsch(text);
-    if (!z) throw ZeitplanFehler("'" + std::string(text) + "' ist keine gültige Zeit");
+    if (!z) {
+        throw ZeitplanFehler(Schluesselname(sektion, schluessel) + "'" + std::string(text) +
+                             "' ist keine gültige Zeit");
+    }
     return *z;
 }
 
@@ -35,7 +46,8 @@ Zeitpunkt AmTag(const Zeitpunkt& tag, const Zeitpunkt& uhrzeit) {
 std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop, std::vector<std::string>* warnungen) {
     namespace A = Schluessel::Autoupload;
     long long zeiten = shop.Lese(A::kZeiten);
-    const Zeitpunkt letzter = LeseDatumZeitStreng(shop.Lese(A::kLetzterUpload));
+    const Zeitpunkt letzter =
+        LeseDatumZeitStreng(shop.Lese(A::kLetzterUpload), A::kLetzterUpload.sektion, A::kLetzterUpload.name);
     if (!shop.Lese(A::kAktiv) || zeiten <= 0) return std::nullopt;
     if (zeiten > A::kMaxZeiten) {
         if (warnungen) {
@@ -51,7 +63,8 @@ std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop, std::vector<std::
     for (long long k = 1; k <= zeiten; ++k) {
         const std::string sektion = Schluessel::AutoSektion(k);
         if (!shop.Lese(Schluessel::Auto::kAktiv, sektion)) continue;
-        const Zeitpunkt t = LeseZeitStreng(shop.Lese(Schluessel::Auto::kZeit, sektion));
+        const Zeitpunkt t = LeseZeitStreng(shop.Lese(Schluessel::Auto::kZeit, sektion), sektion,
+                                           Schluessel::Auto::kZeit.name);
         // Times of day compared as "hh:nn:ss" texts: a time earlier than the last
         // upload's counts on the next day.
         const Zeitpunkt kandidat =
@@ -62,11 +75,20 @@ std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop, std::vector<std::
 }
 
 std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdner, const Zeitpunkt& jetzt,
-                                             std::vector<std::string>* warnungen) {
+                                             std::vector<std::string>* warnungen,
+                                             std::vector<std::string>* fehler) {
     std::vector<std::string> faellig;
     for (const std::string& shop : ShopListe(schnittstellenOrdner)) {
         const IniDatei datei(ShopPfad(schnittstellenOrdner, shop));
-        const auto naechster = NaechsterUpload(datei, warnungen);
+        std::optional<Zeitpunkt> naechster;
+        try {
+            naechster = NaechsterUpload(datei, warnungen);
+        } catch (const ZeitplanFehler& e) {
+            if (!fehler) throw;
+            fehler->push_back("Webshop \"" + shop + "\" : " + e.what() +
+                              " : der Shop wird nicht automatisch hochgeladen");
+            continue;
+        }
         if (naechster && jetzt >= *naechster) faellig.push_back(SqlZeit(*naechster) + ";" + shop);
     }
     std::stable_sort(faellig.begin(), faellig.end(),

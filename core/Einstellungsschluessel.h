@@ -79,9 +79,15 @@ inline constexpr TextSchluessel kWebshopAdminUrl{kSektion, "Webshop Admin URL", 
 inline constexpr TextSchluessel kKolma{kSektion, "KOLMA"};
 // Seconds a run waits for another upload or order download of the shop to end.
 inline constexpr IntSchluessel kSperreWarten{kSektion, "Sperre warten", 300};
+// Minutes after which a waiting run takes over the lock of a run that has
+// gone silent (its process stopped, its machine dead); 0,1 to 1440.
+inline constexpr DezimalSchluessel kSperreUebernehmen{kSektion, "Sperre uebernehmen", 10};
 // Seconds the shop connection waits for an answer of the server, or to hand
 // it a statement, before it counts as lost (10 to 86400).
 inline constexpr IntSchluessel kZeitlimit{kSektion, "Zeitlimit", 600};
+// New connections a run makes after lost ones; at the next loss the step
+// fails (0 to 1000).
+inline constexpr IntSchluessel kNeuverbindungen{kSektion, "Neuverbindungen", 5};
 }  // namespace Verbindung
 
 // Picture transfer.
@@ -117,10 +123,18 @@ inline constexpr TextSchluessel kUebergeordneteWG{kSektion, "Uebergeordnete WG"}
 inline constexpr TextSchluessel kLeereWG{kSektion, "Leere WG", "", "Sonstiges"};
 // 0 ignore, 1 delete, 2 activate, 3 list
 inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3};
-// Per cent of the articles active before an upload that its transfer file must
-// hold; below it the articles missing from the file keep their status and the
-// inactive-article step does nothing. 0: no limit.
+// Per cent of the shop's articles with status 1 or 3 before an upload that its
+// transfer file must deliver; below it the articles missing from the file keep
+// their status and the inactive-article step does nothing. 0: no limit.
 inline constexpr IntSchluessel kSicherheitsgrenze{kSektion, "Sicherheitsgrenze", 50};
+// Set by the setup ("Freigabe" on page "&Pflege"): the next upload passes the
+// safety limit once; that upload removes the key before it relies on it.
+inline constexpr BoolSchluessel kSicherheitsfreigabe{kSektion, "Sicherheitsgrenze Freigabe", false};
+// Written by an upload that the safety limit held back: how many of the shop's
+// articles the file did not deliver, and when; removed by the next upload
+// that passes the limit. The setup shows them beside "Freigabe".
+inline constexpr IntSchluessel kZurueckgehalten{kSektion, "Sicherheitsgrenze zurückgehalten", 0};
+inline constexpr TextSchluessel kZurueckgehaltenAm{kSektion, "Sicherheitsgrenze zurückgehalten am"};
 // The article upload compares with the shop and writes only what differs; no
 // article leaves the storefront meanwhile. Absent: off (every article is
 // written, after all were set to status 3). The setup dialog shows it on for
@@ -160,6 +174,8 @@ inline constexpr BoolSchluessel kAdresseLandPruefen{kSektion, "Adresse Land prue
 inline constexpr BoolSchluessel kVersandkostenImportieren{kSektion, "Versandkosten importieren", false};
 inline constexpr TextSchluessel kVersandkostenArtikel{kSektion, "Versandkosten Artikel"};
 inline constexpr DezimalSchluessel kVersandkostenSteuer{kSektion, "Versandkosten Steuer", 19};
+// Days that unread import files kept in WEBIMP/Gesichert stay there; 0: for ever.
+inline constexpr IntSchluessel kImportSicherungTage{kSektion, "Gesicherte Importdateien Tage", 90};
 inline constexpr BoolSchluessel kHtmlLangtexte{kSektion, "HTML Langtexte", true};
 inline constexpr BoolSchluessel kLangtexteAktualisieren{kSektion, "Langtexte aktualisieren", true};
 // 0 name and additions, 1 additions, 2 long text up to the marker

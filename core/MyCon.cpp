@@ -147,6 +147,7 @@ void MyCon::VerbindeIntern() {
     // connecting costs no round trip of its own.
     paketgrenze_ = 0;
     sitzungOffen_ = true;
+    aufgegeben_.clear();
     ++verbindungen_;
     mysql_ = m;
 }
@@ -192,7 +193,7 @@ void MyCon::Trenne() {
 
 template <class F>
 auto MyCon::MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f()) {
-    if (!mysql_) throw DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true);
+    if (!mysql_) throw KeineVerbindung();
     try {
         return f();
     } catch (const DatenbankFehler& e) {
@@ -200,6 +201,12 @@ auto MyCon::MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f()) {
         if (BehandleVerlust(ursache) != Wiederholmodus::VerbindenUndWiederholen) throw;
         return f();
     }
+}
+
+DatenbankFehler MyCon::KeineVerbindung() const {
+    return DatenbankFehler(
+        aufgegeben_.empty() ? std::string("Keine Verbindung zum MySQL-Server") : aufgegeben_,
+        CR_SERVER_GONE_ERROR, true);
 }
 
 Wiederholmodus MyCon::ModusFuer(Verlustursache ursache) const {
@@ -214,7 +221,18 @@ Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
         mysql_close(mysql_);
         mysql_ = nullptr;
     }
-    if (modus != Wiederholmodus::Ausloesen) Verbinde();
+    if (modus == Wiederholmodus::Ausloesen) return modus;
+    if (neuverbindungen_ >= daten_.neuverbindungen) {
+        aufgegeben_ = "Die Verbindung zum MySQL-Server wurde in diesem Lauf schon " +
+                      std::to_string(neuverbindungen_) +
+                      "-mal neu aufgebaut und ist wieder verloren gegangen. Sie wird nicht "
+                      "noch einmal aufgebaut (Grenze \"Neuverbindungen\" im Abschnitt "
+                      "[Verbindung] : " +
+                      std::to_string(daten_.neuverbindungen) + ").";
+        throw KeineVerbindung();
+    }
+    ++neuverbindungen_;
+    Verbinde();
     return modus;
 }
 
@@ -360,7 +378,7 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
     fehler.reset();
     ergebnisse.clear();
     if (!mysql_) {
-        fehler.emplace("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true);
+        fehler.emplace(KeineVerbindung());
         return 0;
     }
     auto merkeFehler = [&] {

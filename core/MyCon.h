@@ -59,6 +59,10 @@ struct Verbindungsdaten {
     // Waiting for the server's answer, or for the server to take a statement,
     // longer than this counts as a lost connection (0: no limit).
     unsigned zeitlimitSekunden = 600;
+    // New connections after lost ones for the life of the connection object
+    // (a run): a link on which every connection goes silent would otherwise
+    // keep a run reconnecting, one time limit after the other, without end.
+    unsigned neuverbindungen = 5;
 };
 
 // A complete result: column names and rows; a NULL field is an empty optional.
@@ -163,8 +167,15 @@ class MyCon {
     // The handling of a lost connection for callers that found the loss
     // themselves (the script runner's batches): tells the observer, drops the
     // dead handle and, unless the rule's mode for the cause is "raise",
-    // connects again (a failing connect throws). Returns the mode.
+    // connects again (a failing connect throws). Returns the mode. When the
+    // connection has been made anew after a loss `neuverbindungen` times
+    // already, it throws a DatenbankFehler (lost) that says so instead.
     Wiederholmodus BehandleVerlust(Verlustursache ursache);
+    // New connections made so far after a lost connection.
+    unsigned Neuverbindungen() const { return neuverbindungen_; }
+    // The failure of a statement asked for without a connection; after the
+    // limit of new connections it says so.
+    DatenbankFehler KeineVerbindung() const;
 
     // The server's max_allowed_packet, read along with the first statement; 0 before.
     // A statement batch must stay below it.
@@ -197,7 +208,9 @@ class MyCon {
     unsigned long long paketgrenze_ = 0;
     std::size_t rundreisen_ = 0;
     std::size_t verbindungen_ = 0;
-    bool sitzungOffen_ = false;                            // the session's settings are still to be sent
+    unsigned neuverbindungen_ = 0;
+    std::string aufgegeben_;     // why the connection was not made anew after its last loss
+    bool sitzungOffen_ = false;  // the session's settings are still to be sent
     std::function<Wiederholmodus(Verlustursache)> regel_;  // empty: the standard modes
 };
 

@@ -74,12 +74,14 @@ class MyScript::Lauf {
             script_.beiFehler(ScriptFehler{Statement(k), f.what(), f.Code(), nichtWiederholt});
     }
 
-    // A failure that leaves no connection: reported, then the run ends.
-    void OhneVerbindung(std::size_t k, const DatenbankFehler& f) {
+    // A failure that leaves no connection: reported, then the run ends, in
+    // mode Weiter with `grund`, why there is no connection.
+    void OhneVerbindung(std::size_t k, const DatenbankFehler& f, const DatenbankFehler& grund) {
         Melde(k, f);
         ergebnis_.abgebrochen = true;
-        if (modus_ == Modus::Weiter) throw f;
+        if (modus_ == Modus::Weiter) throw grund;
     }
+    void OhneVerbindung(std::size_t k, const DatenbankFehler& f) { OhneVerbindung(k, f, f); }
 
     // Whether statement k may be sent a second time; the keys of the tables
     // are read once per run.
@@ -126,8 +128,7 @@ class MyScript::Lauf {
                 continue;
             }
             if (!script_.con_.Verbunden()) {
-                OhneVerbindung(
-                    ab, DatenbankFehler("Keine Verbindung zum MySQL-Server", CR_SERVER_GONE_ERROR, true));
+                OhneVerbindung(ab, script_.con_.KeineVerbindung());
                 break;
             }
             std::size_t bis = ab + 1;
@@ -147,8 +148,9 @@ class MyScript::Lauf {
                 Wiederholmodus modus;
                 try {
                     modus = script_.con_.BehandleVerlust(Verlustursache::Execute);
-                } catch (const DatenbankFehler&) {
-                    OhneVerbindung(k, *fehler);
+                } catch (const DatenbankFehler& grund) {
+                    // the new connection failed, or the run has used up its reconnections
+                    OhneVerbindung(k, *fehler, grund);
                     break;
                 }
                 if (modus != Wiederholmodus::Ausloesen) {

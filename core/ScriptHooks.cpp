@@ -35,9 +35,15 @@ void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view labe
 }
 
 namespace {
-// The start of a statement on one log line.
+// The start of a statement on one log line. A statement cut there keeps its
+// last condition: an article's UPDATE names the article only after its values.
 std::string Anfang(std::string_view statement) {
     std::string s(statement.substr(0, kScriptFehlerZeichen));
+    if (statement.size() > kScriptFehlerZeichen) {
+        const std::size_t where = statement.rfind(" WHERE ");
+        if (where != std::string_view::npos && where >= kScriptFehlerZeichen)
+            s += " ..." + std::string(statement.substr(where, kScriptFehlerZeichen));
+    }
     for (char& c : s) {
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     }
@@ -87,10 +93,14 @@ MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std
 
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
                                                     std::function<void()> zwischendurch,
-                                                    std::function<void(std::uint64_t)> gelesen) {
+                                                    std::function<void(std::uint64_t)> gelesen,
+                                                    std::function<void(const ScriptFehler&)> auchBeiFehler) {
     MyScript script(con);
     GrosseStapel(script, con);
-    script.beiFehler = [&log](const ScriptFehler& f) { MyScriptError(log, f); };
+    script.beiFehler = [&log, auch = std::move(auchBeiFehler)](const ScriptFehler& f) {
+        MyScriptError(log, f);
+        if (auch) auch(f);
+    };
     script.zwischendurch = std::move(zwischendurch);
     script.gelesen = std::move(gelesen);
     const auto e = script.FuehreDateiAus(datei, MyScript::Modus::Weiter);

@@ -20,7 +20,8 @@ namespace kolma {
 void FuehreScriptAus(Umgebung& umg, std::string_view pfad, std::string_view label);
 
 // The error handler of the upload script: "Script-Fehler : " + the first
-// kScriptFehlerZeichen characters of the statement as an error line, then
+// kScriptFehlerZeichen characters of the statement (a longer one followed by
+// " ..." and its last WHERE clause, as long again at most) as an error line, then
 // "    Meldung : " + the database's message without marker and time, and for a
 // statement in doubt after a lost connection that was not sent again a line
 // that says so.
@@ -32,10 +33,12 @@ void MyScriptError(TransferLog& log, const ScriptFehler& fehler);
 // a lost connection are counted in one information line. A connection that
 // cannot be had again ends the run with a DatenbankFehler.
 MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql);
-// `gelesen` gets the bytes of the file read so far.
-MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
-                                                    std::function<void()> zwischendurch = {},
-                                                    std::function<void(std::uint64_t)> gelesen = {});
+// `gelesen` gets the bytes of the file read so far; `auchBeiFehler` sees every
+// failing statement after its lines are logged.
+MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(
+    MyCon& con, TransferLog& log, const fs::path& datei, std::function<void()> zwischendurch = {},
+    std::function<void(std::uint64_t)> gelesen = {},
+    std::function<void(const ScriptFehler&)> auchBeiFehler = {});
 
 // The lines of a "Vor Script"/"Nach Script" file, unchanged; none for an empty
 // entry, a missing file or an empty file.

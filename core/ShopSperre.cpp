@@ -9,6 +9,13 @@ namespace kolma {
 namespace {
 
 constexpr std::size_t kHoechstlaenge = 64;  // the server's limit for lock names
+constexpr long long kScheibe = 5;           // seconds of one GET_LOCK wait
+// The lock connection's answers take moments (GET_LOCK waits a slice at most):
+// a minute without one is a lost lock, whatever the run's own limit says.
+constexpr unsigned kAntwortlimit = 60;
+// The server ends a silent holder's connection itself this long after the
+// takeover limit, for waiting runs that may not end it.
+constexpr long long kLeerlaufZugabe = 60;
 
 std::string Fnv1a(std::string_view text) {
     std::uint64_t h = 14695981039346656037ull;
@@ -21,6 +28,10 @@ std::string Fnv1a(std::string_view text) {
     return puffer;
 }
 
+long long AufSekunden(std::chrono::milliseconds d) {
+    return std::max<long long>(1, (d.count() + 999) / 1000);
+}
+
 }  // namespace
 
 std::string Sperrname(const Shopprofil& shop, Sperrart art) {
@@ -30,28 +41,146 @@ std::string Sperrname(const Shopprofil& shop, Sperrart art) {
     return kopf + Fnv1a(shopteil);
 }
 
-ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::string& name,
-                                   std::chrono::seconds warten, const std::function<void()>& beiBelegt) {
+std::chrono::milliseconds Wachtakt(std::chrono::milliseconds uebernahmeNach) {
+    using std::chrono::milliseconds;
+    if (uebernahmeNach.count() <= 0) return milliseconds(kScheibe * 1000);
+    return std::clamp(uebernahmeNach / 4, milliseconds(1000), milliseconds(kScheibe * 1000));
+}
+
+ShopSperre::~ShopSperre() {
     Gib();
-    con_.SetzeDaten(daten);
+}
+
+ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::string& name,
+                                   const Sperrvorgaben& vorgaben) {
+    Gib();
+    gewarnterHalter_ = 0;
+    Verbindungsdaten d = daten;
+    d.zeitlimitSekunden =
+        d.zeitlimitSekunden == 0 ? kAntwortlimit : std::min(d.zeitlimitSekunden, kAntwortlimit);
+    con_.SetzeDaten(d);
     con_.Verbinde();
-    const std::string literal = "'" + EscapeSql(name) + "'";
+    takt_ = Wachtakt(vorgaben.uebernahmeNach);
+    con_.Ausfuehren("SET SESSION wait_timeout=" +
+                    std::to_string(AufSekunden(vorgaben.uebernahmeNach) + kLeerlaufZugabe));
+    literal_ = "'" + EscapeSql(name) + "'";
     const auto versuche = [&](long long sekunden) {
         const Ergebnis e =
-            con_.Abfrage("SELECT GET_LOCK(" + literal + ", " + std::to_string(sekunden) + ") AS l");
+            con_.Abfrage("SELECT GET_LOCK(" + literal_ + ", " + std::to_string(sekunden) + ") AS l");
         return e.Zahl(0, "l") == 1;
     };
-    if (versuche(0)) return Stand::Erhalten;
-    if (beiBelegt) beiBelegt();
-    constexpr long long kScheibe = 5;
-    for (long long rest = warten.count(); rest > 0; rest -= kScheibe) {
-        if (versuche(std::min(rest, kScheibe))) return Stand::Erhalten;
+    bool erhalten = versuche(0);
+    if (!erhalten) {
+        if (vorgaben.beiBelegt) vorgaben.beiBelegt();
+        const auto ende = std::chrono::steady_clock::now() + vorgaben.warten;
+        while (!erhalten) {
+            const auto rest = ende - std::chrono::steady_clock::now();
+            if (rest <= std::chrono::steady_clock::duration::zero()) break;
+            const bool uebernommen = UebernimmSchweigendenHalter(literal_, vorgaben);
+            const long long sekunden =
+                uebernommen
+                    ? kScheibe
+                    : std::min(kScheibe, AufSekunden(std::chrono::ceil<std::chrono::milliseconds>(rest)));
+            erhalten = versuche(sekunden);
+        }
     }
-    Gib();
-    return Stand::Belegt;
+    if (!erhalten) {
+        Gib();
+        return Stand::Belegt;
+    }
+    genommen_ = true;
+    verloren_ = false;
+    ende_ = false;
+    waechter_ = std::thread([this] { HalteWach(); });
+    return Stand::Erhalten;
+}
+
+bool ShopSperre::UebernimmSchweigendenHalter(const std::string& literal, const Sperrvorgaben& vorgaben) {
+    if (vorgaben.uebernahmeNach.count() <= 0) return false;
+    // Only connections of the same database user are visible without the right PROCESS.
+    Ergebnis e;
+    try {
+        e = con_.Abfrage(
+            "SELECT ID AS id, USER AS u, HOST AS h, COMMAND AS c, TIME AS t FROM "
+            "information_schema.PROCESSLIST "
+            "WHERE ID=IS_USED_LOCK(" +
+            literal + ")");
+    } catch (const DatenbankFehler& f) {
+        if (f.VerbindungVerloren()) throw;
+        return false;  // a server without information_schema (before MySQL 5): the holder cannot be judged
+    }
+    if (e.Leer()) return false;
+    const long long id = e.Zahl(0, "id");
+    const long long still = e.Zahl(0, "t");
+    if (e.Text(0, "c") != "Sleep" || still * 1000 < vorgaben.uebernahmeNach.count()) return false;
+    const std::string halter = "Verbindung " + std::to_string(id) + " (" + e.Text(0, "u") + "@" +
+                               e.Text(0, "h") + "), seit " + std::to_string(still) +
+                               " Sekunden ohne Lebenszeichen";
+    const auto warne = [&](const std::string& text) {
+        if (vorgaben.beiWarnung) vorgaben.beiWarnung(text);
+    };
+    try {
+        con_.Ausfuehren("KILL CONNECTION " + std::to_string(id));
+    } catch (const DatenbankFehler& f) {
+        if (f.VerbindungVerloren()) throw;
+        if (gewarnterHalter_ != id) {
+            gewarnterHalter_ = id;
+            warne("Die Sperre dieses Shops hält " + halter +
+                  ". Sie kann nicht übernommen werden: " + f.what() +
+                  ". Dazu braucht der Datenbankbenutzer das Recht CONNECTION ADMIN (oder SUPER), oder "
+                  "beide Läufe melden sich mit demselben Benutzer an.");
+        }
+        return false;
+    }
+    warne("Die Sperre dieses Shops hielt " + halter +
+          ". Diese Verbindung wurde beendet, die Sperre wird übernommen.");
+    return true;
+}
+
+bool ShopSperre::FrageServer() {
+    try {
+        return con_.Abfrage("SELECT IS_USED_LOCK(" + literal_ + ")=CONNECTION_ID() AS l").Zahl(0, "l") == 1;
+    } catch (const DatenbankFehler& f) {
+        if (f.VerbindungVerloren()) return false;
+    }
+    // A server without IS_USED_LOCK (before MySQL 4.1): the lock lives as long as its connection.
+    try {
+        con_.Abfrage("SELECT 1 AS l");
+        return true;
+    } catch (const DatenbankFehler&) {
+        return false;
+    }
+}
+
+void ShopSperre::HalteWach() {
+    std::unique_lock<std::mutex> sperre(mutex_);
+    while (!wecker_.wait_for(sperre, takt_, [this] { return ende_; })) {
+        if (!FrageServer()) {
+            verloren_ = true;
+            return;
+        }
+    }
+}
+
+bool ShopSperre::PruefeGehalten() {
+    if (!genommen_ || verloren_) return false;
+    const std::lock_guard<std::mutex> sperre(mutex_);
+    if (!verloren_ && !FrageServer()) verloren_ = true;
+    return !verloren_;
 }
 
 void ShopSperre::Gib() {
+    if (waechter_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> sperre(mutex_);
+            ende_ = true;
+        }
+        wecker_.notify_all();
+        waechter_.join();
+    }
+    ende_ = false;
+    genommen_ = false;
+    verloren_ = false;
     if (con_.Verbunden()) con_.Trenne();
 }
 

@@ -4,11 +4,26 @@
 // also when they start on different machines. An upload and a download may
 // run side by side. The lock lives on a connection of its own, so the run's
 // reconnections never release it; it ends with that connection.
+//
+// That connection must not fall idle: a host's wait_timeout or an
+// idle-connection killer would end it, and with it the lock, while the run
+// goes on writing. A watcher thread therefore asks the server every few
+// seconds whether this connection still holds the lock, and the session's idle
+// limit is set to the takeover limit (plus a margin). So a run whose process
+// or machine stops answering shows as a connection that has been silent
+// (Sleep) for longer than that limit: a waiting run takes the lock over by
+// ending that connection (KILL CONNECTION, which needs the same database user
+// or the right CONNECTION ADMIN/SUPER); without that right the server ends the
+// silent connection itself at its idle limit, a minute later.
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/MyCon.h"
 #include "core/Shopprofil.h"
@@ -20,25 +35,65 @@ enum class Sperrart { Upload, Download };
 // The lock's name for the shop's database and table prefix (at most 64 characters).
 std::string Sperrname(const Shopprofil& shop, Sperrart art);
 
+struct Sperrvorgaben {
+    // How long a run waits while another run holds the lock.
+    std::chrono::seconds warten{300};
+    // A holder whose lock connection has been silent for longer is taken over.
+    std::chrono::milliseconds uebernahmeNach{std::chrono::minutes(10)};
+    // Runs once when the run has to wait.
+    std::function<void()> beiBelegt;
+    // A warning for the run's log (taking over a silent holder, or failing to).
+    std::function<void(const std::string&)> beiWarnung;
+};
+
+// How often a holder shows it is alive: well within the takeover limit and
+// within any idle limit a host sets.
+std::chrono::milliseconds Wachtakt(std::chrono::milliseconds uebernahmeNach);
+
 class ShopSperre {
   public:
     enum class Stand { Erhalten, Belegt };
 
-    // Takes the lock, waiting at most `warten` while another run holds it;
-    // `beiBelegt` runs once when it has to wait. The server is asked in short
-    // slices, so no answer comes near the connection's read limit. Belegt:
-    // another run still holds it. A connection failure throws DatenbankFehler.
-    Stand Hole(const Verbindungsdaten& daten, const std::string& name, std::chrono::seconds warten,
-               const std::function<void()>& beiBelegt = {});
-    bool Gehalten() const { return con_.Verbunden(); }
+    ShopSperre() = default;
+    ~ShopSperre();
+    ShopSperre(const ShopSperre&) = delete;
+    ShopSperre& operator=(const ShopSperre&) = delete;
+
+    // Takes the lock, waiting at most `vorgaben.warten` while another run
+    // holds it, and taking it over from a holder silent for longer than
+    // `vorgaben.uebernahmeNach`. The server is asked in short slices, so no
+    // answer comes near the connection's read limit. Belegt: another run still
+    // holds it. A connection failure throws DatenbankFehler.
+    Stand Hole(const Verbindungsdaten& daten, const std::string& name, const Sperrvorgaben& vorgaben);
+    // The lock was taken in this run and not given back (it may have been lost since).
+    bool Genommen() const { return genommen_; }
+    // Asks the server whether this run still holds the lock. Once lost, the
+    // lock stays lost for the run: what this run did under it may have been
+    // overtaken by another run meanwhile.
+    bool PruefeGehalten();
     // Gives the lock back (closing its connection).
     void Gib();
 
   private:
+    bool FrageServer();  // with mutex_ held
+    void HalteWach();
+    // A holder silent for longer than the limit: its connection is ended. True when it was.
+    bool UebernimmSchweigendenHalter(const std::string& literal, const Sperrvorgaben& vorgaben);
+
     MyCon con_;
     // The lock ends with its connection: a lost connection is never quietly
     // replaced by a new one that would have to take the lock again.
     Wiederholregel nieNeu_{con_, Wiederholmodus::Ausloesen};
+    std::string literal_;
+    bool genommen_ = false;
+    std::atomic<bool> verloren_{false};
+    long long gewarnterHalter_ = 0;  // the silent holder already named in a warning
+
+    std::mutex mutex_;  // the connection: the watcher and the run's checks take turns
+    std::condition_variable wecker_;
+    bool ende_ = false;
+    std::chrono::milliseconds takt_{5000};
+    std::thread waechter_;
 };
 
 }  // namespace kolma

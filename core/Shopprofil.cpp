@@ -34,6 +34,18 @@ unsigned LeseZeitlimit(const IniDatei& ini) {
     return static_cast<unsigned>(std::clamp<long long>(sekunden, 10, 86400));
 }
 
+std::chrono::milliseconds LeseSperreUebernehmen(const IniDatei& ini) {
+    double minuten = ini.Lese(V::kSperreUebernehmen);
+    if (!std::isfinite(minuten) || minuten <= 0) minuten = V::kSperreUebernehmen.vorgabe;
+    return std::chrono::milliseconds(std::llround(std::clamp(minuten, 0.1, 1440.0) * 60000));
+}
+
+unsigned LeseNeuverbindungen(const IniDatei& ini) {
+    const long long anzahl = ini.Lese(V::kNeuverbindungen);
+    if (anzahl < 0) return static_cast<unsigned>(V::kNeuverbindungen.vorgabe);
+    return static_cast<unsigned>(std::min<long long>(anzahl, 1000));
+}
+
 Shopprofil LeseShopprofil(const fs::path& pfad) {
     Shopprofil p;
     p.pfad = pfad;
@@ -55,8 +67,10 @@ Shopprofil LeseShopprofil(const fs::path& pfad) {
     p.verbindung.port = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 3306;
     p.verbindung.timeoutSekunden = 90;
     p.verbindung.zeitlimitSekunden = LeseZeitlimit(ini);
+    p.verbindung.neuverbindungen = LeseNeuverbindungen(ini);
     p.trennpause = LeseTrennpause(ini);
     p.sperreWartenSekunden = std::max<long long>(0, ini.Lese(V::kSperreWarten));
+    p.sperreUebernehmen = LeseSperreUebernehmen(ini);
     return p;
 }
 

@@ -3,6 +3,7 @@
 // type, table prefix and the values of its database connection. Every step of
 // a run takes these from here instead of reading the file again.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,8 @@ struct Shopprofil {
     std::optional<std::string> ungueltigerPrefix;
     Verbindungsdaten verbindung;
     Trennpausendaten trennpause;
-    long long sperreWartenSekunden = 300;  // "Sperre warten"
+    long long sperreWartenSekunden = 300;                                   // "Sperre warten"
+    std::chrono::milliseconds sperreUebernehmen{std::chrono::minutes(10)};  // "Sperre uebernehmen"
 
     IniDatei Einstellungen() const { return IniDatei(pfad); }
     bool IstXtc() const { return typ == Shoptyp::XtCommerce; }
@@ -43,6 +45,11 @@ bool IstGueltigerPrefix(std::string_view prefix);
 
 // "Verbindung"/"Zeitlimit": 10 to 86400 seconds; no value or one below 1 is the default.
 unsigned LeseZeitlimit(const IniDatei& ini);
+
+// "Verbindung"/"Sperre uebernehmen": minutes, 0,1 to 1440; no value or none above 0 is the default.
+std::chrono::milliseconds LeseSperreUebernehmen(const IniDatei& ini);
+// "Verbindung"/"Neuverbindungen": 0 to 1000; no value or a negative one is the default.
+unsigned LeseNeuverbindungen(const IniDatei& ini);
 
 // Reads the profile of the settings file `pfad` (an absent file gives the defaults).
 Shopprofil LeseShopprofil(const fs::path& pfad);

@@ -4,10 +4,13 @@
 // progress display and the lookup lists. Owned by the program's data module
 // (TDMod); actions receive it by reference.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Dateien.h"
@@ -29,8 +32,22 @@ struct NameId {
 using Liste = std::vector<NameId>;
 std::optional<long long> SucheInListe(const Liste& liste, std::string_view name);
 
+// A run that lost its shop lock (its lock connection ended) stops the step it
+// is in before writing anything more: another run may be working on the shop.
+class SperreVerloren : public std::runtime_error {
+  public:
+    SperreVerloren();
+};
+
 // How a step of a run ended; the run driver shows it in the step's progress row.
 enum class Schrittausgang { Fertig, Fehler };
+
+// Thrown at a safe point of a run when a stop was asked for from outside (the
+// program ends: SIGTERM, Ctrl+C, the console closed). Not a std::exception on
+// purpose: the guards of single articles, pictures or orders must not take it
+// for their own failure; what a step has to put right on the way out it does
+// in its catch (...), and the run driver ends the run.
+struct LaufAbbruch {};
 
 struct Umgebung {
     Umgebung(fs::path programmOrdner, TransferLog& log, Rueckfrage& person, MyCon& db)
@@ -54,6 +71,27 @@ struct Umgebung {
     // deactivate in this run (the upload did not complete, its input is in
     // doubt): the reason that step logs.
     std::optional<std::string> inaktiveSperre;
+    // The shop's articles (products_id) that this run's transfer file delivers,
+    // filled by the upload: the inactive-article step never deletes one of them.
+    std::unordered_set<long long> gelieferteArtikel;
+
+    // Whether the run still holds the shop lock of the step now running; set
+    // by the run driver for the step (empty: the step works under no lock).
+    std::function<bool()> haeltSperre;
+    // Before a step writes files, moves orders or deletes: throws
+    // SperreVerloren when the run no longer holds its shop lock.
+    void PruefeSperre() const {
+        if (haeltSperre && !haeltSperre()) throw SperreVerloren();
+    }
+
+    // Whether a stop was asked for from outside; the program sets it, tests
+    // may. Empty: nobody can ask.
+    std::function<bool()> abbruchAbfrage;
+    bool AbbruchGewuenscht() const { return abbruchAbfrage && abbruchAbfrage(); }
+    // A safe point: throws LaufAbbruch when a stop was asked for.
+    void PruefeAbbruch() const {
+        if (AbbruchGewuenscht()) throw LaufAbbruch{};
+    }
 
     Liste sprachen;             // languages: name -> languages_id, ascending id
     Liste vpe;                  // packaging units: name -> products_vpe_id

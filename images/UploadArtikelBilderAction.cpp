@@ -172,6 +172,8 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
 
     int hochgeladen = 0;
     for (const auto& d : dateien) {
+        // between two files: a stop never leaves a file half sent
+        env.PruefeAbbruch();
         // A control character would end the FTP command early and start another one.
         if (HatSteuerzeichen(d.name)) {
             env.log.Fehler("Dateiname mit Steuerzeichen. Datei " + Zitiert(Sichtbar(d.name)) +

@@ -14,6 +14,7 @@
 #include "core/Text.h"
 #include "orders/AdrDruck.h"
 #include "orders/Adressvergleich.h"
+#include "orders/ImportSicherung.h"
 #include "setup/Sicherung.h"
 
 namespace kolma {
@@ -156,6 +157,7 @@ namespace {
 
 // What a pass reads of the shop in one round trip.
 struct Passdaten {
+    std::string seit;  // the server's time when the orders were read
     Ergebnis auftraege;
     Ergebnis positionen;
     Ergebnis versand;
@@ -172,7 +174,8 @@ Passdaten LesePass(Umgebung& umg, const Statuspaar& paar, bool mitVersand) {
     if (Trimme(vorlage).empty()) throw DatenbankFehler("Die SQL-Vorlage ist leer", 0, false);
     const std::string auswahl =
         "SELECT orders_id FROM " + umg.Tabelle("orders") + " WHERE orders_status=" + std::to_string(paar.von);
-    std::string sql = ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
+    std::string sql = "SELECT NOW() AS jetzt;\r\n" +
+                      ErsetzeAlle(vorlage, ":status", std::to_string(paar.von)) + ";\r\n" +
                       Details(SQLStrings::Vorlage("pos", umg.shop.typ, umg.shop.prefix), auswahl);
     bool versandImStapel = false;
     if (mitVersand) {
@@ -187,8 +190,12 @@ Passdaten LesePass(Umgebung& umg, const Statuspaar& paar, bool mitVersand) {
     sql += ";\r\n" + auswahl;
     std::optional<DatenbankFehler> fehler;
     auto ergebnisse = Stapel(umg.db, sql, Verlustursache::Open, fehler);
-    if (ergebnisse.size() < 2)
+    if (ergebnisse.size() < 3)
         throw fehler.value_or(DatenbankFehler("Keine Antwort auf die Abfrage", 0, false));
+    const Ergebnis& zeit = ergebnisse.front().Zeilen();
+    if (!zeit.Leer()) d.seit = zeit.Text(0, "jetzt");
+    if (d.seit.empty()) throw DatenbankFehler("Der Server nennt seine Uhrzeit nicht", 0, false);
+    ergebnisse.erase(ergebnisse.begin());
     d.auftraege = std::move(ergebnisse[0].zeilen).value_or(Ergebnis{});
     d.ids = Bestellnummern(d.auftraege);
     d.positionen = std::move(ergebnisse[1].zeilen).value_or(Ergebnis{});
@@ -329,70 +336,157 @@ void WarneVorVerlorenenZeichen(Umgebung& umg, const Passdaten& d, const Statuspa
     }
 }
 
-// The import files of this run name that still hold lines KOLMA has not read.
-std::vector<std::string> UngeleseneImportdateien(const Umgebung& umg) {
-    std::vector<std::string> namen;
-    for (const char* endung : {".ADR", ".BES"}) {
-        const fs::path pfad = FindeOhneGross(umg.importOrdner, umg.log.Laufname() + endung);
-        std::error_code ec;
-        const auto groesse = fs::file_size(pfad, ec);
-        if (!ec && groesse > 0) namen.push_back(TextAusPfad(pfad.filename()));
+}  // namespace
+
+namespace {
+
+// Orders per statement of the state moves: far below the server's packet limit.
+constexpr std::size_t kAuftraegeJeStapel = 2000;
+// Lost connections one state move survives; the next loss ends it.
+constexpr int kVerlusteJeStatuswechsel = 3;
+
+// The orders of a batch in the "to" state without a history row of it since the
+// pass read its orders (`seit`, the server's time then) get one: after a lost
+// connection, after a partly failed move, and when someone else moved some of
+// them meanwhile. Another run that moved an order wrote its own row, so the
+// order gets none from this run.
+std::string FehlendeHistorie(const Umgebung& umg, const std::string& liste, const Statuspaar& paar,
+                             const std::string& seit) {
+    const std::string nach = std::to_string(paar.nach);
+    const std::string historie = umg.Tabelle("orders_status_history");
+    return "INSERT INTO " + historie +
+           " (orders_id, orders_status_id, date_added, customer_notified) SELECT o.orders_id, " + nach +
+           ", now(), 1 FROM " + umg.Tabelle("orders") + " o WHERE o.orders_id IN (" + liste +
+           ") AND o.orders_status=" + nach + " AND NOT EXISTS (SELECT 1 FROM " + historie +
+           " h WHERE h.orders_id=o.orders_id AND h.orders_status_id=" + nach + " AND h.date_added >= '" +
+           EscapeSql(seit) + "')";
+}
+
+std::string Verschiebe(const Umgebung& umg, const std::string& liste, const Statuspaar& paar) {
+    return "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + std::to_string(paar.nach) +
+           " WHERE orders_id IN (" + liste + ") AND orders_status=" + std::to_string(paar.von);
+}
+
+// One batch of orders in one round trip: the guarded UPDATE, then the history
+// rows of all of them when it moved every one (ROW_COUNT() of the UPDATE), so
+// nothing else can have moved one of them. Returns how many this run moved.
+// When it moved fewer, a second round trip adds the rows of those it moved;
+// after a lost connection the batch goes again over the new one. Both in the
+// form that finds what already ran. Throws the failure it cannot get past.
+std::size_t VerschiebeStapel(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
+                             const std::string& seit, const std::string& dateien, int& verluste) {
+    const std::string liste = VerbindeIds(ids, ",");
+    const std::string nach = std::to_string(paar.nach);
+    bool nachVerlust = false;           // the form that finds what already ran
+    std::optional<std::size_t> bewegt;  // known from the UPDATE's answer
+    while (true) {
+        std::string sql = Verschiebe(umg, liste, paar) + ";";
+        if (!nachVerlust) {
+            sql += "INSERT INTO " + umg.Tabelle("orders_status_history") +
+                   " (orders_id, orders_status_id, date_added, customer_notified) SELECT orders_id, " + nach +
+                   ", now(), 1 FROM " + umg.Tabelle("orders") + " WHERE orders_id IN (" + liste +
+                   ") AND ROW_COUNT()=" + std::to_string(ids.size());
+        } else {
+            // without the UPDATE's answer, moved is what stands in the "to" state now
+            sql += FehlendeHistorie(umg, liste, paar, seit) + ";SELECT COUNT(*) AS n FROM " +
+                   umg.Tabelle("orders") + " WHERE orders_id IN (" + liste + ") AND orders_status=" + nach;
+        }
+        std::optional<DatenbankFehler> fehler;
+        std::vector<Stapelergebnis> gelaufen;
+        if (umg.db.Verbunden()) {
+            umg.db.AusfuehrenStapel(sql, fehler, gelaufen);
+        } else {
+            fehler.emplace("Keine Verbindung zum MySQL-Server", 0, true);
+        }
+        if (!nachVerlust && !gelaufen.empty()) bewegt = gelaufen[0].betroffen;
+        if (!fehler) {
+            if (nachVerlust)
+                return bewegt.value_or(static_cast<std::size_t>(gelaufen[2].Zeilen().Zahl(0, "n")));
+            if (*bewegt == ids.size() || *bewegt == 0) return *bewegt;
+            nachVerlust = true;
+            continue;
+        }
+        if (fehler->VerbindungVerloren() && ++verluste <= kVerlusteJeStatuswechsel) {
+            bool wieder = false;
+            try {
+                wieder = umg.db.BehandleVerlust(Verlustursache::Execute) != Wiederholmodus::Ausloesen &&
+                         umg.db.Verbunden();
+            } catch (const DatenbankFehler& f) {
+                fehler = f;
+            }
+            if (wieder) {
+                nachVerlust = true;
+                continue;
+            }
+        }
+        if (gelaufen.empty()) {
+            umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
+                           ", die noch im Status " + std::to_string(paar.von) +
+                           " stehen, werden beim nächsten Download noch einmal übertragen.");
+        }
+        // A table without transactions keeps the rows changed before the failure:
+        // the orders moved get their history rows where the server still takes them.
+        if (!fehler->VerbindungVerloren()) {
+            try {
+                umg.db.Ausfuehren(FehlendeHistorie(umg, liste, paar, seit));
+            } catch (const DatenbankFehler&) {
+                // the failure thrown below is the one to report
+            }
+        }
+        throw *fehler;
     }
-    return namen;
 }
 
 }  // namespace
 
-// Every order of the pass still in its "from" state moves to the "to" state;
-// each order of the pass gets one history row; all statements in one round
-// trip. Returns how many orders this run moved: an order that someone else
-// moved meanwhile is not counted. When the state moves fail, the error line
-// names the import files (`dateien`) whose orders will come again.
+// The orders go in batches, each moved by one guarded UPDATE with its history
+// rows in the same round trip; every order this run moved gets exactly one
+// history row, also when the connection was lost meanwhile. A failure ends
+// the moves and is thrown; one of a state move is logged naming the import
+// files (`dateien`) whose orders not yet moved will come again.
 std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
-                                const std::string& dateien) {
-    const std::string status = std::to_string(paar.nach);
-    std::string sql;
-    std::size_t updates = 0;
-    for (const std::string& liste : IdListen(ids, kIdsProAnweisung)) {
-        sql += "UPDATE " + umg.Tabelle("orders") + " SET orders_status=" + status + " WHERE orders_id IN (" +
-               liste + ") AND orders_status=" + std::to_string(paar.von) + ";";
-        ++updates;
-    }
-    const std::string kopf = "INSERT INTO " + umg.Tabelle("orders_status_history") +
-                             " (orders_id, orders_status_id, date_added, customer_notified) VALUES ";
-    std::string werte;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!werte.empty()) werte += ", ";
-        werte += "(" + std::to_string(ids[i]) + ", " + status + ", now(), 1)";
-        if ((i + 1) % kIdsProAnweisung == 0 || i + 1 == ids.size()) {
-            sql += kopf + werte + ";";
-            werte.clear();
-        }
-    }
-    sql.pop_back();
+                                const std::string& dateien, const std::string& seit) {
     umg.log.Info("Update Bestellstatus");
-    std::optional<DatenbankFehler> fehler;
-    const auto gelaufen = Stapel(umg.db, sql, Verlustursache::Execute, fehler);
-    if (fehler && gelaufen.size() < updates) {
-        umg.log.Fehler("Der Auftragsstatus konnte nicht gesetzt werden. Die Aufträge in " + dateien +
-                       ", die noch im Status " + std::to_string(paar.von) +
-                       " stehen, werden beim nächsten Download noch einmal übertragen.");
-        throw *fehler;
-    }
     std::size_t verschoben = 0;
-    for (std::size_t i = 0; i < updates; ++i) verschoben += gelaufen[i].betroffen;
+    int verluste = 0;
+    for (std::size_t ab = 0; ab < ids.size(); ab += kAuftraegeJeStapel) {
+        const std::vector<long long> stapel(
+            ids.begin() + static_cast<std::ptrdiff_t>(ab),
+            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ab + kAuftraegeJeStapel, ids.size())));
+        verschoben += VerschiebeStapel(umg, stapel, paar, seit, dateien, verluste);
+    }
     umg.log.Info("Update Bestellhistorie");
-    if (fehler) throw *fehler;
     return verschoben;
 }
 
-void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
+namespace {
+
+// The import files of the run with what `import` holds. Before the run's
+// first write, files of this run name that KOLMA has not read are kept in
+// WEBIMP/Gesichert (with the log of their run) and named in a warning.
+void SchreibeImportdateien(Umgebung& umg, Auftragsimport& import) {
+    umg.PruefeSperre();
+    if (!import.Geschrieben()) {
+        const std::string lauf = umg.log.Laufname();
+        const std::string namen = Importdateinamen(umg);
+        if (const auto g = SichereUngeleseneImportdateien(umg.importOrdner, lauf, JetztLokal())) {
+            umg.log.Warnung(
+                "Die Importdateien " + namen + " waren von KOLMA noch nicht eingelesen. Sie wurden " +
+                (g->mitLog ? "mit dem Log ihres Laufs " : "") + "nach " + g->ziel + " verschoben.");
+        }
+    }
+    import.Schreibe(umg.importOrdner, umg.log.Laufname());
+}
+
+}  // namespace
+
+bool Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable) {
     umg.log.Info("Importiere Aufträge mit Status " + std::to_string(paar.von) + " in Status " +
                  std::to_string(paar.nach));
     if (!IstStatus(paar.von) || !IstStatus(paar.nach)) {
         umg.log.Fehler("Ein Auftragsstatus muss zwischen 0 und 255 liegen. Die Aufträge mit Status " +
                        std::to_string(paar.von) + " werden nicht importiert.");
-        return;
+        return false;
     }
     const IniDatei ini = umg.Einstellungen();
     const Auftragseinstellungen einst = LeseAuftragseinstellungen(ini, umg.shop.typ);
@@ -403,13 +497,15 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
     Passdaten d;
     try {
         d = LesePass(umg, paar, mitVersand);
-    } catch (const DatenbankFehler&) {
-        umg.log.Info("Fehler beim öffnen der Datenbank");
-        return;
+    } catch (const DatenbankFehler& f) {
+        // the orders stay where they are: the next download takes them
+        umg.log.Fehler("Fehler beim öffnen der Datenbank");
+        umg.log.Zeile("    Meldung : " + std::string(f.what()));
+        return false;
     }
     umg.log.Info("Tabellen erfolgreich geöffnet");
     // Without orders the pass has nothing to ship: a failing shipping query does not matter then.
-    if (d.ids.empty()) return;
+    if (d.ids.empty()) return true;
 
     if (mitVersand && !d.versandGelesen) {
         if (d.versandFehler) throw *d.versandFehler;
@@ -421,30 +517,24 @@ void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
 
     // The lines are on disk before any order leaves its state.
     umg.log.Info("Speicher POS und ADR - Dateien");
-    import.Schreibe(umg.importOrdner, umg.log.Laufname());
-    const std::size_t verschoben = SetzeAuftragsstatus(umg, d.ids, paar, Importdateinamen(umg));
+    SchreibeImportdateien(umg, import);
+    umg.PruefeSperre();
+    const std::size_t verschoben = SetzeAuftragsstatus(umg, d.ids, paar, Importdateinamen(umg), d.seit);
     if (verschoben < d.ids.size()) {
         umg.log.Warnung(std::to_string(d.ids.size() - verschoben) + " von " + std::to_string(d.ids.size()) +
                         " Aufträgen hatten den Status " + std::to_string(paar.von) +
                         " nicht mehr und wurden von diesem Lauf nicht verschoben.");
     }
     for (auto& adresse : abweichend) abwAdrTable.Fuege(std::move(adresse));
+    return true;
 }
 
 Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
-    // Orders already moved on in the shop live only in those files: never replaced.
-    if (const auto belegt = UngeleseneImportdateien(umg); !belegt.empty()) {
-        std::string liste;
-        for (const auto& name : belegt) liste += (liste.empty() ? "" : ", ") + name;
-        const std::string text =
-            "Die Importdatei " + liste +
-            " enthält noch Aufträge, die KOLMA nicht eingelesen hat. Der Auftrags-Download "
-            "wird nicht ausgeführt.";
-        umg.log.Fehler(text);
-        umg.person.Meldung(Meldungsart::Fehler, text);
-        return Schrittausgang::Fehler;
-    }
     const IniDatei ini = umg.Einstellungen();
+    for (const std::string& name :
+         EntferneAlteSicherungen(umg.importOrdner, ini.Lese(Schluessel::Setup::kImportSicherungTage))) {
+        umg.log.Info("Alte gesicherte Importdatei entfernt : " + name);
+    }
     if (ini.Lese(Schluessel::Sicherung::kAuftrag)) {
         SichereDatenbank(umg, "AExp", ini.Lese(Schluessel::Sicherung::kAuftragTabellen));
     }
@@ -453,7 +543,13 @@ Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
     const auto start = std::chrono::steady_clock::now();
 
     Auftragsimport import;
-    for (const Statuspaar& paar : LeseStatuspaare(ini)) Importlauf(umg, paar, import, abwAdrTable);
+    bool alleGelesen = true;
+    for (const Statuspaar& paar : LeseStatuspaare(ini)) {
+        // Between two passes: each pass has written its import files and moved
+        // its orders, so a stop never leaves orders moved that are in no file.
+        umg.PruefeAbbruch();
+        if (!Importlauf(umg, paar, import, abwAdrTable)) alleGelesen = false;
+    }
 
     if (!abwAdrTable.Leer()) {
         // The label dialog, shown modally (in silent runs too); without a person it is closed
@@ -461,13 +557,18 @@ Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
         DruckeAdrAction(umg, abwAdrTable);
     }
 
-    umg.log.Info("Speicher POS und ADR - Dateien");
-    import.Schreibe(umg.importOrdner, umg.log.Laufname());
-    umg.log.Info("Bestellungsimport abgeschlossen - Zeit : " +
-                 Dauer(std::chrono::steady_clock::now() - start));
+    // A pass that could not read its orders leaves the files as they are,
+    // unless another pass of this run has written them already.
+    if (alleGelesen || import.Geschrieben()) {
+        umg.log.Info("Speicher POS und ADR - Dateien");
+        SchreibeImportdateien(umg, import);
+    }
+    const std::string zeit = Dauer(std::chrono::steady_clock::now() - start);
+    umg.log.Info(alleGelesen ? "Bestellungsimport abgeschlossen - Zeit : " + zeit
+                             : "Bestellungsimport unvollständig - Zeit : " + zeit);
     umg.log.Info("");
     FuehreScriptAus(umg, ini.Lese(Schluessel::Sql::kNachImport), "nach Import ");
-    return Schrittausgang::Fertig;
+    return alleGelesen ? Schrittausgang::Fertig : Schrittausgang::Fehler;
 }
 
 }  // namespace kolma

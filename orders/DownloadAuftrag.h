@@ -43,20 +43,24 @@ Auftragseinstellungen LeseAuftragseinstellungen(const IniDatei& ini, Shoptyp sho
 
 // The whole download: database, backup, hook scripts, the passes, the labels,
 // the import files. An error that a pass does not handle ends the download
-// and reaches the caller; what was exported up to then is on disk.
+// and reaches the caller; what was exported up to then is on disk. A pass
+// that could not read its orders makes the download a failure.
 Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable);
 
-// Moves the orders `ids` that are still in `paar.von` to `paar.nach`, with a
-// history row each, in one round trip; returns how many this call moved (an
-// order someone else moved meanwhile stays where it is and is not counted).
-// A failure of the moves is logged naming `dateien`, whose orders will be
-// exported again, and thrown.
+// Moves the orders `ids` that are still in `paar.von` to `paar.nach`, each
+// with one history row, a batch of orders per round trip; returns how many
+// this call moved (an order someone else moved meanwhile stays where it is,
+// gets no history row and is not counted). `seit`: the server's time when the
+// orders were read, by which the moves find their own history rows after a
+// lost connection. A failure is logged naming `dateien`, whose orders not
+// moved will be exported again, and thrown.
 std::size_t SetzeAuftragsstatus(Umgebung& umg, const std::vector<long long>& ids, const Statuspaar& paar,
-                                const std::string& dateien);
+                                const std::string& dateien, const std::string& seit);
 
 // One pass: exports the orders of `paar.von` into `import`, writes the import
 // files, then moves the orders to `paar.nach` with their history rows and adds
-// their deviating addresses to `abwAdrTable`.
-void Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable);
+// their deviating addresses to `abwAdrTable`. False (with an error line) when
+// the pass could not read its orders or its states are invalid: then it moved nothing.
+bool Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, AbwAdrTable& abwAdrTable);
 
 }  // namespace kolma

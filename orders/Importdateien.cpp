@@ -140,7 +140,7 @@ void Auftragsimport::NimmVersandkosten(std::string_view kundennummer, std::strin
     bestellungen_.push_back(Versandkostenzeile(kundennummer, bestellnummer, wert, einstellungen));
 }
 
-void Auftragsimport::Schreibe(const fs::path& importOrdner, std::string_view laufname) const {
+void Auftragsimport::Schreibe(const fs::path& importOrdner, std::string_view laufname) {
     const std::string name(laufname);
     AtomareDatei adr(FindeOhneGross(importOrdner, name + ".ADR"), kNurBesitzer);
     AtomareDatei bes(FindeOhneGross(importOrdner, name + ".BES"), kNurBesitzer);
@@ -148,6 +148,7 @@ void Auftragsimport::Schreibe(const fs::path& importOrdner, std::string_view lau
     for (const auto& z : bestellungen_) bes.SchreibeZeile(z);
     adr.Abschliessen();
     bes.Abschliessen();
+    geschrieben_ = true;
 }
 
 }  // namespace kolma

@@ -114,12 +114,15 @@ class Auftragsimport {
     // Writes <laufname>.ADR and <laufname>.BES into the import folder, both also
     // when empty. Both are written out before either replaces its predecessor;
     // a failure throws std::runtime_error.
-    void Schreibe(const fs::path& importOrdner, std::string_view laufname) const;
+    void Schreibe(const fs::path& importOrdner, std::string_view laufname);
+    // Whether Schreibe has written the files of this download.
+    bool Geschrieben() const { return geschrieben_; }
 
   private:
     std::vector<std::string> adressen_;
     std::unordered_set<std::string> adressenKlein_;
     std::vector<std::string> bestellungen_;
+    bool geschrieben_ = false;
 };
 
 }  // namespace kolma

@@ -67,6 +67,9 @@ Sicherungskopf LeseSicherungskopf(const fs::path& datei) {
         }
         if (k.herkunft == Sicherungskopf::Herkunft::Kolmashop && BeginntOhneGross(zeile, "-- Datenbank : ")) {
             if (!k.datenbank) k.datenbank = zeile.substr(15);
+        } else if (k.herkunft == Sicherungskopf::Herkunft::Kolmashop &&
+                   BeginntOhneGross(zeile, "-- Tabellen : ")) {
+            if (!k.tabellen) k.tabellen = LeseGanzzahl(Trimme(zeile.substr(14)));
         } else if (k.herkunft == Sicherungskopf::Herkunft::MariadbDump &&
                    BeginntOhneGross(zeile, "-- Host: ")) {
             const auto p = zeile.find("Database: ");
@@ -82,6 +85,61 @@ Sicherungskopf LeseSicherungskopf(const fs::path& datei) {
     }
     if (!k.datenbank && k.wechselZu) k.datenbank = k.wechselZu;
     return k;
+}
+
+std::string PruefeSicherungVollstaendig(const fs::path& datei, const Sicherungskopf& kopf) {
+    using H = Sicherungskopf::Herkunft;
+    if (kopf.herkunft == H::Unbekannt) return {};
+    std::ifstream ein(datei, std::ios::binary);
+    if (!ein) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
+
+    // Lines are only looked at where they begin: values inside an INSERT hold
+    // no raw line breaks, so a line that starts with CREATE TABLE is one.
+    long long tabellen = 0;
+    std::string letzte;  // the last line that is not blank
+    std::string rest;
+    std::string puffer(1 << 20, '\0');
+    const auto zeile = [&](std::string_view z) {
+        if (z.starts_with("CREATE TABLE ")) ++tabellen;
+        const std::string t = Trimme(z);
+        if (!t.empty()) letzte = t;
+    };
+    while (ein) {
+        ein.read(puffer.data(), static_cast<std::streamsize>(puffer.size()));
+        const std::size_t n = static_cast<std::size_t>(ein.gcount());
+        if (n == 0) break;
+        std::string_view stueck(puffer.data(), n);
+        std::size_t anfang = 0;
+        for (std::size_t ende = stueck.find('\n'); ende != std::string_view::npos;
+             anfang = ende + 1, ende = stueck.find('\n', anfang)) {
+            if (!rest.empty()) {
+                rest.append(stueck.substr(anfang, ende - anfang));
+                zeile(rest);
+                rest.clear();
+            } else {
+                zeile(stueck.substr(anfang, ende - anfang));
+            }
+        }
+        // Of a line that goes on in the next piece only its start and its end matter.
+        rest.append(stueck.substr(anfang));
+        if (rest.size() > 4096) rest = rest.substr(0, 64) + rest.substr(rest.size() - 1024);
+    }
+    if (ein.bad()) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
+    if (!rest.empty()) zeile(rest);
+
+    const std::string ende = letzte.size() > 60 ? "..." + letzte.substr(letzte.size() - 60) : letzte;
+    if (kopf.herkunft == H::Kolmashop) {
+        if (kopf.tabellen && *kopf.tabellen != tabellen) {
+            return "ihr Kopf nennt " + std::to_string(*kopf.tabellen) + " Tabellen, die Datei legt " +
+                   std::to_string(tabellen) + " an";
+        }
+        if (letzte != "/*!40101 SET SQL_MODE=@KOLMA_SQL_MODE */;") {
+            return "ihre Schlusszeilen fehlen, sie endet mit \"" + ende + "\"";
+        }
+    } else if (!letzte.starts_with("-- Dump completed")) {
+        return "ihre Schlusszeile \"-- Dump completed\" fehlt, sie endet mit \"" + ende + "\"";
+    }
+    return {};
 }
 
 std::string WiederherstellenFrage(const fs::path& datei, std::string_view server, std::string_view datenbank,
@@ -106,6 +164,14 @@ std::string WiederherstellenFrage(const fs::path& datei, std::string_view server
 
 MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::path& datei,
                                       std::function<void(std::uint64_t, std::uint64_t)> fortschritt) {
+    // A cut file would drop tables and leave them empty or missing: refused before its first statement.
+    const std::string unvollstaendig = PruefeSicherungVollstaendig(datei, LeseSicherungskopf(datei));
+    if (!unvollstaendig.empty()) {
+        const std::string text =
+            "Die Sicherung \"" + TextAusPfad(datei) + "\" ist unvollständig : " + unvollstaendig;
+        log.Fehler(text + "; sie wird nicht eingespielt");
+        throw std::runtime_error(text + ".");
+    }
     std::error_code ec;
     const std::uint64_t groesse = fs::file_size(datei, ec);
     log.Info("Beginne Wiederherstellung der Sicherung \"" + TextAusPfad(datei) + "\"");
@@ -117,8 +183,18 @@ MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::pa
         },
         [&](std::uint64_t gelesen) { stand = gelesen; });
     if (fortschritt) fortschritt(ec ? stand : groesse, ec ? 0 : groesse);
-    log.Info("Wiederherstellung beendet : " + std::to_string(e.ausgefuehrt) + " Anweisungen ausgeführt, " +
-             std::to_string(e.fehlgeschlagen) + " fehlgeschlagen");
+    const std::string zeile = "Wiederherstellung beendet : " + std::to_string(e.ausgefuehrt) +
+                              " Anweisungen ausgeführt, " + std::to_string(e.fehlgeschlagen) +
+                              " fehlgeschlagen";
+    if (e.ausgefuehrt == 0) {
+        // Nothing of the file reached the database: no success to report.
+        log.Fehler(zeile);
+        throw std::runtime_error("Keine Anweisung der Sicherung wurde ausgeführt (" +
+                                 std::to_string(e.fehlgeschlagen) + " fehlgeschlagen" +
+                                 (e.ersteMeldung.empty() ? std::string() : ", zuerst : " + e.ersteMeldung) +
+                                 ").");
+    }
+    log.Info(zeile);
     return e;
 }
 

@@ -36,9 +36,18 @@ struct Sicherungskopf {
     // The database a USE statement before the first table switches to: the
     // file's tables then land there, whatever the connection's database is.
     std::optional<std::string> wechselZu;
+    // The number of tables a backup of KOLMASHOP says it holds.
+    std::optional<long long> tabellen;
 };
 // Throws std::runtime_error when the file cannot be read.
 Sicherungskopf LeseSicherungskopf(const fs::path& datei);
+
+// Why a backup is not whole (cut off while it was written or copied); empty
+// when it is. A backup of KOLMASHOP holds as many tables as its head says and
+// ends with its closing lines; one of mariadb-dump ends with "-- Dump
+// completed". A file of another origin tells nothing about its end. Throws
+// std::runtime_error when the file cannot be read.
+std::string PruefeSicherungVollstaendig(const fs::path& datei, const Sicherungskopf& kopf);
 
 // The Yes/No question before a restore into `datenbank` on `server`.
 std::string WiederherstellenFrage(const fs::path& datei, std::string_view server, std::string_view datenbank,
@@ -48,8 +57,9 @@ std::string WiederherstellenFrage(const fs::path& datei, std::string_view server
 // every failing statement is logged as "Script-Fehler" and the next one runs;
 // the start and the end go into the log as well. `fortschritt` gets the bytes
 // read and the size of the file and lets the window system run. A connection
-// that is lost for good throws DatenbankFehler, an unreadable file
-// std::runtime_error.
+// that is lost for good throws DatenbankFehler; an unreadable or incomplete
+// file (refused before any statement runs) and a restore in which no statement
+// succeeded throw std::runtime_error.
 MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::path& datei,
                                       std::function<void(std::uint64_t, std::uint64_t)> fortschritt = {});
 

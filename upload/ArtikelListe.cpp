@@ -66,6 +66,8 @@ void ArtikelListe::LeseNeu() {
     for (std::size_t i = 0; i < e.Anzahl(); ++i) {
         InaktiverArtikel a;
         a.id = e.Zahl(i, "products_id");
+        // still delivered by this run's file, whatever left it at 3: not for deletion
+        if (umg_.gelieferteArtikel.count(a.id)) continue;
         a.nummer = e.Text(i, "products_model");
         a.name = e.Text(i, "products_name");
         a.bestand = e.Zahl(i, "products_quantity");

@@ -1,7 +1,8 @@
 #pragma once
 // What the inactive-article dialog (TArtikelListe) works on: the list of the
-// articles with status 3 that have a description in the dialog's language,
-// and the statements of its buttons. The window only shows and forwards.
+// articles with status 3 that have a description in the dialog's language
+// (except those the run's transfer file delivers), and the statements of its buttons. The window only shows
+// and forwards.
 
 #include <cstddef>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "upload/Artikelsuche.h"
 
+#include "core/SqlText.h"
 #include "core/Text.h"
 
 namespace kolma {
@@ -51,6 +52,14 @@ const Shopartikel* Artikelsuche::Finde(const std::string& modell) const {
 
 void Artikelsuche::Fuege(const std::string& modell, long long id) {
     artikel_.emplace(modell, Shopartikel{id, ""});
+}
+
+const Shopartikel* FindeNummer(const Artikelsuche& suche, std::string_view nummer, std::size_t modelllaenge,
+                               Shoptyp shoptyp) {
+    const std::string modell(nummer.substr(0, modelllaenge));
+    if (const Shopartikel* s = suche.Finde(modell)) return s;
+    const std::string ersetzt = Maskiere(nummer, false, shoptyp).substr(0, modelllaenge);
+    return ersetzt == modell ? nullptr : suche.Finde(ersetzt);
 }
 
 }  // namespace kolma

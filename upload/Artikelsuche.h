@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/MyCon.h"
+#include "core/Shoptyp.h"
 
 namespace kolma {
 
@@ -37,5 +38,11 @@ class Artikelsuche {
   private:
     std::unordered_map<std::string, Shopartikel> artikel_;
 };
+
+// The shop's article of a number of the transfer file: its first `modelllaenge`
+// characters as they are or, as earlier versions stored numbers, with the quote
+// replacement; nullptr for a number the shop does not hold.
+const Shopartikel* FindeNummer(const Artikelsuche& suche, std::string_view nummer, std::size_t modelllaenge,
+                               Shoptyp shoptyp);
 
 }  // namespace kolma

@@ -68,6 +68,7 @@ Schrittausgang BehandleInaktiveArtikelAction(Umgebung& umg) {
 
 void AktiviereInaktiveArtikelAction(Umgebung& umg) {
     umg.log.Info("Inaktive Artikel werden wieder aktiviert");
+    umg.PruefeSperre();
     try {
         umg.db.Ausfuehren("UPDATE " + umg.Tabelle("products") +
                           " SET products_status=1 WHERE products_status=" + std::to_string(kInaktiv));
@@ -81,15 +82,29 @@ void AktiviereInaktiveArtikelAction(Umgebung& umg) {
 
 void LoescheInaktiveArtikelAction(Umgebung& umg) {
     umg.log.Info("Lösche inaktive Artikel");
-    const IdListe ids = LeseIds(umg.db.Abfrage("SELECT products_id FROM " + umg.Tabelle("products") +
-                                               " WHERE products_status=" + std::to_string(kInaktiv)),
-                                "products_id");
+    IdListe ids = LeseIds(umg.db.Abfrage("SELECT products_id FROM " + umg.Tabelle("products") +
+                                         " WHERE products_status=" + std::to_string(kInaktiv)),
+                          "products_id");
+    // An article this run's file delivers is still sold by KOLMA, whatever left it at 3.
+    IdListe geliefert;
+    std::erase_if(ids, [&](long long id) {
+        if (!umg.gelieferteArtikel.count(id)) return false;
+        geliefert.push_back(id);
+        return true;
+    });
+    if (!geliefert.empty()) {
+        umg.log.Warnung(
+            std::to_string(geliefert.size()) +
+            " Artikel mit Status 3 sind in der Exportdatei dieses Laufs und werden nicht gelöscht : " +
+            VerbindeIds(geliefert, ", "));
+    }
     if (!ids.empty()) LoescheArtikelListe(umg, ids);
     umg.log.Info("Löschen von " + std::to_string(ids.size()) + " inaktiven Artikel beendet");
 }
 
 void LoescheArtikelListe(Umgebung& umg, const IdListe& ids, std::string_view trenner) {
     if (ids.empty()) return;
+    umg.PruefeSperre();
     const std::string liste = VerbindeIds(ids, trenner);
     const bool hatTabellen = umg.shop.typ == Shoptyp::OsCommerce || umg.shop.typ == Shoptyp::XtCommerce;
     umg.log.Info("Lösche Artikel : " + liste);

@@ -348,6 +348,18 @@ std::unordered_map<long long, long long> Shopstand::StatusAusserDrei() const {
     return status;
 }
 
+std::vector<long long> Shopstand::MitStatusDrei() const {
+    const auto spalte = static_cast<std::size_t>(
+        std::find(spalten_.begin(), spalten_.end(), "products_status") - spalten_.begin());
+    std::vector<long long> ids;
+    for (const auto& [id, werte] : artikel_) {
+        const auto wert =
+            spalte < werte.size() && werte[spalte] ? LeseGanzzahl(*werte[spalte]) : std::nullopt;
+        if (wert && *wert == 3) ids.push_back(id);
+    }
+    return ids;
+}
+
 bool Shopstand::AendereStatus(long long id, long long status) {
     const auto spalte = std::find(spalten_.begin(), spalten_.end(), "products_status") - spalten_.begin();
     auto& gespeichert = artikel_[id];

@@ -70,6 +70,8 @@ class Shopstand {
     bool HatBeschreibung(long long id, long long sprache) const;
     // products_status of the articles whose status is not 3 (as read: ask before any change).
     std::unordered_map<long long, long long> StatusAusserDrei() const;
+    // The articles whose status is 3 (as read).
+    std::vector<long long> MitStatusDrei() const;
 
     // Articles of the shop that the file delivers (found by their number).
     void Geliefert(long long id) { geliefert_.insert(id); }

@@ -214,13 +214,16 @@ std::string Feldwert(std::string_view roh, std::size_t breite) {
     return wert;
 }
 
-Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout) : layout_(layout) {
+Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout,
+                             const std::function<void(const std::string&)>& jedeNummer)
+    : layout_(layout) {
     try {
         leser_ = std::make_unique<Zeilenleser>(datei);
     } catch (const TransferdateiFehler& f) {
         throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet), f.what());
     }
     const std::size_t nummer = *layout_.Position(Spalte::Nummer);
+    const std::size_t breite = layout_.Spalten()[nummer].breite;
     std::size_t laenge = 0;
     for (long long zeile = 1;; ++zeile) {
         const auto ergebnis = leser_->Lies(felder_, laenge, nummer);
@@ -229,8 +232,14 @@ Transferdatei::Transferdatei(const fs::path& datei, const Spaltenlayout& layout)
             throw TransferdateiFehler(std::string(kMeldungExportdateiNichtGeoeffnet), Grund(ergebnis, zeile));
         if (IstLeereZeile(felder_, laenge)) continue;
         ++anzahl_;
-        if (nummer < felder_.size() && !Trimme(Feldwert(felder_[nummer], kMaxFeldlaenge)).empty())
+        if (nummer < felder_.size() && !Trimme(Feldwert(felder_[nummer], kMaxFeldlaenge)).empty()) {
             ++mitNummer_;
+            if (jedeNummer) {
+                // empty after the cut to the width: not looked up, as the upload would not find it either
+                const std::string wert = Trimme(Feldwert(felder_[nummer], breite));
+                if (!wert.empty()) jedeNummer(wert);
+            }
+        }
     }
     leser_->ZurueckZumAnfang();
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -85,7 +86,11 @@ class Transferdatei {
     // longer than kMaxZeilenlaenge characters or has more than kMaxFelder fields,
     // or the file holds a NUL byte (no text file: a file cut by a crash is
     // often padded with them).
-    Transferdatei(const fs::path& datei, const Spaltenlayout& layout);
+    // `jedeNummer` sees the article number of every row while the rows are
+    // checked, as the upload takes it (cut to the column's width, blanks
+    // removed; rows without one are left out), before any row is read.
+    Transferdatei(const fs::path& datei, const Spaltenlayout& layout,
+                  const std::function<void(const std::string&)>& jedeNummer = {});
     ~Transferdatei();
     Transferdatei(const Transferdatei&) = delete;
     Transferdatei& operator=(const Transferdatei&) = delete;

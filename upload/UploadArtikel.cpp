@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/Datenbank.h"
 #include "core/Datenbankhilfen.h"
@@ -75,7 +76,11 @@ class Upload {
     void FuehreUploadScriptAus();
     void Abschliessen();
     void LiesVorherigenStatus();
+    void ErmittleGelieferte();
+    bool NimmFreigabe(const IniDatei& ini);
+    void MerkeZurueckgehalten(const IniDatei& ini, long long anzahl);
     bool SicherheitsgrenzeUnterschritten();
+    void MerkeStatusfehler(const ScriptFehler& f);
     void StelleStatusWiederHer();
 
     Umgebung& umg_;
@@ -102,47 +107,157 @@ class Upload {
     std::unique_ptr<UploadScript> script_;
     // products_status of the shop's articles before the upload, where it was not 3.
     std::unordered_map<long long, long long> vorherigerStatus_;
+    // the shop's articles with status 3 before the upload
+    std::unordered_set<long long> inaktivVorher_;
+    // the shop's articles the file delivers, with their number
+    std::unordered_map<long long, std::string> geliefert_;
+    // failing statements of the upload script that set an article's status
+    std::size_t statusfehler_ = 0;
     // "Nur Änderungen": what the shop holds, compared with every article.
     std::optional<Shopstand> stand_;
     bool grenzeUnterschritten_ = false;
 };
 
 void Upload::LiesVorherigenStatus() {
-    umg_.db.AbfrageZeilenweise(
-        "SELECT products_id, products_status FROM " + umg_.Tabelle("products") + " WHERE products_status<>3",
-        [this](const Zeilenansicht& z) {
-            const auto id = z.felder[0] ? LeseGanzzahl(*z.felder[0]) : std::nullopt;
-            const auto status = z.felder[1] ? LeseGanzzahl(*z.felder[1]) : std::nullopt;
-            if (id && status) vorherigerStatus_[*id] = *status;
-            return true;
-        });
+    umg_.db.AbfrageZeilenweise("SELECT products_id, products_status FROM " + umg_.Tabelle("products"),
+                               [this](const Zeilenansicht& z) {
+                                   const auto id = z.felder[0] ? LeseGanzzahl(*z.felder[0]) : std::nullopt;
+                                   const auto status =
+                                       z.felder[1] ? LeseGanzzahl(*z.felder[1]) : std::nullopt;
+                                   if (id && status) {
+                                       if (*status == 3) {
+                                           inaktivVorher_.insert(*id);
+                                       } else {
+                                           vorherigerStatus_[*id] = *status;
+                                       }
+                                   }
+                                   return true;
+                               });
 }
 
-// A transfer file with far fewer articles than the shop sells (a cut export, a
-// wrong file) must not take the others out of the shop: they keep their status
-// and the inactive-article step is held back.
+// The inactive-article step of this run spares the articles the file names.
+void Upload::ErmittleGelieferte() {
+    for (const auto& [id, nummer] : geliefert_) umg_.gelieferteArtikel.insert(id);
+}
+
+// The release of the setup lets exactly one upload pass the limit: the key is
+// gone before this upload relies on it.
+bool Upload::NimmFreigabe(const IniDatei& ini) {
+    if (!ini.Lese(Schluessel::Setup::kSicherheitsfreigabe)) return false;
+    const auto& k = Schluessel::Setup::kSicherheitsfreigabe;
+    try {
+        ini.LoescheSchluessel(k.sektion, k.name);
+        if (!ini.Lese(k)) return true;
+    } catch (const std::exception&) {
+        // an unwritable settings file: the release cannot be used up, so it does not count
+    }
+    umg_.log.Fehler(
+        "Die Freigabe der Sicherheitsgrenze konnte nicht aus der Shopdatei entfernt werden und "
+        "gilt darum nicht.");
+    return false;
+}
+
+// What the setup shows beside "Freigabe"; 0 removes it.
+void Upload::MerkeZurueckgehalten(const IniDatei& ini, long long anzahl) {
+    namespace S = Schluessel::Setup;
+    try {
+        if (anzahl > 0) {
+            ini.SchreibeInt(S::kZurueckgehalten.sektion, S::kZurueckgehalten.name, anzahl);
+            ini.SchreibeDatumZeit(S::kZurueckgehaltenAm.sektion, S::kZurueckgehaltenAm.name, opt_.uhr());
+        } else if (ini.HatSchluessel(S::kZurueckgehalten.sektion, S::kZurueckgehalten.name)) {
+            ini.LoescheSchluessel(S::kZurueckgehalten.sektion, S::kZurueckgehalten.name);
+            ini.LoescheSchluessel(S::kZurueckgehaltenAm.sektion, S::kZurueckgehaltenAm.name);
+        }
+    } catch (const std::exception& f) {
+        umg_.log.Warnung("Die Shopdatei konnte nicht geschrieben werden : " + std::string(f.what()));
+    }
+}
+
+// A transfer file that delivers far fewer of the shop's articles than it holds
+// (a cut export, a wrong file, renumbered articles) must not take the others
+// out of the shop: they keep their status and the inactive-article step is
+// held back. Counted are the articles this program manages (status 1, and 3
+// as an earlier upload or one that was stopped left them) and, of those, the
+// ones the file names; rows naming the same article count once.
 bool Upload::SicherheitsgrenzeUnterschritten() {
+    const IniDatei ini = umg_.Einstellungen();
+    const bool freigabe = NimmFreigabe(ini);
     const long long grenze = e_.sicherheitsgrenze;
-    if (grenze <= 0) return false;
-    const long long aktiv = std::count_if(vorherigerStatus_.begin(), vorherigerStatus_.end(),
-                                          [](const auto& e) { return e.second == 1; });
-    const long long inDatei = datei_->AnzahlMitNummer();
-    if (inDatei * 100 >= aktiv * grenze) return false;
-    const std::string zahlen = std::to_string(inDatei) + " Artikel, vor dem Upload waren " +
-                               std::to_string(aktiv) + " Artikel im Shop aktiv";
-    umg_.log.Fehler("Sicherheitsgrenze unterschritten: Die Exportdatei enthält nur " + zahlen + " (Grenze " +
-                    std::to_string(grenze) + " %). Nicht gelieferte Artikel behalten ihren Status.");
+    if (grenze <= 0) {
+        if (freigabe)
+            umg_.log.Info("Die Freigabe der Sicherheitsgrenze ist verbraucht (Grenze abgeschaltet).");
+        MerkeZurueckgehalten(ini, 0);
+        return false;
+    }
+    long long verwaltet = 0;
+    long long geliefert = 0;
+    const auto zaehle = [&](long long id) {
+        ++verwaltet;
+        if (geliefert_.count(id)) ++geliefert;
+    };
+    for (const auto& [id, status] : vorherigerStatus_) {
+        if (status == 1) zaehle(id);
+    }
+    for (const long long id : inaktivVorher_) zaehle(id);
+    const std::string zahlen = "die Exportdatei liefert nur " + std::to_string(geliefert) + " der " +
+                               std::to_string(verwaltet) + " Artikel des Shops mit Status 1 oder 3";
+    const std::string grenzeText = " (Grenze " + std::to_string(grenze) + " %)";
+    if (geliefert * 100 >= verwaltet * grenze) {
+        if (freigabe) umg_.log.Info("Die Freigabe der Sicherheitsgrenze ist verbraucht (nicht benötigt).");
+        MerkeZurueckgehalten(ini, 0);
+        return false;
+    }
+    const long long fehlen = verwaltet - geliefert;
+    if (freigabe) {
+        umg_.log.Warnung(
+            "Sicherheitsgrenze unterschritten, " + zahlen + grenzeText +
+            ". Der Lauf ist freigegeben: " + std::to_string(fehlen) +
+            " nicht gelieferte Artikel werden wie inaktive behandelt. Die Freigabe ist verbraucht.");
+        MerkeZurueckgehalten(ini, 0);
+        return false;
+    }
+    umg_.log.Fehler("Sicherheitsgrenze unterschritten: D" + zahlen.substr(1) + grenzeText +
+                    ". Nicht gelieferte Artikel behalten ihren Status.");
     umg_.log.Zeile(
-        "    Ist das gewollt, setzen Sie \"Sicherheitsgrenze\" im Abschnitt [Setup] für einen "
-        "Lauf auf 0.");
-    umg_.inaktiveSperre = "Sicherheitsgrenze unterschritten, die Exportdatei enthält nur " + zahlen;
+        "    Ist das gewollt, geben Sie den nächsten Lauf frei: im Setup auf der Seite \"Pflege\" mit "
+        "\"Freigabe\" oder mit \"Sicherheitsgrenze Freigabe=1\" im Abschnitt [Setup] der Shopdatei.");
+    umg_.inaktiveSperre = "Sicherheitsgrenze unterschritten, " + zahlen;
+    MerkeZurueckgehalten(ini, fehlen);
     return true;
+}
+
+// A failing statement that sets an article's status (its status 1, or the
+// status a failed article gets back) leaves that article at 3 although the
+// file delivers it: the inactive-article step of this run is held back.
+void Upload::MerkeStatusfehler(const ScriptFehler& f) {
+    const std::string anfang = "UPDATE " + umg_.Tabelle("products") + " SET ";
+    constexpr std::string_view kBedingung = " WHERE products_id=";
+    const std::size_t where = f.statement.rfind(kBedingung);
+    if (!f.statement.starts_with(anfang) || where == std::string_view::npos ||
+        f.statement.find("products_status=") == std::string_view::npos)
+        return;
+    // one in doubt after a lost connection is counted as such by the script runner
+    if (!f.nichtWiederholt) ++statusfehler_;
+    const std::string_view rest = f.statement.substr(where + kBedingung.size());
+    const auto id = LeseGanzzahl(rest.substr(0, rest.find_first_not_of("0123456789")));
+    const auto it = id ? geliefert_.find(*id) : geliefert_.end();
+    if (it != geliefert_.end())
+        umg_.log.Zeile("    Artikel : [" + it->second + "] (products_id " + std::to_string(*id) + ")");
 }
 
 // After a failure between the status reset and the end of the upload script:
 // every article gets back the status it had, so no article is taken for one
 // that KOLMA no longer delivers.
 void Upload::StelleStatusWiederHer() {
+    // Once more after a connection the run gave up on: a single try, bounded by
+    // the connection's time limits.
+    if (!umg_.db.Verbunden()) {
+        try {
+            umg_.db.Verbinde();
+        } catch (const DatenbankFehler&) {
+            // reported below: every statement fails without a connection
+        }
+    }
     std::map<long long, IdListe> nachStatus;
     for (const auto& [id, status] : vorherigerStatus_) nachStatus[status].push_back(id);
     bool ok = true;
@@ -211,6 +326,7 @@ constexpr std::string_view kNichtAbgeschlossen = "der Artikel-Upload wurde nicht
 Schrittausgang Upload::Lauf() {
     // Cleared again only when the upload has run to its end.
     umg_.inaktiveSperre = std::string(kNichtAbgeschlossen);
+    umg_.gelieferteArtikel.clear();
     if (!PruefeShoptyp(umg_)) return Schrittausgang::Fehler;
     Vorbereiten();
 
@@ -219,12 +335,17 @@ Schrittausgang Upload::Lauf() {
     if (!layout) return Schrittausgang::Fehler;
     LadeListenDerSpalten();
     if (!OeffneTransferdatei(pfad, *layout)) return Schrittausgang::Fehler;
+    umg_.PruefeSperre();
+    // the last point at which a stop leaves every article as it was
+    umg_.PruefeAbbruch();
     BeginneScript();
     SetzeStatusAufDrei();
     try {
         ExportiereArtikel();
         SchliesseScript();
         FuehreUploadScriptAus();
+    } catch (const SperreVerloren&) {
+        throw;  // another run may be working on the shop now: its statuses are left alone
     } catch (...) {
         StelleStatusWiederHer();
         throw;
@@ -292,7 +413,13 @@ void Upload::LadeListenDerSpalten() {
 // The whole file is read and checked here, before any article of the shop changes.
 bool Upload::OeffneTransferdatei(const fs::path& pfad, const Spaltenlayout& layout) {
     try {
-        datei_ = std::make_unique<Transferdatei>(pfad, layout);
+        // the shop's articles the file names, before any status changes: the
+        // safety limit counts them, the inactive-article step spares them
+        const std::size_t modelllaenge = Modelllaenge(umg_.shop.typ);
+        datei_ = std::make_unique<Transferdatei>(pfad, layout, [&](const std::string& nummer) {
+            if (const Shopartikel* s = FindeNummer(suche_, nummer, modelllaenge, umg_.shop.typ))
+                geliefert_.emplace(s->id, nummer);
+        });
     } catch (const TransferdateiFehler& f) {
         umg_.log.Fehler(std::string(kMeldungExportdateiNichtGeoeffnet));
         if (!f.Grund().empty()) umg_.log.Zeile("    Grund : " + f.Grund());
@@ -330,11 +457,14 @@ void Upload::SetzeStatusAufDrei() {
         // the statuses come with the shop's state: one round trip less
         LiesShopstand();
         vorherigerStatus_ = stand_->StatusAusserDrei();
+        for (const long long id : stand_->MitStatusDrei()) inaktivVorher_.insert(id);
+        ErmittleGelieferte();
         grenzeUnterschritten_ = SicherheitsgrenzeUnterschritten();
         umg_.log.Info("Vergleiche die Artikel mit dem Shop, nur Änderungen werden übertragen");
         return;
     }
     LiesVorherigenStatus();
+    ErmittleGelieferte();
     // Below the limit no article is set to 3: those of the file get 1 by their
     // update, the others keep the status they had.
     if (!SicherheitsgrenzeUnterschritten()) {
@@ -398,8 +528,13 @@ void Upload::ExportiereArtikel() {
                            .preisdefinition = preisdefinition_,
                            .stand = stand_ ? &*stand_ : nullptr};
     Artikelgruppe gruppe(kontext, opt_.artikelJeGruppe);
-    while (datei_->Naechste()) gruppe.Nimm(datei_->Satz());
+    while (datei_->Naechste()) {
+        umg_.PruefeAbbruch();
+        gruppe.Nimm(datei_->Satz());
+    }
     gruppe.Ende();
+    // every article prepared, nothing of the script sent yet
+    umg_.PruefeAbbruch();
     preisbloecke_->Schreibe(*script_);
     if (stand_) {
         umg_.log.Info("Unveränderte Artikel : " + std::to_string(gruppe.Unveraendert()));
@@ -420,22 +555,42 @@ void Upload::SchliesseScript() {
 }
 
 void Upload::FuehreUploadScriptAus() {
+    umg_.PruefeSperre();
     umg_.log.Info("Beginne SQL-Ausführung");
     anzeige_.ZeigeSqlWarten(true);
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
-    const MyScript::Ergebnis ergebnis = FuehreScriptdateiMitFehlerlogAus(umg_.db, umg_.log, script_->Pfad(),
-                                                                         [this] { umg_.person.Arbeite(); });
-    // A statement that may or may not have run (an article's status 1, say)
-    // leaves the shop's articles in doubt: nothing is deleted or deactivated.
+    // A stop is taken between two round trips of the script.
+    const MyScript::Ergebnis ergebnis = FuehreScriptdateiMitFehlerlogAus(
+        umg_.db, umg_.log, script_->Pfad(),
+        [this] {
+            umg_.person.Arbeite();
+            umg_.PruefeAbbruch();
+        },
+        {}, [this](const ScriptFehler& f) { MerkeStatusfehler(f); });
+    // A statement that may or may not have run (an article's status 1, say),
+    // or one that failed to set a status, leaves the shop's articles in doubt:
+    // nothing is deleted or deactivated.
+    std::vector<std::string> zweifel;
     if (ergebnis.verloren > 0) {
-        umg_.inaktiveSperre = std::to_string(ergebnis.verloren) +
-                              " Anweisungen des Upload-Scripts wurden nach einem Verbindungsverlust nicht "
-                              "wiederholt";
+        zweifel.push_back(std::to_string(ergebnis.verloren) +
+                          " Anweisungen des Upload-Scripts wurden nach einem Verbindungsverlust nicht "
+                          "wiederholt");
+    }
+    if (statusfehler_ > 0) {
+        zweifel.push_back(std::to_string(statusfehler_) +
+                          " Anweisungen des Upload-Scripts, die den Status eines Artikels setzen, sind "
+                          "fehlgeschlagen");
+    }
+    if (!zweifel.empty()) {
+        std::string text = zweifel.front();
+        for (std::size_t i = 1; i < zweifel.size(); ++i) text += "; " + zweifel[i];
+        umg_.inaktiveSperre = text;
     }
 }
 
 // Empty categories, the script "Nach Export" and the time of the last upload.
 void Upload::Abschliessen() {
+    umg_.PruefeSperre();
     Trennpause(umg_, pause_.trennen, pause_.millisekunden);
     // LoescheLeereWagruAction: categories left without articles.
     if (opt_.leereWarengruppen) opt_.leereWarengruppen(umg_);

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     HeadlessPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
+    RichteLaufabbruchEin(dmod, argumente);
     const LaufErgebnis r =
         FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneFenster); });
     if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {

@@ -5,6 +5,7 @@
 #include "app/KOLMASHOP/Schritte.h"
 #include "core/Datenbank.h"
 #include "core/Text.h"
+#include "orders/ImportSicherung.h"
 
 namespace kolma {
 
@@ -76,6 +77,9 @@ std::optional<std::string> OeffneDatenbank(TDMod& dmod) {
 // The run's own log starts with its header and names the shop that ran.
 void SchreibeKopf(TDMod& dmod, const std::vector<std::string>& argumente, const std::string& shop) {
     dmod.log.SetzeLaufname(Klein(argumente[0]));
+    // The header starts the log anew: the log of the download whose import files
+    // KOLMA has not read is noted first, to be kept with them.
+    MerkeLogUngelesenerImportdateien(dmod.umg.importOrdner, dmod.log.Laufname(), dmod.log.LogPfad());
     try {
         dmod.log.SchreibeLogKopf(dmod.umg.programmVersion, argumente);
     } catch (const LogFehler& e) {
@@ -101,22 +105,28 @@ std::string_view BelegtText(Sperrart art) {
 }
 
 // Makes sure the run holds the step's shop lock; false (logged and shown) when
-// another run kept it past the wait or the lock could not be asked for.
+// another run kept it past the wait or the lock could not be asked for. A lock
+// taken by an earlier step is checked by the step itself.
 bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
     if (!s.sperre) return true;
     Umgebung& umg = dmod.umg;
     ShopSperre& sperre = sperren.Fuer(*s.sperre);
-    if (sperre.Gehalten()) return true;
+    if (sperre.Genommen()) return true;
     std::string text;
     try {
-        const auto stand =
-            sperre.Hole(umg.shop.verbindung, Sperrname(umg.shop, *s.sperre),
-                        std::chrono::seconds(umg.shop.sperreWartenSekunden), [&] {
-                            LogeSicher(dmod,
-                                       "Warte bis zu " + std::to_string(umg.shop.sperreWartenSekunden) +
-                                           " Sekunden auf das Ende eines anderen Laufs dieses Shops...",
-                                       kInfo);
-                        });
+        Sperrvorgaben vorgaben;
+        vorgaben.warten = std::chrono::seconds(umg.shop.sperreWartenSekunden);
+        vorgaben.uebernahmeNach = umg.shop.sperreUebernehmen;
+        vorgaben.beiBelegt = [&] {
+            LogeSicher(dmod,
+                       "Warte bis zu " + std::to_string(umg.shop.sperreWartenSekunden) +
+                           " Sekunden auf das Ende eines anderen Laufs dieses Shops...",
+                       kInfo);
+        };
+        vorgaben.beiWarnung = [&](const std::string& warnung) {
+            LogeSicher(dmod, std::string(s.name) + ": " + warnung, kWarnung);
+        };
+        const auto stand = sperre.Hole(umg.shop.verbindung, Sperrname(umg.shop, *s.sperre), vorgaben);
         if (stand == ShopSperre::Stand::Erhalten) return true;
         text = std::string(BelegtText(*s.sperre));
     } catch (const DatenbankFehler& e) {
@@ -127,11 +137,19 @@ bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
     return false;
 }
 
+// How the steps of a run ended.
+enum class Laufende {
+    Vollstaendig,  // every step asked for ran (each may have failed on its own)
+    SperreFehlt,   // another run held the shop's lock: the run ended there
+    Abgebrochen    // a stop was asked for from outside: the run ended at a safe point
+};
+
 // One step: the connection it needs, its shop lock, its action, its progress
 // row. A failure the step does not handle itself is logged and shown, and the
-// run goes on with the next step; the row then shows the failure. False when
-// the shop lock was not had: the run ends there.
-bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
+// run goes on with the next step; the row then shows the failure, and
+// `misslungen` counts it. A step whose lock this run has lost does not run. The
+// run ends after the step when the shop lock was not had or a stop was asked for.
+Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren, int& misslungen) {
     Umgebung& umg = dmod.umg;
     if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
     Schrittausgang ausgang = Schrittausgang::Fehler;
@@ -142,21 +160,40 @@ bool FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperre
                 umg.person.Meldung(Meldungsart::Fehler, s.meldungOhneVerbindung);
         } else if (!HoleSperre(dmod, s, sperren)) {
             if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Fehler);
-            return false;
+            return Laufende::SperreFehlt;
         } else {
+            if (s.sperre) {
+                ShopSperre* sperre = &sperren.Fuer(*s.sperre);
+                umg.haeltSperre = [sperre] { return sperre->PruefeGehalten(); };
+            }
+            umg.PruefeSperre();
+            // the wait for the connection or the lock may have taken a while
+            umg.PruefeAbbruch();
             ausgang = s.aktion(dmod);
         }
+    } catch (const LaufAbbruch&) {
+        // no message box: nobody is meant to wait for the program any more
+        LogeSicher(dmod,
+                   std::string(s.name) +
+                       ": Das Programm soll beendet werden. Der Schritt wurde an einer sicheren Stelle "
+                       "abgebrochen.",
+                   kFehler);
+        umg.haeltSperre = nullptr;
+        if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Fehler);
+        return Laufende::Abgebrochen;
     } catch (const std::exception& e) {
         LogeSicher(dmod, std::string(s.name) + ": " + e.what(), kFehler);
         // the server's own text (often English) follows a sentence of ours
         umg.person.Meldung(Meldungsart::Fehler, "Der Schritt \"" + std::string(s.name) +
                                                     "\" ist fehlgeschlagen.\r\n\r\nUrsache : " + e.what());
     }
+    umg.haeltSperre = nullptr;
+    if (ausgang != Schrittausgang::Fertig) ++misslungen;
     if (s.zeile) {
         umg.SetzeZeile(*s.zeile,
                        ausgang == Schrittausgang::Fertig ? Zeilenstatus::Fertig : Zeilenstatus::Fehler);
     }
-    return true;
+    return Laufende::Vollstaendig;
 }
 
 bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
@@ -164,14 +201,37 @@ bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> s
                        [&](const Schrittbeschreibung& s) { return ModusEnthaelt(modus, s.buchstabe); });
 }
 
-// The steps of the mode letters in the order of the step table.
-// False when the run ended early because a shop lock was not had.
-bool FuehreSchritteAus(TDMod& dmod, const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+// The steps of the mode letters in the order of the step table; `misslungen`
+// counts those that failed. A stop asked for from outside ends the run before
+// the next step (or at a safe point inside a step) with an error line naming
+// the steps that did not run.
+Laufende FuehreSchritteAus(TDMod& dmod, const std::string& modus,
+                           std::span<const Schrittbeschreibung> schritte, int& misslungen) {
     Sperren sperren;
+    std::vector<std::string_view> offen;
     for (const auto& s : schritte) {
-        if (ModusEnthaelt(modus, s.buchstabe) && !FuehreSchrittAus(dmod, s, sperren)) return false;
+        if (ModusEnthaelt(modus, s.buchstabe)) offen.push_back(s.name);
     }
-    return true;
+    for (const auto& s : schritte) {
+        if (!ModusEnthaelt(modus, s.buchstabe)) continue;
+        Laufende ende = Laufende::Abgebrochen;
+        if (!dmod.umg.AbbruchGewuenscht()) {
+            offen.erase(offen.begin());
+            ende = FuehreSchrittAus(dmod, s, sperren, misslungen);
+        }
+        if (ende == Laufende::SperreFehlt) return ende;
+        if (ende == Laufende::Abgebrochen) {
+            std::string rest;
+            for (const std::string_view name : offen) rest += (rest.empty() ? "" : ", ") + std::string(name);
+            LogeSicher(dmod,
+                       "Der Lauf wurde vorzeitig beendet, weil das Programm beendet werden soll. "
+                       "Nicht ausgeführt : " +
+                           (rest.empty() ? std::string("-") : rest),
+                       kFehler);
+            return ende;
+        }
+    }
+    return Laufende::Vollstaendig;
 }
 
 }  // namespace
@@ -256,7 +316,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
         for (const std::string& name : RaeumeVerwaisteTempDateienAuf(ordner))
             LogeSicher(dmod, "Temporäre Datei eines abgebrochenen Laufs entfernt : " + name, kInfo);
     }
-    const bool vollstaendig = FuehreSchritteAus(dmod, modus, schritte);
+    int misslungen = 0;
+    const Laufende ende = FuehreSchritteAus(dmod, modus, schritte, misslungen);
 
     umg.fortschritt.reset();
     LaufErgebnis r;
@@ -264,9 +325,14 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     r.schritteLiefen = schrittGenannt;
     SetzeErgebnis(dmod, r);
     r.still = still;
-    r.schliessen = still;
+    r.abgebrochen = ende == Laufende::Abgebrochen;
+    // nobody is meant to wait for a program that was asked to end
+    r.schliessen = still || r.abgebrochen;
     // 2: another run of the shop held its lock, so this one could not do its work
-    r.exitCode = !vollstaendig ? 2 : dmod.log.Fehleranzahl() > 0 ? 1 : 0;
+    // 1: an error line, a step that failed (whatever it logged), or a stop from outside
+    r.exitCode = ende == Laufende::SperreFehlt                                    ? 2
+                 : r.abgebrochen || dmod.log.Fehleranzahl() > 0 || misslungen > 0 ? 1
+                                                                                  : 0;
     return r;
 }
 

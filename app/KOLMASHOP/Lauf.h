@@ -29,6 +29,7 @@ struct LaufErgebnis {
     bool schritteLiefen = false;   // the mode letters named at least one step
     bool still = false;            // mode letter S
     bool schliessen = false;       // the result window closes by itself
+    bool abgebrochen = false;      // a stop asked for from outside ended the run early
     int exitCode = 0;              // 0 no errors, 1 errors counted, 2 the run could not start
 };
 

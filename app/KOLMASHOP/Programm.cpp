@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/Text.h"
+#include "core/plattform/Abbruch.h"
 #include "core/plattform/Bildschirm.h"
 #include "core/plattform/Programmdatei.h"
 
@@ -28,6 +29,12 @@ bool OhneBildschirm() {
     const std::string plattform = env("QT_QPA_PLATFORM");
     if (plattform == "offscreen" || plattform == "minimal") return true;
     return !BildschirmVorhanden();
+}
+
+void RichteLaufabbruchEin(TDMod& dmod, const std::vector<std::string>& argumente) {
+    if (argumente.size() != 2 && argumente.size() != 3) return;
+    RichteAbbruchEin();
+    dmod.umg.abbruchAbfrage = AbbruchVerlangt;
 }
 
 }  // namespace kolma

@@ -14,6 +14,7 @@
 #include "app/KOLMASHOP/QtPerson.h"
 #include "app/KOLMASHOP/SetupAction.h"
 #include "core/Text.h"
+#include "core/plattform/Abbruch.h"
 #include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
@@ -34,6 +35,7 @@ int OhnePerson(const fs::path& programmOrdner, const std::vector<std::string>& a
     HeadlessPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
+    RichteLaufabbruchEin(dmod, argumente);
     const LaufErgebnis r = FuehreLaufAus(
         dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneBildschirm); });
     if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     QtPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
+    RichteLaufabbruchEin(dmod, argumente);
 
     TMain fenster;
     person.SetzeFenster(&fenster);
@@ -78,8 +81,11 @@ int main(int argc, char** argv) {
         DruckeAdrAction(dmod.umg, dmod.abwAdrTable);
         folgeAdressen();
     };
+    bool laufAktiv = false;
     fenster.beiErsterAnzeige = [&] {
+        laufAktiv = true;
         const LaufErgebnis r = FuehreLaufAus(dmod, argumente, [&] { SetupAction(dmod, &fenster); });
+        laufAktiv = false;
         exitCode = r.exitCode;
         if (!dmod.umg.shop.pfad.empty()) {
             const IniDatei shop = dmod.umg.Einstellungen();
@@ -94,6 +100,20 @@ int main(int argc, char** argv) {
             QApplication::quit();
         }
     };
+    // When the program is asked to end, a dialog open in front gets its safe
+    // answer (it is closed) and the run stops at its next safe point; without
+    // a run the program ends at once.
+    QTimer abbruch;
+    QObject::connect(&abbruch, &QTimer::timeout, [&] {
+        if (!AbbruchVerlangt()) return;
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+        } else if (!laufAktiv) {
+            fenster.close();
+            QApplication::quit();
+        }
+    });
+    abbruch.start(200);
     // FTP keep-alive while the program waits: NOOP after 15 idle seconds.
     QTimer ftpLeerlauf;
     QObject::connect(&ftpLeerlauf, &QTimer::timeout, [&] { dmod.FTPCon.Leerlauf(); });

@@ -41,6 +41,17 @@ bool OhneBildschirm() {
     return (!x || !*x) && (!wayland || !*wayland);
 }
 
+// Without a screen: another instance runs (and which lock says so), or the
+// lock files cannot be written.
+void MeldeAbgewiesen(const kolma::au::AppInstances& instanzen) {
+    if (instanzen.AndereInstanz()) {
+        kolma::MeldeAufStderr("Fehler", kolma::au::kMeldungLaeuftBereits);
+        kolma::MeldeAufStderr("Information", instanzen.Grund());
+    } else {
+        kolma::MeldeAufStderr("Fehler", instanzen.Grund());
+    }
+}
+
 int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     // Without a screen the program runs on the offscreen platform instead of aborting.
     if (OhneBildschirm()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -54,19 +65,21 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
 
     kolma::au::TMain main;  // the progress window; not shown at start
 
-    kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner);
+    kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner, ordner.kolmaOrdner);
     if (!instanzen.Erste(QApplication::arguments())) {
+        const std::string_view text =
+            instanzen.AndereInstanz() ? kolma::au::kMeldungLaeuftBereits : instanzen.Grund();
         if (kolma::au::HatBildschirm()) {
-            QMessageBox::critical(nullptr, kolma::QText("KOLMASHOP Autoupload"),
-                                  kolma::QText(kolma::au::kMeldungLaeuftBereits));
+            QMessageBox::critical(nullptr, kolma::QText("KOLMASHOP Autoupload"), kolma::QText(text));
         } else {
-            kolma::MeldeAufStderr("Fehler", kolma::au::kMeldungLaeuftBereits);
+            MeldeAbgewiesen(instanzen);
         }
-        return 0;
+        return instanzen.AndereInstanz() ? 0 : 1;
     }
     instanzen.StarteServer();  // later starts hand over their command line, which is ignored
 
     kolma::au::TDMod dmod(ordner, main);
+    dmod.Aktion().SetzeVorpruefung([&instanzen] { return instanzen.SichereOrdner(); });
     QObject::connect(&dmod, &kolma::au::TDMod::ProgrammEnde, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
@@ -90,12 +103,14 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
 }
 
 int OhneTray(bool einmal, const kolma::AuOrdner& ordner) {
-    kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner);
+    kolma::au::AppInstances instanzen(ordner.schnittstellenOrdner, ordner.kolmaOrdner);
     if (!instanzen.Erste()) {
-        kolma::MeldeAufStderr("Fehler", kolma::au::kMeldungLaeuftBereits);
-        return 0;
+        MeldeAbgewiesen(instanzen);
+        return instanzen.AndereInstanz() ? 0 : 1;
     }
-    return einmal ? kolma::FuehreEinmalAus(ordner) : kolma::FuehreDauerhaftAus(ordner);
+    const auto vorpruefung = [&instanzen] { return instanzen.SichereOrdner(); };
+    return einmal ? kolma::FuehreEinmalAus(ordner, vorpruefung)
+                  : kolma::FuehreDauerhaftAus(ordner, kolma::kTimerSekunden, vorpruefung);
 }
 
 }  // namespace

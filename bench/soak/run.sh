@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Soak test of the unattended runs against one shop: uploads (KOLMASHOP <run> A)
 # and order downloads (KOLMASHOP <run> BK) one after another, each hit at a
-# random moment either by `kill -9` of the process or by `KILL` of its database
-# connections on the server; new orders arrive in the shop between the runs.
+# random moment by one of four faults: `kill -9` of the process, `KILL` of its
+# database connections on the server, SIGTERM (what the autouploader's run limit
+# and systemd send), or an idle-connection killer (every connection of the shop
+# that sleeps a second or more is killed, as hosters do) with a second run of the
+# same kind started meanwhile; new orders arrive in the shop between the runs.
 # After the last hit one clean upload and one clean download run, then it counts:
 #   lost orders              orders that reached no import file or stayed "new"
 #   duplicated orders        orders in more than one import file (a kill between
 #                            writing the files and moving the orders: documented)
+#   doubled by parallel runs orders in the files of both runs of an idle-killer hit
+#                            (the second run got in while the first still worked)
 #   live articles deleted    articles of the transfer file missing from the shop
 #                            after any run (the file never changes)
 #   left at status 3         articles of the file not active after the clean upload
+#   lost by SIGTERM          articles active before an upload hit by SIGTERM and
+#                            not active after it (the run puts the statuses back)
 #   hung runs                runs still alive 300 s after their start (killed then)
-# Exit code 1 when one of the counts but the duplicates is not 0.
+# Exit code 1 when one of the counts but the documented duplicates is not 0.
 # Environment: BUILD_DIR (default build), BUILD_TYPE, SOAK_LAEUFE (hits, default
 # 50), SOAK_ARTIKEL (records of artikel.dbf, default 3000), SOAK_AUFTRAEGE (open
 # orders at the start, default 300), SOAK_NEUE (new orders before each
@@ -113,32 +120,75 @@ pruefe_artikel() {  # articles of the file that are no longer in the shop
 }
 
 HAENGER=0
-# <run name> <modes> <hit: kill|verbindung|keiner> <delay in s>
-lauf() {
-    local name=$1 modi=$2 schlag=$3 pause=$4 pid t=0
-    [ "${modi:0:1}" = A ] && cp "$OUT/transfer.txt" "$WEBEXP/$name.TXT"
-    "$OSC/KOLMASHOP" "$name" "$modi" "$SHOP" >>"$OUT/kolmashop.err" 2>&1 &
-    pid=$!
-    if [ "$schlag" != keiner ]; then
-        sleep "$pause"
-        if [ "$schlag" = kill ]; then
-            kill -9 "$pid" 2>/dev/null || true
-        else
-            local ids
-            ids=$(sql -e "SELECT id FROM information_schema.processlist WHERE db = '$DB' AND id <> CONNECTION_ID()")
-            for id in $ids; do sql -e "KILL CONNECTION $id" 2>/dev/null || true; done
-        fi
-    fi
+PARALLEL=0
+aktive() { sql "$DB" -e "SELECT products_model FROM products WHERE products_status = 1 ORDER BY 1"; }
+RC_Z=""
+warte_auf() {  # <pid> <run name> <modes>: waits, kills a run that hangs; RC = its exit code
+    local pid=$1 t=0
     while kill -0 "$pid" 2>/dev/null; do
         sleep 0.2
         t=$((t + 1))
         if [ $t -ge $((ZEITLIMIT * 5)) ]; then
-            log "$name $modi still running after $ZEITLIMIT s: killed"
+            log "$2 $3 still running after $ZEITLIMIT s: killed"
             HAENGER=$((HAENGER + 1))
             kill -9 "$pid" 2>/dev/null || true
         fi
     done
     wait "$pid" 2>/dev/null && RC=0 || RC=$?
+}
+starte() {  # <run name> <modes>: KOLMASHOP in the background, its pid in PID
+    [ "${2:0:1}" = A ] && cp "$OUT/transfer.txt" "$WEBEXP/$1.TXT"
+    "$OSC/KOLMASHOP" "$1" "$2" "$SHOP" >>"$OUT/kolmashop.err" 2>&1 &
+    PID=$!
+}
+toete_verbindungen() {  # <condition>: kills the shop's connections that match it
+    local ids
+    ids=$(sql -e "SELECT id FROM information_schema.processlist WHERE db = '$DB' AND id <> CONNECTION_ID() AND $1")
+    for id in $ids; do sql -e "KILL CONNECTION $id" 2>/dev/null || true; done
+}
+bestellungen_in() {  # <run name>: order numbers of its order file
+    local f
+    for f in "$WEBIMP/$1.bes" "$WEBIMP/$1.BES" "$WEBIMP/${1,,}.bes" "$WEBIMP/${1,,}.BES"; do
+        [ -f "$f" ] && { LC_ALL=C cut -d, -f2 "$f" | sort -u; return; }
+    done
+}
+# <run name> <modes> <hit: kill|verbindung|term|leerlauf|keiner> <delay in s>
+lauf() {
+    local name=$1 modi=$2 schlag=$3 pause=$4 pid killer=""
+    starte "$name" "$modi"
+    pid=$PID
+    if [ "$schlag" = leerlauf ]; then
+        # the hoster's idle-connection killer runs for the whole run
+        (while kill -0 "$pid" 2>/dev/null; do
+            toete_verbindungen "command = 'Sleep' AND time >= 1"
+            sleep 0.3
+        done) &
+        killer=$!
+    fi
+    if [ "$schlag" != keiner ]; then
+        sleep "$pause"
+        case "$schlag" in
+            kill) kill -9 "$pid" 2>/dev/null || true ;;
+            term) kill -TERM "$pid" 2>/dev/null || true ;;
+            verbindung) toete_verbindungen "1" ;;
+            leerlauf)
+                # a second run of the same kind must wait for the first one's lock
+                starte "${name}_Z" "$modi"
+                warte_auf "$PID" "${name}_Z" "$modi"
+                RC_Z=$RC
+                ;;
+        esac
+    fi
+    warte_auf "$pid" "$name" "$modi"
+    if [ -n "$killer" ]; then
+        kill "$killer" 2>/dev/null || true
+        wait "$killer" 2>/dev/null || true
+        if [ "$modi" = BK ]; then
+            local doppelt
+            doppelt=$(comm -12 <(bestellungen_in "$name") <(bestellungen_in "${name}_Z") | wc -l)
+            PARALLEL=$((PARALLEL + doppelt))
+        fi
+    fi
 }
 
 # Durations of a clean run of each kind, so that the hits fall anywhere inside a run.
@@ -158,6 +208,7 @@ log "a clean upload takes ${D_UP} s, a clean download ${D_DOWN} s"
 
 TREFFER=$OUT/treffer.txt
 : >"$TREFFER"
+TERM_VERLOREN=0
 for ((i = 1; i <= LAEUFE; i++)); do
     if ((RANDOM % 2)); then
         art=A name=$(printf 'AE_S%03d' "$i") d=$D_UP
@@ -165,11 +216,21 @@ for ((i = 1; i <= LAEUFE; i++)); do
         art=BK name=$(printf 'BK_S%03d' "$i") d=$D_DOWN
         neue_auftraege "$NEUE"
     fi
-    if ((RANDOM % 2)); then schlag=kill; else schlag=verbindung; fi
+    case $((RANDOM % 4)) in
+        0) schlag=kill ;;
+        1) schlag=verbindung ;;
+        2) schlag=term ;;
+        *) schlag=leerlauf ;;
+    esac
     pause=$(awk -v d="$d" -v r=$RANDOM 'BEGIN { printf "%.2f", d * 0.9 * r / 32768 }')
+    [ "$schlag" = term ] && [ "$art" = A ] && aktive >"$OUT/vorher.txt"
     lauf "$name" "$art" "$schlag" "$pause"
+    if [ "$schlag" = term ] && [ "$art" = A ]; then
+        TERM_VERLOREN=$((TERM_VERLOREN + $(aktive | comm -23 "$OUT/vorher.txt" - | wc -l)))
+    fi
     pruefe_artikel
-    echo "$name $art $schlag after ${pause} s: exit $RC" >>"$TREFFER"
+    echo "$name $art $schlag after ${pause} s: exit $RC${RC_Z:+, second run exit $RC_Z}" >>"$TREFFER"
+    RC_Z=
 done
 
 log "clean upload and download"
@@ -189,19 +250,22 @@ NOCH_NEU=$(sql "$DB" -e "SELECT COUNT(*) FROM orders WHERE orders_status = 1")
 VERLOREN=$((VERLOREN > NOCH_NEU ? VERLOREN : NOCH_NEU))
 DOPPELT=$(uniq -d "$OUT/exportiert.txt" | wc -l)
 GELOESCHT_N=$(sort -u "$GELOESCHT" | wc -l)
-STATUS3=$(sql "$DB" -e "SELECT products_model FROM products WHERE products_status = 1 ORDER BY 1" | comm -23 "$LIVE" - | wc -l)
+STATUS3=$(aktive | comm -23 "$LIVE" - | wc -l)
 
 {
-    echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
+    echo "soak of $(date '+%Y-%m-%d %H:%M'): $LAEUFE hits ($(grep -c ' kill ' "$TREFFER") kill -9, $(grep -c ' verbindung ' "$TREFFER") connection kills, $(grep -c ' term ' "$TREFFER") SIGTERM, $(grep -c ' leerlauf ' "$TREFFER") idle killers with a second run; $(grep -c '^AE' "$TREFFER") uploads, $(grep -c '^BK' "$TREFFER") downloads), seed ${SOAK_SEED:-1}"
+    echo "SIGTERM hits that ended their run with an error: $(grep -c ' term .*exit [^0]' "$TREFFER") (the others came after the run's end)"
     echo "killed mid-run: $(grep -c ' kill .*exit 137$' "$TREFFER") of the kill -9 hits (the others came after the run's end); connection kills that failed their run: $(grep -c ' verbindung .*exit [^0]' "$TREFFER") (the others reconnected)"
     echo "upload mode: Nur Änderungen = $NUR_AENDERUNGEN"
     echo "shop: $ANZAHL_LIVE active articles, $(wc -l <"$OUT/erwartet.sortiert") orders in state new over the soak"
     echo "clean runs at the end: upload exit $RC_UP, download exit $RC_DOWN"
     echo "lost orders:            $VERLOREN"
     echo "duplicated orders:      $DOPPELT (documented: a kill after the files were written)"
+    echo "doubled by parallel runs: $PARALLEL"
     echo "live articles deleted:  $GELOESCHT_N"
     echo "left at status 3:       $STATUS3"
+    echo "lost by SIGTERM:        $TERM_VERLOREN"
     echo "hung runs:              $HAENGER"
 } | tee "$OUT/ergebnis.txt"
-[ "$VERLOREN" = 0 ] && [ "$GELOESCHT_N" = 0 ] && [ "$STATUS3" = 0 ] && [ "$HAENGER" = 0 ] \
+[ "$VERLOREN" = 0 ] && [ "$PARALLEL" = 0 ] && [ "$GELOESCHT_N" = 0 ] && [ "$STATUS3" = 0 ] && [ "$TERM_VERLOREN" = 0 ] && [ "$HAENGER" = 0 ] \
     && [ "$RC_UP" -le 1 ] && [ "$RC_DOWN" -le 1 ]

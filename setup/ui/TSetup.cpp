@@ -97,6 +97,7 @@ void TSetup::VerbindeRegeln() {
     connect(ArtikelbildBtn, &QPushButton::clicked, this, [this] { WaehleStandardbild(ArtikelbildEdit); });
     connect(WagrubildBtn, &QPushButton::clicked, this, [this] { WaehleStandardbild(WagrubildEdit); });
     connect(CheckerAutostartBtn, &QPushButton::clicked, this, &TSetup::TrageCheckerEin);
+    connect(FreigabeBtn, &QPushButton::clicked, this, &TSetup::SchalteFreigabe);
     connect(SicherungErstellenBtn, &QPushButton::clicked, this, &TSetup::ErstelleSicherung);
     connect(WiederherstellenBtn, &QPushButton::clicked, this, &TSetup::StelleSicherungWiederHer);
     connect(AutouploaderAutostartBtn, &QPushButton::clicked, this, &TSetup::TrageAutouploaderEin);
@@ -138,6 +139,7 @@ void TSetup::Lade() {
     FolgeFreigaben();
     FaerbeStatus();
     FuelleKundenraster();
+    ZeigeFreigabe();
 }
 
 void TSetup::ZeigeWerte(const SetupWerte& w) {
@@ -490,6 +492,7 @@ bool TSetup::WechsleSeite(int ziel) {
         LeereWGRadio[2]->setEnabled(xtc);
         if (!xtc && LeereWGRadio[2]->isChecked()) LeereWGRadio[0]->setChecked(true);
         CheckerAutostartBtn->setEnabled(!IstEingetragen(*autostart_, kCheckerAutostart));
+        ZeigeFreigabe();
     }
     if (ziel == kAuto)
         AutouploaderAutostartBtn->setEnabled(!IstEingetragen(*autostart_, kAutouploaderAutostart));

@@ -90,6 +90,8 @@ class TSetup : public QDialog {
     // "Version :" on page "&Pflege" with its colour.
     void ZeigeVersion(const std::string& version);
 
+    // Page "&Pflege", group " Sicherheitsgrenze ": the release of the next upload, or its withdrawal.
+    void SchalteFreigabe();
     // Page "&Pflege", group " Datenbanksicherung ".
     void ErstelleSicherung();
     void StelleSicherungWiederHer();
@@ -158,6 +160,8 @@ class TSetup : public QDialog {
     QPushButton* WiederherstellenBtn = nullptr;
     QCheckBox* OffeneCheck = nullptr;
     QLineEdit* OffeneStatusEdit = nullptr;
+    QLabel* FreigabeLabel = nullptr;  // group " Sicherheitsgrenze "
+    QPushButton* FreigabeBtn = nullptr;
 
     // Page "&Einstellungen"
     std::array<QComboBox*, 3> SpracheCombo{};
@@ -278,6 +282,7 @@ class TSetup : public QDialog {
     void WaehleStandardbild(QLineEdit* feld);
     void WaehleScript(std::size_t eintrag);
     void TrageCheckerEin();
+    void ZeigeFreigabe();
     void TrageAutouploaderEin();
     void ZeigeZeitplan();
     bool FrageZeit(AutoInfo& eintrag);

@@ -9,6 +9,7 @@
 #include "core/TransferLog.h"
 #include "core/ui/QtText.h"
 #include "setup/Scriptdatei.h"
+#include "setup/Sicherheitsfreigabe.h"
 #include "setup/Sicherung.h"
 #include "setup/Wiederherstellung.h"
 #include "setup/ui/Dialoghilfen.h"
@@ -18,6 +19,38 @@
 #include "setup/ui/Warten.h"
 
 namespace kolma {
+
+// ---- the safety limit ----
+
+// What the last upload held back, read from the shop's file each time the page is shown.
+void TSetup::ZeigeFreigabe() {
+    const Rueckhaltung r = aktuelleDatei_.empty() || !IstDatei(aktuelleDatei_)
+                               ? Rueckhaltung{}
+                               : LeseRueckhaltung(IniDatei(aktuelleDatei_));
+    FreigabeLabel->setText(QText(RueckhaltungText(r)));
+    FreigabeBtn->setText(QText(r.freigegeben ? "Freigabe zurücknehmen" : "Freigabe"));
+    FreigabeBtn->setEnabled(r.freigegeben || r.anzahl > 0);
+}
+
+// The release goes into the shop's file at once (an upload may start before
+// "&OK"); it lets the next upload delete, so only after a Yes.
+void TSetup::SchalteFreigabe() {
+    if (aktuelleDatei_.empty() || !IstDatei(aktuelleDatei_)) return;
+    const IniDatei ini(aktuelleDatei_);
+    const Rueckhaltung r = LeseRueckhaltung(ini);
+    if (!r.freigegeben && !person_.FrageJaNein(FreigabeFrage(gezeigterShop_, r), false)) return;
+    bool ok = false;
+    try {
+        ok = SetzeSicherheitsfreigabe(ini, !r.freigegeben);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        Meldung(Meldungsart::Fehler, "Die Freigabe konnte nicht in die Shopdatei\r\n" +
+                                         TextAusPfad(aktuelleDatei_) + "\r\ngeschrieben werden.");
+    }
+    ZeigeFreigabe();
+}
 
 // ---- backup and restore ----
 
@@ -61,10 +94,19 @@ void TSetup::StelleSicherungWiederHer() {
         return;
     }
     Sicherungskopf kopf;
+    std::string unvollstaendig;
     try {
         kopf = LeseSicherungskopf(*datei);
+        unvollstaendig = PruefeSicherungVollstaendig(*datei, kopf);
     } catch (const std::exception& e) {
         Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nMeldung : \r\n" + e.what());
+        return;
+    }
+    // A cut backup would leave the tables it drops empty or gone: not even asked.
+    if (!unvollstaendig.empty()) {
+        Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nDie Datei " +
+                                         TextAusPfad(*datei) + " ist unvollständig : " + unvollstaendig +
+                                         ".\r\n\r\nEs wurde nichts eingespielt.");
         return;
     }
     // The restore overwrites tables of the shop: only after a Yes, never by Enter.

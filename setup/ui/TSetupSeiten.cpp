@@ -382,8 +382,18 @@ QWidget* TSetup::BauePflegeSeite() {
     b->addLayout(offen);
     layout->addWidget(bestand, 2, 2);
 
+    auto* grenze = Gruppe(" Sicherheitsgrenze ", seite);
+    auto* g = new QHBoxLayout(grenze);
+    FreigabeLabel = new QLabel(grenze);
+    FreigabeLabel->setObjectName("FreigabeLabel");
+    FreigabeLabel->setWordWrap(true);
+    FreigabeBtn = Knopf("Freigabe", grenze, "FreigabeBtn");
+    g->addWidget(FreigabeLabel, 1);
+    g->addWidget(FreigabeBtn, 0, Qt::AlignTop);
+    layout->addWidget(grenze, 3, 0, 1, 3);
+
     for (int spalte = 0; spalte < 3; ++spalte) layout->setColumnStretch(spalte, 1);
-    layout->setRowStretch(3, 1);
+    layout->setRowStretch(4, 1);
     return seite;
 }
 

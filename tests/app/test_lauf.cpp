@@ -219,6 +219,71 @@ TEST(Lauf, SchritteInFesterReihenfolgeUndFehlerStoppenNichtDenLauf) {
     EXPECT_NE(log.find(" : Upload: kaputt\r\n"), std::string::npos);
 }
 
+// A stop asked for from outside: the step that takes it at a safe point ends
+// with an error line, no later step runs, one error line names them, and the
+// run ends with exit code 1 and closes its window also without "S". A stop
+// asked for between two steps ends the run before the next one.
+namespace {
+bool gAbbruch = false;
+Schrittausgang WuenschtAbbruch(TDMod&) {
+    gReihenfolge += "A1";
+    gAbbruch = true;
+    return Schrittausgang::Fertig;
+}
+Schrittausgang NimmtAbbruch(TDMod& d) {
+    gReihenfolge += "A1";
+    gAbbruch = true;
+    d.umg.PruefeAbbruch();
+    return Schrittausgang::Fertig;
+}
+}  // namespace
+
+TEST(Lauf, AbbruchVonAussenEndetDenLaufAnEinerSicherenStelle) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    struct Fall {
+        Schrittausgang (*erster)(TDMod&);
+        int abAbfrage;  // the stop is asked for from this question of the run on (0: never by itself)
+        std::string reihenfolge;
+        Zeilenstatus upload;
+        std::vector<std::string> fehlerzeilen;
+    };
+    const std::string rest =
+        "Der Lauf wurde vorzeitig beendet, weil das Programm beendet werden soll. Nicht ausgeführt : ";
+    const std::string imSchritt =
+        "Upload: Das Programm soll beendet werden. Der Schritt wurde an einer sicheren Stelle abgebrochen.";
+    const Fall faelle[] = {
+        {WuenschtAbbruch, 0, "A1", Zeilenstatus::Fertig, {rest + "Bilder, Kunden"}},
+        {NimmtAbbruch, 0, "A1", Zeilenstatus::Fehler, {imSchritt, rest + "Bilder, Kunden"}},
+        // asked for while the step waited for its connection or lock: its action does not start
+        {WuenschtAbbruch, 2, "", Zeilenstatus::Fehler, {imSchritt, rest + "Bilder, Kunden"}},
+    };
+    for (const Fall& f : faelle) {
+        Aufbau a;
+        a.kolma.SchreibeShop("Shop", db.Daten());
+        gReihenfolge.clear();
+        gAbbruch = false;
+        a.dmod->umg.abbruchAbfrage = [&f, n = 0]() mutable {
+            return gAbbruch || (f.abAbfrage > 0 && ++n >= f.abAbfrage);
+        };
+        std::array<Schrittbeschreibung, 3> schritte = kFehlerschritte;
+        schritte[0].aktion = f.erster;
+        const auto r = FuehreLaufAus(*a.dmod, {"AE_7", "ak", "Shop"}, nullptr, schritte);
+        EXPECT_EQ(gReihenfolge, f.reihenfolge);
+        EXPECT_TRUE(r.abgebrochen);
+        EXPECT_TRUE(r.schliessen);
+        EXPECT_FALSE(r.still);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(a.person.Texte("Fehler"), std::vector<std::string>{});
+        EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), f.upload);
+        std::vector<std::string> fehler;
+        for (const std::string& z : Teile(a.Log("ae_7.LOG"), '\n')) {
+            if (z.rfind(":@", 0) == 0) fehler.push_back(Trimme(z.substr(z.find(" : ") + 3)));
+        }
+        EXPECT_EQ(fehler, f.fehlerzeilen);
+    }
+}
+
 // The driver alone opens the connection: a step that needs a fresh one gets
 // it, a lost connection is opened again for the next step that needs one, and
 // a password typed at the login is asked for once per run.
@@ -283,6 +348,33 @@ TEST(Lauf, OhneVerbindungLaeuftDerSchrittNicht) {
     EXPECT_EQ(Endstand(a.person, Schritt::UploadArtikel), Zeilenstatus::Fertig);
     EXPECT_EQ(Endstand(a.person, Schritt::DownloadAuftraege), Zeilenstatus::Fehler);
     EXPECT_EQ(Endstand(a.person, Schritt::DownloadKundenliste), Zeilenstatus::Fertig);
+}
+
+// A step that reports a failure counts in the exit code even when it wrote no
+// error line (warnings alone leave the exit code at 0).
+namespace {
+Schrittausgang MisslingtStill(TDMod& d) {
+    d.umg.log.Warnung("nichts gelesen");
+    return Schrittausgang::Fehler;
+}
+constexpr std::array<Schrittbeschreibung, 2> kStillerFehler{{
+    {'A', "warnt", Schritt::UploadArtikel, Verbindungsbedarf::Keine, "", "", Warnt, std::nullopt},
+    {'B', "misslingt", Schritt::DownloadAuftraege, Verbindungsbedarf::Keine, "", "", MisslingtStill,
+     std::nullopt},
+}};
+}  // namespace
+
+TEST(Lauf, EinFehlgeschlagenerSchrittOhneFehlerzeileZaehlt) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    for (const auto& [modus, exitCode] : {std::pair{"A", 0}, std::pair{"AB", 1}}) {
+        SCOPED_TRACE(modus);
+        Aufbau a;
+        a.kolma.SchreibeShop("Shop", db.Daten());
+        const auto r = FuehreLaufAus(*a.dmod, {"AE_9", modus, "Shop"}, nullptr, kStillerFehler);
+        EXPECT_EQ(r.exitCode, exitCode);
+        EXPECT_EQ(a.dmod->log.Fehleranzahl(), 0);
+    }
 }
 
 // The upload's own row: without its fresh connection it logs and shows the

@@ -1,5 +1,6 @@
 #include "tests/autouploader/DbfTestTabelle.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kolma::test {
@@ -106,7 +107,10 @@ void DbfTestTabelle::Schreibe(const fs::path& ordner, const std::string& name,
     if (eofMarke) daten += '\x1A';
     SchreibeAtomar(ordner / name, daten);
 
-    if (memo_.size() > 512) {
+    // Like dBase itself: a table with memo fields always has its memo file.
+    const bool memofelder =
+        std::any_of(felder_.begin(), felder_.end(), [](const TestFeld& f) { return f.typ == 'M'; });
+    if (memofelder || memo_.size() > 512) {
         std::string memo = memo_;
         Le32(memo, 0, static_cast<std::uint32_t>((memo.size() + 511) / 512));  // next free block
         const std::size_t punkt = name.rfind('.');

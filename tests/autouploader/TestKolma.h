@@ -35,6 +35,11 @@ class TestKolma {
     IniDatei Shop(const std::string& name, std::optional<std::string> letzterUpload,
                   const std::vector<std::pair<bool, std::string>>& zeiten, bool aktiv = true) const {
         const IniDatei ini(Osc() / "Webshops" / PfadAus(name + ".INI"));
+        SchreibeZeitplan(ini, letzterUpload, zeiten, aktiv);
+        return ini;
+    }
+    static void SchreibeZeitplan(const IniDatei& ini, std::optional<std::string> letzterUpload,
+                                 const std::vector<std::pair<bool, std::string>>& zeiten, bool aktiv = true) {
         ini.SchreibeBool("Autoupload", "Aktiv", aktiv);
         if (letzterUpload) ini.SchreibeText("Autoupload", "Letzter Upload", *letzterUpload);
         ini.SchreibeInt("Autoupload", "Zeiten", static_cast<long long>(zeiten.size()));
@@ -43,7 +48,6 @@ class TestKolma {
             ini.SchreibeBool(sektion, "Aktiv", zeiten[i].first);
             ini.SchreibeText(sektion, "Zeit", zeiten[i].second);
         }
-        return ini;
     }
 
     // artikel.dbf with the given articles (values by field name; INTERNET "T" unless given).

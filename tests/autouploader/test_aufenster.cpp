@@ -313,7 +313,7 @@ TEST(AuAppInstances, NurEineInstanzJeSchnittstellenordner) {
     App();
     TestKolma k;
     TestKolma anderer;
-    au::AppInstances erste(k.Osc());
+    au::AppInstances erste(k.Osc(), k.Kolma());
     ASSERT_TRUE(erste.Erste());
     erste.StarteServer();
     QSignalSpy abgewiesen(&erste, &au::AppInstances::Abgewiesen);
@@ -323,8 +323,34 @@ TEST(AuAppInstances, NurEineInstanzJeSchnittstellenordner) {
     EXPECT_TRUE(abgewiesen.wait(2000));
     EXPECT_EQ(abgewiesen.at(0).at(0).toStringList(), (QStringList{"KOLMASHOPAU", "--x"}));
 
-    au::AppInstances fremd(anderer.Osc());  // another installation runs its own autouploader
+    EXPECT_TRUE(zweite.AndereInstanz());
+
+    // Another interface folder on the same KOLMA folder: the same articles, the same WEBEXP/.
+    TestKolma dritte;
+    au::AppInstances gleicheKolma(dritte.Osc(), k.Kolma());
+    EXPECT_FALSE(gleicheKolma.Erste());
+    EXPECT_TRUE(gleicheKolma.AndereInstanz());
+    EXPECT_NE(gleicheKolma.Grund().find(TextAusPfad(k.Kolma() / ".KOLMASHOPAU.lock")), std::string::npos)
+        << gleicheKolma.Grund();
+    EXPECT_FALSE(fs::exists(dritte.Osc() / ".KOLMASHOPAU.lock"));  // what it took first is given back
+
+    au::AppInstances fremd(anderer.Osc(), anderer.Kolma());  // another installation runs its own autouploader
     EXPECT_TRUE(fremd.Erste());
+    EXPECT_EQ(fremd.SichereOrdner(), "");
+
+    // A KOLMA folder that appears only later (a drive mapped after the start)
+    // is locked at the first check that finds it.
+    TestKolma spaeter;
+    const fs::path kolma = spaeter.Kolma().parent_path() / "KOLMA-spaeter";
+    au::AppInstances ohneKolma(spaeter.Osc(), kolma);
+    ASSERT_TRUE(ohneKolma.Erste());
+    EXPECT_EQ(ohneKolma.SichereOrdner(), "Der Ordner " + TextAusPfad(kolma) + " ist nicht vorhanden.");
+    fs::create_directories(kolma);
+    EXPECT_EQ(ohneKolma.SichereOrdner(), "");
+    EXPECT_TRUE(fs::exists(kolma / ".KOLMASHOPAU.lock"));
+    au::AppInstances danach(kolma / "OSC2", kolma);
+    fs::create_directories(kolma / "OSC2");
+    EXPECT_FALSE(danach.Erste());
 }
 
 }  // namespace

@@ -303,7 +303,9 @@ TEST(DbfLesen, MemoMitBlockkopf) {
     EXPECT_EQ(dbf.Memo("TEXT"), "kurz");
 }
 
-TEST(DbfLesen, OhneMemodateiSindMemosLeer) {
+// Memo fields without their memo file read as empty, and the table counts as
+// not whole: exported so, every long text of the shop would be emptied.
+TEST(DbfLesen, OhneMemodateiSindMemosLeerUndDieTabelleUnvollstaendig) {
     TempOrdner ordner;
     DbfTestTabelle t({{"TEXT", 'M', 10}});
     t.Satz({std::to_string(t.Memo("da"))});
@@ -311,8 +313,16 @@ TEST(DbfLesen, OhneMemodateiSindMemosLeer) {
     fs::remove(ordner.Pfad() / "artikel.dbt");
 
     DbfTabelle dbf(ordner, "artikel.dbf");
+    EXPECT_EQ(dbf.Unvollstaendig(), "die Memodatei artikel.dbt fehlt");
     dbf.Erster();
     EXPECT_EQ(dbf.Memo("TEXT"), "");
+
+    // A table without memo fields needs no memo file.
+    DbfTestTabelle ohneMemo({{"NR", 'C', 4}});
+    ohneMemo.Satz({"1"});
+    ohneMemo.Schreibe(ordner, "lager.dbf");
+    EXPECT_FALSE(fs::exists(ordner.Pfad() / "lager.dbt"));
+    EXPECT_EQ(DbfTabelle(ordner, "lager.dbf").Unvollstaendig(), "");
 }
 
 TEST(DbfLesen, DateinamenOhneRuecksichtAufGross) {

@@ -364,7 +364,9 @@ TEST(ExportCSVAction, ZeitplanfehlerWirdNurEinmalGemeldet) {
     Lauf lauf(k);
     for (int tick = 0; tick < 3; ++tick) lauf.action.Ausfuehren();
     EXPECT_EQ(lauf.anzeige.meldungen,
-              std::vector<std::string>{"'gestern' ist kein g\xFCltiges Datum und Uhrzeit"});
+              std::vector<std::string>{"Webshop \"Shop\" : \"Autoupload\"/\"Letzter Upload\" : 'gestern' ist "
+                                       "kein g\xFCltiges Datum und Uhrzeit : der Shop wird nicht automatisch "
+                                       "hochgeladen"});
 
     shop.SchreibeText("Autoupload", "Letzter Upload", "vorgestern");
     lauf.action.Ausfuehren();
@@ -519,6 +521,8 @@ TEST(ExportCSVAction, UnvollstaendigeTabelleWirdNichtExportiert) {
          "der Kopf nennt 3 S\xE4tze, die Datei enth\xE4lt 2"},
         {"Memodatei zu kurz", [](const TestKolma& k) { fs::resize_file(k.Kolma() / "artikel.dbt", 1024); },
          "der Memo-Block 3 fehlt in der Memodatei"},
+        {"Memodatei fehlt", [](const TestKolma& k) { fs::remove(k.Kolma() / "artikel.dbt"); },
+         "die Memodatei artikel.dbt fehlt"},
     };
     for (const auto& f : faelle) {
         TestKolma k;

@@ -335,7 +335,11 @@ TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
     for (const std::vector<std::string>& argumente :
          {std::vector<std::string>{}, {"--once"}, {"--headless"}}) {
         EXPECT_EQ(i.Starte(argumente), 0);
-        EXPECT_EQ(i.Stderr(), "Fehler: KOLMASHOP - Autouploader l\xC3\xA4uft bereits.\n");
+        EXPECT_TRUE(
+            i.Stderr().starts_with("Fehler: KOLMASHOP - Autouploader l\xC3\xA4uft bereits.\n"
+                                   "Information: Die Sperrdatei " +
+                                   sperre.toStdString() + " geh\xC3\xB6rt einem anderen Autouploader"))
+            << i.Stderr();
     }
     tray.Signal(SIGTERM);
     EXPECT_EQ(tray.Warte(std::chrono::seconds(10)), 0);
@@ -348,6 +352,71 @@ TEST(Kolmashopau, NurEineInstanzUndEndeAufSignal) {
     dienst.Signal(SIGINT);
     EXPECT_EQ(dienst.Warte(std::chrono::seconds(10)), 0);
     EXPECT_EQ(i.Stderr(), "");
+}
+
+// A tray program of the user beside a service: different runtime folders, the
+// same installation. And two installations of the program that share the
+// KOLMA folder (artikel.dbf, WEBEXP/). Only the first autouploader runs.
+TEST(Kolmashopau, ZweiterAutouploaderMitAnderemLaufzeitordnerWirdAbgewiesen) {
+    struct Fall {
+        const char* name;
+        bool eigeneSchnittstelle;  // the second one has its own interface folder (and shops)
+    };
+    for (const Fall& f :
+         {Fall{"gleicher Schnittstellenordner", false}, Fall{"gleicher KOLMA-Ordner", true}}) {
+        Installation i(false);
+        i.k.Shop("A", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+        test::TempOrdner laufzeit1;
+        test::TempOrdner laufzeit2;
+        const std::string vorher = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+
+        // The first one (the service) runs its loop; its first check comes after 30 seconds.
+        ::setenv("XDG_RUNTIME_DIR", laufzeit1.Pfad().c_str(), 1);
+        Prozess erster(i.Autouploader(), {"--headless"}, i.k.Osc() / "erster-stderr.txt");
+        const fs::path gehalten = f.eigeneSchnittstelle ? i.k.Kolma() : i.k.Osc();
+        const fs::path sperrdatei = gehalten / ".KOLMASHOPAU.lock";
+        // (Without lock files in the folders the second one simply starts after this wait.)
+        WarteAuf([&] { return fs::exists(sperrdatei); });
+
+        // The second one: another runtime folder, and for the second case a
+        // program folder of its own whose KOLMASHOPAU.INI names the same KOLMA folder.
+        ::setenv("XDG_RUNTIME_DIR", laufzeit2.Pfad().c_str(), 1);
+        fs::path programm = i.Autouploader();
+        test::TempOrdner zweiteInstallation;
+        if (f.eigeneSchnittstelle) {
+            const fs::path osc = zweiteInstallation.Pfad() / "OSC";
+            fs::create_directories(osc / "Webshops");
+            programm = osc / "KOLMASHOPAU";
+            fs::copy_file(i.Autouploader(), programm);
+            SchreibeAtomar(osc / "KOLMASHOP", kStandIn, fs::perms::owner_all);
+            IniDatei(osc / "KOLMASHOPAU.INI").SchreibeText("Ordner", "KOLMA", TextAusPfad(i.k.Kolma()));
+            test::TestKolma::SchreibeZeitplan(IniDatei(osc / "Webshops" / "B.INI"), "01.01.2011 00:00:00",
+                                              {{true, "00:00:00"}});
+        }
+        Prozess zweiter(programm, {"--once"}, i.Fehlerdatei());
+        const int exitcode = zweiter.Warte();
+        if (vorher.empty()) {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            ::setenv("XDG_RUNTIME_DIR", vorher.c_str(), 1);
+        }
+        EXPECT_EQ(exitcode, 0) << f.name;
+        EXPECT_TRUE(
+            i.Stderr().starts_with("Fehler: KOLMASHOP - Autouploader l\xC3\xA4uft bereits.\n"
+                                   "Information: Die Sperrdatei " +
+                                   sperrdatei.string() + " geh\xC3\xB6rt einem anderen Autouploader"))
+            << f.name << "\n"
+            << i.Stderr();
+        // The second one exported nothing and started no KOLMASHOP.
+        EXPECT_TRUE(i.Aufrufe().empty()) << f.name;
+        EXPECT_TRUE(i.Exporte().empty()) << f.name;
+        if (f.eigeneSchnittstelle) {
+            EXPECT_FALSE(fs::exists(zweiteInstallation.Pfad() / "OSC" / "aufrufe")) << f.name;
+        }
+        erster.Signal(SIGTERM);
+        EXPECT_EQ(erster.Warte(std::chrono::seconds(10)), 0) << f.name;
+        EXPECT_FALSE(fs::exists(sperrdatei)) << f.name;  // given back at the end
+    }
 }
 
 // "--once" tells by its exit code whether the uploads went through: a cron job
@@ -375,6 +444,28 @@ TEST(Kolmashopau, EinmalExitcodes) {
         EXPECT_NE(i.Log().find(f.imLog), std::string::npos) << f.name << "\n" << i.Log();
         EXPECT_EQ(i.Aufrufe().size(), f.ohneTabelle ? 0u : 1u) << f.name;
     }
+}
+
+// One shop with a faulty schedule: its own error line, the other due shop is
+// uploaded, and the exit code tells that not every shop went through.
+TEST(Kolmashopau, FehlerhafterShopHaeltDieAnderenNichtAuf) {
+    Installation i(false);
+    i.k.Shop("Gut", "01.01.2011 00:00:00", {{true, "00:00:00"}});
+    i.k.Shop("Kaputt", "01.01.2011 00:00:00", {{true, "99:99:99"}});
+    const std::string fehler =
+        "Webshop \"Kaputt\" : \"Auto1\"/\"Zeit\" : '99:99:99' ist keine g\xFCltige Zeit : der Shop wird "
+        "nicht automatisch hochgeladen";
+
+    EXPECT_EQ(i.Starte({"--once"}), 3) << i.Stderr();
+    ASSERT_EQ(i.Aufrufe().size(), 1u) << i.Log();
+    EXPECT_TRUE(i.Aufrufe()[0].ends_with("|AS|Gut|")) << i.Aufrufe()[0];
+    EXPECT_NE(i.Log().find(":@  "), std::string::npos);
+    EXPECT_NE(i.Log().find(" : " + fehler + "\r\n"), std::string::npos) << i.Log();
+    EXPECT_NE(i.Stderr().find("Fehler: " + Cp1252NachUtf8(fehler)), std::string::npos) << i.Stderr();
+
+    // "Gut" is done; the faulty shop stays an error at every check.
+    EXPECT_EQ(i.Starte({"--once"}), 3) << i.Stderr();
+    EXPECT_EQ(i.Aufrufe().size(), 1u);
 }
 
 TEST(Kolmashopau, FalscheArgumente) {

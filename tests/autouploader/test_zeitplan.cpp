@@ -112,23 +112,37 @@ TEST(Zeitplan, SortiertNachZeitUndDannNachNamenOhneRuecksichtAufGross) {
                                         "2011-12-10 06:00:00;beta"}));
 }
 
-TEST(Zeitplan, UnlesbaresDatumOderZeitBeendetDiePruefung) {
+// A shop whose schedule cannot be read is its own error: the line names the
+// shop and the key, and the other shops are checked as usual.
+TEST(Zeitplan, UnlesbaresDatumOderZeitIstFehlerDiesesShops) {
     struct Fall {
         std::string letzter;
         std::string zeit;
         std::string meldung;
     };
     const std::vector<Fall> faelle = {
-        {"gestern", "06:00", "'gestern' ist kein gültiges Datum und Uhrzeit"},
-        {"", "06:00", "'' ist kein gültiges Datum und Uhrzeit"},
-        {"31.02.2011 06:00", "06:00", "'31.02.2011 06:00' ist kein gültiges Datum und Uhrzeit"},
-        {"10.12.2011 06:00", "25:00", "'25:00' ist keine gültige Zeit"},
-        {"10.12.2011 06:00", "sechs", "'sechs' ist keine gültige Zeit"},
+        {"gestern", "06:00",
+         "\"Autoupload\"/\"Letzter Upload\" : 'gestern' ist kein gültiges Datum und Uhrzeit"},
+        {"", "06:00", "\"Autoupload\"/\"Letzter Upload\" : '' ist kein gültiges Datum und Uhrzeit"},
+        {"31.02.2011 06:00", "06:00",
+         "\"Autoupload\"/\"Letzter Upload\" : '31.02.2011 06:00' ist kein gültiges Datum und Uhrzeit"},
+        {"10.12.2011 06:00", "25:00", "\"Auto2\"/\"Zeit\" : '25:00' ist keine gültige Zeit"},
+        {"10.12.2011 06:00", "99:99:99", "\"Auto2\"/\"Zeit\" : '99:99:99' ist keine gültige Zeit"},
+        {"10.12.2011 06:00", "sechs", "\"Auto2\"/\"Zeit\" : 'sechs' ist keine gültige Zeit"},
     };
     for (const auto& f : faelle) {
         TestKolma k;
-        k.Shop("Aaa", "01.01.2011 00:00", {{true, "06:00"}});  // due, but the whole check stops
-        k.Shop("Kaputt", f.letzter, {{true, f.zeit}});
+        k.Shop("Aaa", "01.01.2011 00:00", {{true, "06:00"}});
+        k.Shop("Kaputt", f.letzter, {{true, "05:00"}, {true, f.zeit}});
+        k.Shop("Zzz", "01.01.2011 00:00", {{true, "07:00"}});
+        std::vector<std::string> fehler;
+        EXPECT_EQ(UpdateIniListAction(k.Osc(), Am(1, 1, 2024, 0, 0), nullptr, &fehler),
+                  (std::vector<std::string>{"2011-01-01 06:00:00;Aaa", "2011-01-01 07:00:00;Zzz"}))
+            << f.meldung;
+        EXPECT_EQ(fehler, std::vector<std::string>{"Webshop \"Kaputt\" : " + f.meldung +
+                                                   " : der Shop wird nicht automatisch hochgeladen"});
+
+        // Asked without a place for the errors, the check throws.
         try {
             UpdateIniListAction(k.Osc(), Am(1, 1, 2024, 0, 0));
             ADD_FAILURE() << f.meldung;

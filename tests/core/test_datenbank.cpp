@@ -236,6 +236,59 @@ TEST(Zeitlimit, HalbOffeneVerbindungGiltAlsVerloren) {
         z.end());
 }
 
+TEST(Neuverbindungen, AusDemShopprofil) {
+    struct Fall {
+        const char* wert;  // nullptr: no entry
+        unsigned anzahl;
+    };
+    const Fall faelle[] = {{nullptr, 5}, {"0", 0}, {"2", 2}, {"-1", 5}, {"x", 5}, {"99999", 1000}};
+    for (const auto& f : faelle) {
+        DbLauf lauf;
+        if (f.wert) lauf.Ini().SchreibeText("Verbindung", "Neuverbindungen", f.wert);
+        lauf.LadeProfil();
+        EXPECT_EQ(lauf.umg.shop.verbindung.neuverbindungen, f.anzahl) << (f.wert ? f.wert : "-");
+    }
+}
+
+// A link on which every new connection goes silent: each statement waits the
+// time limit and the connection is made anew, without end. A run makes it anew
+// only "Neuverbindungen" times; the next loss fails with a text that says so
+// and leaves the connection closed. A connection asked for on purpose (to put
+// the statuses back) is still made.
+TEST(Neuverbindungen, NachDerGrenzeWirdNichtMehrNeuVerbunden) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    DbLauf lauf;
+    Verbindungsdaten d = tdb.Daten();
+    test::TestProxy proxy(d.server, d.port);
+    d.port = proxy.Port();
+    d.zeitlimitSekunden = 1;
+    d.neuverbindungen = 2;
+    lauf.db.SetzeDaten(d);
+    lauf.db.Verbinde();
+    proxy.VerstummeJedeNach("stumm");
+    std::string aufgegeben;
+    for (int versuch = 0; versuch < 8 && aufgegeben.empty(); ++versuch) {
+        try {
+            lauf.db.Abfrage("SELECT 'stumm'");
+            ADD_FAILURE() << "Antwort über eine stumme Verbindung";
+        } catch (const DatenbankFehler& f) {
+            if (std::string(f.what()).find("Neuverbindungen") != std::string::npos) aufgegeben = f.what();
+        }
+    }
+    EXPECT_EQ(aufgegeben,
+              "Die Verbindung zum MySQL-Server wurde in diesem Lauf schon 2-mal neu aufgebaut und ist wieder "
+              "verloren gegangen. Sie wird nicht noch einmal aufgebaut (Grenze \"Neuverbindungen\" im "
+              "Abschnitt [Verbindung] : 2).");
+    EXPECT_EQ(lauf.db.Neuverbindungen(), 2u);
+    EXPECT_EQ(proxy.Verbindungen(), 3u);
+    EXPECT_FALSE(lauf.db.Verbunden());
+
+    proxy.VerstummeJedeNach("");
+    lauf.db.Verbinde();
+    EXPECT_EQ(lauf.db.Abfrage("SELECT 7 AS x").Zahl(0, "x"), 7);
+}
+
 TEST(Trennpause, AusTutNichtsAnTrenntWartetUndVerbindet) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank tdb;

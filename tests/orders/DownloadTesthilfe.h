@@ -47,7 +47,7 @@ struct DownloadLauf : DbLauf {
     }
 
     void Lade(const std::string& sql) { tdb.Con().Ausfuehren(sql); }
-    // KOLMA has read the import files of the run (a download never replaces unread ones).
+    // KOLMA has read the import files of the run (a download keeps unread ones aside).
     void KolmaLiestEin() const {
         for (const char* endung : {".ADR", ".BES"})
             fs::remove(umg.importOrdner / (std::string("ae_1") + endung));

@@ -9,8 +9,10 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <utility>
 
 #include "orders/DownloadAuftrag.h"
+#include "orders/ImportSicherung.h"
 #include "tests/orders/DownloadTesthilfe.h"
 
 using namespace kolma;
@@ -271,6 +273,34 @@ TEST_P(DownloadAuftragTest, VerketteteDurchlaeufe) {
     EXPECT_EQ(std::find(m.begin(), m.end(), "Importiere Aufträge mit Status 1 in Status 9"), m.end());
 }
 
+// A stop asked for from outside is taken between two passes, never between
+// writing the import files and moving the orders: the first pass's order is in
+// the files and moved, the second pass's order stays in its state for the next
+// download.
+TEST_P(DownloadAuftragTest, AbbruchZwischenZweiDurchlaeufen) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1, 1));
+    lauf.LadeAuftrag(Bestellung(2, 5));
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeBool("Setup", "Status 2", true);
+    ini.SchreibeInt("Setup", "Status 2 von", 5);
+    ini.SchreibeInt("Setup", "Status 2 nach", 6);
+    // asked for once the first pass has begun
+    bool begonnen = false;
+    lauf.umg.abbruchAbfrage = [&] { return std::exchange(begonnen, true); };
+    AbwAdrTable abw;
+    EXPECT_THROW(DownloadAuftragAction(lauf.umg, abw), LaufAbbruch);
+    EXPECT_EQ(lauf.Datei(".ADR"), AdresseMax(""));
+    EXPECT_EQ(lauf.Datei(".BES"), "1,1,10001,1\r\n");
+    EXPECT_EQ(lauf.Status(1), 2);
+    EXPECT_EQ(lauf.Status(2), 5);
+    EXPECT_EQ(lauf.Historie(2), Zeilen{});
+}
+
 namespace {
 
 // "2L": order number and type of every row of the deviating-address table.
@@ -407,6 +437,10 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
             if (status[id] != von) {
                 EXPECT_NE(bes.find(zeile), std::string::npos) << f.name << " " << id;
             }
+            // every order moved to state 2 has its history row, also where the move broke off
+            if (status[id] == 2) {
+                EXPECT_EQ(lauf.Historie(id), Zeilen{"2/1"}) << f.name << " " << id;
+            }
         }
         EXPECT_EQ(status, f.status) << f.name;
         const auto m = lauf.Meldungen();
@@ -433,48 +467,240 @@ TEST_P(DownloadAuftragTest, FehlerVerliertKeinenAuftrag) {
     }
 }
 
-// An order that left its "from" state after it was read (someone moved it in
-// the shop's administration) stays where it is and is not counted as moved.
+// An order that left its "from" state after it was read stays where it is, is
+// not counted as moved and gets no history row from this run: moved elsewhere
+// in the shop's administration, or on to the same state by another run, which
+// wrote its own row. Every order this run moved gets one.
 TEST_P(DownloadAuftragTest, StatuswechselNurAusDemVonStatus) {
     KOLMA_BRAUCHT_DB();
-    DownloadLauf lauf(GetParam());
-    lauf.LadeKunde(Kunde{});
-    for (int id = 1; id <= 3; ++id) lauf.LadeAuftrag(Bestellung(id));
-    lauf.Lade("UPDATE orders SET orders_status=5 WHERE orders_id=2");
-    EXPECT_EQ(SetzeAuftragsstatus(lauf.umg, {1, 2, 3}, Statuspaar{1, 2}, "a.ADR und a.BES"), 2u);
-    EXPECT_EQ(lauf.Status(1), 2);
-    EXPECT_EQ(lauf.Status(2), 5);
-    EXPECT_EQ(lauf.Status(3), 2);
+    for (const long long anderer : {5LL, 2LL}) {
+        SCOPED_TRACE(anderer);
+        DownloadLauf lauf(GetParam());
+        lauf.LadeKunde(Kunde{});
+        for (int id = 1; id <= 3; ++id) lauf.LadeAuftrag(Bestellung(id));
+        const std::string seit = lauf.db.Abfrage("SELECT NOW() AS t").Text(0, "t");
+        lauf.Lade("UPDATE orders SET orders_status=" + std::to_string(anderer) + " WHERE orders_id=2");
+        if (anderer == 2) {
+            lauf.Lade(
+                "INSERT INTO orders_status_history (orders_id, orders_status_id, date_added, "
+                "customer_notified) VALUES (2, 2, now(), 0)");
+        }
+        EXPECT_EQ(SetzeAuftragsstatus(lauf.umg, {1, 2, 3}, Statuspaar{1, 2}, "a.ADR und a.BES", seit), 2u);
+        EXPECT_EQ(lauf.Status(1), 2);
+        EXPECT_EQ(lauf.Status(2), anderer);
+        EXPECT_EQ(lauf.Status(3), 2);
+        EXPECT_EQ(lauf.Historie(1), Zeilen{"2/1"});
+        EXPECT_EQ(lauf.Historie(2), anderer == 2 ? Zeilen{"2/0"} : Zeilen{});
+        EXPECT_EQ(lauf.Historie(3), Zeilen{"2/1"});
+    }
 }
 
-// Import files of the run name that KOLMA has not read: the download does not
-// start, names the file, and no order leaves its state; empty files are replaced.
-TEST_P(DownloadAuftragTest, UngeleseneImportdateiWirdNichtErsetzt) {
+namespace {
+
+// The files in WEBIMP/Gesichert with their content.
+std::map<std::string, std::string> Gesichert(const DownloadLauf& lauf) {
+    std::map<std::string, std::string> r;
+    const fs::path ordner = lauf.umg.importOrdner / "Gesichert";
+    if (!fs::exists(ordner)) return r;
+    for (const auto& e : fs::directory_iterator(ordner))
+        r[e.path().filename().string()] = LeseDatei(e.path()).value_or("");
+    return r;
+}
+
+}  // namespace
+
+// Import files of the run name that KOLMA has not read do not hold the download
+// back: they go, with the log of their run, into WEBIMP/Gesichert under the run
+// name and the time, a warning names the place, and the new files hold this
+// download's orders. Empty files are simply replaced.
+TEST_P(DownloadAuftragTest, UngeleseneImportdateienWerdenGesichert) {
     KOLMA_BRAUCHT_DB();
-    for (const char* endung : {".ADR", ".BES"}) {
+    const struct {
+        const char* name;
+        std::string adr;
+        std::string bes;
+        bool gesichert;
+        bool mitLog = true;  // the log of their run was noted
+    } faelle[] = {
+        {"both unread", "7,Herr,x\r\n", "7,7,10001,1\r\n", true},
+        {"only addresses (a killed run)", "7,Herr,x\r\n", "", true},
+        {"only order lines", "", "7,7,10001,1\r\n", true},
+        {"without their log", "7,Herr,x\r\n", "7,7,10001,1\r\n", true, false},
+        {"both read", "", "", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
         DownloadLauf lauf(GetParam());
         lauf.LadeKunde(Kunde{});
         lauf.LadeAuftrag(Bestellung(1));
         lauf.Ini().SchreibeInt("Setup", "Status von", 1);
         lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
-        const std::string alt = "1,7,10001,1,5.0000,19.00\r\n";
-        SchreibeAtomar(lauf.umg.importOrdner / (std::string("ae_1") + endung), alt);
+        SchreibeAtomar(lauf.umg.importOrdner / "ae_1.ADR", f.adr);
+        SchreibeAtomar(lauf.umg.importOrdner / "ae_1.BES", f.bes);
+        // the log of the run that wrote them, noted before this run's header replaced it
+        const fs::path altesLog = lauf.ordner.Pfad() / "alt.LOG";
+        SchreibeAtomar(altesLog, ":)  Bestellung Nr.7 wird importiert\r\n");
+        if (f.mitLog) MerkeLogUngelesenerImportdateien(lauf.umg.importOrdner, "ae_1", altesLog);
         AbwAdrTable abw;
-        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fehler) << endung;
-        const std::string text =
-            std::string("Die Importdatei ae_1") + endung +
-            " enthält noch Aufträge, die KOLMA nicht eingelesen hat. Der Auftrags-Download "
-            "wird nicht ausgeführt.";
-        EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{text});
-        EXPECT_EQ(lauf.Meldungen().back(), text);
-        EXPECT_EQ(lauf.Datei(endung), alt);
-        EXPECT_EQ(lauf.Status(1), 1);
+        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig);
 
-        // emptied by KOLMA: the download runs
-        SchreibeAtomar(lauf.umg.importOrdner / (std::string("ae_1") + endung), "");
-        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig) << endung;
         EXPECT_EQ(lauf.Status(1), 2);
-        EXPECT_NE(lauf.Datei(".BES").find("1,1,10001,"), std::string::npos);
+        EXPECT_NE(lauf.Datei(".BES").find("1,1,10001,1"), std::string::npos);
+        EXPECT_EQ(lauf.Datei(".BES").find("7,7,"), std::string::npos);
+        const auto kopien = Gesichert(lauf);
+        const auto m = lauf.Meldungen();
+        if (!f.gesichert) {
+            EXPECT_TRUE(kopien.empty()) << ::testing::PrintToString(kopien);
+            EXPECT_EQ(lauf.log.Warnungsanzahl(), 0);
+            continue;
+        }
+        ASSERT_EQ(kopien.size(), f.mitLog ? 3u : 2u) << ::testing::PrintToString(kopien);
+        const std::string stamm = kopien.begin()->first.substr(0, kopien.begin()->first.size() - 4);
+        EXPECT_TRUE(std::regex_match(stamm, std::regex("ae_1_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d")))
+            << stamm;
+        EXPECT_EQ(kopien.at(stamm + ".ADR"), f.adr);
+        EXPECT_EQ(kopien.at(stamm + ".BES"), f.bes);
+        if (f.mitLog) EXPECT_EQ(kopien.at(stamm + ".LOG"), ":)  Bestellung Nr.7 wird importiert\r\n");
+        EXPECT_EQ(lauf.log.Warnungsanzahl(), 1);
+        EXPECT_NE(std::find(m.begin(), m.end(),
+                            std::string("Die Importdateien ae_1.ADR und ae_1.BES waren von KOLMA noch nicht "
+                                        "eingelesen. Sie wurden ") +
+                                (f.mitLog ? "mit dem Log ihres Laufs " : "") + "nach WEBIMP/Gesichert/" +
+                                stamm + " verschoben."),
+                  m.end())
+            << ::testing::PrintToString(m);
+    }
+}
+
+// A kept copy is never replaced: a second one of the same second gets a number.
+TEST(ImportSicherung, KeineKopieWirdErsetzt) {
+    kolma::test::TempOrdner t;
+    const Zeitpunkt z{2026, 12, 13, 14, 5, 9};
+    for (const char* inhalt : {"erste\r\n", "zweite\r\n", "dritte\r\n"}) {
+        SchreibeAtomar(t.Pfad() / "ae_1.BES", inhalt);
+        EXPECT_TRUE(SichereUngeleseneImportdateien(t.Pfad(), "ae_1", z));
+    }
+    const fs::path g = t.Pfad() / "Gesichert";
+    EXPECT_EQ(LeseDatei(g / "ae_1_2026-12-13_14-05-09.BES"), "erste\r\n");
+    EXPECT_EQ(LeseDatei(g / "ae_1_2026-12-13_14-05-09_2.BES"), "zweite\r\n");
+    EXPECT_EQ(LeseDatei(g / "ae_1_2026-12-13_14-05-09_3.BES"), "dritte\r\n");
+    EXPECT_FALSE(fs::exists(t.Pfad() / "ae_1.BES"));
+    // read files are not kept
+    SchreibeAtomar(t.Pfad() / "ae_1.BES", "");
+    EXPECT_FALSE(SichereUngeleseneImportdateien(t.Pfad(), "ae_1", z));
+    EXPECT_TRUE(fs::exists(t.Pfad() / "ae_1.BES"));
+}
+
+// Kept copies older than "Gesicherte Importdateien Tage" (90 without an entry,
+// 0 keeps them for ever) are removed by the next download.
+TEST(DownloadAuftrag, AlteSicherungenWerdenEntfernt) {
+    KOLMA_BRAUCHT_DB();
+    const struct {
+        const char* name;
+        std::optional<int> tage;
+        Zeilen bleiben;
+    } faelle[] = {
+        {"default", std::nullopt, {"neu.ADR", "vor89.BES"}},
+        {"30 days", 30, {"neu.ADR"}},
+        {"never", 0, {"neu.ADR", "vor89.BES", "vor91.ADR", "vor91.LOG"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        DownloadLauf lauf(kOsc);
+        if (f.tage) lauf.Ini().SchreibeInt("Setup", "Gesicherte Importdateien Tage", *f.tage);
+        const fs::path g = lauf.umg.importOrdner / "Gesichert";
+        fs::create_directories(g);
+        const auto jetzt = fs::file_time_type::clock::now();
+        for (const auto& [name, tage] : std::map<std::string, int>{
+                 {"neu.ADR", 0}, {"vor89.BES", 89}, {"vor91.ADR", 91}, {"vor91.LOG", 91}}) {
+            SchreibeAtomar(g / name, "x");
+            fs::last_write_time(g / name, jetzt - std::chrono::hours(24) * tage);
+        }
+        AbwAdrTable abw;
+        DownloadAuftragAction(lauf.umg, abw);
+        Zeilen bleiben;
+        for (const auto& [name, inhalt] : Gesichert(lauf)) bleiben.push_back(name);
+        EXPECT_EQ(bleiben, f.bleiben);
+    }
+}
+
+// A pass that cannot read its orders (a table of the shop missing) is a
+// failure: an error line with the server's message, no order moved, and the
+// import files stay as they were (unread ones are not even kept aside).
+TEST_P(DownloadAuftragTest, PassOhneTabelleIstEinFehler) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(GetParam());
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1));
+    lauf.LadeAuftrag(Bestellung(2, 5));
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Setup", "Status von", 1);
+    ini.SchreibeInt("Setup", "Status nach", 2);
+    ini.SchreibeBool("Setup", "Status 2", true);
+    ini.SchreibeInt("Setup", "Status 2 von", 5);
+    ini.SchreibeInt("Setup", "Status 2 nach", 6);
+    lauf.Lade("DROP TABLE orders_products");
+    SchreibeAtomar(lauf.umg.importOrdner / "ae_1.ADR", "alt\r\n");
+    SchreibeAtomar(lauf.umg.importOrdner / "ae_1.BES", "");
+    AbwAdrTable abw;
+    EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fehler);
+    EXPECT_EQ(lauf.Status(1), 1);
+    EXPECT_EQ(lauf.Status(2), 5);
+    EXPECT_TRUE(lauf.Historie(1).empty());
+    EXPECT_EQ(lauf.Datei(".ADR"), "alt\r\n");
+    EXPECT_EQ(lauf.Datei(".BES"), "");
+    EXPECT_FALSE(fs::exists(lauf.umg.importOrdner / "Gesichert"));
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 2);  // one for each pass
+    const auto z = lauf.LogZeilen();
+    const auto fehler =
+        std::find_if(z.begin(), z.end(), [](const std::string& l) { return BeginntMit(l, ":@"); });
+    ASSERT_NE(fehler, z.end());
+    EXPECT_TRUE(fehler->ends_with(" : Fehler beim öffnen der Datenbank")) << *fehler;
+    ASSERT_NE(fehler + 1, z.end());
+    EXPECT_TRUE(BeginntMit(*(fehler + 1), "    Meldung : ")) << *(fehler + 1);
+    EXPECT_NE((fehler + 1)->find("orders_products"), std::string::npos) << *(fehler + 1);
+    const auto m = lauf.Meldungen();
+    EXPECT_EQ(std::find(m.begin(), m.end(), "Speicher POS und ADR - Dateien"), m.end());
+    EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](const std::string& l) {
+        return BeginntMit(l, "Bestellungsimport unvollständig - Zeit : ");
+    }));
+}
+
+// A connection lost while the orders move on, at the order under way: the new
+// connection moves the rest, and every order this run moved has exactly one
+// history row, whether the lost statement ran on the server or not.
+TEST_P(DownloadAuftragTest, VerbindungsverlustBeimStatuswechsel) {
+    KOLMA_BRAUCHT_DB();
+    const struct {
+        const char* name;
+        const char* trigger;
+    } faelle[] = {
+        {"before the history row", "BEFORE INSERT ON orders_status_history"},
+        {"after the history row", "AFTER INSERT ON orders_status_history"},
+        {"at the state move", "BEFORE UPDATE ON orders"},
+        {"after the state move", "AFTER UPDATE ON orders"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        DownloadLauf lauf(GetParam());
+        lauf.LadeKunde(Kunde{});
+        for (int id = 1; id <= 5; ++id) lauf.LadeAuftrag(Bestellung(id));
+        lauf.Lade("CREATE TABLE einmal (n INT) ENGINE=MyISAM; INSERT INTO einmal VALUES (1)");
+        lauf.Lade(std::string("CREATE TRIGGER verlust ") + f.trigger +
+                  " FOR EACH ROW IF NEW.orders_id = 3 AND (SELECT COUNT(*) FROM einmal) > 0 THEN "
+                  "DELETE FROM einmal; KILL CONNECTION CONNECTION_ID(); END IF");
+        lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+        lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
+        AbwAdrTable abw;
+        EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig);
+        EXPECT_EQ(lauf.tdb.Con().Abfrage("SELECT COUNT(*) AS n FROM einmal").Zahl(0, "n"), 0);  // it was lost
+        for (int id = 1; id <= 5; ++id) {
+            EXPECT_EQ(lauf.Status(id), 2) << id;
+            EXPECT_EQ(lauf.Historie(id), Zeilen{"2/1"}) << id;
+        }
+        EXPECT_EQ(lauf.log.Warnungsanzahl(), 0);
+        EXPECT_EQ(lauf.Datei(".BES"),
+                  "1,1,10001,1\r\n1,2,10002,1\r\n1,3,10003,1\r\n1,4,10004,1\r\n1,5,10005,1\r\n");
     }
 }
 
@@ -566,7 +792,9 @@ TEST(DownloadAuftrag, ZeichenDerUtf8Shops) {
     }
 }
 
-// VirtueMart has no templates: every pass ends at the opening, the files are written empty.
+// VirtueMart has no templates: every pass ends at the opening with an error,
+// and the download, which could not read a single order, fails without
+// touching the import files.
 TEST(DownloadAuftrag, VirtueMart) {
     KOLMA_BRAUCHT_DB();
     DownloadLauf lauf(kOsc);
@@ -578,19 +806,21 @@ TEST(DownloadAuftrag, VirtueMart) {
     ini.SchreibeInt("Setup", "Status nach", 2);
     ini.SchreibeBool("Setup", "Status 2", true);
     AbwAdrTable abw;
-    DownloadAuftragAction(lauf.umg, abw);
-    EXPECT_EQ(lauf.Datei(".ADR"), "");
-    EXPECT_EQ(lauf.Datei(".BES"), "");
+    EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fehler);
+    EXPECT_EQ(lauf.Datei(".ADR"), "<fehlt>");
+    EXPECT_EQ(lauf.Datei(".BES"), "<fehlt>");
     EXPECT_EQ(lauf.Status(1), 1);
     const auto m = lauf.Meldungen();
     const auto ab = std::find(m.begin(), m.end(), "Beginne Auftrags-Download");
     ASSERT_NE(ab, m.end());
-    EXPECT_EQ(Zeilen(ab, ab + 8),
+    ASSERT_GE(m.end() - ab, 9);
+    EXPECT_EQ(Zeilen(ab, ab + 9),
               (Zeilen{"Beginne Auftrags-Download", "Importiere Aufträge mit Status 1 in Status 2",
                       "Öffne Tabellen für Auftragsimport", "Fehler beim öffnen der Datenbank",
+                      "    Meldung : Die SQL-Vorlage ist leer",
                       "Importiere Aufträge mit Status 0 in Status 0", "Öffne Tabellen für Auftragsimport",
-                      "Fehler beim öffnen der Datenbank", "Speicher POS und ADR - Dateien"}));
-    EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+                      "Fehler beim öffnen der Datenbank", "    Meldung : Die SQL-Vorlage ist leer"}));
+    EXPECT_EQ(lauf.log.Fehleranzahl(), 2);
 }
 
 // A state outside 0..255 never reaches the shop.
@@ -602,9 +832,9 @@ TEST(DownloadAuftrag, UngueltigerStatus) {
     lauf.Ini().SchreibeInt("Setup", "Status von", 1);
     lauf.Ini().SchreibeInt("Setup", "Status nach", 300);
     AbwAdrTable abw;
-    DownloadAuftragAction(lauf.umg, abw);
+    EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fehler);
     EXPECT_EQ(lauf.Status(1), 1);
-    EXPECT_EQ(lauf.Datei(".BES"), "");
+    EXPECT_EQ(lauf.Datei(".BES"), "<fehlt>");
     EXPECT_EQ(lauf.log.Fehleranzahl(), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/fixtures/Testdaten.h"
 #include "tests/support/Prozess.h"
 #include "tests/support/TestUmgebung.h"
+#include "tests/upload/UploadTesthilfe.h"
 
 using namespace kolma;
 using namespace kolma::test;
@@ -164,4 +165,102 @@ TEST(DownloadProgramm, ZweiGleichzeitigeDownloadsExportierenJedenAuftragEinmal) 
     EXPECT_EQ(exportiert.size(), 400u);
     for (const auto& [nr, n] : exportiert) EXPECT_EQ(n, 1) << "Auftrag " << nr;
     EXPECT_EQ(s.Verschoben(), 400);
+}
+
+// A download that cannot do its work ends with exit code 1 and moves no order:
+// a shop table missing, a user without the right to change orders. A failed
+// upload counts as well, though the orders then go through.
+TEST(DownloadProgramm, JederFehlgeschlageneSchrittZaehltImExitCode) {
+    KOLMA_BRAUCHT_DB();
+    const struct {
+        const char* name;
+        const char* modus;
+        const char* tabelleWeg;  // dropped before the run
+        const char* rechte;      // of the shop's user; empty: all
+        long long verschoben;
+        const char* imLog;
+    } faelle[] = {
+        {"orders_products missing", "B", "orders_products", "", 0, "orders_products"},
+        {"no UPDATE right", "B", "", "SELECT, INSERT, DELETE, LOCK TABLES", 0,
+         "Der Auftragsstatus konnte nicht gesetzt werden."},
+        {"no DELETE right", "AB", "", "SELECT, INSERT, UPDATE, CREATE, DROP, ALTER, INDEX, LOCK TABLES", 4,
+         "DELETE command denied"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Shop s;
+        const fs::path webimp = s.k.Kolma() / "WEBIMP";
+        SchreibeAtomar(webimp / "ae_7.BES", "");  // read by KOLMA
+        const IniDatei ini(ShopPfad(s.k.Osc(), "Mein Shop"));
+        if (std::string(f.tabelleWeg).size())
+            s.db.Con().Ausfuehren(std::string("DROP TABLE ") + f.tabelleWeg);
+        if (std::string(f.rechte).size()) {
+            Verbindungsdaten benutzer = s.db.Daten();
+            benutzer.benutzer = "eingeschraenkt";
+            benutzer.passwort = "Nur-Einige-Rechte-1";
+            s.db.Con().Ausfuehren("DROP USER IF EXISTS 'eingeschraenkt'@'%'");
+            s.db.Con().Ausfuehren("CREATE USER 'eingeschraenkt'@'%' IDENTIFIED BY '" + benutzer.passwort +
+                                  "'");
+            s.db.Con().Ausfuehren(std::string("GRANT ") + f.rechte + " ON `" + s.db.Name() +
+                                  "`.* TO 'eingeschraenkt'@'%'");
+            s.k.SchreibeShop("Mein Shop", benutzer, 2);
+            ini.SchreibeInt("Setup", "Status von", 1);
+            ini.SchreibeInt("Setup", "Status nach", 2);
+        }
+        ini.SchreibeInt("Setup", "Inaktive Artikel", 0);
+        ini.SchreibeBool("FTP", "Bildtransfer", true);
+        SchreibeAtomar(s.k.Kolma() / "WEBEXP" / "AE_7.txt",
+                       Transfertext(33, {Artikelzeile("A-1"), Artikelzeile("A-2")}));
+
+        const auto r =
+            StarteProgramm(s.k.Programm("KOLMASHOP"), {"AE_7", f.modus, "Mein Shop"}, OhnePerson());
+        s.db.Con().Ausfuehren("DROP USER IF EXISTS 'eingeschraenkt'@'%'");
+        EXPECT_EQ(r.exitCode, 1) << r.fehlerAusgabe;
+        EXPECT_EQ(s.Verschoben(), f.verschoben);
+        const std::string log = s.Log("ae_7");
+        EXPECT_NE(log.find(":@  "), std::string::npos) << log;
+        EXPECT_NE(log.find(f.imLog), std::string::npos) << log;
+        if (f.verschoben == 0) {
+            EXPECT_EQ(s.db.Con().Abfrage("SELECT COUNT(*) AS n FROM orders_status_history").Zahl(0, "n"), 0);
+        }
+        if (std::string(f.tabelleWeg).size()) {
+            EXPECT_EQ(LeseDatei(webimp / "ae_7.BES"), "");  // untouched
+            EXPECT_FALSE(fs::exists(webimp / "ae_7.ADR"));
+        }
+    }
+}
+
+// Import files a download of the same run name left unread: the next download
+// keeps them with the log of their run in WEBIMP/Gesichert and writes its own.
+TEST(DownloadProgramm, UngeleseneImportdateienMitIhremLogGesichert) {
+    KOLMA_BRAUCHT_DB();
+    Shop s;
+    const auto r1 = StarteProgramm(s.k.Programm("KOLMASHOP"), {"AE_9", "B", "Mein Shop"}, OhnePerson());
+    ASSERT_EQ(r1.exitCode, 0) << r1.fehlerAusgabe;
+    const fs::path webimp = s.k.Kolma() / "WEBIMP";
+    const std::string adr1 = LeseDatei(webimp / "ae_9.ADR").value_or("");
+    const std::string bes1 = LeseDatei(webimp / "ae_9.BES").value_or("");
+    ASSERT_FALSE(bes1.empty());
+    Auftrag neu;
+    neu.id = 50;
+    neu.positionen = {Position{}};
+    s.db.Con().Ausfuehren(AuftragSql(Shoptyp::XtCommerce, neu));
+
+    const auto r2 = StarteProgramm(s.k.Programm("KOLMASHOP"), {"AE_9", "B", "Mein Shop"}, OhnePerson());
+    EXPECT_EQ(r2.exitCode, 0) << r2.fehlerAusgabe;
+    std::map<std::string, std::string> kopien;
+    for (const auto& e : fs::directory_iterator(webimp / "Gesichert"))
+        kopien[fs::path(e.path()).extension().string()] = LeseDatei(e.path()).value_or("");
+    ASSERT_EQ(kopien.size(), 3u);
+    EXPECT_EQ(kopien[".ADR"], adr1);
+    EXPECT_EQ(kopien[".BES"], bes1);
+    EXPECT_NE(kopien[".LOG"].find(" : Bestellung Nr.4 wird importiert\r\n"), std::string::npos);
+    EXPECT_EQ(kopien[".LOG"].find("Bestellung Nr.50"), std::string::npos);
+    const auto bes2 = LeseZeilen(webimp / "ae_9.BES");
+    ASSERT_TRUE(bes2);
+    ASSERT_EQ(bes2->size(), 1u);
+    EXPECT_EQ(Teile(bes2->front(), ',').at(1), "50");
+    const std::string log = s.Log("ae_9");
+    EXPECT_NE(log.find(":|  "), std::string::npos) << log;
+    EXPECT_NE(log.find("WEBIMP/Gesichert/ae_9_"), std::string::npos) << log;
 }

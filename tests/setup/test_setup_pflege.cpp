@@ -464,6 +464,102 @@ TEST(Sicherungskopf, HerkunftUndDatenbank) {
     EXPECT_THROW(LeseSicherungskopf(ordner.Pfad() / "fehlt.SQL"), std::runtime_error);
 }
 
+// The end of a file written by mariadb-dump; a file of unknown origin tells nothing.
+TEST(Sicherungskopf, VollstaendigkeitFremderDateien) {
+    const std::string dump =
+        "-- MariaDB dump 10.19\n--\n-- Host: h    Database: d\n\nCREATE TABLE `a` (\n  `i` "
+        "int\n);\nINSERT INTO `a` VALUES (1);\n";
+    struct Fall {
+        const char* name;
+        std::string inhalt;
+        std::string grund;
+    };
+    const std::vector<Fall> faelle = {
+        {"mariadb-dump ganz", dump + "\n-- Dump completed on 2011-03-02 16:30:00\n", ""},
+        {"mariadb-dump ohne Zeilenende", dump + "-- Dump completed on 2011-03-02 16:30:00", ""},
+        {"mariadb-dump abgeschnitten", dump,
+         "ihre Schlusszeile \"-- Dump completed\" fehlt, sie endet mit \"INSERT INTO `a` VALUES (1);\""},
+        {"fremd", "CREATE TABLE t (i int);\nINSERT INTO t VAL", ""},
+        {"KOLMASHOP ohne Tabellenzahl im Kopf",
+         "-- KOLMASHOP Datenbanksicherung\r\nCREATE TABLE `t` (\r\n);\r\n/*!40101 SET "
+         "SQL_MODE=@KOLMA_SQL_MODE */;\r\n",
+         ""},
+    };
+    test::TempOrdner ordner;
+    for (const auto& fall : faelle) {
+        SchreibeAtomar(ordner.Pfad() / "k.SQL", fall.inhalt);
+        EXPECT_EQ(
+            PruefeSicherungVollstaendig(ordner.Pfad() / "k.SQL", LeseSicherungskopf(ordner.Pfad() / "k.SQL")),
+            fall.grund)
+            << fall.name;
+    }
+}
+
+// ---- the safety limit ----
+
+// What a person sees of a held-back upload on page "&Pflege", the release after
+// a Yes only, its withdrawal, and "&OK" that never writes a release an upload used up.
+TEST(Sicherheitsgrenze, FreigabeGiltNurNachJaUndWirdVonOkNichtErneuert) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank shop("osc");
+    SetupFenster f;
+    const IniDatei ini = f.Ini("Osc");
+    test::SchreibeVerbindung(ini, shop.Daten(), 1);
+    const std::string freigabe = "Sicherheitsgrenze Freigabe";
+    const auto text = [](const QWidget* w) {
+        if (const auto* l = qobject_cast<const QLabel*>(w)) return Cp1252(l->text());
+        return Cp1252(qobject_cast<const QPushButton*>(w)->text());
+    };
+
+    // no upload held back: nothing to release
+    TSetup& s = f.Oeffne();
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kPflege));
+    EXPECT_EQ(text(s.FreigabeLabel), "Kein Upload wurde von der Sicherheitsgrenze zurückgehalten.");
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe");
+    EXPECT_FALSE(s.FreigabeBtn->isEnabled());
+    EXPECT_FALSE(s.FreigabeBtn->autoDefault());
+
+    // an upload held back meanwhile: shown when the page is shown again
+    ini.SchreibeInt("Setup", "Sicherheitsgrenze zurückgehalten", 1698);
+    ini.SchreibeText("Setup", "Sicherheitsgrenze zurückgehalten am", "13.12.2026 06:00:00");
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kInfo));
+    ASSERT_TRUE(s.WechsleSeite(TSetup::kPflege));
+    const std::string zurueck =
+        "Der Upload vom 13.12.2026 06:00:00 wurde zurückgehalten: 1698 Artikel des Shops fehlen in der "
+        "Exportdatei und behalten ihren Status.";
+    EXPECT_EQ(text(s.FreigabeLabel), zurueck);
+    ASSERT_TRUE(s.FreigabeBtn->isEnabled());
+
+    // No (the safe answer) writes nothing
+    s.FreigabeBtn->click();
+    ASSERT_EQ(f.person.Texte("Frage").size(), 1u);
+    EXPECT_NE(f.person.Texte("Frage")[0].find("(beim letzten Mal 1698 Artikel)"), std::string::npos);
+    EXPECT_FALSE(ini.HatSchluessel("Setup", freigabe));
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe");
+
+    f.person.antworten = {true};
+    s.FreigabeBtn->click();
+    EXPECT_EQ(ini.LeseText("Setup", freigabe, ""), "1");
+    EXPECT_EQ(text(s.FreigabeLabel), zurueck +
+                                         "\nFreigegeben: Der nächste Upload behandelt die Artikel, die in "
+                                         "seiner Exportdatei fehlen, als inaktiv.");
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe zurücknehmen");
+
+    // withdrawn without a question
+    s.FreigabeBtn->click();
+    EXPECT_EQ(f.person.Texte("Frage").size(), 2u);
+    EXPECT_FALSE(ini.HatSchluessel("Setup", freigabe));
+    EXPECT_EQ(text(s.FreigabeBtn), "Freigabe");
+
+    // released again; an upload uses it up before "&OK"
+    f.person.antworten = {true};
+    s.FreigabeBtn->click();
+    ASSERT_TRUE(ini.HatSchluessel("Setup", freigabe));
+    ini.LoescheSchluessel("Setup", freigabe);
+    s.accept();
+    EXPECT_FALSE(ini.HatSchluessel("Setup", freigabe));
+}
+
 struct SicherungSeite : ::testing::Test {
     void SetUp() override {
         KOLMA_BRAUCHT_DB();
@@ -530,6 +626,89 @@ TEST_F(SicherungSeite, SicherungInLeereDatenbankGibtGleicheTabellenFehlerhafteAn
     EXPECT_NE(log.find("Wiederherstellung beendet : "), std::string::npos) << log;
 }
 
+// A backup cut off while it was written or copied: refused before the
+// question, and the shop's tables stay as they are.
+TEST_F(SicherungSeite, AbgeschnitteneSicherungWirdNichtEingespielt) {
+    TSetup& s = f.Oeffne();
+    s.SicherungErstellenBtn->click();
+    ASSERT_TRUE(fs::exists(Sicherung()));
+    const std::string ganz = *LeseDatei(Sicherung());
+    const std::size_t tabellen = Tabellen(shop->Con()).size();
+    EXPECT_EQ(PruefeSicherungVollstaendig(Sicherung(), LeseSicherungskopf(Sicherung())), "");
+    const auto vorher = Pruefsummen(shop->Con(), Tabellen(shop->Con()));
+    ASSERT_GT(shop->Con().Abfrage("SELECT products_id FROM products").Anzahl(), 0u);
+
+    const std::string drop = "DROP TABLE IF EXISTS `products`;\r\n";
+    const std::size_t nachDrop = ganz.find(drop) + drop.size();
+    const std::size_t insert = ganz.find("INSERT INTO `products` (");
+    const std::size_t schluss = ganz.rfind("\r\n/*!40014 SET FOREIGN_KEY_CHECKS");
+    ASSERT_NE(ganz.find(drop), std::string::npos);
+    ASSERT_NE(insert, std::string::npos);
+    ASSERT_NE(schluss, std::string::npos);
+    struct Fall {
+        const char* name;
+        std::size_t laenge;
+        std::string grund;
+    };
+    const std::vector<Fall> faelle = {
+        {"nach DROP TABLE", nachDrop, "ihr Kopf nennt " + std::to_string(tabellen) + " Tabellen"},
+        {"in einem INSERT", insert + 60, "ihr Kopf nennt " + std::to_string(tabellen) + " Tabellen"},
+        {"vor den Schlusszeilen", schluss, "ihre Schlusszeilen fehlen, sie endet mit \"/*!40000 ALTER TABLE"},
+    };
+    // The database of the shop itself is the one to restore into.
+    s.DatenbankCombo->setEditText(QString::fromStdString(shop->Name()));
+    wahl = f.programm / "Sicherungen" / "abgeschnitten.SQL";
+    for (const auto& fall : faelle) {
+        SchreibeAtomar(*wahl, ganz.substr(0, fall.laenge));
+        f.person.protokoll.clear();
+        f.person.antworten = {true};
+        s.WiederherstellenBtn->click();
+        EXPECT_TRUE(f.person.Texte("Frage").empty()) << fall.name;
+        const auto fehler = f.person.Texte("Fehler");
+        ASSERT_EQ(fehler.size(), 1u) << fall.name;
+        EXPECT_EQ(fehler[0].rfind("Rückspielen der Sicherung fehlgeschlagen.\r\n\r\nDie Datei " +
+                                      TextAusPfad(*wahl) + " ist unvollständig : " + fall.grund,
+                                  0),
+                  0u)
+            << fehler[0];
+        EXPECT_NE(fehler[0].find("Es wurde nichts eingespielt."), std::string::npos) << fehler[0];
+        EXPECT_TRUE(f.person.Texte("Information").empty()) << fall.name;
+        EXPECT_EQ(Pruefsummen(shop->Con(), Tabellen(shop->Con())), vorher) << fall.name;
+
+        // The script runner refuses it as well, before its first statement.
+        TransferLog log(f.programm);
+        EXPECT_THROW(SpieleSicherungEin(shop->Con(), log, *wahl), std::runtime_error) << fall.name;
+        EXPECT_EQ(Pruefsummen(shop->Con(), Tabellen(shop->Con())), vorher) << fall.name;
+    }
+}
+
+// A restore in which not one statement went through is no success.
+TEST_F(SicherungSeite, OhneEineGelungeneAnweisungFehlgeschlagen) {
+    TSetup& s = f.Oeffne();
+    wahl = f.programm / "Sicherungen" / "nichts.SQL";
+    fs::create_directories(wahl->parent_path());
+    SchreibeAtomar(*wahl, "INSERT INTO gibtsnicht VALUES (1);\r\nINSERT INTO gibtsauchnicht VALUES (2);\r\n");
+    s.DatenbankCombo->setEditText(QString::fromStdString(leer->Name()));
+    f.person.antworten = {true};
+    s.WiederherstellenBtn->click();
+    ASSERT_EQ(f.person.Texte("Frage").size(), 1u);
+    EXPECT_TRUE(f.person.Texte("Information").empty());
+    EXPECT_TRUE(f.person.Texte("Warnung").empty());
+    const auto fehler = f.person.Texte("Fehler");
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_EQ(
+        fehler[0].rfind("Rückspielen der Sicherung fehlgeschlagen.\r\n\r\nMeldung : \r\nKeine Anweisung "
+                        "der Sicherung wurde ausgeführt (2 fehlgeschlagen, zuerst : ",
+                        0),
+        0u)
+        << fehler[0];
+    const std::string log = LeseDatei(f.programm / "Log" / "KOLMASHOP.LOG").value_or("");
+    EXPECT_NE(log.find(":@  "), std::string::npos) << log;
+    EXPECT_NE(log.find("Wiederherstellung beendet : 0 Anweisungen ausgef\xFChrt, 2 fehlgeschlagen"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(SicherungSeite, OhneJaUndMitFremderDateiWirdNichtsEingespielt) {
     const fs::path fremd = f.programm / "fremd.sql";
     fs::create_directories(f.programm);
@@ -557,13 +736,16 @@ TEST_F(SicherungSeite, FehlschlaegeWerdenGemeldetUndHinterlassenKeineDatei) {
     s.DatenbankCombo->setEditText("");
     wahl = f.programm / "Sicherungen" / "x.SQL";
     fs::create_directories(wahl->parent_path());
-    SchreibeAtomar(*wahl, "-- KOLMASHOP Datenbanksicherung\r\n");
+    SchreibeAtomar(*wahl,
+                   "-- KOLMASHOP Datenbanksicherung\r\n-- Tabellen : 0\r\n"
+                   "/*!40101 SET SQL_MODE=@KOLMA_SQL_MODE */;\r\n");
     s.WiederherstellenBtn->click();  // no database typed in
     s.DatenbankCombo->setEditText(QString::fromStdString(leer->Name()));
     s.PortEdit->setText("1");
     f.person.antworten = {true};
     s.WiederherstellenBtn->click();  // no connection
     const auto fehler = f.person.Texte("Fehler");
+    ASSERT_EQ(f.person.Texte("Frage").size(), 1u);
     ASSERT_EQ(fehler.size(), 3u);
     EXPECT_EQ(fehler[0].rfind("Erstellung der Sicherung fehlgeschlagen.", 0), 0u) << fehler[0];
     EXPECT_EQ(fehler[1].rfind("Rückspielen der Sicherung fehlgeschlagen.", 0), 0u) << fehler[1];

@@ -76,12 +76,21 @@ void TestProxy::TrenneBei(std::string muster) {
     std::lock_guard<std::mutex> sperre(mutex_);
     muster_ = std::move(muster);
     musterVerstummt_ = false;
+    musterBleibt_ = false;
 }
 
 void TestProxy::VerstummeNach(std::string muster) {
     std::lock_guard<std::mutex> sperre(mutex_);
     muster_ = std::move(muster);
     musterVerstummt_ = true;
+    musterBleibt_ = false;
+}
+
+void TestProxy::VerstummeJedeNach(std::string muster) {
+    std::lock_guard<std::mutex> sperre(mutex_);
+    muster_ = std::move(muster);
+    musterVerstummt_ = true;
+    musterBleibt_ = true;
 }
 
 void TestProxy::VerstummeOffene() {
@@ -173,7 +182,7 @@ void TestProxy::Lauf() {
                         const std::string blick =
                             p.rest + std::string(puffer.data(), static_cast<std::size_t>(n));
                         if (blick.find(muster_) != std::string::npos) {
-                            muster_.clear();
+                            if (!musterBleibt_) muster_.clear();
                             if (!musterVerstummt_) {
                                 Schliesse(p);
                                 continue;

@@ -31,6 +31,9 @@ class TestProxy {
     // when it happened.
     void VerstummeNach(std::string muster);
     bool Verstummt() const { return verstummt_; }
+    // The same for every connection whose client sends `muster`, until it is
+    // called again (an empty text ends it).
+    void VerstummeJedeNach(std::string muster);
     // The connections open now forward nothing more in either direction and
     // stay open; connections made later are forwarded as usual.
     void VerstummeOffene();
@@ -65,6 +68,7 @@ class TestProxy {
     std::vector<Paar> paare_;
     std::string muster_;
     bool musterVerstummt_ = false;  // the text silences instead of cutting
+    bool musterBleibt_ = false;     // the text acts on every connection, not once
     std::atomic<bool> verstummt_{false};
     bool verstummen_ = false;
     bool trennen_ = false;

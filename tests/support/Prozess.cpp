@@ -1,7 +1,10 @@
 #include "tests/support/Prozess.h"
 
 #ifdef _WIN32
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -76,7 +79,8 @@ void LiesAlles(HANDLE h, std::string* ziel) {
 
 // Arguments and environment values are UTF-8, as on a Linux command line.
 ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
-                               const std::map<std::string, std::string>& umgebung, int sekunden) {
+                               const std::map<std::string, std::string>& umgebung, int sekunden,
+                               const std::function<void(int)>& gestartet) {
     SECURITY_ATTRIBUTES erben{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE ausLesen, ausSchreiben, fehlerLesen, fehlerSchreiben;
     if (!CreatePipe(&ausLesen, &ausSchreiben, &erben, 0) ||
@@ -124,6 +128,7 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
         throw std::runtime_error("CreateProcessW " + TextAusPfad(programm) + ": " +
                                  std::to_string(startfehler));
     }
+    if (gestartet) gestartet(static_cast<int>(pi.dwProcessId));
     ProzessErgebnis r;
     std::thread aus(LiesAlles, ausLesen, &r.standardAusgabe);
     std::thread fehler(LiesAlles, fehlerLesen, &r.fehlerAusgabe);
@@ -146,10 +151,42 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
     return r;
 }
 
+namespace {
+
+// Windows has no signal that stops a process: each of its threads is held.
+bool SetzeThreadsAus(int pid, bool anhalten) {
+    HANDLE bild = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (bild == INVALID_HANDLE_VALUE) return false;
+    THREADENTRY32 eintrag{};
+    eintrag.dwSize = sizeof eintrag;
+    bool gefunden = false;
+    for (BOOL weiter = Thread32First(bild, &eintrag); weiter; weiter = Thread32Next(bild, &eintrag)) {
+        if (eintrag.th32OwnerProcessID != static_cast<DWORD>(pid)) continue;
+        HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, eintrag.th32ThreadID);
+        if (!thread) continue;
+        const DWORD rc = anhalten ? SuspendThread(thread) : ResumeThread(thread);
+        if (rc != static_cast<DWORD>(-1)) gefunden = true;
+        CloseHandle(thread);
+    }
+    CloseHandle(bild);
+    return gefunden;
+}
+
+}  // namespace
+
+bool HalteProzessAn(int pid) {
+    return SetzeThreadsAus(pid, true);
+}
+
+bool SetzeProzessFort(int pid) {
+    return SetzeThreadsAus(pid, false);
+}
+
 #else
 
 ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
-                               const std::map<std::string, std::string>& umgebung, int sekunden) {
+                               const std::map<std::string, std::string>& umgebung, int sekunden,
+                               const std::function<void(int)>& gestartet) {
     int aus[2], fehler[2];
     if (pipe(aus) != 0 || pipe(fehler) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t aktionen;
@@ -190,6 +227,7 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
         throw std::runtime_error("posix_spawn " + programm.string() + ": " + std::strerror(rc));
     }
 
+    if (gestartet) gestartet(static_cast<int>(pid));
     ProzessErgebnis r;
     const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
     pollfd fds[2] = {{aus[0], POLLIN, 0}, {fehler[0], POLLIN, 0}};
@@ -222,6 +260,14 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
+}
+
+bool HalteProzessAn(int pid) {
+    return kill(pid, SIGSTOP) == 0;
+}
+
+bool SetzeProzessFort(int pid) {
+    return kill(pid, SIGCONT) == 0;
 }
 
 #endif

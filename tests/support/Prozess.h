@@ -2,6 +2,7 @@
 // Starting the real programs in tests: an installed layout in a temporary
 // KOLMA folder, and a process run with its output and exit code.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,9 +20,16 @@ struct ProzessErgebnis {
 };
 
 // Runs `programm` with `argumente` (no shell) and extra environment variables;
-// standard input is empty. Ends the process after `sekunden`.
+// standard input is empty. Ends the process after `sekunden`. `gestartet`
+// receives the process id as soon as it runs (for signals from another thread).
 ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
-                               const std::map<std::string, std::string>& umgebung = {}, int sekunden = 120);
+                               const std::map<std::string, std::string>& umgebung = {}, int sekunden = 120,
+                               const std::function<void(int)>& gestartet = {});
+
+// Holds every thread of a running process (as SIGSTOP does) and lets it go
+// on; false when the process cannot be reached.
+bool HalteProzessAn(int pid);
+bool SetzeProzessFort(int pid);
 
 // A KOLMA folder as a user has it: KOLMA.EXE, WEBEXP, WEBIMP, WEBBILD, HTML,
 // and the program folder OSC with copies of the built programs.

@@ -1,5 +1,7 @@
 // The real KOLMASHOP killed in the middle of an upload: what it had decided
 // stays in its log, and the next upload repairs what the kill left behind.
+// Asked to end (SIGTERM, as the autouploader at its run limit and systemd do),
+// it stops at its next safe point and puts the statuses back.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +9,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "tests/support/Prozess.h"
@@ -80,8 +84,36 @@ class UploadAbbruchTest : public ::testing::Test {
 
     // Starts the upload and kills it (SIGKILL) once it waits at the table of Staue.
     void StarteUndToeteAmStau() {
+        StarteBisZumStau("A");
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+    // Asks the program waiting at the table of Staue to end (SIGTERM), then lets
+    // its statement go on. Returns its wait status, or nothing when it did not
+    // end by itself within a minute.
+    std::optional<int> BeendeAmStau() {
+        ::kill(pid_, SIGTERM);
+        // the signal is there before the statement goes on
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Con().Ausfuehren("DO RELEASE_LOCK('" + sperre_ + "')");
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < ende) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+
+    // Starts KOLMASHOP with `modus` and returns once it waits at the table of Staue.
+    void StarteBisZumStau(const std::string& modus) {
         std::string programm = kolma_->Programm("KOLMASHOP").string();
-        std::vector<std::string> args = {programm, "AE_1", "A", "Mein Shop"};
+        std::vector<std::string> args = {programm, "AE_1", modus, "Mein Shop"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -105,10 +137,9 @@ class UploadAbbruchTest : public ::testing::Test {
             ASSERT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "KOLMASHOP ended before it waited";
         }
         ASSERT_TRUE(wartet);
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = 0;
     }
+
+    void PruefeSigterm(const std::string& tabelle, bool scriptLief);
 
     std::optional<TestDatenbank> db_;
     TempOrdner ordner_;
@@ -181,6 +212,60 @@ TEST_F(UploadAbbruchTest, CategoriesAKilledRunLeftWithoutNamesAreRepairedByTheNe
             .Text(0, "n"),
         "K1>Unter,K2>Neu");
     EXPECT_EQ(anzahl("SELECT COUNT(*) AS n FROM categories"), 2);
+}
+
+// SIGTERM while a full upload works after the status reset, the upload
+// waiting at `tabelle`: at the next safe point (the next article, or the next
+// round trip of the script) the run ends with an error line and exit code 1,
+// every article has its status back, the steps after the upload do not run.
+// Killed instead, it left every article of the shop at status 3.
+void UploadAbbruchTest::PruefeSigterm(const std::string& tabelle, bool scriptLief) {
+    std::vector<Artikelwerte> alle;
+    for (const char* nr : {"A1", "A2", "A3", "A4"}) alle.push_back(Artikelzeile(nr));
+    SchreibeDatei(alle);
+    const auto erst = StarteProgramm(kolma_->Programm("KOLMASHOP"), {"AE_1", "A", "Mein Shop"}, OhnePerson());
+    ASSERT_EQ(erst.exitCode, 0) << erst.fehlerAusgabe;
+
+    // A4 is no longer delivered; N1 is new, in a new category
+    std::vector<Artikelwerte> neu;
+    for (const char* nr : {"A1", "A2", "A3"}) neu.push_back(Artikelzeile(nr, {{Spalte::Bestand, "9"}}));
+    neu.push_back(Artikelzeile("N1", {{Spalte::Bestand, "9"},
+                                      {Spalte::Webgruppe1, "Stau"},
+                                      {Spalte::Webgruppe2, ""},
+                                      {Spalte::Webgruppe3, ""}}));
+    SchreibeDatei(neu);
+    Staue(tabelle);
+    StarteBisZumStau("A");
+    // the storefront without A4 (and, until the script has set them, without A1 to A3)
+    ASSERT_EQ(
+        Con().Abfrage("SELECT products_status AS n FROM products WHERE products_model='A4'").Zahl(0, "n"), 3);
+    const std::optional<int> status = BeendeAmStau();
+    ASSERT_TRUE(status) << "KOLMASHOP endet nicht auf SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status)) << "beendet durch Signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+
+    EXPECT_EQ(Con().Abfrage("SELECT COUNT(*) AS n FROM products WHERE products_status<>1").Zahl(0, "n"), 0);
+    // with the new file's stock: A1 to A3 and N1 when the script ran, only N1 (inserted at once) otherwise
+    EXPECT_EQ(Con().Abfrage("SELECT COUNT(*) AS n FROM products WHERE products_quantity=9").Zahl(0, "n"),
+              scriptLief ? 4 : 1);
+    const auto log = Log();
+    const auto hat = [&](const std::string& anfang, const std::string& text) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& z) {
+            return z.rfind(anfang, 0) == 0 && z.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(hat(":)", "Der Status der Artikel wurde auf den Stand vor dem Upload zurückgesetzt."));
+    EXPECT_TRUE(hat(":@", "Upload Artikel: Das Programm soll beendet werden."));
+    EXPECT_TRUE(hat(":@", "Nicht ausgeführt : Upload Artikelbilder, Inaktive Artikel"));
+    EXPECT_FALSE(hat(":@", "Die Verbindung wurde")) << "the signal cut a statement short";
+}
+
+TEST_F(UploadAbbruchTest, SigtermWhileTheArticlesArePreparedPutsTheStatusBack) {
+    PruefeSigterm("categories", false);
+}
+
+TEST_F(UploadAbbruchTest, SigtermWhileTheScriptRunsPutsTheStatusBack) {
+    PruefeSigterm("products_to_categories", true);
 }
 
 }  // namespace

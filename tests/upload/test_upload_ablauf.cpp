@@ -1,9 +1,11 @@
 // The course of an upload around the articles: early ends (database, column
 // count, unreadable or missing file), the scripts before and after, the
-// backup, a prefixed shop, and a run that breaks off after the status reset.
+// backup, a prefixed shop, a run that breaks off after the status reset, a
+// stop asked for from outside, and a link on which every connection goes silent.
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ProxyTesthilfe.h"
 #include "tests/upload/UploadTesthilfe.h"
 #include "upload/Transferdatei.h"
 
@@ -190,6 +192,86 @@ TEST_F(UploadAblaufTest, ShopWithTablePrefix) {
               "9.0000,9.0000");
     EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM xt_categories WHERE categories_id=9"), 0);
     EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM xt_categories"), 3);
+}
+
+// Three articles in the shop; the file delivers A and B with another stock, and N.
+void LadeDreiArtikel(UploadLauf& u) {
+    for (const long long id : {1, 2, 3}) {
+        const std::string nr(1, static_cast<char>('A' + id - 1));
+        u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {id, nr, nr, 1.0, 1, 1, 1, 0, {1, 2}}));
+    }
+    u.SchreibeDatei(33,
+                    {Artikelzeile("A", {{Spalte::Bestand, "9"}}), Artikelzeile("B", {{Spalte::Bestand, "9"}}),
+                     Artikelzeile("N", {{Spalte::Bestand, "9"}})});
+}
+
+// A stop asked for from outside is taken at the next safe point: before the
+// status reset nothing changes; later the articles get back the status they
+// had, and the step ends with LaufAbbruch before "Letzter Upload".
+TEST_F(UploadAblaufTest, StopAskedForFromOutsideEndsAtASafePointWithTheStatusPutBack) {
+    struct Fall {
+        const char* wann;
+        // when the stop is asked for, judged from outside the run
+        std::function<bool(UploadLauf&)> abbruch;
+        std::string status;
+        long long neunerBestand;  // articles with the file's stock: the script ran
+        bool zurueckgesetzt;
+    };
+    const Fall faelle[] = {
+        {"vor dem Statusreset", [](UploadLauf&) { return true; }, "1:1,2:1,3:1", 0, false},
+        {"bei den Artikeln",
+         [](UploadLauf& u) { return u.Anzahl("SELECT COUNT(*) FROM products WHERE products_status=3") > 0; },
+         "1:1,2:1,3:1", 0, true},
+        // the script is put in place when it is complete, before it runs
+        {"im Script", [](UploadLauf& u) { return fs::exists(u.ScriptPfad()); }, "1:1,2:1,3:1,4:1", 3, true},
+    };
+    for (const Fall& f : faelle) {
+        UploadLauf u("osc");
+        LadeDreiArtikel(u);
+        u.lauf.umg.abbruchAbfrage = [&] { return f.abbruch(u); };
+        EXPECT_THROW(u.Upload(), LaufAbbruch) << f.wann;
+        EXPECT_EQ(Status(u), f.status) << f.wann;
+        EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products WHERE products_quantity=9"), f.neunerBestand)
+            << f.wann;
+        const auto log = u.lauf.LogZeilen();
+        EXPECT_EQ(
+            std::count(log.begin(), log.end(),
+                       Info("Der Status der Artikel wurde auf den Stand vor dem Upload zurückgesetzt.")),
+            f.zurueckgesetzt ? 1 : 0)
+            << f.wann;
+        EXPECT_TRUE(u.Ini().LeseText("Autoupload", "Letzter Upload").empty()) << f.wann;
+        EXPECT_TRUE(u.lauf.umg.inaktiveSperre) << f.wann;
+    }
+}
+
+// Every connection goes silent once it carries the upload script: without a
+// cap the run reconnected after every time limit, the storefront at status 3
+// meanwhile. After "Neuverbindungen" new connections the step fails, and the
+// statuses are put back over one more connection.
+TEST_F(UploadAblaufTest, ReconnectsOfARunAreCappedAndTheStatusGoesBack) {
+    UploadLauf u("osc");
+    LadeDreiArtikel(u);
+    test::TestProxy proxy(u.db->Daten().server, u.db->Daten().port);
+    u.lauf.LadeProfil();
+    Verbindungsdaten& d = u.lauf.umg.shop.verbindung;
+    d.port = proxy.Port();
+    d.zeitlimitSekunden = 1;
+    d.neuverbindungen = 2;
+    ASSERT_TRUE(u.lauf.Oeffne());
+    proxy.VerstummeJedeNach("products_to_categories");
+    std::string fehler;
+    try {
+        UploadArtikelAction(u.lauf.umg, u.optionen);
+    } catch (const DatenbankFehler& e) {
+        fehler = e.what();
+    }
+    EXPECT_NE(fehler.find("Grenze \"Neuverbindungen\""), std::string::npos) << fehler;
+    EXPECT_EQ(u.lauf.db.Neuverbindungen(), 2u);
+    EXPECT_EQ(proxy.Verbindungen(), 4u);  // the first, two new ones, one to put the statuses back
+    EXPECT_EQ(u.Anzahl("SELECT COUNT(*) FROM products WHERE products_status=3"), 0);
+    EXPECT_EQ(u.lauf.LogZeilen().back(),
+              Info("Der Status der Artikel wurde auf den Stand vor dem Upload zurückgesetzt."));
+    EXPECT_TRUE(u.Ini().LeseText("Autoupload", "Letzter Upload").empty());
 }
 
 TEST_F(UploadAblaufTest, VirtueMartIsRefusedWithoutTouchingTheShop) {

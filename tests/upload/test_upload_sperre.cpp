@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "core/ShopSperre.h"
 #include "tests/support/Prozess.h"
@@ -92,6 +94,42 @@ TEST(UploadSperre, BelegteSperreLaesstDenShopUnberuehrt) {
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Artikelexport"), std::string::npos) << log;
+}
+
+// The lock connection of a running upload is ended from outside (a host's
+// clean-up, an administrator): the upload stops with an error before it
+// changes an article, and the inactive step deletes nothing.
+TEST(UploadSperre, VerloreneSperreAendertKeinenArtikel) {
+    KOLMA_BRAUCHT_DB();
+    Installation i;
+    i.SchreibeDatei("AE_1", 3);
+    const auto erster = i.Starte("AE_1");
+    ASSERT_EQ(erster.exitCode, 0) << erster.fehlerAusgabe << i.Log("ae_1");
+    i.SchreibeDatei("AE_2", 1);  // would take two articles out of the shop
+    const fs::path warte = i.ordner.Pfad() / "warte.sql";
+    SchreibeAtomar(warte, "DO SLEEP(4);\r\n");
+    const IniDatei ini(ShopPfad(i.kolma.Osc(), "Mein Shop"));
+    ini.SchreibeText("SQL", "Vor Export", TextAusPfad(warte));
+    ini.SchreibeInt("Setup", "Sicherheitsgrenze", 0);  // the owner means it
+
+    auto a = std::async(std::launch::async, [&] { return i.Starte("AE_2"); });
+    const std::string name = Sperrname(LeseShopprofil(ini.Pfad()), Sperrart::Upload);
+    long long halter = 0;
+    for (int n = 0; n < 200 && halter == 0; ++n) {
+        halter = i.Anzahl("SELECT IFNULL(IS_USED_LOCK('" + name + "'), 0) AS n");
+        if (halter == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(halter, 0);
+    i.db.Con().Ausfuehren("KILL CONNECTION " + std::to_string(halter));
+    const auto r = a.get();
+
+    EXPECT_EQ(r.exitCode, 1) << r.fehlerAusgabe;
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM products WHERE products_status=1"), 3);
+    const std::string log = i.Log("ae_2");
+    EXPECT_NE(log.find("Upload Artikel: Dieser Lauf hat die Sperre des Shops verloren"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Setze alle Artikel auf Status 3"), std::string::npos) << log;
+    EXPECT_EQ(log.find("L\xF6sche Artikel"), std::string::npos) << log;
 }
 
 }  // namespace
