@@ -42,9 +42,23 @@ void SchreibeAufPlatte(const fs::path& pfad) {
 
 std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
     // One rename that also replaces an existing target and returns only once
-    // it is on the disk.
-    if (MoveFileExW(von.c_str(), nach.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    // it is on the disk. Windows refuses to replace a file that is open at
+    // that moment, even for a reader that shares it (another run or the setup
+    // reading the settings): such a reader closes it within milliseconds, so
+    // the rename is tried again for up to two seconds.
+    DWORD pause = 1;
+    for (DWORD gewartet = 0;;) {
+        if (MoveFileExW(von.c_str(), nach.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD fehler = GetLastError();
+        const bool belegt = fehler == ERROR_ACCESS_DENIED || fehler == ERROR_SHARING_VIOLATION ||
+                            fehler == ERROR_LOCK_VIOLATION;
+        if (!belegt || gewartet >= 2000)
+            return std::error_code(static_cast<int>(fehler), std::system_category());
+        Sleep(pause);
+        gewartet += pause;
+        pause = pause < 50 ? pause * 2 : 50;
+    }
 }
 
 namespace {

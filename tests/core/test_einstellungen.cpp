@@ -4,6 +4,9 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
+#include <thread>
+
 #include "core/Einstellungen.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -191,4 +194,30 @@ TEST(IniStapel, UnschreibbareDateiWirftUndLaesstDieAlte) {
     IniStapel s{IniDatei(ordner)};
     s.SchreibeText("Verbindung", "Server", "x");
     EXPECT_THROW(s.Ausfuehren(), std::runtime_error);
+}
+
+// A run reads its settings file while another process (the setup, a second
+// run) writes it: reading never keeps the writer from replacing the file.
+TEST(IniDatei, LesenHaeltDasErsetzenNichtAuf) {
+    TempOrdner t;
+    const fs::path p = t.Pfad() / "Shop.INI";
+    IniDatei(p).SchreibeText("Verbindung", "Server", "0");
+    std::atomic<bool> fertig{false};
+    std::thread leser([&] {
+        while (!fertig) (void)IniDatei(p).LeseText("Verbindung", "Server", "");
+    });
+    int fehler = 0;
+    std::string letzter;
+    for (int i = 1; i <= 60; ++i) {
+        try {
+            IniDatei(p).SchreibeText("Verbindung", "Server", std::to_string(i));
+        } catch (const std::exception& e) {
+            ++fehler;
+            letzter = e.what();
+        }
+    }
+    fertig = true;
+    leser.join();
+    EXPECT_EQ(fehler, 0) << letzter;
+    EXPECT_EQ(IniDatei(p).LeseText("Verbindung", "Server", ""), "60");
 }
