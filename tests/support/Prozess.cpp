@@ -19,6 +19,7 @@ extern char** environ;
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "core/Einstellungen.h"
 #include "core/Text.h"
@@ -108,17 +109,33 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
     for (const auto& [k, v] : env) envBlock += k + L"=" + v + L'\0';
     envBlock += L'\0';
 
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = nichts;
-    start.hStdOutput = ausSchreiben;
-    start.hStdError = fehlerSchreiben;
+    // The program inherits its three standard handles and nothing else: a file
+    // that another thread of the test has open at this moment would otherwise
+    // stay open in the program for its whole run.
+    HANDLE weiter[3] = {nichts, ausSchreiben, fehlerSchreiben};
+    SIZE_T groesse = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &groesse);
+    std::vector<char> speicher(groesse);
+    auto* liste = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(speicher.data());
+    if (!InitializeProcThreadAttributeList(liste, 1, 0, &groesse) ||
+        !UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, weiter, sizeof weiter,
+                                   nullptr, nullptr))
+        throw std::runtime_error("UpdateProcThreadAttribute");
+
+    STARTUPINFOEXW start{};
+    start.StartupInfo.cb = sizeof start;
+    start.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    start.StartupInfo.hStdInput = nichts;
+    start.StartupInfo.hStdOutput = ausSchreiben;
+    start.StartupInfo.hStdError = fehlerSchreiben;
+    start.lpAttributeList = liste;
     PROCESS_INFORMATION pi{};
-    const BOOL ok = CreateProcessW(programm.c_str(), zeile.data(), nullptr, nullptr, TRUE,
-                                   CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, envBlock.data(),
-                                   nullptr, &start, &pi);
+    const BOOL ok =
+        CreateProcessW(programm.c_str(), zeile.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP | EXTENDED_STARTUPINFO_PRESENT,
+                       envBlock.data(), nullptr, &start.StartupInfo, &pi);
     const DWORD startfehler = GetLastError();
+    DeleteProcThreadAttributeList(liste);
     CloseHandle(ausSchreiben);
     CloseHandle(fehlerSchreiben);
     CloseHandle(nichts);
