@@ -129,7 +129,8 @@ inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3}
 // their status and the inactive-article step does nothing. 0: no limit.
 inline constexpr IntSchluessel kSicherheitsgrenze{kSektion, "Sicherheitsgrenze", 50};
 // Set by the setup ("Freigabe" on page "&Pflege"): the next upload passes the
-// safety limit once; that upload removes the key before it relies on it.
+// safety limit once; that upload removes the key before it relies on it, and
+// writes it back when it ends without the inactive-article step acting on it.
 inline constexpr BoolSchluessel kSicherheitsfreigabe{kSektion, "Sicherheitsgrenze Freigabe", false};
 // Written by an upload that the safety limit held back: how many of the shop's
 // articles the file did not deliver, and when; removed by the next upload
