@@ -252,6 +252,9 @@ inline constexpr IntSchluessel kLeseversuche{kSektion, "Leseversuche", 4};
 inline constexpr IntSchluessel kLesepause{kSektion, "Lesepause", 5};
 // Longest run of KOLMASHOP in seconds before it is ended; 0 for no limit.
 inline constexpr IntSchluessel kLaufzeit{kSektion, "KOLMASHOP Laufzeit", 7200};
+// Seconds between the end request at that limit (SIGTERM) and the hard end
+// (SIGKILL): a stopped upload needs them to put the articles' states back.
+inline constexpr IntSchluessel kNachlauf{kSektion, "KOLMASHOP Nachlauf", 120};
 }  // namespace AuGrenzen
 
 namespace Vorlagen {
