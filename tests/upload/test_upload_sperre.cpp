@@ -132,5 +132,97 @@ TEST(UploadSperre, VerloreneSperreAendertKeinenArtikel) {
     EXPECT_EQ(log.find("L\xF6sche Artikel"), std::string::npos) << log;
 }
 
+// The lock is lost while the upload prepares its articles (its lock
+// connection ended, as when a stopped run is taken over): the upload stops at
+// its next article, before it inserts more or sends its script. In full mode
+// the statuses go back under the lock taken anew; while another run holds it,
+// they are left to that run, with an error saying so.
+TEST(UploadSperre, VerloreneSperreMittenImUploadHaeltAnUndStelltDenStatusZurueck) {
+    KOLMA_BRAUCHT_DB();
+    struct Fall {
+        const char* name;
+        bool andererLaufHaelt;
+    };
+    for (const Fall& f : {Fall{"frei", false}, Fall{"anderer Lauf", true}}) {
+        SCOPED_TRACE(f.name);
+        UploadLauf u("osc");
+        std::vector<Artikelwerte> alt;
+        for (int i = 1; i <= 40; ++i) alt.push_back(Artikelzeile("A-" + std::to_string(i)));
+        u.SchreibeDatei(33, alt);
+        ASSERT_EQ(u.Upload(), Schrittausgang::Fertig);
+        ASSERT_EQ(u.Anzahl("SELECT COUNT(*) FROM products WHERE products_status=1"), 40);
+
+        // 40 new articles first, then the 40 of the shop
+        std::vector<Artikelwerte> datei;
+        for (int i = 1; i <= 40; ++i) datei.push_back(Artikelzeile("N-" + std::to_string(i)));
+        datei.insert(datei.end(), alt.begin(), alt.end());
+        u.SchreibeDatei(33, datei);
+        u.optionen.artikelJeGruppe = 5;
+
+        Umgebung& umg = u.lauf.umg;
+        const std::string name = Sperrname(umg.shop, Sperrart::Upload);
+        ShopSperre sperre;
+        Sperrvorgaben v;
+        v.warten = std::chrono::seconds(0);
+        ASSERT_EQ(sperre.Hole(umg.shop.verbindung, name, v), ShopSperre::Stand::Erhalten);
+        umg.haeltSperre = [&] { return sperre.PruefeGehalten(); };
+        umg.lebenszeichen = [&] { return sperre.MeldeLeben(); };
+        MyCon andere;
+        int sichereStellen = 0;
+        umg.abbruchAbfrage = [&] {
+            if (++sichereStellen != 20) return false;
+            // the lock connection ends; the watcher notices within its beat
+            u.Con().Ausfuehren("KILL CONNECTION " + u.Wert("SELECT IS_USED_LOCK('" + name + "')"));
+            for (int i = 0; i < 200 && sperre.MeldeLeben(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (f.andererLaufHaelt) {
+                andere.SetzeDaten(umg.shop.verbindung);
+                andere.Verbinde();
+                EXPECT_EQ(andere.Abfrage("SELECT GET_LOCK('" + name + "', 10) AS l").Zahl(0, "l"), 1);
+            }
+            return false;
+        };
+        fs::remove(u.lauf.log.LogPfad());
+        EXPECT_THROW(u.Upload(), SperreVerloren);
+        umg.haeltSperre = nullptr;
+        umg.lebenszeichen = nullptr;
+        umg.abbruchAbfrage = nullptr;
+
+        // no article inserted after the lock was known lost (new ones go in
+        // by groups of five as they are prepared), the script never sent
+        EXPECT_LE(u.Anzahl("SELECT COUNT(*) FROM products WHERE products_model LIKE 'N-%'"), 20);
+        const std::vector<std::string> log = u.lauf.LogZeilen();
+        std::string alles;
+        for (const auto& z : log) alles += z + "\n";
+        const auto enthaelt = [&](const std::string& text) {
+            return std::any_of(log.begin(), log.end(),
+                               [&](const std::string& z) { return z.find(text) != std::string::npos; });
+        };
+        EXPECT_FALSE(enthaelt("Beginne SQL-Ausf")) << alles;
+        const long long aufDrei =
+            u.Anzahl("SELECT COUNT(*) FROM products WHERE products_model LIKE 'A-%' AND products_status=3");
+        if (f.andererLaufHaelt) {
+            EXPECT_EQ(aufDrei, 40);
+            EXPECT_TRUE(
+                enthaelt(Fehler("Der Status der Artikel wurde nicht auf den Stand vor dem Upload "
+                                "zur\xFC"
+                                "ckgesetzt, ein anderer "
+                                "Lauf h\xE4"
+                                "lt die Sperre des Shops.")))
+                << alles;
+            EXPECT_EQ(u.Wert("SELECT IS_USED_LOCK('" + name + "')"),
+                      andere.Abfrage("SELECT CONNECTION_ID() AS id").Text(0, "id"));
+        } else {
+            EXPECT_EQ(aufDrei, 0);
+            EXPECT_TRUE(
+                enthaelt("Der Status der Artikel wurde auf den Stand vor dem Upload zur\xFC"
+                         "ckgesetzt."))
+                << alles;
+            // the lock taken for it is given back
+            EXPECT_EQ(u.Wert("SELECT IS_USED_LOCK('" + name + "')"), "NULL");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kolma
