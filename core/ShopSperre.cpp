@@ -126,6 +126,7 @@ ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::str
     ende_ = false;
     uebernahmeMs_ = std::max<long long>(0, vorgaben.uebernahmeNach.count());
     letztesLeben_ = JetztMs();
+    bestaetigt_ = JetztMs();
     waechter_ = std::thread([this] { HalteWach(); });
     return Stand::Erhalten;
 }
@@ -173,18 +174,22 @@ bool ShopSperre::UebernimmSchweigendenHalter(const std::string& literal, const S
 }
 
 bool ShopSperre::FrageServer() {
+    bool gehalten = false;
     try {
-        return con_.Abfrage("SELECT IS_USED_LOCK(" + literal_ + ")=CONNECTION_ID() AS l").Zahl(0, "l") == 1;
+        gehalten =
+            con_.Abfrage("SELECT IS_USED_LOCK(" + literal_ + ")=CONNECTION_ID() AS l").Zahl(0, "l") == 1;
     } catch (const DatenbankFehler& f) {
         if (f.VerbindungVerloren()) return false;
+        // A server without IS_USED_LOCK (before MySQL 4.1): the lock lives as long as its connection.
+        try {
+            con_.Abfrage("SELECT 1 AS l");
+            gehalten = true;
+        } catch (const DatenbankFehler&) {
+            return false;
+        }
     }
-    // A server without IS_USED_LOCK (before MySQL 4.1): the lock lives as long as its connection.
-    try {
-        con_.Abfrage("SELECT 1 AS l");
-        return true;
-    } catch (const DatenbankFehler&) {
-        return false;
-    }
+    if (gehalten) bestaetigt_ = JetztMs();
+    return gehalten;
 }
 
 void ShopSperre::HalteWach() {
@@ -212,7 +217,10 @@ bool ShopSperre::MeldeLeben() {
     if (!genommen_ || verloren_) return false;
     const long long jetzt = JetztMs();
     const long long vorher = letztesLeben_.exchange(jetzt);
-    if (uebernahmeMs_ > 0 && jetzt - vorher > uebernahmeMs_ / 2) return PruefeGehalten();
+    // the watcher has not confirmed the lock for a while (it rests while the
+    // run makes no progress, or the process was stopped): the server is asked
+    const bool stille = uebernahmeMs_ > 0 && jetzt - vorher > uebernahmeMs_ / 2;
+    if (stille || jetzt - bestaetigt_ > 2 * takt_.count() + 1000) return PruefeGehalten();
     return !verloren_;
 }
 

@@ -85,9 +85,10 @@ class ShopSperre {
     // overtaken by another run meanwhile.
     bool PruefeGehalten();
     // The run makes progress (a safe point, a counted article): the watcher
-    // keeps the lock alive. False when the lock is known to be lost; after a
-    // silence of more than half the takeover limit the server is asked, as the
-    // watcher may have let the lock go meanwhile. Otherwise no round trip.
+    // keeps the lock alive. False when the lock is known to be lost. Without a
+    // round trip, unless the watcher has not confirmed the lock for more than
+    // two beats (it rested, or the process was stopped) or the run was silent
+    // for more than half the takeover limit: then the server is asked.
     bool MeldeLeben();
     // Gives the lock back (closing its connection).
     void Gib();
@@ -115,6 +116,7 @@ class ShopSperre {
     std::chrono::milliseconds takt_{2000};
     long long uebernahmeMs_ = 0;              // 0: the lock is kept alive without progress
     std::atomic<long long> letztesLeben_{0};  // steady milliseconds of the run's last progress
+    std::atomic<long long> bestaetigt_{0};    // steady milliseconds of the server's last "held"
     std::thread waechter_;
 };
 
