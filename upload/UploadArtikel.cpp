@@ -13,6 +13,7 @@
 #include "core/Datenbankhilfen.h"
 #include "core/IdListe.h"
 #include "core/ScriptHooks.h"
+#include "core/ShopSperre.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
 #include "setup/Sicherung.h"
@@ -90,6 +91,9 @@ class Upload {
     bool SicherheitsgrenzeUnterschritten();
     void MerkeStatusfehler(const ScriptFehler& f);
     void StelleStatusWiederHer();
+    // After the shop lock was lost: the statuses go back only under the lock
+    // taken anew; while another run holds it, they are that run's to set.
+    void StelleStatusNachSperrverlustWiederHer();
 
     Umgebung& umg_;
     const UploadOptionen& opt_;
@@ -371,6 +375,30 @@ void Upload::StelleStatusWiederHer() {
     }
 }
 
+void Upload::StelleStatusNachSperrverlustWiederHer() {
+    ShopSperre sperre;
+    Sperrvorgaben v;
+    v.warten = std::chrono::seconds(0);
+    v.uebernahmeNach = umg_.shop.sperreUebernehmen;
+    bool erhalten = false;
+    std::string grund;
+    try {
+        erhalten = sperre.Hole(umg_.shop.verbindung, Sperrname(umg_.shop, Sperrart::Upload), v) ==
+                   ShopSperre::Stand::Erhalten;
+        if (!erhalten) grund = "ein anderer Lauf hält die Sperre des Shops";
+    } catch (const DatenbankFehler& f) {
+        grund = "die Sperre des Shops konnte nicht neu gesetzt werden: " + std::string(f.what());
+    }
+    if (erhalten) {
+        StelleStatusWiederHer();
+        return;
+    }
+    umg_.log.Fehler("Der Status der Artikel wurde nicht auf den Stand vor dem Upload zurückgesetzt, " +
+                    grund +
+                    ". Artikel, die dieser Upload nicht mehr auf Status 1 gesetzt hat, stehen auf Status 3, "
+                    "bis der andere Lauf oder der nächste Upload ihren Status setzt.");
+}
+
 void Upload::Vorbereiten() {
     const IniDatei ini = umg_.Einstellungen();
     e_ = LeseUploadEinstellungen(ini);
@@ -435,7 +463,8 @@ Schrittausgang Upload::Lauf() {
         SchliesseScript();
         FuehreUploadScriptAus();
     } catch (const SperreVerloren&) {
-        throw;  // another run may be working on the shop now: its statuses are left alone
+        StelleStatusNachSperrverlustWiederHer();
+        throw;
     } catch (...) {
         StelleStatusWiederHer();
         throw;
