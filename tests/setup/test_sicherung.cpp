@@ -61,7 +61,11 @@ TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) 
     const auto vorher = Pruefsummen(con, tabellen);
     test::TempOrdner ordner;
     const fs::path datei = ordner.Pfad() / "dump.SQL";
-    SchreibeDump(lauf.db, WaehleTabellen(lauf.db, "").tabellen, datei);
+    // every table, of either engine, is a sign of progress (it keeps the run's shop lock alive)
+    std::size_t zeichen = 0;
+    const auto auswahl = WaehleTabellen(lauf.db, "").tabellen;
+    SchreibeDump(lauf.db, auswahl, datei, [&] { ++zeichen; });
+    EXPECT_EQ(zeichen, auswahl.size());
 
     con.Ausfuehren("DELETE FROM products WHERE products_id > 2");
     con.Ausfuehren("UPDATE products_description SET products_name='geändert'");
