@@ -48,6 +48,8 @@ AuGrenzen LeseAuGrenzen(const fs::path& programmOrdner) {
     g.lesepause = std::chrono::seconds(std::clamp<long long>(ini.Lese(G::kLesepause), 0, 3600));
     // Up to a week; 0 or less: no limit.
     g.laufzeit = std::chrono::seconds(std::clamp<long long>(ini.Lese(G::kLaufzeit), 0, 7 * 24 * 3600));
+    // At least a second to stop, at most a day.
+    g.nachlauf = std::chrono::seconds(std::clamp<long long>(ini.Lese(G::kNachlauf), 1, 24 * 3600));
     return g;
 }
 

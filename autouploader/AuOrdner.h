@@ -15,6 +15,8 @@
 //   Leseversuche=4            reads of an incomplete artikel.dbf before the export is refused
 //   Lesepause=5               seconds between two reads
 //   KOLMASHOP Laufzeit=7200   seconds before a running KOLMASHOP is ended; 0 for no limit
+//   KOLMASHOP Nachlauf=120    seconds it has from the end request on to stop at its next
+//                             safe point before it is killed
 
 #include <chrono>
 
@@ -38,6 +40,7 @@ struct AuGrenzen {
     int leseversuche = static_cast<int>(Schluessel::AuGrenzen::kLeseversuche.vorgabe);
     std::chrono::seconds lesepause{Schluessel::AuGrenzen::kLesepause.vorgabe};
     std::chrono::seconds laufzeit{Schluessel::AuGrenzen::kLaufzeit.vorgabe};  // 0: no limit
+    std::chrono::seconds nachlauf{Schluessel::AuGrenzen::kNachlauf.vorgabe};
 };
 
 // The folder of the running program file.

@@ -158,6 +158,7 @@ void ExportCSVAction::StarteShops(const std::vector<std::string>& faellig, const
                                   const AuGrenzen& grenzen) {
     Laufzeitgrenze grenze;
     grenze.laufzeit = grenzen.laufzeit;
+    grenze.nachfrist = grenzen.nachlauf;
     const fs::path programm = ordner_.Kolmashop();
     for (std::size_t i = 0; i < faellig.size(); ++i) {
         if (EndeAngefordert()) {

@@ -123,18 +123,25 @@ inline constexpr TextSchluessel kUebergeordneteWG{kSektion, "Uebergeordnete WG"}
 inline constexpr TextSchluessel kLeereWG{kSektion, "Leere WG", "", "Sonstiges"};
 // 0 ignore, 1 delete, 2 activate, 3 list
 inline constexpr IntSchluessel kInaktiveArtikel{kSektion, "Inaktive Artikel", 3};
-// Per cent of the shop's articles with status 1 or 3 before an upload that its
+// Per cent of the shop's active articles (status 1; and 3 while a full upload
+// was left unfinished, see kStatusresetOffen) before an upload that its
 // transfer file must deliver; below it the articles missing from the file keep
 // their status and the inactive-article step does nothing. 0: no limit.
 inline constexpr IntSchluessel kSicherheitsgrenze{kSektion, "Sicherheitsgrenze", 50};
 // Set by the setup ("Freigabe" on page "&Pflege"): the next upload passes the
-// safety limit once; that upload removes the key before it relies on it.
+// safety limit once; that upload removes the key before it relies on it, and
+// writes it back when it ends without the inactive-article step acting on it.
 inline constexpr BoolSchluessel kSicherheitsfreigabe{kSektion, "Sicherheitsgrenze Freigabe", false};
 // Written by an upload that the safety limit held back: how many of the shop's
 // articles the file did not deliver, and when; removed by the next upload
 // that passes the limit. The setup shows them beside "Freigabe".
 inline constexpr IntSchluessel kZurueckgehalten{kSektion, "Sicherheitsgrenze zurückgehalten", 0};
 inline constexpr TextSchluessel kZurueckgehaltenAm{kSektion, "Sicherheitsgrenze zurückgehalten am"};
+// Written by a full upload before it sets every article to status 3, removed
+// once its status work is done or the statuses are back: while it stands, the
+// articles at 3 may be active ones a stopped upload left there, and the safety
+// limit counts them with the active ones.
+inline constexpr TextSchluessel kStatusresetOffen{kSektion, "Statusreset offen"};
 // The article upload compares with the shop and writes only what differs; no
 // article leaves the storefront meanwhile. Absent: off (every article is
 // written, after all were set to status 3). The setup dialog shows it on for
@@ -245,6 +252,9 @@ inline constexpr IntSchluessel kLeseversuche{kSektion, "Leseversuche", 4};
 inline constexpr IntSchluessel kLesepause{kSektion, "Lesepause", 5};
 // Longest run of KOLMASHOP in seconds before it is ended; 0 for no limit.
 inline constexpr IntSchluessel kLaufzeit{kSektion, "KOLMASHOP Laufzeit", 7200};
+// Seconds between the end request at that limit (SIGTERM) and the hard end
+// (SIGKILL): a stopped upload needs them to put the articles' states back.
+inline constexpr IntSchluessel kNachlauf{kSektion, "KOLMASHOP Nachlauf", 120};
 }  // namespace AuGrenzen
 
 namespace Vorlagen {

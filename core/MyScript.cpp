@@ -176,6 +176,7 @@ class MyScript::Lauf {
     void Gelaufen(std::size_t k) {
         ++ergebnis_.ausgefuehrt;
         if (zweifel_[k]) ++ergebnis_.wiederholt;
+        if (script_.beiErfolg) script_.beiErfolg(Statement(k));
     }
 
     // Where statement k ends in stapel_.

@@ -46,6 +46,8 @@ class MyScript {
 
     // Called for every failing statement, in both modes.
     std::function<void(const ScriptFehler&)> beiFehler;
+    // Called for every statement that ran without error (the view is valid during the call).
+    std::function<void(std::string_view statement)> beiErfolg;
     // Called after every round trip (lets the window system run).
     std::function<void()> zwischendurch;
     // FuehreDateiAus: called with the bytes of the file read so far, after each piece.

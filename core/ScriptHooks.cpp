@@ -94,13 +94,15 @@ MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(MyCon& con, TransferLog& log, const fs::path& datei,
                                                     std::function<void()> zwischendurch,
                                                     std::function<void(std::uint64_t)> gelesen,
-                                                    std::function<void(const ScriptFehler&)> auchBeiFehler) {
+                                                    std::function<void(const ScriptFehler&)> auchBeiFehler,
+                                                    std::function<void(std::string_view)> beiErfolg) {
     MyScript script(con);
     GrosseStapel(script, con);
     script.beiFehler = [&log, auch = std::move(auchBeiFehler)](const ScriptFehler& f) {
         MyScriptError(log, f);
         if (auch) auch(f);
     };
+    script.beiErfolg = std::move(beiErfolg);
     script.zwischendurch = std::move(zwischendurch);
     script.gelesen = std::move(gelesen);
     const auto e = script.FuehreDateiAus(datei, MyScript::Modus::Weiter);

@@ -34,11 +34,13 @@ void MyScriptError(TransferLog& log, const ScriptFehler& fehler);
 // cannot be had again ends the run with a DatenbankFehler.
 MyScript::Ergebnis FuehreScriptMitFehlerlogAus(MyCon& con, TransferLog& log, std::string_view sql);
 // `gelesen` gets the bytes of the file read so far; `auchBeiFehler` sees every
-// failing statement after its lines are logged.
+// failing statement after its lines are logged, `beiErfolg` every statement
+// that ran.
 MyScript::Ergebnis FuehreScriptdateiMitFehlerlogAus(
     MyCon& con, TransferLog& log, const fs::path& datei, std::function<void()> zwischendurch = {},
     std::function<void(std::uint64_t)> gelesen = {},
-    std::function<void(const ScriptFehler&)> auchBeiFehler = {});
+    std::function<void(const ScriptFehler&)> auchBeiFehler = {},
+    std::function<void(std::string_view)> beiErfolg = {});
 
 // The lines of a "Vor Script"/"Nach Script" file, unchanged; none for an empty
 // entry, a missing file or an empty file.

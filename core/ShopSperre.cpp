@@ -41,10 +41,37 @@ std::string Sperrname(const Shopprofil& shop, Sperrart art) {
     return kopf + Fnv1a(shopteil);
 }
 
+std::string Wachname(const std::string& name) {
+    const std::string wach = name + ".wach";
+    if (wach.size() <= kHoechstlaenge) return wach;
+    return "kolmashop.wach." + Fnv1a(name);
+}
+
+bool ErlaubtMehrereSperren(const std::string& serverVersion) {
+    std::string v = serverVersion;
+    const bool mariadb = v.find("MariaDB") != std::string::npos;
+    // MariaDB 10 may show itself behind "5.5.5-" for old clients
+    if (mariadb && v.starts_with("5.5.5-")) v.erase(0, 6);
+    int haupt = 0;
+    int neben = 0;
+    int stand = 0;
+    if (std::sscanf(v.c_str(), "%d.%d.%d", &haupt, &neben, &stand) < 2) return false;
+    const long long nummer = haupt * 10000LL + neben * 100LL + stand;
+    if (mariadb) return nummer >= 100002;
+    return nummer >= 50705;
+}
+
 std::chrono::milliseconds Wachtakt(std::chrono::milliseconds uebernahmeNach) {
     using std::chrono::milliseconds;
-    if (uebernahmeNach.count() <= 0) return milliseconds(kScheibe * 1000);
-    return std::clamp(uebernahmeNach / 4, milliseconds(1000), milliseconds(kScheibe * 1000));
+    constexpr milliseconds kTakt{2000};
+    if (uebernahmeNach.count() <= 0) return kTakt;
+    return std::clamp(uebernahmeNach / 4, milliseconds(250), kTakt);
+}
+
+long long ShopSperre::JetztMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 ShopSperre::~ShopSperre() {
@@ -64,6 +91,7 @@ ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::str
     con_.Ausfuehren("SET SESSION wait_timeout=" +
                     std::to_string(AufSekunden(vorgaben.uebernahmeNach) + kLeerlaufZugabe));
     literal_ = "'" + EscapeSql(name) + "'";
+    wachLiteral_ = "'" + EscapeSql(Wachname(name)) + "'";
     const auto versuche = [&](long long sekunden) {
         const Ergebnis e =
             con_.Abfrage("SELECT GET_LOCK(" + literal_ + ", " + std::to_string(sekunden) + ") AS l");
@@ -88,9 +116,17 @@ ShopSperre::Stand ShopSperre::Hole(const Verbindungsdaten& daten, const std::str
         Gib();
         return Stand::Belegt;
     }
+    // Shows that this holder has a watcher. Taken only where a second lock does
+    // not give up the first; without it this holder is never taken over (its
+    // session's idle limit still ends it when it falls silent).
+    if (ErlaubtMehrereSperren(con_.Abfrage("SELECT VERSION() AS v").Text(0, "v")))
+        con_.Abfrage("SELECT GET_LOCK(" + wachLiteral_ + ", 0) AS l");
     genommen_ = true;
     verloren_ = false;
     ende_ = false;
+    uebernahmeMs_ = std::max<long long>(0, vorgaben.uebernahmeNach.count());
+    letztesLeben_ = JetztMs();
+    bestaetigt_ = JetztMs();
     waechter_ = std::thread([this] { HalteWach(); });
     return Stand::Erhalten;
 }
@@ -104,7 +140,7 @@ bool ShopSperre::UebernimmSchweigendenHalter(const std::string& literal, const S
             "SELECT ID AS id, USER AS u, HOST AS h, COMMAND AS c, TIME AS t FROM "
             "information_schema.PROCESSLIST "
             "WHERE ID=IS_USED_LOCK(" +
-            literal + ")");
+            literal + ") AND ID=IS_USED_LOCK(" + wachLiteral_ + ")");
     } catch (const DatenbankFehler& f) {
         if (f.VerbindungVerloren()) throw;
         return false;  // a server without information_schema (before MySQL 5): the holder cannot be judged
@@ -138,23 +174,30 @@ bool ShopSperre::UebernimmSchweigendenHalter(const std::string& literal, const S
 }
 
 bool ShopSperre::FrageServer() {
+    bool gehalten = false;
     try {
-        return con_.Abfrage("SELECT IS_USED_LOCK(" + literal_ + ")=CONNECTION_ID() AS l").Zahl(0, "l") == 1;
+        gehalten =
+            con_.Abfrage("SELECT IS_USED_LOCK(" + literal_ + ")=CONNECTION_ID() AS l").Zahl(0, "l") == 1;
     } catch (const DatenbankFehler& f) {
         if (f.VerbindungVerloren()) return false;
+        // A server without IS_USED_LOCK (before MySQL 4.1): the lock lives as long as its connection.
+        try {
+            con_.Abfrage("SELECT 1 AS l");
+            gehalten = true;
+        } catch (const DatenbankFehler&) {
+            return false;
+        }
     }
-    // A server without IS_USED_LOCK (before MySQL 4.1): the lock lives as long as its connection.
-    try {
-        con_.Abfrage("SELECT 1 AS l");
-        return true;
-    } catch (const DatenbankFehler&) {
-        return false;
-    }
+    if (gehalten) bestaetigt_ = JetztMs();
+    return gehalten;
 }
 
 void ShopSperre::HalteWach() {
     std::unique_lock<std::mutex> sperre(mutex_);
     while (!wecker_.wait_for(sperre, takt_, [this] { return ende_; })) {
+        // a run that makes no progress (hangs, waits for a dialog nobody
+        // answers) shows no life: its lock can be taken over
+        if (uebernahmeMs_ > 0 && JetztMs() - letztesLeben_ > uebernahmeMs_) continue;
         if (!FrageServer()) {
             verloren_ = true;
             return;
@@ -164,8 +207,20 @@ void ShopSperre::HalteWach() {
 
 bool ShopSperre::PruefeGehalten() {
     if (!genommen_ || verloren_) return false;
+    letztesLeben_ = JetztMs();
     const std::lock_guard<std::mutex> sperre(mutex_);
     if (!verloren_ && !FrageServer()) verloren_ = true;
+    return !verloren_;
+}
+
+bool ShopSperre::MeldeLeben() {
+    if (!genommen_ || verloren_) return false;
+    const long long jetzt = JetztMs();
+    const long long vorher = letztesLeben_.exchange(jetzt);
+    // the watcher has not confirmed the lock for a while (it rests while the
+    // run makes no progress, or the process was stopped): the server is asked
+    const bool stille = uebernahmeMs_ > 0 && jetzt - vorher > uebernahmeMs_ / 2;
+    if (stille || jetzt - bestaetigt_ > 2 * takt_.count() + 1000) return PruefeGehalten();
     return !verloren_;
 }
 

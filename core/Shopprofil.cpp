@@ -37,7 +37,9 @@ unsigned LeseZeitlimit(const IniDatei& ini) {
 std::chrono::milliseconds LeseSperreUebernehmen(const IniDatei& ini) {
     double minuten = ini.Lese(V::kSperreUebernehmen);
     if (!std::isfinite(minuten) || minuten <= 0) minuten = V::kSperreUebernehmen.vorgabe;
-    return std::chrono::milliseconds(std::llround(std::clamp(minuten, 0.1, 1440.0) * 60000));
+    // Below a minute, a live holder on a busy machine or a slow link could be
+    // taken for a silent one.
+    return std::chrono::milliseconds(std::llround(std::clamp(minuten, 1.0, 1440.0) * 60000));
 }
 
 unsigned LeseNeuverbindungen(const IniDatei& ini) {

@@ -84,12 +84,23 @@ struct Umgebung {
         if (haeltSperre && !haeltSperre()) throw SperreVerloren();
     }
 
+    // Set by the run driver with haeltSperre: tells the shop locks the run
+    // holds that it makes progress (which keeps them alive) and whether the
+    // step's lock is still held, as far as known without asking the server
+    // (it is asked after a long silence only).
+    std::function<bool()> lebenszeichen;
+    // The run makes progress; the answer is for PruefeAbbruch.
+    bool MeldeLeben() const { return !lebenszeichen || lebenszeichen(); }
+
     // Whether a stop was asked for from outside; the program sets it, tests
     // may. Empty: nobody can ask.
     std::function<bool()> abbruchAbfrage;
     bool AbbruchGewuenscht() const { return abbruchAbfrage && abbruchAbfrage(); }
-    // A safe point: throws LaufAbbruch when a stop was asked for.
+    // A safe point: throws SperreVerloren when the run is known to have lost
+    // the step's shop lock (no round trip to the server), LaufAbbruch when a
+    // stop was asked for.
     void PruefeAbbruch() const {
+        if (!MeldeLeben()) throw SperreVerloren();
         if (AbbruchGewuenscht()) throw LaufAbbruch{};
     }
 
@@ -102,17 +113,22 @@ struct Umgebung {
     // Every table name goes through here: prefix + name.
     std::string Tabelle(std::string_view name) const { return shop.prefix + std::string(name); }
 
-    // Progress operations that do nothing when there is no progress window.
+    // Progress operations that do nothing when there is no progress window;
+    // each is a sign of the run's progress.
     void SetzeZeile(Schritt s, Zeilenstatus z) {
+        MeldeLeben();
         if (fortschritt) fortschritt->SetzeZeile(s, z);
     }
     void StarteZaehlung(long long n) {
+        MeldeLeben();
         if (fortschritt) fortschritt->StarteZaehlung(n);
     }
     void ZaehleEins(std::string_view text) {
+        MeldeLeben();
         if (fortschritt) fortschritt->ZaehleEins(text);
     }
     void ZaehlungFertig(std::string_view text) {
+        MeldeLeben();
         if (fortschritt) fortschritt->ZaehlungFertig(text);
     }
 };

@@ -531,8 +531,8 @@ bool Importlauf(Umgebung& umg, const Statuspaar& paar, Auftragsimport& import, A
 
 Schrittausgang DownloadAuftragAction(Umgebung& umg, AbwAdrTable& abwAdrTable) {
     const IniDatei ini = umg.Einstellungen();
-    for (const std::string& name :
-         EntferneAlteSicherungen(umg.importOrdner, ini.Lese(Schluessel::Setup::kImportSicherungTage))) {
+    for (const std::string& name : EntferneAlteSicherungen(
+             umg.importOrdner, ini.Lese(Schluessel::Setup::kImportSicherungTage), JetztLokal())) {
         umg.log.Info("Alte gesicherte Importdatei entfernt : " + name);
     }
     if (ini.Lese(Schluessel::Sicherung::kAuftrag)) {

@@ -1,7 +1,10 @@
 #include "orders/ImportSicherung.h"
 
 #include <cstdio>
+#include <regex>
 #include <stdexcept>
+
+#include "core/plattform/Verschieben.h"
 
 namespace kolma {
 
@@ -41,10 +44,32 @@ std::string FreierName(const fs::path& ordner, std::string_view laufname, const 
 
 void Verschiebe(const fs::path& von, const fs::path& nach) {
     // the name was free a moment ago; a copy that appeared meanwhile is not replaced
-    if (Existiert(nach)) throw std::runtime_error(TextAusPfad(nach) + " existiert bereits");
-    std::error_code ec;
-    fs::rename(von, nach, ec);
+    const std::error_code ec = VerschiebeOhneErsetzen(von, nach);
+    if (ec == std::errc::file_exists) throw std::runtime_error(TextAusPfad(nach) + " existiert bereits");
     if (ec) throw std::runtime_error(TextAusPfad(von) + " : " + ec.message());
+}
+
+// Seconds of a local time on one scale (the clock change of a night does not matter here).
+std::chrono::sys_seconds Sekunden(const Zeitpunkt& z) {
+    using namespace std::chrono;
+    return sys_days{year{z.jahr} / month{static_cast<unsigned>(z.monat)} /
+                    day{static_cast<unsigned>(z.tag)}} +
+           hours{z.stunde} + minutes{z.minute} + seconds{z.sekunde};
+}
+
+// When a kept copy was kept, read from its name ("<laufname>_yyyy-mm-dd_hh-nn-ss[_n]"
+// with .ADR, .BES or .LOG); empty for any other file. The name is what counts:
+// a move keeps the time the file was last written, which may lie long before.
+std::optional<Zeitpunkt> GesichertAm(const std::string& name) {
+    static const std::regex muster(R"(.*_(\d{4})-(\d\d)-(\d\d)_(\d\d)-(\d\d)-(\d\d)(_\d+)?\.(ADR|BES|LOG))",
+                                   std::regex::icase);
+    std::smatch m;
+    if (!std::regex_match(name, m, muster)) return std::nullopt;
+    const auto zahl = [&](int i) { return std::stoi(m[i].str()); };
+    const Zeitpunkt z{zahl(1), zahl(2), zahl(3), zahl(4), zahl(5), zahl(6)};
+    const std::chrono::year_month_day datum{std::chrono::year{z.jahr} / z.monat / z.tag};
+    if (!datum.ok() || z.stunde > 23 || z.minute > 59 || z.sekunde > 59) return std::nullopt;
+    return z;
 }
 
 }  // namespace
@@ -96,18 +121,20 @@ std::optional<GesicherteImportdateien> SichereUngeleseneImportdateien(const fs::
     return g;
 }
 
-std::vector<std::string> EntferneAlteSicherungen(const fs::path& importOrdner, long long tage) {
+std::vector<std::string> EntferneAlteSicherungen(const fs::path& importOrdner, long long tage,
+                                                 const Zeitpunkt& jetzt) {
     std::vector<std::string> entfernt;
     const fs::path ordner = GesichertOrdner(importOrdner);
     std::error_code ec;
     if (tage <= 0 || !fs::is_directory(ordner, ec)) return entfernt;
-    const auto grenze = fs::file_time_type::clock::now() - std::chrono::hours(24) * tage;
+    const auto grenze = Sekunden(jetzt) - std::chrono::days(tage);
     for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
         std::error_code e2;
         if (!it->is_regular_file(e2)) continue;
-        const auto zeit = it->last_write_time(e2);
-        if (e2 || zeit >= grenze) continue;
-        if (fs::remove(it->path(), e2)) entfernt.push_back(TextAusPfad(it->path().filename()));
+        const std::string name = TextAusPfad(it->path().filename());
+        const auto am = GesichertAm(name);
+        if (!am || Sekunden(*am) >= grenze) continue;
+        if (fs::remove(it->path(), e2)) entfernt.push_back(name);
     }
     return entfernt;
 }

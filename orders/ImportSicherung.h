@@ -47,8 +47,9 @@ std::optional<GesicherteImportdateien> SichereUngeleseneImportdateien(const fs::
                                                                       std::string_view laufname,
                                                                       const Zeitpunkt& jetzt);
 
-// Removes the kept copies last written more than `tage` days ago (0: none);
-// returns their names.
-std::vector<std::string> EntferneAlteSicherungen(const fs::path& importOrdner, long long tage);
+// Removes the kept copies that were kept more than `tage` days before `jetzt`
+// (0: none), by the time in their names; other files stay. Returns their names.
+std::vector<std::string> EntferneAlteSicherungen(const fs::path& importOrdner, long long tage,
+                                                 const Zeitpunkt& jetzt);
 
 }  // namespace kolma

@@ -319,7 +319,8 @@ Tabellenauswahl WaehleTabellen(MyCon& con, std::string_view liste) {
     return auswahl;
 }
 
-void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs::path& datei) {
+void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs::path& datei,
+                  const std::function<void()>& jeTabelle) {
     // A dump is read in one pass: a lost connection must end it rather than read
     // a table again from its start (the rows already written would come twice).
     const Wiederholregel einmal(con, Wiederholmodus::VerbindenDannAusloesen);
@@ -342,6 +343,7 @@ void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs
     const std::unordered_set<std::string> transaktional = TransaktionaleTabellen(con);
     for (const std::string& t : tabellen) {
         if (transaktional.count(t)) continue;
+        if (jeTabelle) jeTabelle();
         Lesesperre sperre(con, t);
         DumpeTabelle(con, t, aus);
     }
@@ -349,7 +351,9 @@ void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs
                     [&](const std::string& t) { return transaktional.count(t); })) {
         Schnappschuss schnappschuss(con);
         for (const std::string& t : tabellen) {
-            if (transaktional.count(t)) DumpeTabelle(con, t, aus);
+            if (!transaktional.count(t)) continue;
+            if (jeTabelle) jeTabelle();
+            DumpeTabelle(con, t, aus);
         }
     }
     aus.Zeile("");
@@ -372,7 +376,8 @@ fs::path SichereDatenbank(Umgebung& umg, std::string_view name, std::string_view
                             "\" existiert nicht in der Datenbank und wird nicht gesichert.");
         }
         const fs::path datei = ordner / PfadAus(SicherungsDateiname(name, uhr()));
-        SchreibeDump(umg.db, auswahl.tabellen, datei);
+        // each table is a sign of progress: a long backup keeps the run's shop lock alive
+        SchreibeDump(umg.db, auswahl.tabellen, datei, [&umg] { umg.MeldeLeben(); });
         umg.log.Info("DB-Sicherung abgeschlossen");
         umg.SetzeZeile(Schritt::DatenbankSichern, Zeilenstatus::Fertig);
         return datei;

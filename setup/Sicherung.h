@@ -3,6 +3,7 @@
 // the program. A backup recreates the dumped tables with their rows when it is
 // run as a script (through our script runner or the mariadb client).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,9 @@ Tabellenauswahl WaehleTabellen(MyCon& con, std::string_view liste);
 // tables (and other transactional ones), read in one consistent snapshot
 // without locks, so the shop goes on writing meanwhile. Throws DatenbankFehler
 // or std::runtime_error; a failed dump leaves no file behind.
-void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs::path& datei);
+// `jeTabelle` is called before each table is read.
+void SchreibeDump(MyCon& con, const std::vector<std::string>& tabellen, const fs::path& datei,
+                  const std::function<void()>& jeTabelle = {});
 
 // The automatic backup before a transfer, on the run's open connection: the
 // progress row "Datenbank sichern", the folder, "Beginne DB Sicherung...", the

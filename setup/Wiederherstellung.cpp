@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "core/ScriptHooks.h"
 #include "core/Text.h"
@@ -16,6 +17,29 @@ constexpr std::size_t kKopfBytes = 64 * 1024;
 
 bool BeginntOhneGross(std::string_view s, std::string_view anfang) {
     return s.size() >= anfang.size() && GleichOhneGross(s.substr(0, anfang.size()), anfang);
+}
+
+// What a statement of a backup does to the tables: only these bring a table
+// back; the SET lines around them succeed whatever rights the user has.
+enum class Tabellenanweisung { Keine, Anlegen, Sonstige };
+
+Tabellenanweisung ArtDerAnweisung(std::string_view s) {
+    std::vector<std::string> woerter;
+    std::size_t i = 0;
+    while (woerter.size() < 2 && i < s.size()) {
+        while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+        std::size_t j = i;
+        while (j < s.size() && static_cast<unsigned char>(s[j]) > ' ') ++j;
+        if (j > i) woerter.emplace_back(s.substr(i, j - i));
+        i = j;
+    }
+    const auto ist = [&](std::size_t n, std::string_view wort) {
+        return woerter.size() > n && GleichOhneGross(woerter[n], wort);
+    };
+    if (ist(0, "CREATE") && ist(1, "TABLE")) return Tabellenanweisung::Anlegen;
+    if ((ist(0, "DROP") && ist(1, "TABLE")) || ist(0, "INSERT") || ist(0, "REPLACE"))
+        return Tabellenanweisung::Sonstige;
+    return Tabellenanweisung::Keine;
 }
 
 // `name`, `name` or name up to the ";" of a USE statement.
@@ -176,12 +200,28 @@ MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::pa
     const std::uint64_t groesse = fs::file_size(datei, ec);
     log.Info("Beginne Wiederherstellung der Sicherung \"" + TextAusPfad(datei) + "\"");
     std::uint64_t stand = 0;
+    // The tables' statements on their own: they are what a restore is for.
+    std::size_t tabellenGelungen = 0;
+    std::size_t tabellenFehlgeschlagen = 0;
+    std::size_t nichtAngelegt = 0;
+    std::string ersteTabellenmeldung;
+    std::string ersteAnlegenmeldung;
     const auto e = FuehreScriptdateiMitFehlerlogAus(
         con, log, datei,
         [&] {
             if (fortschritt) fortschritt(stand, ec ? 0 : groesse);
         },
-        [&](std::uint64_t gelesen) { stand = gelesen; });
+        [&](std::uint64_t gelesen) { stand = gelesen; },
+        [&](const ScriptFehler& f) {
+            const Tabellenanweisung art = ArtDerAnweisung(f.statement);
+            if (art == Tabellenanweisung::Keine) return;
+            ++tabellenFehlgeschlagen;
+            if (art == Tabellenanweisung::Anlegen && nichtAngelegt++ == 0) ersteAnlegenmeldung = f.meldung;
+            if (ersteTabellenmeldung.empty()) ersteTabellenmeldung = f.meldung;
+        },
+        [&](std::string_view statement) {
+            if (ArtDerAnweisung(statement) != Tabellenanweisung::Keine) ++tabellenGelungen;
+        });
     if (fortschritt) fortschritt(ec ? stand : groesse, ec ? 0 : groesse);
     const std::string zeile = "Wiederherstellung beendet : " + std::to_string(e.ausgefuehrt) +
                               " Anweisungen ausgeführt, " + std::to_string(e.fehlgeschlagen) +
@@ -193,6 +233,24 @@ MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::pa
                                  std::to_string(e.fehlgeschlagen) + " fehlgeschlagen" +
                                  (e.ersteMeldung.empty() ? std::string() : ", zuerst : " + e.ersteMeldung) +
                                  ").");
+    }
+    const auto zuerst = [](const std::string& meldung) {
+        return meldung.empty() ? std::string() : ", zuerst : " + meldung;
+    };
+    if (tabellenFehlgeschlagen > 0 && tabellenGelungen == 0) {
+        // Only the settings around the tables went through (a user without the rights, say).
+        log.Fehler(zeile);
+        throw std::runtime_error("Keine Tabelle der Sicherung wurde angelegt oder gefüllt (" +
+                                 std::to_string(tabellenFehlgeschlagen) + " Anweisungen fehlgeschlagen" +
+                                 zuerst(ersteTabellenmeldung) + ").");
+    }
+    if (nichtAngelegt > 0) {
+        // A table that could not be created is missing or keeps its old rows: the database is not the
+        // backup's.
+        log.Fehler(zeile);
+        throw std::runtime_error(
+            "Die Sicherung wurde nicht vollständig wiederhergestellt : " + std::to_string(nichtAngelegt) +
+            " Tabelle(n) konnten nicht angelegt werden" + zuerst(ersteAnlegenmeldung) + ".");
     }
     log.Info(zeile);
     return e;

@@ -58,8 +58,10 @@ std::string WiederherstellenFrage(const fs::path& datei, std::string_view server
 // the start and the end go into the log as well. `fortschritt` gets the bytes
 // read and the size of the file and lets the window system run. A connection
 // that is lost for good throws DatenbankFehler; an unreadable or incomplete
-// file (refused before any statement runs) and a restore in which no statement
-// succeeded throw std::runtime_error.
+// file (refused before any statement runs), a restore in which no statement
+// succeeded or none of the tables' statements (DROP TABLE, CREATE TABLE,
+// INSERT, REPLACE), and one in which a table could not be created throw
+// std::runtime_error; the statements after a failing one have run.
 MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::path& datei,
                                       std::function<void(std::uint64_t, std::uint64_t)> fortschritt = {});
 

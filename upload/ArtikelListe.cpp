@@ -91,6 +91,7 @@ IdListe ArtikelListe::GewaehlteIds(const std::vector<std::size_t>& markiert,
 void ArtikelListe::Aktiviere(const IdListe& ids) {
     if (!ids.empty()) {
         SichereVerbindung();
+        umg_.PruefeSperre();
         umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
                            " SET products_status=1 WHERE products_id IN (" + VerbindeIds(ids, ",") + ")");
     }
@@ -99,6 +100,7 @@ void ArtikelListe::Aktiviere(const IdListe& ids) {
 
 void ArtikelListe::AktiviereAlle() {
     SichereVerbindung();
+    umg_.PruefeSperre();
     umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") +
                        " SET products_status=1 WHERE products_status=3");
     LeseNeu();

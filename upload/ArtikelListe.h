@@ -30,6 +30,9 @@ class ArtikelListe {
     const std::vector<InaktiverArtikel>& Zeilen() const { return zeilen_; }
     std::size_t Anzahl() const { return zeilen_.size(); }
     Umgebung& Umg() { return umg_; }
+    // A button found the run's shop lock lost: the step that showed the list fails.
+    void MerkeSperreVerloren() { sperreVerloren_ = true; }
+    bool SperreVerlorenGemerkt() const { return sperreVerloren_; }
 
     // Reads the list again.
     void LeseNeu();
@@ -61,6 +64,7 @@ class ArtikelListe {
     void SichereVerbindung();
 
     Umgebung& umg_;
+    bool sperreVerloren_ = false;
     long long sprache_;
     std::vector<InaktiverArtikel> zeilen_;
 };

@@ -30,6 +30,7 @@ void ZeigeDialog(Umgebung& umg) {
     ArtikelListe liste(umg, sprache);
     umg.log.Info(std::to_string(liste.Anzahl()) + " Artikel zum Löschen gefunden");
     if (liste.Anzahl() > 0) FrageArtikelListe(umg.person, liste);
+    if (liste.SperreVerlorenGemerkt()) throw SperreVerloren();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +13,7 @@
 #include "core/Datenbankhilfen.h"
 #include "core/IdListe.h"
 #include "core/ScriptHooks.h"
+#include "core/ShopSperre.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
 #include "setup/Sicherung.h"
@@ -60,6 +63,9 @@ class Anzeige {
 class Upload {
   public:
     Upload(Umgebung& umg, const UploadOptionen& optionen) : umg_(umg), opt_(optionen), anzeige_(umg.person) {}
+    ~Upload() { GibFreigabeZurueck(); }
+    Upload(const Upload&) = delete;
+    Upload& operator=(const Upload&) = delete;
     Schrittausgang Lauf();
 
   private:
@@ -78,10 +84,16 @@ class Upload {
     void LiesVorherigenStatus();
     void ErmittleGelieferte();
     bool NimmFreigabe(const IniDatei& ini);
+    void GibFreigabeZurueck() noexcept;
+    void MerkeStatusreset();
+    void LoescheStatusreset();
     void MerkeZurueckgehalten(const IniDatei& ini, long long anzahl);
     bool SicherheitsgrenzeUnterschritten();
     void MerkeStatusfehler(const ScriptFehler& f);
     void StelleStatusWiederHer();
+    // After the shop lock was lost: the statuses go back only under the lock
+    // taken anew; while another run holds it, they are that run's to set.
+    void StelleStatusNachSperrverlustWiederHer();
 
     Umgebung& umg_;
     const UploadOptionen& opt_;
@@ -116,6 +128,15 @@ class Upload {
     // "Nur Änderungen": what the shop holds, compared with every article.
     std::optional<Shopstand> stand_;
     bool grenzeUnterschritten_ = false;
+    // A full upload before this one left its status reset unfinished: the
+    // articles at 3 may be active ones.
+    bool statusresetOffenVorher_ = false;
+    // The release this run took from the settings file, with the held-back
+    // count it cleared; both go back unless the inactive-article step is free
+    // to act on them.
+    bool freigabeGenommen_ = false;
+    long long zurueckgehaltenVorher_ = 0;
+    std::string zurueckgehaltenAmVorher_;
 };
 
 void Upload::LiesVorherigenStatus() {
@@ -143,11 +164,17 @@ void Upload::ErmittleGelieferte() {
 // The release of the setup lets exactly one upload pass the limit: the key is
 // gone before this upload relies on it.
 bool Upload::NimmFreigabe(const IniDatei& ini) {
-    if (!ini.Lese(Schluessel::Setup::kSicherheitsfreigabe)) return false;
-    const auto& k = Schluessel::Setup::kSicherheitsfreigabe;
+    namespace S = Schluessel::Setup;
+    if (!ini.Lese(S::kSicherheitsfreigabe)) return false;
+    const auto& k = S::kSicherheitsfreigabe;
+    zurueckgehaltenVorher_ = ini.Lese(S::kZurueckgehalten);
+    zurueckgehaltenAmVorher_ = ini.Lese(S::kZurueckgehaltenAm);
     try {
         ini.LoescheSchluessel(k.sektion, k.name);
-        if (!ini.Lese(k)) return true;
+        if (!ini.Lese(k)) {
+            freigabeGenommen_ = true;
+            return true;
+        }
     } catch (const std::exception&) {
         // an unwritable settings file: the release cannot be used up, so it does not count
     }
@@ -155,6 +182,64 @@ bool Upload::NimmFreigabe(const IniDatei& ini) {
         "Die Freigabe der Sicherheitsgrenze konnte nicht aus der Shopdatei entfernt werden und "
         "gilt darum nicht.");
     return false;
+}
+
+// A run that took the release but ends without the inactive-article step
+// acting on it (it failed, was stopped, or holds the step back) did not use
+// it: the release and the held-back count go back for the next run. A run
+// that dies without getting here leaves the release removed.
+void Upload::GibFreigabeZurueck() noexcept {
+    if (!freigabeGenommen_) return;
+    freigabeGenommen_ = false;
+    namespace S = Schluessel::Setup;
+    try {
+        const IniDatei ini = umg_.Einstellungen();
+        ini.SchreibeBool(S::kSicherheitsfreigabe.sektion, S::kSicherheitsfreigabe.name, true);
+        if (zurueckgehaltenVorher_ > 0) {
+            ini.SchreibeInt(S::kZurueckgehalten.sektion, S::kZurueckgehalten.name, zurueckgehaltenVorher_);
+            if (!zurueckgehaltenAmVorher_.empty())
+                ini.Schreibe(S::kZurueckgehaltenAm, zurueckgehaltenAmVorher_);
+        }
+        umg_.log.Info(
+            "Die Freigabe der Sicherheitsgrenze wurde in diesem Lauf nicht genutzt und gilt für den "
+            "nächsten Upload.");
+    } catch (const std::exception& f) {
+        try {
+            umg_.log.Warnung(
+                "Die Freigabe der Sicherheitsgrenze konnte nicht in die Shopdatei "
+                "zurückgeschrieben werden : " +
+                std::string(f.what()));
+        } catch (...) {
+            // the log is gone as well: the release stays used up, which is the safe side
+        }
+    } catch (...) {
+        // as above
+    }
+}
+
+// Before a full upload sets every article to 3: a run stopped after that
+// leaves the mark, and the next one counts the articles at 3 as active ones.
+// Without the mark no article is set to 3.
+void Upload::MerkeStatusreset() {
+    const auto& k = Schluessel::Setup::kStatusresetOffen;
+    try {
+        umg_.Einstellungen().SchreibeDatumZeit(k.sektion, k.name, opt_.uhr());
+    } catch (const std::exception& f) {
+        throw std::runtime_error(
+            "Die Shopdatei konnte nicht geschrieben werden; es wird kein Artikel auf Status 3 gesetzt : " +
+            std::string(f.what()));
+    }
+}
+
+// The status work is done or undone: the articles at 3 are inactive ones.
+void Upload::LoescheStatusreset() {
+    const auto& k = Schluessel::Setup::kStatusresetOffen;
+    try {
+        const IniDatei ini = umg_.Einstellungen();
+        if (ini.HatSchluessel(k.sektion, k.name)) ini.LoescheSchluessel(k.sektion, k.name);
+    } catch (const std::exception& f) {
+        umg_.log.Warnung("Die Shopdatei konnte nicht geschrieben werden : " + std::string(f.what()));
+    }
 }
 
 // What the setup shows beside "Freigabe"; 0 removes it.
@@ -176,11 +261,15 @@ void Upload::MerkeZurueckgehalten(const IniDatei& ini, long long anzahl) {
 // A transfer file that delivers far fewer of the shop's articles than it holds
 // (a cut export, a wrong file, renumbered articles) must not take the others
 // out of the shop: they keep their status and the inactive-article step is
-// held back. Counted are the articles this program manages (status 1, and 3
-// as an earlier upload or one that was stopped left them) and, of those, the
-// ones the file names; rows naming the same article count once.
+// held back. Counted are the shop's active articles (status 1) and, of those,
+// the ones the file names; rows naming the same article count once. Articles
+// at 3 are the ones KOLMA stopped delivering, and they pile up where nothing
+// removes them; they count only while a full upload before this one left its
+// status reset unfinished, when they may be every article of the shop.
 bool Upload::SicherheitsgrenzeUnterschritten() {
     const IniDatei ini = umg_.Einstellungen();
+    statusresetOffenVorher_ = ini.HatSchluessel(Schluessel::Setup::kStatusresetOffen.sektion,
+                                                Schluessel::Setup::kStatusresetOffen.name);
     const bool freigabe = NimmFreigabe(ini);
     const long long grenze = e_.sicherheitsgrenze;
     if (grenze <= 0) {
@@ -198,9 +287,12 @@ bool Upload::SicherheitsgrenzeUnterschritten() {
     for (const auto& [id, status] : vorherigerStatus_) {
         if (status == 1) zaehle(id);
     }
-    for (const long long id : inaktivVorher_) zaehle(id);
+    if (statusresetOffenVorher_) {
+        for (const long long id : inaktivVorher_) zaehle(id);
+    }
     const std::string zahlen = "die Exportdatei liefert nur " + std::to_string(geliefert) + " der " +
-                               std::to_string(verwaltet) + " Artikel des Shops mit Status 1 oder 3";
+                               std::to_string(verwaltet) + " Artikel des Shops mit Status 1" +
+                               (statusresetOffenVorher_ ? " oder 3" : "");
     const std::string grenzeText = " (Grenze " + std::to_string(grenze) + " %)";
     if (geliefert * 100 >= verwaltet * grenze) {
         if (freigabe) umg_.log.Info("Die Freigabe der Sicherheitsgrenze ist verbraucht (nicht benötigt).");
@@ -275,10 +367,36 @@ void Upload::StelleStatusWiederHer() {
     }
     if (ok) {
         umg_.log.Info("Der Status der Artikel wurde auf den Stand vor dem Upload zurückgesetzt.");
+        // articles a run before this one left at 3 are still in doubt
+        if (!statusresetOffenVorher_) LoescheStatusreset();
     } else {
         umg_.log.Fehler(
             "Der Status der Artikel konnte nicht auf den Stand vor dem Upload zurückgesetzt werden.");
     }
+}
+
+void Upload::StelleStatusNachSperrverlustWiederHer() {
+    ShopSperre sperre;
+    Sperrvorgaben v;
+    v.warten = std::chrono::seconds(0);
+    v.uebernahmeNach = umg_.shop.sperreUebernehmen;
+    bool erhalten = false;
+    std::string grund;
+    try {
+        erhalten = sperre.Hole(umg_.shop.verbindung, Sperrname(umg_.shop, Sperrart::Upload), v) ==
+                   ShopSperre::Stand::Erhalten;
+        if (!erhalten) grund = "ein anderer Lauf hält die Sperre des Shops";
+    } catch (const DatenbankFehler& f) {
+        grund = "die Sperre des Shops konnte nicht neu gesetzt werden: " + std::string(f.what());
+    }
+    if (erhalten) {
+        StelleStatusWiederHer();
+        return;
+    }
+    umg_.log.Fehler("Der Status der Artikel wurde nicht auf den Stand vor dem Upload zurückgesetzt, " +
+                    grund +
+                    ". Artikel, die dieser Upload nicht mehr auf Status 1 gesetzt hat, stehen auf Status 3, "
+                    "bis der andere Lauf oder der nächste Upload ihren Status setzt.");
 }
 
 void Upload::Vorbereiten() {
@@ -345,7 +463,8 @@ Schrittausgang Upload::Lauf() {
         SchliesseScript();
         FuehreUploadScriptAus();
     } catch (const SperreVerloren&) {
-        throw;  // another run may be working on the shop now: its statuses are left alone
+        StelleStatusNachSperrverlustWiederHer();
+        throw;
     } catch (...) {
         StelleStatusWiederHer();
         throw;
@@ -467,7 +586,9 @@ void Upload::SetzeStatusAufDrei() {
     ErmittleGelieferte();
     // Below the limit no article is set to 3: those of the file get 1 by their
     // update, the others keep the status they had.
-    if (!SicherheitsgrenzeUnterschritten()) {
+    grenzeUnterschritten_ = SicherheitsgrenzeUnterschritten();
+    if (!grenzeUnterschritten_) {
+        MerkeStatusreset();
         umg_.log.Info("Setze alle Artikel auf Status 3");
         try {
             umg_.db.Ausfuehren("UPDATE " + umg_.Tabelle("products") + " SET products_status=3");
@@ -585,6 +706,9 @@ void Upload::FuehreUploadScriptAus() {
         std::string text = zweifel.front();
         for (std::size_t i = 1; i < zweifel.size(); ++i) text += "; " + zweifel[i];
         umg_.inaktiveSperre = text;
+    } else if (!grenzeUnterschritten_) {
+        // every article has the status this file gives it
+        LoescheStatusreset();
     }
 }
 
@@ -602,6 +726,8 @@ void Upload::Abschliessen() {
     namespace A = Schluessel::Autoupload;
     umg_.Einstellungen().SchreibeDatumZeit(A::kLetzterUpload.sektion, A::kLetzterUpload.name, opt_.uhr());
     if (umg_.inaktiveSperre == kNichtAbgeschlossen) umg_.inaktiveSperre.reset();
+    // the inactive-article step acts on the release only when nothing holds it back
+    if (!umg_.inaktiveSperre) freigabeGenommen_ = false;
 }
 
 }  // namespace

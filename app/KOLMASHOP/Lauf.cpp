@@ -165,6 +165,13 @@ Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sp
             if (s.sperre) {
                 ShopSperre* sperre = &sperren.Fuer(*s.sperre);
                 umg.haeltSperre = [sperre] { return sperre->PruefeGehalten(); };
+                // the progress keeps alive the run's other lock too, taken by an earlier step
+                ShopSperre* andere =
+                    &sperren.Fuer(*s.sperre == Sperrart::Upload ? Sperrart::Download : Sperrart::Upload);
+                umg.lebenszeichen = [sperre, andere] {
+                    if (andere->Genommen()) andere->MeldeLeben();
+                    return sperre->MeldeLeben();
+                };
             }
             umg.PruefeSperre();
             // the wait for the connection or the lock may have taken a while
@@ -179,6 +186,7 @@ Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sp
                        "abgebrochen.",
                    kFehler);
         umg.haeltSperre = nullptr;
+        umg.lebenszeichen = nullptr;
         if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Fehler);
         return Laufende::Abgebrochen;
     } catch (const std::exception& e) {
@@ -188,6 +196,7 @@ Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sp
                                                     "\" ist fehlgeschlagen.\r\n\r\nUrsache : " + e.what());
     }
     umg.haeltSperre = nullptr;
+    umg.lebenszeichen = nullptr;
     if (ausgang != Schrittausgang::Fertig) ++misslungen;
     if (s.zeile) {
         umg.SetzeZeile(*s.zeile,

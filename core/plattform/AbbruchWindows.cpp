@@ -19,7 +19,9 @@ BOOL WINAPI BeiKonsolenereignis(DWORD ereignis) {
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
-            gVerlangt = true;
+            // A second request ends the process at once (the system's own
+            // handling): a run that hangs stays endable from its console.
+            if (gVerlangt.exchange(true)) return FALSE;
             // Closing, logoff and shutdown end the process once the handler
             // returns: a short grace lets the run reach its next safe point.
             if (ereignis == CTRL_CLOSE_EVENT || ereignis == CTRL_LOGOFF_EVENT ||

@@ -33,6 +33,7 @@ class FakeStarter : public ProgrammStarter {
                                 const Laufzeitgrenze& grenze) override {
         starts.push_back({programm, argumente});
         grenzen.push_back(grenze.laufzeit);
+        nachfristen.push_back(grenze.nachfrist);
         if (waehrend) waehrend(argumente);
         Programmende e;
         e.gestartet = !scheitertBei.count(argumente.back());
@@ -45,6 +46,7 @@ class FakeStarter : public ProgrammStarter {
     std::set<std::string> scheitertBei;
     std::map<std::string, int> exitcodes;  // by shop; 0 when not given
     std::vector<std::chrono::milliseconds> grenzen;
+    std::vector<std::chrono::milliseconds> nachfristen;
     std::function<void(const std::vector<std::string>&)> waehrend;
 };
 
@@ -95,6 +97,23 @@ bool EndetMitSchritt14(const std::vector<std::string>& e) {
     return e.size() >= 3 && std::vector<std::string>(e.end() - 3, e.end()) == Schritt14();
 }
 
+// The limits of KOLMASHOPAU.INI reach every start: a stopped upload gets the
+// time it needs to put the articles' states back before it is killed.
+TEST(ExportCSVAction, LaufzeitUndNachlaufAusDenEinstellungen) {
+    TestKolma k;
+    k.Artikel({{{"NUMMER", "A1"}}});
+    k.Shop("A", std::nullopt, {{true, "00:00"}});
+    k.Shop("B", std::nullopt, {{true, "00:00"}});
+    const IniDatei ini(k.Osc() / "KOLMASHOPAU.INI");
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", 600);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Nachlauf", 300);
+    Lauf lauf(k);
+    lauf.action.Ausfuehren();
+    ASSERT_EQ(lauf.starter.starts.size(), 2u);
+    EXPECT_EQ(lauf.starter.grenzen, (std::vector<std::chrono::milliseconds>(2, std::chrono::minutes(10))));
+    EXPECT_EQ(lauf.starter.nachfristen, (std::vector<std::chrono::milliseconds>(2, std::chrono::minutes(5))));
+}
+
 TEST(ExportCSVAction, OhneFaelligenShopWirdNichtsExportiert) {
     TestKolma k;  // no artikel.dbf at all: the table is not even opened
     k.Shop("Shop", "11.12.2011 07:00:00", {{true, "18:00"}});
@@ -121,6 +140,8 @@ TEST(ExportCSVAction, ZweiFaelligeShopsTeilenSichEineDateiUndStartenNacheinander
     EXPECT_EQ(lauf.starter.starts[0].argumente, (std::vector<std::string>{"AE_11121530", "AS", "erster"}));
     EXPECT_EQ(lauf.starter.starts[1].argumente, (std::vector<std::string>{"AE_11121530", "AS", "Zweiter"}));
     EXPECT_EQ(lauf.starter.grenzen[0], std::chrono::hours(2));  // the default limit of a run
+    // and two minutes to stop after the end request at that limit
+    EXPECT_EQ(lauf.starter.nachfristen[0], std::chrono::minutes(2));
     const auto& e = lauf.anzeige.ereignisse;
     EXPECT_EQ(std::vector<std::string>(e.begin(), e.begin() + 3),
               (std::vector<std::string>{"bild 1", "timer aus", "zeige"}));

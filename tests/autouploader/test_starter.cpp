@@ -126,24 +126,29 @@ TEST(AuOrdner, Grenzen) {
     EXPECT_EQ(vorgabe.leseversuche, 4);
     EXPECT_EQ(vorgabe.lesepause, std::chrono::seconds(5));
     EXPECT_EQ(vorgabe.laufzeit, std::chrono::hours(2));
+    EXPECT_EQ(vorgabe.nachlauf, std::chrono::minutes(2));
 
     const IniDatei ini(osc.Pfad() / "KOLMASHOPAU.INI");
     ini.SchreibeInt("Autouploader", "Leseversuche", 2);
     ini.SchreibeInt("Autouploader", "Lesepause", 1);
     ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", 90);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Nachlauf", 30);
     const AuGrenzen gesetzt = LeseAuGrenzen(osc);
     EXPECT_EQ(gesetzt.leseversuche, 2);
     EXPECT_EQ(gesetzt.lesepause, std::chrono::seconds(1));
     EXPECT_EQ(gesetzt.laufzeit, std::chrono::seconds(90));
+    EXPECT_EQ(gesetzt.nachlauf, std::chrono::seconds(30));
 
     // Out of range: at least one read, no negative pause, and a negative limit is none.
     ini.SchreibeInt("Autouploader", "Leseversuche", 0);
     ini.SchreibeInt("Autouploader", "Lesepause", -3);
     ini.SchreibeInt("Autouploader", "KOLMASHOP Laufzeit", -1);
+    ini.SchreibeInt("Autouploader", "KOLMASHOP Nachlauf", 0);
     const AuGrenzen ausserhalb = LeseAuGrenzen(osc);
     EXPECT_EQ(ausserhalb.leseversuche, 1);
     EXPECT_EQ(ausserhalb.lesepause, std::chrono::seconds(0));
     EXPECT_EQ(ausserhalb.laufzeit, std::chrono::seconds(0));
+    EXPECT_EQ(ausserhalb.nachlauf, std::chrono::seconds(1));  // a stop needs a moment
 }
 
 }  // namespace

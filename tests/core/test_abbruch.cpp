@@ -30,5 +30,30 @@ TEST(Abbruch, SignalWirdNurVermerkt) {
     }
 }
 
+// The first request is only noted; a second one, of either kind, ends the
+// process with that signal's default action, so a run that hangs can still be
+// ended from its terminal.
+TEST(Abbruch, ZweitesSignalBeendet) {
+    const struct {
+        int erstes;
+        int zweites;
+    } faelle[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}};
+    for (const auto& f : faelle) {
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            RichteAbbruchEin();
+            raise(f.erstes);
+            if (!AbbruchVerlangt()) _exit(4);
+            raise(f.zweites);
+            _exit(0);  // the second request was swallowed
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(kind, &status, 0), kind);
+        ASSERT_TRUE(WIFSIGNALED(status)) << f.erstes << "," << f.zweites << " exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), f.zweites);
+    }
+}
+
 }  // namespace
 }  // namespace kolma

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/Dateien.h"
+#include "core/plattform/Verschieben.h"
 #include "tests/support/TestUmgebung.h"
 
 using namespace kolma;
@@ -69,4 +72,35 @@ TEST(LeseZeilenText, ZeilenendenWerdenZuLf) {
         EXPECT_EQ(LeseZeilenText(datei), f.text) << f.inhalt;
     }
     EXPECT_FALSE(LeseZeilenText(ordner.Pfad() / "fehlt.TXT"));
+}
+
+// A move to a taken name replaces nothing, whatever holds the name (a file, a
+// folder, a link that leads nowhere), and leaves the file where it was.
+TEST(VerschiebeOhneErsetzen, ErsetztNichts) {
+    TempOrdner ordner;
+    const fs::path von = ordner.Pfad() / "ae_1.BES";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> belege;
+    } faelle[] = {
+        {"Datei", [](const fs::path& p) { SchreibeAtomar(p, "alt\r\n"); }},
+        {"Ordner", [](const fs::path& p) { fs::create_directory(p); }},
+        {"Link ins Leere", [&](const fs::path& p) { fs::create_symlink(ordner.Pfad() / "fehlt", p); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const fs::path nach = ordner.Pfad() / (std::string("Ziel ") + f.name);
+        SchreibeAtomar(von, "neu\r\n");
+        f.belege(nach);
+        EXPECT_EQ(VerschiebeOhneErsetzen(von, nach), std::errc::file_exists);
+        EXPECT_EQ(LeseDatei(von), "neu\r\n");
+        if (fs::is_regular_file(nach)) {
+            EXPECT_EQ(LeseDatei(nach), "alt\r\n");
+        }
+    }
+    const fs::path frei = ordner.Pfad() / "frei.BES";
+    EXPECT_FALSE(VerschiebeOhneErsetzen(von, frei));
+    EXPECT_FALSE(fs::exists(von));
+    EXPECT_EQ(LeseDatei(frei), "neu\r\n");
+    EXPECT_TRUE(VerschiebeOhneErsetzen(ordner.Pfad() / "fehlt", ordner.Pfad() / "auch"));
 }

@@ -11,6 +11,7 @@
 #include "core/plattform/Lesedatei.h"
 #include "core/plattform/Programmdatei.h"
 #include "core/plattform/Prozess.h"
+#include "core/plattform/Verschieben.h"
 #include "tests/support/TestUmgebung.h"
 
 using namespace kolma;
@@ -49,6 +50,26 @@ TEST(Plattform, ErsetzeDateiNimmtDenPlatzEinerVorhandenen) {
     EXPECT_EQ(LeseDatei(ordner.Pfad() / "alt.txt"), "neu");
     EXPECT_FALSE(fs::exists(ordner.Pfad() / "neu.tmp"));
     EXPECT_TRUE(ErsetzeDatei(ordner.Pfad() / "fehlt.tmp", ordner.Pfad() / "alt.txt"));
+}
+
+// A taken name (a file, a folder) is never replaced, also where the system
+// has no symbolic links to test with; a free one is taken in one step.
+TEST(Plattform, VerschiebeOhneErsetzenLaesstBelegteNamen) {
+    TempOrdner t;
+    const fs::path von = t.Pfad() / "bk_1.ADR";
+    SchreibeAtomar(von, "neu\r\n");
+    SchreibeAtomar(t.Pfad() / "Datei", "alt\r\n");
+    fs::create_directory(t.Pfad() / "Ordner");
+    for (const char* name : {"Datei", "Ordner"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(VerschiebeOhneErsetzen(von, t.Pfad() / name), std::errc::file_exists);
+        EXPECT_EQ(LeseDatei(von), "neu\r\n");
+    }
+    EXPECT_EQ(LeseDatei(t.Pfad() / "Datei"), "alt\r\n");
+    const fs::path frei = t.Pfad() / PfadAus("Gesichert \xFC.ADR");
+    EXPECT_FALSE(VerschiebeOhneErsetzen(von, frei));
+    EXPECT_FALSE(fs::exists(von));
+    EXPECT_EQ(LeseDatei(frei), "neu\r\n");
 }
 
 TEST(Plattform, LesedateiLiestAnJederStelle) {

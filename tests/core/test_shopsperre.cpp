@@ -73,12 +73,12 @@ TEST(ShopSperre, BleibtBeiRuhigemLaufGegenLeerlaufkiller) {
     ShopSperre sperre;
     Sperrvorgaben v;
     v.warten = 0s;
-    v.uebernahmeNach = 4s;  // a watch every second
+    v.uebernahmeNach = 8s;  // a watch every two seconds
     ASSERT_EQ(sperre.Hole(db.Daten(), Name(db), v), ShopSperre::Stand::Erhalten);
     const long long id = Halter(db.Con(), Name(db));
     ASSERT_NE(id, 0);
     {
-        Leerlaufkiller killer(db.Daten(), 2);
+        Leerlaufkiller killer(db.Daten(), 3);
         std::this_thread::sleep_for(5s);  // the run works elsewhere; its lock connection sees nothing
     }
     EXPECT_TRUE(sperre.PruefeGehalten());
@@ -88,6 +88,47 @@ TEST(ShopSperre, BleibtBeiRuhigemLaufGegenLeerlaufkiller) {
                                         std::to_string(id));
     ASSERT_EQ(e.Anzahl(), 1u);
     EXPECT_LT(e.Zahl(0, "t"), 3);
+}
+
+// Takes the lock as a run of this program does, with the second lock that
+// shows a watcher, on a connection that then says nothing more (a stopped or
+// dead run). `mitWache` false: a holder of an older version, without it.
+void HoleStumm(MyCon& stumm, const TestDatenbank& db, bool mitWache = true) {
+    stumm.SetzeDaten(db.Daten());
+    stumm.Verbinde();
+    ASSERT_EQ(stumm.Abfrage("SELECT GET_LOCK('" + Name(db) + "', 0) AS l").Zahl(0, "l"), 1);
+    if (mitWache) {
+        ASSERT_EQ(stumm.Abfrage("SELECT GET_LOCK('" + Wachname(Name(db)) + "', 0) AS l").Zahl(0, "l"), 1);
+    }
+}
+
+// A run that hangs (a blocking call, a dialog nobody answers) shows no more
+// progress: its lock stops being kept alive and a waiting run takes it over.
+// When the run goes on, its next safe point finds the lock lost.
+TEST(ShopSperre, HaengenderLaufVerliertDieSperre) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    Sperrvorgaben v;
+    v.warten = 0s;
+    v.uebernahmeNach = 3s;
+    ShopSperre haengt;
+    ASSERT_EQ(haengt.Hole(db.Daten(), Name(db), v), ShopSperre::Stand::Erhalten);
+    EXPECT_TRUE(haengt.MeldeLeben());
+    const long long id = Halter(db.Con(), Name(db));
+    // it holds the second lock on the same connection
+    EXPECT_EQ(db.Con().Abfrage("SELECT IS_USED_LOCK('" + Wachname(Name(db)) + "') AS id").Zahl(0, "id"), id);
+
+    std::vector<std::string> warnungen;
+    v.warten = 30s;
+    v.beiWarnung = [&](const std::string& w) { warnungen.push_back(w); };
+    ShopSperre wartet;
+    ASSERT_EQ(wartet.Hole(db.Daten(), Name(db), v), ShopSperre::Stand::Erhalten);
+    ASSERT_EQ(warnungen.size(), 1u);
+    EXPECT_NE(warnungen[0].find("Verbindung " + std::to_string(id) + " ("), std::string::npos)
+        << warnungen[0];
+    EXPECT_FALSE(haengt.MeldeLeben());
+    EXPECT_FALSE(haengt.PruefeGehalten());
+    EXPECT_TRUE(wartet.PruefeGehalten());
 }
 
 // The lock connection ended from outside: the run learns it has lost the lock,
@@ -119,9 +160,7 @@ TEST(ShopSperre, SchweigenderHalterWirdUebernommenLebenderNicht) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db;
     MyCon stumm;
-    stumm.SetzeDaten(db.Daten());
-    stumm.Verbinde();
-    ASSERT_EQ(stumm.Abfrage("SELECT GET_LOCK('" + Name(db) + "', 0) AS l").Zahl(0, "l"), 1);
+    HoleStumm(stumm, db);
     const long long stummId = Halter(db.Con(), Name(db));
 
     std::vector<std::string> warnungen;
@@ -143,13 +182,55 @@ TEST(ShopSperre, SchweigenderHalterWirdUebernommenLebenderNicht) {
                   .Zahl(0, "n"),
               0);
 
-    // now this run holds it and keeps it alive: another run waits and gives up
+    // now this run holds it and makes progress: another run waits and gives up
     warnungen.clear();
+    std::atomic<bool> fertig{false};
+    std::thread arbeit([&] {
+        while (!fertig) {
+            sperre.MeldeLeben();
+            std::this_thread::sleep_for(200ms);
+        }
+    });
     ShopSperre zweite;
-    v.warten = 6s;
+    v.warten = 8s;
     EXPECT_EQ(zweite.Hole(db.Daten(), Name(db), v), ShopSperre::Stand::Belegt);
+    fertig = true;
+    arbeit.join();
     EXPECT_TRUE(warnungen.empty());
     EXPECT_TRUE(sperre.PruefeGehalten());
+}
+
+// A holder without the second lock (an older version, whose lock connection
+// is silent while it writes) is never taken over, however long it is silent.
+TEST(ShopSperre, HalterOhneWacheWirdNichtUebernommen) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    MyCon alt;
+    HoleStumm(alt, db, false);
+    const long long altId = Halter(db.Con(), Name(db));
+    std::vector<std::string> warnungen;
+    Sperrvorgaben v;
+    v.warten = 6s;
+    v.uebernahmeNach = 2s;
+    v.beiWarnung = [&](const std::string& w) { warnungen.push_back(w); };
+    ShopSperre sperre;
+    EXPECT_EQ(sperre.Hole(db.Daten(), Name(db), v), ShopSperre::Stand::Belegt);
+    EXPECT_TRUE(warnungen.empty());
+    EXPECT_EQ(Halter(db.Con(), Name(db)), altId);
+}
+
+TEST(ShopSperre, MehrereSperrenJeVerbindungNachServerversion) {
+    struct Fall {
+        const char* version;
+        bool mehrere;
+    };
+    for (const Fall& f : {Fall{"10.11.6-MariaDB-0+deb12u1", true}, Fall{"10.0.2-MariaDB", true},
+                          Fall{"10.0.1-MariaDB-log", false}, Fall{"5.5.5-10.3.39-MariaDB", true},
+                          Fall{"5.5.68-MariaDB", false}, Fall{"5.7.5-m15-log", true}, Fall{"5.7.4", false},
+                          Fall{"5.6.51-log", false}, Fall{"8.0.36", true}, Fall{"4.1.22-standard", false},
+                          Fall{"", false}, Fall{"abc", false}}) {
+        EXPECT_EQ(ErlaubtMehrereSperren(f.version), f.mehrere) << f.version;
+    }
 }
 
 // A waiting run whose database user may see the silent holder (PROCESS) but
@@ -158,9 +239,7 @@ TEST(ShopSperre, OhneRechtZumBeendenBleibtDerHalter) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db;
     MyCon stumm;
-    stumm.SetzeDaten(db.Daten());
-    stumm.Verbinde();
-    ASSERT_EQ(stumm.Abfrage("SELECT GET_LOCK('" + Name(db) + "', 0) AS l").Zahl(0, "l"), 1);
+    HoleStumm(stumm, db);
     const long long stummId = Halter(db.Con(), Name(db));
 
     const std::string benutzer = "'s" + db.Name().substr(0, 20) + "'@'" + db.Daten().server + "'";
@@ -199,8 +278,8 @@ TEST(ShopSperre, WachtaktLiegtInDerGrenze) {
         std::chrono::milliseconds grenze;
         std::chrono::milliseconds takt;
     };
-    for (const Fall& f :
-         {Fall{600000ms, 5000ms}, Fall{8000ms, 2000ms}, Fall{2000ms, 1000ms}, Fall{0ms, 5000ms}}) {
+    for (const Fall& f : {Fall{600000ms, 2000ms}, Fall{60000ms, 2000ms}, Fall{8000ms, 2000ms},
+                          Fall{2000ms, 500ms}, Fall{400ms, 250ms}, Fall{0ms, 2000ms}}) {
         EXPECT_EQ(Wachtakt(f.grenze), f.takt) << f.grenze.count();
     }
 }
@@ -211,8 +290,9 @@ TEST(ShopSperre, UebernahmegrenzeAusDenEinstellungen) {
         std::chrono::milliseconds grenze;
     };
     const Fall faelle[] = {
-        {nullptr, 600000ms}, {"", 600000ms},   {"0", 600000ms},  {"-3", 600000ms},      {"15", 900000ms},
-        {"0,1", 6000ms},     {"0.5", 30000ms}, {"0,01", 6000ms}, {"99999", 86400000ms}, {"abc", 600000ms},
+        {nullptr, 600000ms}, {"", 600000ms},    {"0", 600000ms},       {"-3", 600000ms},
+        {"15", 900000ms},    {"0,1", 60000ms},  {"0.5", 60000ms},      {"0,01", 60000ms},
+        {"1", 60000ms},      {"2,5", 150000ms}, {"99999", 86400000ms}, {"abc", 600000ms},
     };
     kolma::test::TempOrdner t;
     for (const Fall& f : faelle) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <locale>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <utility>
 
 #include "orders/DownloadAuftrag.h"
@@ -591,18 +594,43 @@ TEST(ImportSicherung, KeineKopieWirdErsetzt) {
     EXPECT_TRUE(fs::exists(t.Pfad() / "ae_1.BES"));
 }
 
-// Kept copies older than "Gesicherte Importdateien Tage" (90 without an entry,
-// 0 keeps them for ever) are removed by the next download.
+namespace {
+
+// The name a copy kept `tage` days ago got.
+std::string GesichertVor(int tage, const std::string& endung) {
+    using namespace std::chrono;
+    const Zeitpunkt j = JetztLokal();
+    const sys_days heute{year{j.jahr} / month{static_cast<unsigned>(j.monat)} /
+                         day{static_cast<unsigned>(j.tag)}};
+    const year_month_day d{heute - days(tage)};
+    const Zeitpunkt z{int(d.year()), int(unsigned(d.month())), int(unsigned(d.day())), j.stunde, j.minute,
+                      j.sekunde};
+    char name[64];
+    std::snprintf(name, sizeof name, "ae_1_%04d-%02d-%02d_%02d-%02d-%02d", z.jahr, z.monat, z.tag, z.stunde,
+                  z.minute, z.sekunde);
+    return name + endung;
+}
+
+}  // namespace
+
+// Kept copies kept longer ago than "Gesicherte Importdateien Tage" (90 without
+// an entry, 0 keeps them for ever) are removed by the next download. Their age
+// is the time in their names, not the time they were last written; files of
+// other names stay.
 TEST(DownloadAuftrag, AlteSicherungenWerdenEntfernt) {
     KOLMA_BRAUCHT_DB();
+    const std::string neu = GesichertVor(0, ".ADR");
+    const std::string vor89 = GesichertVor(89, "_2.BES");
+    const std::string vor91 = GesichertVor(91, ".ADR");
+    const std::string vor91Log = GesichertVor(91, ".LOG");
     const struct {
         const char* name;
         std::optional<int> tage;
-        Zeilen bleiben;
+        std::set<std::string> bleiben;
     } faelle[] = {
-        {"default", std::nullopt, {"neu.ADR", "vor89.BES"}},
-        {"30 days", 30, {"neu.ADR"}},
-        {"never", 0, {"neu.ADR", "vor89.BES", "vor91.ADR", "vor91.LOG"}},
+        {"default", std::nullopt, {neu, vor89, "ae_2.LOG.offen", "fremd.txt"}},
+        {"30 days", 30, {neu, "ae_2.LOG.offen", "fremd.txt"}},
+        {"never", 0, {neu, vor89, vor91, vor91Log, "ae_2.LOG.offen", "fremd.txt"}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -611,17 +639,51 @@ TEST(DownloadAuftrag, AlteSicherungenWerdenEntfernt) {
         const fs::path g = lauf.umg.importOrdner / "Gesichert";
         fs::create_directories(g);
         const auto jetzt = fs::file_time_type::clock::now();
-        for (const auto& [name, tage] : std::map<std::string, int>{
-                 {"neu.ADR", 0}, {"vor89.BES", 89}, {"vor91.ADR", 91}, {"vor91.LOG", 91}}) {
+        // last written long ago or just now: only the name tells
+        for (const auto& [name, geschrieben] : std::map<std::string, int>{{neu, 400},
+                                                                          {vor89, 400},
+                                                                          {vor91, 0},
+                                                                          {vor91Log, 0},
+                                                                          {"ae_2.LOG.offen", 400},
+                                                                          {"fremd.txt", 400}}) {
             SchreibeAtomar(g / name, "x");
-            fs::last_write_time(g / name, jetzt - std::chrono::hours(24) * tage);
+            fs::last_write_time(g / name, jetzt - std::chrono::hours(24) * geschrieben);
         }
         AbwAdrTable abw;
         DownloadAuftragAction(lauf.umg, abw);
-        Zeilen bleiben;
-        for (const auto& [name, inhalt] : Gesichert(lauf)) bleiben.push_back(name);
+        std::set<std::string> bleiben;
+        for (const auto& [name, inhalt] : Gesichert(lauf)) bleiben.insert(name);
         EXPECT_EQ(bleiben, f.bleiben);
     }
+}
+
+// Import files last written long before they are kept (KOLMA left them unread
+// for months) are kept as long as a copy kept today: the next download of
+// another run name in the same WEBIMP folder, minutes later, leaves them.
+TEST(DownloadAuftrag, AltGeschriebeneDateienBleibenNachDemSichern) {
+    KOLMA_BRAUCHT_DB();
+    DownloadLauf lauf(kOsc);
+    lauf.LadeKunde(Kunde{});
+    lauf.LadeAuftrag(Bestellung(1));
+    lauf.Ini().SchreibeInt("Setup", "Status von", 1);
+    lauf.Ini().SchreibeInt("Setup", "Status nach", 2);
+    const auto vorLangem = fs::file_time_type::clock::now() - std::chrono::hours(24) * 200;
+    for (const char* endung : {".ADR", ".BES"}) {
+        SchreibeAtomar(lauf.umg.importOrdner / (std::string("ae_1") + endung), "7,7,10001,1\r\n");
+        fs::last_write_time(lauf.umg.importOrdner / (std::string("ae_1") + endung), vorLangem);
+    }
+    AbwAdrTable abw;
+    EXPECT_EQ(DownloadAuftragAction(lauf.umg, abw), Schrittausgang::Fertig);
+    ASSERT_EQ(Gesichert(lauf).size(), 2u);
+
+    AbwAdrTable abw2;
+    DownloadAuftragAction(lauf.umg, abw2);
+    // (the files of the first run, unread as well, are kept beside them)
+    std::vector<std::string> alte;
+    for (const auto& [name, inhalt] : Gesichert(lauf)) {
+        if (inhalt == "7,7,10001,1\r\n") alte.push_back(name.substr(name.size() - 3));
+    }
+    EXPECT_EQ(alte, (std::vector<std::string>{"ADR", "BES"})) << ::testing::PrintToString(lauf.LogZeilen());
 }
 
 // A pass that cannot read its orders (a table of the shop missing) is a

@@ -35,7 +35,7 @@ struct Shop {
         ini.SchreibeInt("Setup", "Status nach", 2);
         ini.SchreibeBool("Sicherung", "Auftrag", false);
         ini.SchreibeInt("Verbindung", "Sperre warten", 1);
-        ini.SchreibeText("Verbindung", "Sperre uebernehmen", "0,1");  // six seconds
+        ini.SchreibeText("Verbindung", "Sperre uebernehmen", "0,1");  // taken as the shortest: a minute
     }
     IniDatei Ini() const { return IniDatei(k.SchreibeShop("Mein Shop", db.Daten(), 2)); }
     // The download waits `sekunden` on the server before it reads the orders ("" : not).
@@ -196,7 +196,7 @@ TEST(DownloadSperre, LeerlaufkillerNimmtDieSperreNicht) {
 TEST(DownloadSperre, GestoppterHalterWirdUebernommen) {
     KOLMA_BRAUCHT_DB();
     Shop s;
-    s.Ini().SchreibeInt("Verbindung", "Sperre warten", 60);
+    s.Ini().SchreibeInt("Verbindung", "Sperre warten", 110);
     s.WarteVorDemImport(2);
     std::atomic<int> pid{0};
     auto a = s.StarteImHintergrund("BK_A", &pid);
@@ -209,7 +209,8 @@ TEST(DownloadSperre, GestoppterHalterWirdUebernommen) {
 
     const auto start = std::chrono::steady_clock::now();
     const auto rb = s.Starte("BK_B");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 5s);
+    // not before the shortest takeover limit, whatever the settings say
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 60s);
     SetzeProzessFort(pid);
     const auto ra = a.get();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "core/ScriptHooks.h"
 #include "setup/Sicherung.h"
+#include "setup/Wiederherstellung.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/support/DbTesthilfe.h"
 #include "tests/support/ProxyTesthilfe.h"
@@ -59,7 +61,11 @@ TEST_F(SicherungsTest, RestoresDumpedTablesWithTheirRowsThroughTheScriptRunner) 
     const auto vorher = Pruefsummen(con, tabellen);
     test::TempOrdner ordner;
     const fs::path datei = ordner.Pfad() / "dump.SQL";
-    SchreibeDump(lauf.db, WaehleTabellen(lauf.db, "").tabellen, datei);
+    // every table, of either engine, is a sign of progress (it keeps the run's shop lock alive)
+    std::size_t zeichen = 0;
+    const auto auswahl = WaehleTabellen(lauf.db, "").tabellen;
+    SchreibeDump(lauf.db, auswahl, datei, [&] { ++zeichen; });
+    EXPECT_EQ(zeichen, auswahl.size());
 
     con.Ausfuehren("DELETE FROM products WHERE products_id > 2");
     con.Ausfuehren("UPDATE products_description SET products_name='geändert'");
@@ -121,6 +127,75 @@ TEST(SicherungNeuerShops, RestoresUtf8TablesByteForByte) {
                 .Text(0, "h"),
             strasse);
     }
+}
+
+// A user without the rights to drop and create tables restores nothing: the
+// settings around the tables run, the tables' statements fail. That is a failed
+// restore, not a success with a warning; so is one that may drop the tables but
+// not create them again. A user with the rights restores the same file without
+// a failure.
+TEST_F(SicherungsTest, OhneRechteAufDieTabellenIstDieWiederherstellungFehlgeschlagen) {
+    MyCon& con = db->Con();
+    const std::vector<std::string> tabellen = Tabellen(con);
+    const auto vorher = Pruefsummen(con, tabellen);
+    test::TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / "dump.SQL";
+    SchreibeDump(lauf.db, WaehleTabellen(lauf.db, "").tabellen, datei);
+    ASSERT_EQ(PruefeSicherungVollstaendig(datei, LeseSicherungskopf(datei)), "");
+
+    const std::string name = "w" + db->Name().substr(0, 20);
+    const std::string benutzer = "'" + name + "'@'" + db->Daten().server + "'";
+    con.Ausfuehren("CREATE USER " + benutzer + " IDENTIFIED BY 'nur-lesen'");
+    struct Aufraeumen {
+        MyCon& con;
+        std::string benutzer;
+        ~Aufraeumen() { con.Ausfuehren("DROP USER " + benutzer); }
+    } aufraeumen{con, benutzer};
+    Verbindungsdaten eingeschraenkt = db->Daten();
+    eingeschraenkt.benutzer = name;
+    eingeschraenkt.passwort = "nur-lesen";
+
+    const struct {
+        const char* name;
+        const char* rechte;
+        std::string meldung;
+        bool unveraendert;  // the tables dropped by the file stay dropped
+    } faelle[] = {
+        {"nur lesen", "SELECT", "Keine Tabelle der Sicherung wurde angelegt oder gef\xFCllt (", true},
+        {"loeschen, aber nicht anlegen", "SELECT, INSERT, DROP",
+         "Die Sicherung wurde nicht vollst\xE4ndig wiederhergestellt : " + std::to_string(tabellen.size()) +
+             " Tabelle(n) konnten nicht angelegt werden, zuerst : ",
+         false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        con.Ausfuehren(std::string("GRANT ") + f.rechte + " ON `" + db->Name() + "`.* TO " + benutzer);
+        MyCon ohneRechte;
+        ohneRechte.SetzeDaten(eingeschraenkt);
+        ohneRechte.Verbinde();
+        fs::remove(lauf.log.LogPfad());
+        try {
+            SpieleSicherungEin(ohneRechte, lauf.log, datei);
+            ADD_FAILURE() << "als wiederhergestellt gemeldet";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(f.meldung, 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("command denied"), std::string::npos) << e.what();
+        }
+        const auto zeilen = lauf.LogZeilen();
+        const auto ende = std::find_if(zeilen.begin(), zeilen.end(), [](const std::string& z) {
+            return z.find("Wiederherstellung beendet : ") != std::string::npos;
+        });
+        ASSERT_NE(ende, zeilen.end());
+        EXPECT_TRUE(ende->starts_with(":@")) << *ende;  // an error line
+        if (f.unveraendert) {
+            EXPECT_EQ(Tabellen(con), tabellen);
+            EXPECT_EQ(Pruefsummen(con, tabellen), vorher);
+        }
+    }
+
+    const auto ergebnis = SpieleSicherungEin(lauf.db, lauf.log, datei);
+    EXPECT_EQ(ergebnis.fehlgeschlagen, 0u) << ergebnis.ersteMeldung;
+    EXPECT_EQ(Pruefsummen(con, tabellen), vorher);
 }
 
 TEST_F(SicherungsTest, TakesOnlyListedTablesThatExist) {

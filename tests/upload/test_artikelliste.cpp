@@ -14,6 +14,7 @@
 #include "tests/upload/PflegeShop.h"
 #include "upload/ArtikelListe.h"
 #include "upload/ArtikelListeRueckfrage.h"
+#include "upload/Inaktiv.h"
 #include "upload/ui/TArtikelListe.h"
 
 using namespace kolma;
@@ -256,6 +257,47 @@ TEST_P(Dialog, OhneDialogBleibtAllesStehen) {
     std::fclose(aus);
     EXPECT_EQ(Vorhanden(), (Ids{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Status(3), (Ids{1, 2, 3, 4, 5}));
+}
+
+// The run lost its shop lock while the list was open (another run took it
+// over): a button changes nothing, the dialog closes without a message of its
+// own, and the step fails with the reason, which the run driver logs.
+TEST_P(Dialog, VerloreneSperreSchliesstDenDialogUndDerSchrittScheitert) {
+    dlg.reset();
+    struct Fall {
+        const char* knopf;
+        std::function<QPushButton*(TArtikelListe&)> waehle;
+    };
+    const Fall faelle[] = {
+        {"aktivieren", [](TArtikelListe& d) { return d.AktivierenBtn; }},
+        {"alle aktivieren", [](TArtikelListe& d) { return d.AlleAktivierenBtn; }},
+        {"loeschen", [](TArtikelListe& d) { return d.LoeschenBtn; }},
+        {"alle loeschen", [](TArtikelListe& d) { return d.AlleLoeschenBtn; }},
+    };
+    Umgebung& umg = S().lauf.umg;
+    umg.still = false;
+    S().lauf.Ini().SchreibeInt("Setup", "Inaktive Artikel", 3);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.knopf);
+        bool gehalten = true;
+        umg.haeltSperre = [&] { return gehalten; };
+        bool offen = true;
+        S().lauf.person.artikelListe = [&](ArtikelListe& l) {
+            TArtikelListe d(l);
+            d.show();
+            d.Grid->setCurrentCell(0, 0);
+            gehalten = false;
+            f.waehle(d)->click();
+            offen = d.isVisible();
+            return d.Geaendert();
+        };
+        EXPECT_THROW(BehandleInaktiveArtikelAction(umg), SperreVerloren);
+        umg.haeltSperre = nullptr;
+        EXPECT_FALSE(offen);
+        EXPECT_EQ(Status(3), (Ids{1, 2, 3, 4, 5}));
+        EXPECT_EQ(Vorhanden(), (Ids{1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(S().lauf.person.Texte("Fehler").empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, Dialog, ::testing::Values(Shoptyp::OsCommerce, Shoptyp::XtCommerce),

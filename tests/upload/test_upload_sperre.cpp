@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -130,6 +131,160 @@ TEST(UploadSperre, VerloreneSperreAendertKeinenArtikel) {
         << log;
     EXPECT_EQ(log.find("Setze alle Artikel auf Status 3"), std::string::npos) << log;
     EXPECT_EQ(log.find("L\xF6sche Artikel"), std::string::npos) << log;
+}
+
+// A running upload stops (SIGSTOP) while its script runs, and another run
+// takes its lock meanwhile: when it goes on, it sends no more of its script
+// and leaves the statuses to the run that holds the lock now.
+TEST(UploadSperre, GestoppterUploadSchicktNachDerUebernahmeNichtsMehr) {
+    KOLMA_BRAUCHT_DB();
+    Installation i;
+    i.SchreibeDatei("AE_1", 300);
+    const auto erster = i.Starte("AE_1");
+    ASSERT_EQ(erster.exitCode, 0) << erster.fehlerAusgabe << i.Log("ae_1");
+    ASSERT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM products WHERE products_status=1"), 300);
+    i.SchreibeDatei("AE_2", 300);
+    // The script's first round trip takes a while: the stop comes in it. The
+    // statement after it is larger than half the server's packet limit, so it
+    // and the articles' statements go in later round trips.
+    const long long paket = i.Anzahl("SELECT @@global.max_allowed_packet AS n");
+    const fs::path vor = i.ordner.Pfad() / "vor.sql";
+    SchreibeAtomar(
+        vor, "DO SLEEP(4);\r\nDO '" + std::string(static_cast<std::size_t>(paket / 2 + 10), 'x') + "';\r\n");
+    const IniDatei ini(ShopPfad(i.kolma.Osc(), "Mein Shop"));
+    ini.SchreibeText("SQL", "Vor Script", TextAusPfad(vor));
+    const std::string name = Sperrname(LeseShopprofil(ini.Pfad()), Sperrart::Upload);
+
+    std::atomic<int> pid{0};
+    auto a = std::async(std::launch::async, [&] {
+        return StarteProgramm(i.kolma.Programm("KOLMASHOP"), {"AE_2", "A", "Mein Shop"}, OhnePerson(), 120,
+                              [&](int p) { pid = p; });
+    });
+    bool schlaeft = false;
+    for (int n = 0; n < 600 && !schlaeft; ++n) {
+        schlaeft = i.Anzahl(
+                       "SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE COMMAND='Query' "
+                       "AND INFO LIKE '%DO SLEEP(4)%' AND ID<>CONNECTION_ID()") > 0;
+        if (!schlaeft) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(schlaeft);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(HalteProzessAn(pid));
+    struct Fortsetzen {
+        std::atomic<int>& pid;
+        ~Fortsetzen() { SetzeProzessFort(pid); }
+    } fortsetzen{pid};
+    // taken over: the stopped run's lock connection ends, another run holds the lock
+    const long long halter = i.Anzahl("SELECT IFNULL(IS_USED_LOCK('" + name + "'), 0) AS n");
+    ASSERT_NE(halter, 0);
+    i.db.Con().Ausfuehren("KILL CONNECTION " + std::to_string(halter));
+    MyCon andere;
+    andere.SetzeDaten(i.db.Daten());
+    andere.Verbinde();
+    ASSERT_EQ(andere.Abfrage("SELECT GET_LOCK('" + name + "', 10) AS l").Zahl(0, "l"), 1);
+    SetzeProzessFort(pid);
+    const auto r = a.get();
+
+    EXPECT_EQ(r.exitCode, 1) << r.fehlerAusgabe;
+    const std::string log = i.Log("ae_2");
+    EXPECT_NE(log.find("Upload Artikel: Dieser Lauf hat die Sperre des Shops verloren"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ein anderer Lauf h\xE4lt die Sperre des Shops"), std::string::npos) << log;
+    // the first round trip ran, the rest of the script was never sent
+    EXPECT_EQ(i.Anzahl("SELECT COUNT(*) AS n FROM products WHERE products_status=3"), 300) << log;
+    EXPECT_EQ(log.find("L\xF6sche Artikel"), std::string::npos) << log;
+}
+
+// The lock is lost while the upload prepares its articles (its lock
+// connection ended, as when a stopped run is taken over): the upload stops at
+// its next article, before it inserts more or sends its script. In full mode
+// the statuses go back under the lock taken anew; while another run holds it,
+// they are left to that run, with an error saying so.
+TEST(UploadSperre, VerloreneSperreMittenImUploadHaeltAnUndStelltDenStatusZurueck) {
+    KOLMA_BRAUCHT_DB();
+    struct Fall {
+        const char* name;
+        bool andererLaufHaelt;
+    };
+    for (const Fall& f : {Fall{"frei", false}, Fall{"anderer Lauf", true}}) {
+        SCOPED_TRACE(f.name);
+        UploadLauf u("osc");
+        std::vector<Artikelwerte> alt;
+        for (int i = 1; i <= 40; ++i) alt.push_back(Artikelzeile("A-" + std::to_string(i)));
+        u.SchreibeDatei(33, alt);
+        ASSERT_EQ(u.Upload(), Schrittausgang::Fertig);
+        ASSERT_EQ(u.Anzahl("SELECT COUNT(*) FROM products WHERE products_status=1"), 40);
+
+        // 40 new articles first, then the 40 of the shop
+        std::vector<Artikelwerte> datei;
+        for (int i = 1; i <= 40; ++i) datei.push_back(Artikelzeile("N-" + std::to_string(i)));
+        datei.insert(datei.end(), alt.begin(), alt.end());
+        u.SchreibeDatei(33, datei);
+        u.optionen.artikelJeGruppe = 5;
+
+        Umgebung& umg = u.lauf.umg;
+        const std::string name = Sperrname(umg.shop, Sperrart::Upload);
+        ShopSperre sperre;
+        Sperrvorgaben v;
+        v.warten = std::chrono::seconds(0);
+        ASSERT_EQ(sperre.Hole(umg.shop.verbindung, name, v), ShopSperre::Stand::Erhalten);
+        umg.haeltSperre = [&] { return sperre.PruefeGehalten(); };
+        umg.lebenszeichen = [&] { return sperre.MeldeLeben(); };
+        MyCon andere;
+        int sichereStellen = 0;
+        umg.abbruchAbfrage = [&] {
+            if (++sichereStellen != 20) return false;
+            // the lock connection ends; the watcher notices within its beat
+            u.Con().Ausfuehren("KILL CONNECTION " + u.Wert("SELECT IS_USED_LOCK('" + name + "')"));
+            for (int i = 0; i < 200 && sperre.MeldeLeben(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (f.andererLaufHaelt) {
+                andere.SetzeDaten(umg.shop.verbindung);
+                andere.Verbinde();
+                EXPECT_EQ(andere.Abfrage("SELECT GET_LOCK('" + name + "', 10) AS l").Zahl(0, "l"), 1);
+            }
+            return false;
+        };
+        fs::remove(u.lauf.log.LogPfad());
+        EXPECT_THROW(u.Upload(), SperreVerloren);
+        umg.haeltSperre = nullptr;
+        umg.lebenszeichen = nullptr;
+        umg.abbruchAbfrage = nullptr;
+
+        // no article inserted after the lock was known lost (new ones go in
+        // by groups of five as they are prepared), the script never sent
+        EXPECT_LE(u.Anzahl("SELECT COUNT(*) FROM products WHERE products_model LIKE 'N-%'"), 20);
+        const std::vector<std::string> log = u.lauf.LogZeilen();
+        std::string alles;
+        for (const auto& z : log) alles += z + "\n";
+        const auto enthaelt = [&](const std::string& text) {
+            return std::any_of(log.begin(), log.end(),
+                               [&](const std::string& z) { return z.find(text) != std::string::npos; });
+        };
+        EXPECT_FALSE(enthaelt("Beginne SQL-Ausf")) << alles;
+        const long long aufDrei =
+            u.Anzahl("SELECT COUNT(*) FROM products WHERE products_model LIKE 'A-%' AND products_status=3");
+        if (f.andererLaufHaelt) {
+            EXPECT_EQ(aufDrei, 40);
+            EXPECT_TRUE(
+                enthaelt(Fehler("Der Status der Artikel wurde nicht auf den Stand vor dem Upload "
+                                "zur\xFC"
+                                "ckgesetzt, ein anderer "
+                                "Lauf h\xE4"
+                                "lt die Sperre des Shops.")))
+                << alles;
+            EXPECT_EQ(u.Wert("SELECT IS_USED_LOCK('" + name + "')"),
+                      andere.Abfrage("SELECT CONNECTION_ID() AS id").Text(0, "id"));
+        } else {
+            EXPECT_EQ(aufDrei, 0);
+            EXPECT_TRUE(
+                enthaelt("Der Status der Artikel wurde auf den Stand vor dem Upload zur\xFC"
+                         "ckgesetzt."))
+                << alles;
+            // the lock taken for it is given back
+            EXPECT_EQ(u.Wert("SELECT IS_USED_LOCK('" + name + "')"), "NULL");
+        }
+    }
 }
 
 }  // namespace

@@ -154,6 +154,10 @@ void TArtikelListe::Fuehre(const std::function<std::optional<std::size_t>()>& ak
         const auto zeile = aktion();
         geaendert_ = true;
         ZeigeListe(zeile);
+    } catch (const SperreVerloren&) {
+        // nothing more may be written: the dialog closes and the step fails with the reason
+        liste_.MerkeSperreVerloren();
+        reject();
     } catch (const std::exception& e) {
         // the server's own text (often English) follows a sentence of ours
         liste_.Umg().person.Meldung(
