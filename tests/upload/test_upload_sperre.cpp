@@ -164,7 +164,7 @@ TEST(UploadSperre, GestoppterUploadSchicktNachDerUebernahmeNichtsMehr) {
     for (int n = 0; n < 600 && !schlaeft; ++n) {
         schlaeft = i.Anzahl(
                        "SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE COMMAND='Query' "
-                       "AND INFO LIKE '%DO SLEEP(4)%' AND ID<>CONNECTION_ID()") > 0;
+                       "AND INFO LIKE '%DO SLEEP(4)%' AND DB=DATABASE() AND ID<>CONNECTION_ID()") > 0;
         if (!schlaeft) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(schlaeft);
