@@ -6,6 +6,7 @@
 
 #include "core/Text.h"
 #include "core/plattform/Dateisystem.h"
+#include "core/plattform/Lesedatei.h"
 #include "core/plattform/Prozess.h"
 
 namespace kolma {
@@ -46,15 +47,19 @@ fs::path FindeOhneGross(const fs::path& ordner, std::string_view name) {
     return ohneGross.empty() ? direkt : ohneGross;
 }
 
+// Opened through the platform so that a writer may replace the file while it
+// is read (Windows: shared for deletion, as an atomic replace needs).
 std::optional<std::string> LeseDatei(const fs::path& pfad) {
-    std::ifstream ein(pfad, std::ios::binary);
-    if (!ein) return std::nullopt;
-    try {
-        std::string inhalt((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
-        if (ein.bad()) return std::nullopt;
-        return inhalt;
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;  // a read error, for example of a folder
+    const Lesedatei datei(pfad);
+    if (!datei) return std::nullopt;
+    std::string inhalt;
+    inhalt.reserve(static_cast<std::size_t>(datei.Groesse()));
+    char puffer[1 << 16];
+    for (;;) {
+        const std::size_t n = datei.LeseAn(puffer, sizeof puffer, inhalt.size());
+        if (!datei.Fehler().empty()) return std::nullopt;  // a read error, for example of a folder
+        if (n == 0) return inhalt;
+        inhalt.append(puffer, n);
     }
 }
 

@@ -38,33 +38,6 @@ namespace {
 
 using Takt = std::chrono::steady_clock;
 
-// One argument as the C runtime of the started program splits the command
-// line again (CommandLineToArgvW rules): quotes around anything with blanks,
-// quotes or nothing, and the backslashes before a quote doubled.
-std::wstring Quote(const std::wstring& a) {
-    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
-    std::wstring r = L"\"";
-    for (std::size_t i = 0;; ++i) {
-        std::size_t schraeg = 0;
-        while (i < a.size() && a[i] == L'\\') {
-            ++schraeg;
-            ++i;
-        }
-        if (i == a.size()) {
-            r.append(schraeg * 2, L'\\');
-            break;
-        }
-        if (a[i] == L'"') {
-            r.append(schraeg * 2 + 1, L'\\');
-        } else {
-            r.append(schraeg, L'\\');
-        }
-        r.push_back(a[i]);
-    }
-    r.push_back(L'"');
-    return r;
-}
-
 struct HandleSchliesser {
     void operator()(void* h) const {
         if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -89,8 +62,8 @@ constexpr UINT kBeendetNachGrenze = 128 + 9;
 
 Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
                                 const Laufzeitgrenze& grenze) {
-    std::wstring zeile = Quote(programm.wstring());
-    for (const auto& a : argumente) zeile += L" " + Quote(BreitAusCodepage(a, 1252));
+    std::wstring zeile = KommandozeilenArgument(programm.wstring());
+    for (const auto& a : argumente) zeile += L" " + KommandozeilenArgument(BreitAusCodepage(a, 1252));
 
     Programmende ende;
     // The job holds the program and everything it starts, so the limit ends them all.

@@ -38,4 +38,23 @@ std::string WindowsFehlertext(unsigned long fehler) {
     return CodepageAusBreit(text, CP_UTF8);
 }
 
+std::wstring KommandozeilenArgument(const std::wstring& a) {
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+    std::wstring r = L"\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t schraeg = 0;
+        while (i < a.size() && a[i] == L'\\') {
+            ++schraeg;
+            ++i;
+        }
+        if (i == a.size()) {
+            r.append(schraeg * 2, L'\\');
+            break;
+        }
+        r.append(a[i] == L'"' ? schraeg * 2 + 1 : schraeg, L'\\');
+        r.push_back(a[i]);
+    }
+    return r + L"\"";
+}
+
 }  // namespace kolma

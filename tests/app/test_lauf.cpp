@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+#include <future>
+#include <thread>
 
 #include "app/KOLMASHOP/Lauf.h"
 #include "core/Text.h"
@@ -458,23 +457,40 @@ TEST(Lauf, VerwaisteTempDateienWerdenEntfernt) {
     TestDatenbank db("osc");
     Aufbau a;
     a.kolma.SchreibeShop("Shop", db.Daten());
-    const pid_t kind = ::fork();
-    if (kind == 0) ::_exit(0);
-    ASSERT_GT(kind, 0);
-    ::waitpid(kind, nullptr, 0);  // a process that no longer runs
-    const std::string tot = ".~" + std::to_string(kind) + "_0.tmp";
-    const std::string lebt = ".~" + std::to_string(::getppid()) + "_3.tmp";
+    // a process that no longer runs, and one that runs (another than this one)
+    TempOrdner kindOrdner;
+    const fs::path kindprogramm = fs::path(KOLMA_KINDPROGRAMM);
+    int tot = 0;
+    StarteProgramm(kindprogramm, {TextAusPfad(kindOrdner.Pfad() / "a.txt")}, {}, 60, [&](int p) { tot = p; });
+    ASSERT_GT(tot, 0);
+    std::promise<int> gestartet;
+    std::thread wartet([&] {
+        StarteProgramm(kindprogramm, {TextAusPfad(kindOrdner.Pfad() / "b.txt"), "warte"}, {}, 60,
+                       [&](int p) { gestartet.set_value(p); });
+    });
+    const int lebendig = gestartet.get_future().get();
+    struct Beender {
+        std::thread& t;
+        int pid;
+        ~Beender() {
+            BeendeProzess(pid);
+            t.join();
+        }
+    } beender{wartet, lebendig};
+    const std::string totName = ".~" + std::to_string(tot) + "_0.tmp";
+    const std::string lebtName = ".~" + std::to_string(lebendig) + "_3.tmp";
     const fs::path webimp = a.dmod->umg.importOrdner;
-    const std::vector<fs::path> weg = {webimp / ("bk_1.ADR" + tot), a.kolma.Osc() / ("KOLMASHOP.SQL" + tot)};
-    const std::vector<fs::path> bleibt = {webimp / ("bk_2.BES" + lebt), webimp / "notiz.tmp",
-                                          webimp / ("bk_1.ADR" + tot + ".bak")};
+    const std::vector<fs::path> weg = {webimp / ("bk_1.ADR" + totName),
+                                       a.kolma.Osc() / ("KOLMASHOP.SQL" + totName)};
+    const std::vector<fs::path> bleibt = {webimp / ("bk_2.BES" + lebtName), webimp / "notiz.tmp",
+                                          webimp / ("bk_1.ADR" + totName + ".bak")};
     for (const auto& p : weg) SchreibeAtomar(p, "halb");
     for (const auto& p : bleibt) SchreibeAtomar(p, "x");
     FuehreLaufAus(*a.dmod, {"AE_5", "XYZ", "Shop"}, nullptr);
     for (const auto& p : weg) EXPECT_FALSE(fs::exists(p)) << p;
     for (const auto& p : bleibt) EXPECT_TRUE(fs::exists(p)) << p;
     EXPECT_NE(
-        a.Log("ae_5.LOG").find("Tempor\xE4re Datei eines abgebrochenen Laufs entfernt : bk_1.ADR" + tot),
+        a.Log("ae_5.LOG").find("Tempor\xE4re Datei eines abgebrochenen Laufs entfernt : bk_1.ADR" + totName),
         std::string::npos);
 }
 

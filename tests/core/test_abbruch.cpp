@@ -1,15 +1,57 @@
-// The console's stop request on POSIX: SIGTERM and SIGINT no longer end the
-// process, they only note the request the run asks for at its safe points.
+// The console's stop request: SIGTERM and SIGINT (Windows: Ctrl+C, Ctrl+Break,
+// the console closed) no longer end the process, they only note the request
+// the run asks for at its safe points; a second request ends it.
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "core/Dateien.h"
+#include "core/plattform/WindowsText.h"
+#include "tests/support/TestUmgebung.h"
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/plattform/Abbruch.h"
 
 namespace kolma {
 namespace {
+
+#ifdef _WIN32
+
+// The child program in a console of its own sends it Ctrl+C: the events reach
+// every process of that console and nothing of the test's.
+TEST(Abbruch, KonsolenereignisWirdNurVermerktUndDasZweiteBeendet) {
+    for (const int anzahl : {1, 2}) {
+        test::TempOrdner ordner;
+        const fs::path datei = ordner.Pfad() / "ergebnis.txt";
+        std::wstring zeile = KommandozeilenArgument(fs::path(KOLMA_KINDPROGRAMM).wstring()) + L" " +
+                             KommandozeilenArgument(datei.wstring()) + L" abbruch " + std::to_wstring(anzahl);
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, zeile.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                                   nullptr, nullptr, &start, &pi));
+        ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD code = 99;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(LeseDatei(datei), "vermerkt") << anzahl;
+        if (anzahl == 1) {
+            EXPECT_EQ(code, 0u);
+        } else {
+            EXPECT_NE(code, 6u) << "the second request was swallowed";
+            EXPECT_NE(code, 4u);
+        }
+    }
+}
+
+#else
 
 // Each case in a child process of its own: the request cannot be taken back.
 TEST(Abbruch, SignalWirdNurVermerkt) {
@@ -54,6 +96,8 @@ TEST(Abbruch, ZweitesSignalBeendet) {
         EXPECT_EQ(WTERMSIG(status), f.zweites);
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace kolma

@@ -74,7 +74,9 @@ TEST(IniDatei, SchreibenErsetztAendertUndLoescht) {
     EXPECT_EQ(ini.LeseDatumZeit("Autoupload", "Letzter Upload"), (Zeitpunkt{2026, 12, 11, 17, 5, 33}));
     EXPECT_EQ(ini.LeseZeit("Auto1", "Zeit")->stunde, 6);
     // new files are readable by their owner only: they hold passwords
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     ini.LoescheSektion("setup");
     ini.LoescheSchluessel("Verbindung", "Wiederverbinden");
@@ -175,8 +177,10 @@ TEST(IniStapel, SchreibtAlleAenderungenInReihenfolgeUndLaesstFremdeSchluessel) {
     EXPECT_EQ(ini.LeseText("Autoupload", "Zeiten"), "0");
     EXPECT_EQ(ini.LeseText("Setup", "Fix"), "1");
     EXPECT_EQ(LeseZeilen(p)->front(), "; Kommentar");
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 TEST(IniStapel, NeueDateiNurFuerDenBesitzer) {
@@ -184,7 +188,9 @@ TEST(IniStapel, NeueDateiNurFuerDenBesitzer) {
     const fs::path p = t.Pfad() / "Neu.INI";
     IniStapel{IniDatei(p)}.Ausfuehren();
     ASSERT_TRUE(fs::exists(p));
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST(IniStapel, UnschreibbareDateiWirftUndLaesstDieAlte) {

@@ -1,20 +1,24 @@
 #include "tests/images/FtpTesthilfe.h"
 
-#include <arpa/inet.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "core/plattform/WindowsText.h"
+#else
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
+extern char** environ;
+#endif
 
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "core/plattform/Prozess.h"
+#include "core/plattform/Sockets.h"
 
 namespace kolma::test {
 
@@ -26,6 +30,61 @@ bool BeginntMitMarker(const std::string& z) {
     return m == ":)" || m == ":|" || m == ":@";
 }
 }  // namespace
+
+#ifdef _WIN32
+
+// Under wine a Windows program can start a Linux program but gets no handle
+// that waits for it or ends it. A small Linux starter runs the program and
+// ends it when the stop file appears (or after an hour, so nothing outlives
+// a crashed test), then writes "<stop file>.ende".
+Hintergrundprozess::Hintergrundprozess(const std::vector<std::string>& argumente) {
+    static std::atomic<unsigned> zaehler{0};
+    stopdatei_ = fs::temp_directory_path() /
+                 ("kt_stop_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(zaehler++));
+    std::error_code ec;
+    fs::remove(stopdatei_, ec);
+    fs::remove(fs::path(stopdatei_).concat(".ende"), ec);
+    std::vector<std::string> aufruf = {"/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/unixstart.py",
+                                       UnixPfad(stopdatei_), "3600"};
+    aufruf.insert(aufruf.end(), argumente.begin(), argumente.end());
+    std::wstring zeile;
+    for (const auto& a : aufruf) {
+        zeile += (zeile.empty() ? L"" : L" ") + KommandozeilenArgument(BreitAusCodepage(a, CP_UTF8));
+    }
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, zeile.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &pi))
+        throw std::runtime_error("cannot start " + argumente.at(0));
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    pid_ = static_cast<int>(pi.dwProcessId);
+}
+
+Hintergrundprozess::~Hintergrundprozess() {
+    if (stopdatei_.empty()) return;
+    SchreibeAtomar(stopdatei_, "");
+    const fs::path ende = fs::path(stopdatei_).concat(".ende");
+    std::error_code ec;
+    for (int i = 0; i < 200 && !fs::exists(ende, ec); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fs::remove(stopdatei_, ec);
+    fs::remove(ende, ec);
+}
+
+std::string UnixPfad(const fs::path& pfad) {
+    using Umrechnung = char*(__cdecl*)(const wchar_t*);
+    static const auto umrechnen = reinterpret_cast<Umrechnung>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!umrechnen) throw std::runtime_error("Linux programs in tests need wine");
+    char* unix = umrechnen(fs::absolute(pfad).wstring().c_str());
+    if (!unix) throw std::runtime_error("no Linux path for " + TextAusPfad(pfad));
+    std::string r(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return r;
+}
+
+#else
 
 Hintergrundprozess::Hintergrundprozess(const std::vector<std::string>& argumente) {
     std::vector<std::string> args = argumente;
@@ -51,6 +110,12 @@ Hintergrundprozess::~Hintergrundprozess() {
     }
 }
 
+std::string UnixPfad(const fs::path& pfad) {
+    return pfad.string();
+}
+
+#endif
+
 unsigned WarteAufPortdatei(const fs::path& datei) {
     for (int i = 0; i < 200; ++i) {
         if (const auto text = LeseDatei(datei); text && !text->empty())
@@ -60,27 +125,31 @@ unsigned WarteAufPortdatei(const fs::path& datei) {
     throw std::runtime_error("no port in " + datei.string());
 }
 
+namespace {
+SocketAdresse Schleife(unsigned port) {
+    std::string fehler;
+    const auto adressen = LoeseAuf("127.0.0.1", port, fehler);
+    if (adressen.empty()) throw std::runtime_error("127.0.0.1: " + fehler);
+    return adressen.front();
+}
+}  // namespace
+
 unsigned FreierPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    const SocketAdresse a = Schleife(0);
+    const Socket s = NeuerTcpSocket(a);
+    SocketAdresse lokal;
+    const bool ok = s != kKeinSocket && LauscheAuf(s, a) && LokaleAdresse(s, lokal);
+    if (s != kKeinSocket) SchliesseSocket(s);
+    if (!ok) throw std::runtime_error("no free port: " + SocketfehlerText(LetzterSocketfehler()));
+    return lokal.Port();
 }
 
 void WarteAufPort(unsigned port) {
+    const SocketAdresse ziel = Schleife(port);
     for (int i = 0; i < 200; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(fd);
+        const Socket s = NeuerTcpSocket(ziel);
+        const bool ok = s != kKeinSocket && VerbindeSocket(s, ziel);
+        if (s != kKeinSocket) SchliesseSocket(s);
         if (ok) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -90,7 +159,8 @@ void WarteAufPort(unsigned port) {
 FtpOrdner::FtpOrdner() {
     const auto ftp = TestFtp();
     if (!ftp) throw std::runtime_error("KOLMA_TEST_FTP_* not set");
-    const std::string name = "kt_ftp_" + std::to_string(::getpid()) + "_" + std::to_string(gZaehler++);
+    const std::string name =
+        "kt_ftp_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gZaehler++);
     platte_ = ftp->wurzel / name;
     fs::remove_all(platte_);
     fs::create_directories(platte_);
@@ -100,6 +170,14 @@ FtpOrdner::FtpOrdner() {
 FtpOrdner::~FtpOrdner() {
     std::error_code ec;
     fs::remove_all(platte_, ec);
+}
+
+bool HatEintrag(const fs::path& ordner, const std::string& name) {
+    std::error_code ec;
+    for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec)) {
+        if (TextAusPfad(it->path().filename()) == name) return true;
+    }
+    return false;
 }
 
 FtpEinstellungen TestFtpEinstellungen(bool passiv) {
@@ -120,8 +198,8 @@ SkriptServer::SkriptServer(const fs::path& wurzel, const std::vector<std::string
     const fs::path portdatei = ordner_.Pfad() / "port";
     std::vector<std::string> args = {
         "/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_testserver.py",
-        "--portdatei",      portdatei.string(),
-        "--wurzel",         wurzel.string(),
+        "--portdatei",      UnixPfad(portdatei),
+        "--wurzel",         UnixPfad(wurzel),
         "--benutzer",       "bilder",
         "--passwort",       "geheim",
         "--host",           host};

@@ -17,7 +17,8 @@
 
 namespace kolma::test {
 
-// A process started for one test and ended (by its id) with the object.
+// A Linux program started for one test and ended with the object (also from
+// a Windows build under wine).
 class Hintergrundprozess {
   public:
     explicit Hintergrundprozess(const std::vector<std::string>& argumente);
@@ -28,7 +29,11 @@ class Hintergrundprozess {
 
   private:
     int pid_ = -1;
+    fs::path stopdatei_;  // Windows: the file that ends the program
 };
+
+// A path as a Linux program sees it (under wine: the Unix path wine maps it to).
+std::string UnixPfad(const fs::path& pfad);
 
 // The port a script wrote into `datei` once it listens.
 unsigned WarteAufPortdatei(const fs::path& datei);
@@ -51,6 +56,10 @@ class FtpOrdner {
     fs::path platte_;
     std::string ftp_;
 };
+
+// Whether `ordner` holds an entry of exactly this name (in this letter case,
+// also where the file system ignores case, as under wine).
+bool HatEintrag(const fs::path& ordner, const std::string& name);
 
 // Settings for the test FTP server (KOLMA_TEST_FTP_*).
 FtpEinstellungen TestFtpEinstellungen(bool passiv);

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <regex>
 
@@ -293,12 +290,8 @@ TEST_P(Abgleich, GroessenMit64Bit) {
     const fs::path kolma = ordner.Platte() / "shop" / "images" / "kolma";
     fs::create_directories(kolma);
     // 4 GiB + 10 bytes on the server (sparse), 10 bytes here: equal in 32 bits only
-    {
-        const int fd = ::open((kolma / "riesig.tif").c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, (1LL << 32) + 10), 0);
-        ::close(fd);
-    }
+    SchreibeAtomar(kolma / "riesig.tif", "");
+    fs::resize_file(kolma / "riesig.tif", (1ULL << 32) + 10);
     SchreibeDatei(lauf.Webbild() / "riesig.tif", 10);
     FTPCon ftp;
     UploadArtikelBilderAction(lauf.env, ftp);
@@ -525,7 +518,7 @@ TEST(PfadWanderung, LegtFehlendeOrdnerAnUndFolgtDerSchreibweise) {
 
     BetreteFtpPfad(ftp, ordner.Ftp() + "/images/kolma/");
     EXPECT_EQ(ftp.Pwd(), ordner.Ftp() + "/Images/kolma");
-    EXPECT_FALSE(fs::exists(ordner.Platte() / "images"));
+    EXPECT_FALSE(test::HatEintrag(ordner.Platte(), "images"));
     EXPECT_TRUE(fs::is_directory(ordner.Platte() / "Images" / "kolma"));
 
     // "//" returns to the root; without a leading "/" the walk starts where it is

@@ -52,7 +52,7 @@ TEST(BildordnerDirekt, GleichesZielWieDieWanderung) {
                             ":) Wechsle in FTP-Verzeichnis : \"" + ordner.Ftp() + f.ziel + "\""),
                   log.end());
         for (const auto& n : f.neu) EXPECT_TRUE(fs::is_directory(ordner.Platte() / n)) << n;
-        EXPECT_FALSE(fs::exists(ordner.Platte() / "images") && f.ziel == "/Images/kolma");
+        EXPECT_FALSE(test::HatEintrag(ordner.Platte(), "images") && f.ziel == "/Images/kolma");
         ftp.Trenne();
     }
 }

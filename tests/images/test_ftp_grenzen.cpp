@@ -22,10 +22,10 @@ class StoerServer {
   public:
     StoerServer(const std::string& art, int anzahl, double pause) {
         const fs::path portdatei = ordner_.Pfad() / "port";
-        prozess_.emplace(std::vector<std::string>{"/usr/bin/python3",
-                                                  std::string(KOLMA_IMAGES_TESTS) + "/ftp_stoerserver.py",
-                                                  "--portdatei", portdatei.string(), "--art", art, "--anzahl",
-                                                  std::to_string(anzahl), "--pause", std::to_string(pause)});
+        prozess_.emplace(std::vector<std::string>{
+            "/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_stoerserver.py", "--portdatei",
+            test::UnixPfad(portdatei), "--art", art, "--anzahl", std::to_string(anzahl), "--pause",
+            std::to_string(pause)});
         port_ = test::WarteAufPortdatei(portdatei);
     }
     unsigned Port() const { return port_; }

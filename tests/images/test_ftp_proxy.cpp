@@ -23,8 +23,9 @@ class TestProxy {
         const fs::path portdatei = ordner_.Pfad() / "port";
         prozess_.emplace(std::vector<std::string>{
             "/usr/bin/python3", std::string(KOLMA_IMAGES_TESTS) + "/ftp_testproxy.py", "--portdatei",
-            portdatei.string(), "--protokoll", protokoll_.string(), "--typ", std::to_string(typ), "--ziel",
-            ziel.server + ":" + std::to_string(ziel.port), "--benutzer", benutzer, "--passwort", passwort});
+            test::UnixPfad(portdatei), "--protokoll", test::UnixPfad(protokoll_), "--typ",
+            std::to_string(typ), "--ziel", ziel.server + ":" + std::to_string(ziel.port), "--benutzer",
+            benutzer, "--passwort", passwort});
         port_ = test::WarteAufPortdatei(portdatei);
     }
     unsigned Port() const { return port_; }
@@ -131,10 +132,10 @@ class Tinyproxy {
             "Port " + std::to_string(port_) +
             "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Connect\n"
             "LogFile \"" +
-            log_.string() + "\"\n";
+            test::UnixPfad(log_) + "\"\n";
         if (!basicAuth.empty()) text += "BasicAuth " + basicAuth + "\n";
         SchreibeAtomar(conf, text);
-        prozess_.emplace(std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", conf.string()});
+        prozess_.emplace(std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", test::UnixPfad(conf)});
         test::WarteAufPort(port_);
     }
     unsigned Port() const { return port_; }

@@ -1,12 +1,9 @@
 // The FTP client against real FTP servers: the test server in active and in
 // passive mode, IPv6, the fallback from active to passive mode, the keep-alive.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "core/plattform/Sockets.h"
 #include "images/FTPCon.h"
 #include "images/TcpVerbindung.h"
 #include "tests/images/FtpTesthilfe.h"
@@ -229,27 +226,27 @@ TEST(FtpCon, ServerNichtErreichbar) {
 
 TEST(FtpCon, StummerServerHaeltDenLaufNichtAuf) {
     // a server that accepts and then never answers: the wait ends with an error
-    const int lauscher = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lauscher, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
-    ASSERT_EQ(::listen(lauscher, 1), 0);
-    socklen_t laenge = sizeof adresse;
-    ::getsockname(lauscher, reinterpret_cast<sockaddr*>(&adresse), &laenge);
+    std::string fehler;
+    const auto schleife = LoeseAuf("127.0.0.1", 0, fehler);
+    ASSERT_FALSE(schleife.empty()) << fehler;
+    const Socket lauscher = NeuerTcpSocket(schleife.front());
+    ASSERT_NE(lauscher, kKeinSocket);
+    ASSERT_TRUE(LauscheAuf(lauscher, schleife.front()));
+    SocketAdresse adresse;
+    ASSERT_TRUE(LokaleAdresse(lauscher, adresse));
 
     const auto vorher = TcpVerbindung::stillstandsgrenze;
     TcpVerbindung::stillstandsgrenze = std::chrono::milliseconds(300);
     FTPCon ftp;
     FtpEinstellungen e;
     e.server = "127.0.0.1";
-    e.port = ntohs(adresse.sin_port);
+    e.port = adresse.Port();
     e.benutzer = "u";
     e.passwort = "p";
     EXPECT_THROW(ftp.Verbinde(e), FtpZeitueberschreitung);
     EXPECT_FALSE(ftp.Verbunden());
     TcpVerbindung::stillstandsgrenze = vorher;
-    ::close(lauscher);
+    SchliesseSocket(lauscher);
 }
 
 class FtpConIpv6 : public ::testing::TestWithParam<bool> {};

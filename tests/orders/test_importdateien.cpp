@@ -362,6 +362,27 @@ TEST(Importdateien, DateienWerdenGanzErsetzt) {
     EXPECT_EQ(Inhalt(t.Pfad() / "ae_1.BES"), "");
 }
 
+#ifdef _WIN32
+// KOLMA may hold an import file open without sharing it for deletion; Windows
+// then refuses to replace it. The write fails before either file is replaced
+// and leaves no temporary file behind (the run then moves no order).
+TEST(Importdateien, OffeneDateiOhneFreigabeBleibtWieSie) {
+    TempOrdner t;
+    Auftragsimport import;
+    import.NimmAdresse(Person(), "");
+    SchreibeAtomar(t.Pfad() / "ae_1.ADR", "alt\r\n");
+    {
+        std::ifstream leser(t.Pfad() / "ae_1.ADR", std::ios::binary);  // opened without FILE_SHARE_DELETE
+        ASSERT_TRUE(leser);
+        EXPECT_THROW(import.Schreibe(t.Pfad(), "ae_1"), std::exception);
+    }
+    EXPECT_EQ(Inhalt(t.Pfad() / "ae_1.ADR"), "alt\r\n");
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(t.Pfad())) namen.push_back(e.path().filename().string());
+    EXPECT_EQ(namen, (std::vector<std::string>{"ae_1.ADR"}));
+}
+#endif
+
 TEST(Importdateien, Kundenliste) {
     TempOrdner t;
     Kundendaten k = Person();

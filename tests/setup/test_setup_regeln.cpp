@@ -129,7 +129,9 @@ TEST(Beschreibung, ZeilenMitCrLfUndNurFuerDenBesitzer) {
     SchreibeBeschreibung(ini, "Erste Zeile\nzweite Zeile mit Ä");
     const fs::path txt = t.Pfad() / "Shop A.TXT";
     EXPECT_EQ(*LeseDatei(txt), "Erste Zeile\r\nzweite Zeile mit \xC4\r\n");
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(txt).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_EQ(LeseBeschreibung(ini), "Erste Zeile\nzweite Zeile mit Ä");
     SchreibeBeschreibung(ini, "");
     EXPECT_EQ(fs::file_size(txt), 0u);

@@ -77,8 +77,10 @@ TEST(SetupWerte, DateiOhneSchluesselGibtDieVorgabenDesSetups) {
     }
     EXPECT_FALSE(ini.HatSchluessel("FTP", "Startverzeichnis"));
     EXPECT_FALSE(ini.HatSchluessel("Setup", "Finalpreis inkl Steuer"));
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(ini.Pfad()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 // "Nur Änderungen": on for a new shop, off for an existing file without the key.
@@ -104,8 +106,10 @@ TEST(SetupWerte, JederSchluesselUeberstehtLadenUndSpeichernUnveraendert) {
     SpeichereSetupWerte(IniDatei(pfad), LadeSetupWerte(IniDatei(pfad)));
 
     EXPECT_EQ(test::AlleWerte(pfad), vorher);
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(pfad).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST(SetupWerte, WerteOhnePassendenEintragBleibenUnveraendert) {

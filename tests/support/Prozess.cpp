@@ -24,6 +24,9 @@ extern char** environ;
 #include "core/Einstellungen.h"
 #include "core/Text.h"
 #include "core/plattform/Programmdatei.h"
+#ifdef _WIN32
+#include "core/plattform/WindowsText.h"
+#endif
 #include "tests/support/TestUmgebung.h"
 
 namespace kolma::test {
@@ -38,26 +41,6 @@ std::wstring Breit(const std::string& utf8) {
     std::wstring r(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), r.data(), n);
     return r;
-}
-
-// One argument as CommandLineToArgvW splits it again.
-std::wstring Quote(const std::wstring& a) {
-    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
-    std::wstring r = L"\"";
-    for (std::size_t i = 0;; ++i) {
-        std::size_t schraeg = 0;
-        while (i < a.size() && a[i] == L'\\') {
-            ++schraeg;
-            ++i;
-        }
-        if (i == a.size()) {
-            r.append(schraeg * 2, L'\\');
-            break;
-        }
-        r.append(a[i] == L'"' ? schraeg * 2 + 1 : schraeg, L'\\');
-        r.push_back(a[i]);
-    }
-    return r + L"\"";
 }
 
 std::string ErsetzeCrLf(const std::string& text) {
@@ -92,8 +75,8 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
     HANDLE nichts = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &erben,
                                 OPEN_EXISTING, 0, nullptr);
 
-    std::wstring zeile = Quote(programm.wstring());
-    for (const auto& a : argumente) zeile += L" " + Quote(Breit(a));
+    std::wstring zeile = KommandozeilenArgument(programm.wstring());
+    for (const auto& a : argumente) zeile += L" " + KommandozeilenArgument(Breit(a));
 
     std::map<std::wstring, std::wstring> env;
     if (wchar_t* block = GetEnvironmentStringsW()) {
@@ -199,6 +182,14 @@ bool SetzeProzessFort(int pid) {
     return SetzeThreadsAus(pid, false);
 }
 
+bool BeendeProzess(int pid) {
+    HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (!h) return false;
+    const bool ok = TerminateProcess(h, 128 + 9);
+    CloseHandle(h);
+    return ok;
+}
+
 #else
 
 ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::string>& argumente,
@@ -285,6 +276,10 @@ bool HalteProzessAn(int pid) {
 
 bool SetzeProzessFort(int pid) {
     return kill(pid, SIGCONT) == 0;
+}
+
+bool BeendeProzess(int pid) {
+    return kill(pid, SIGKILL) == 0;
 }
 
 #endif

@@ -30,6 +30,8 @@ ProzessErgebnis StarteProgramm(const fs::path& programm, const std::vector<std::
 // on; false when the process cannot be reached.
 bool HalteProzessAn(int pid);
 bool SetzeProzessFort(int pid);
+// Ends a running process at once (SIGKILL, TerminateProcess).
+bool BeendeProzess(int pid);
 
 // A KOLMA folder as a user has it: KOLMA.EXE, WEBEXP, WEBIMP, WEBBILD, HTML,
 // and the program folder OSC with copies of the built programs.
