@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "core/Dateien.h"
 #include "core/plattform/Dateisystem.h"
@@ -141,6 +142,41 @@ TEST(Kindprozess, GrenzeBeendetDasProgramm) {
     EXPECT_NE(ende.exitcode, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(30));
     EXPECT_FALSE(fs::exists(ordner.Pfad() / "nie.txt"));
+}
+
+// Whether a process still runs; a zombie that nobody reaps (its parent was
+// ended, and the container's first process may not reap) has ended.
+bool LaeuftWirklich(long long nummer) {
+#ifndef _WIN32
+    const auto stat = LeseDatei("/proc/" + std::to_string(nummer) + "/stat");
+    if (!stat) return false;
+    const std::size_t klammer = stat->rfind(')');
+    if (klammer != std::string::npos && klammer + 2 < stat->size() && (*stat)[klammer + 2] == 'Z')
+        return false;
+#endif
+    return ProzessLaeuft(nummer);
+}
+
+// What the program started (KOLMASHOP's own children) ends with it: its
+// process group, on Windows its job.
+TEST(Kindprozess, GrenzeBeendetAuchWasDasProgrammStartete) {
+    TempOrdner ordner;
+    Laufzeitgrenze grenze;
+    grenze.laufzeit = std::chrono::seconds(3);
+    grenze.nachfrist = std::chrono::milliseconds(300);
+    const fs::path datei = ordner.Pfad() / "enkel.txt";
+    const Programmende ende =
+        StarteKindUndWarte(fs::path(KOLMA_KINDPROGRAMM), {TextAusPfad(datei), "enkel"}, grenze);
+    EXPECT_TRUE(ende.abgebrochen);
+    const auto text = LeseDatei(datei);
+    ASSERT_TRUE(text) << "the program did not start its child within the limit";
+    const long long enkel = std::stoll(*text);
+    ASSERT_GT(enkel, 0);
+    bool laeuft = true;
+    for (int i = 0; i < 100 && (laeuft = LaeuftWirklich(enkel)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(laeuft);
+    EXPECT_FALSE(fs::exists(fs::path(datei).concat(".enkel")));
 }
 
 TEST(Kindprozess, FehlendesProgrammIstEinStartfehler) {
