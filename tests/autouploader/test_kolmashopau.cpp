@@ -471,7 +471,9 @@ TEST(Kolmashopau, FehlerhafterShopHaeltDieAnderenNichtAuf) {
 TEST(Kolmashopau, FalscheArgumente) {
     Installation i;
     EXPECT_EQ(i.Starte({"--jetzt"}), 2);
-    EXPECT_NE(i.Stderr().find("Aufruf: KOLMASHOPAU [--once | --headless]"), std::string::npos);
+    EXPECT_NE(i.Stderr().find("Fehler: Unbekanntes Argument \"--jetzt\".\n"), std::string::npos)
+        << i.Stderr();
+    EXPECT_NE(i.Stderr().find("  KOLMASHOPAU --once "), std::string::npos) << i.Stderr();
     EXPECT_EQ(i.Starte({"--once", "--headless"}), 2);
 }
 
