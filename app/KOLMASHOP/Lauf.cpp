@@ -44,12 +44,20 @@ LaufErgebnis Abbruch(TDMod& dmod, LaufArt art, int exitCode, bool mitErgebnis = 
 }
 
 // The shop of the run: the third argument when it names a file, the only
-// shop, or the person's choice. Empty when there is none or the choice was cancelled.
-std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string>& argumente, LaufArt& art) {
+// shop, or the person's choice. Empty when there is none or the choice was
+// cancelled. A third argument that names no file is ignored, but said:
+// `nichtGefunden` keeps it for a warning in the run's log; without a person
+// to choose among several shops the run ends with an error naming the shops.
+std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string>& argumente, LaufArt& art,
+                                      std::optional<std::string>& nichtGefunden) {
     Umgebung& umg = dmod.umg;
     std::vector<std::string> shops = ShopListe(umg.programmOrdner);
-    if (argumente.size() == 3 && fs::exists(ShopPfad(umg.programmOrdner, argumente[2]))) {
-        shops = {argumente[2]};
+    if (argumente.size() == 3 && !argumente[2].empty()) {
+        if (fs::exists(ShopPfad(umg.programmOrdner, argumente[2]))) {
+            shops = {argumente[2]};
+        } else {
+            nichtGefunden = argumente[2];
+        }
     }
     if (shops.empty()) {
         art = LaufArt::KeineEinstellungen;
@@ -57,9 +65,33 @@ std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string
         return std::nullopt;
     }
     if (shops.size() == 1) return shops.front();
+    if (nichtGefunden && !umg.person.IstInteraktiv()) {
+        std::string liste;
+        for (const auto& shop : shops) liste += (liste.empty() ? "\"" : ", \"") + shop + "\"";
+        const std::string text = "Der Webshop \"" + *nichtGefunden + "\" wurde nicht gefunden (keine Datei " +
+                                 TextAusPfad(ShopPfad(umg.programmOrdner, *nichtGefunden)) +
+                                 "). Vorhandene Webshops : " + liste +
+                                 ". Es wird kein Datentransfer ausgeführt.";
+        LogeSicher(dmod, text, kFehler);
+        umg.person.Meldung(Meldungsart::Fehler, text);
+        art = LaufArt::ShopAbgebrochen;
+        return std::nullopt;
+    }
     auto gewaehlt = umg.person.WaehleShop(shops);
     if (!gewaehlt) art = LaufArt::ShopAbgebrochen;
     return gewaehlt;
+}
+
+// After the header: the shop named on the command line that was not found, and the one taken instead.
+void WarneNichtGefunden(TDMod& dmod, const std::optional<std::string>& nichtGefunden,
+                        const std::string& shop) {
+    if (!nichtGefunden) return;
+    const std::string text = "Der Webshop \"" + *nichtGefunden + "\" wurde nicht gefunden (keine Datei " +
+                             TextAusPfad(ShopPfad(dmod.umg.programmOrdner, *nichtGefunden)) +
+                             "). Der Lauf verwendet den Webshop \"" + shop + "\".";
+    LogeSicher(dmod, text, kWarnung);
+    // without a person nobody sees the log now; a box would hold up a run started by KOLMA
+    if (!dmod.umg.person.IstInteraktiv()) dmod.umg.person.Meldung(Meldungsart::Warnung, text);
 }
 
 // The database of the run and its languages; the cause when it could not be opened.
@@ -367,7 +399,8 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     }
 
     LaufArt art = LaufArt::Transfer;
-    const std::optional<std::string> shop = WaehleShop(dmod, argumente, art);
+    std::optional<std::string> nichtGefunden;
+    const std::optional<std::string> shop = WaehleShop(dmod, argumente, art, nichtGefunden);
     if (!shop) return Abbruch(dmod, art, 2, art != LaufArt::ShopAbgebrochen);
     umg.shop = LeseShopprofil(ShopPfad(umg.programmOrdner, *shop));
     // Only an upload that runs to its end lets the inactive-article step work.
@@ -378,6 +411,7 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
     // The opening's lines still go to KOLMASHOP.LOG; a failure is an error in the run's own log.
     if (const auto ursache = OeffneDatenbank(dmod)) {
         SchreibeKopf(dmod, argumente, *shop);
+        WarneNichtGefunden(dmod, nichtGefunden, *shop);
         const Verbindungsdaten& daten = umg.shop.verbindung;
         LogeSicher(dmod,
                    "Die Datenbank des Webshops " + *shop + " (Server " + daten.server + ", Port " +
@@ -396,6 +430,7 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
                                                     [&p = umg.person] { p.Arbeite(); });
     umg.fortschritt->ZeigeMitZeilen(ZeilenFuerModus(modus, schritte));
     SchreibeKopf(dmod, argumente, *shop);
+    WarneNichtGefunden(dmod, nichtGefunden, *shop);
     if (const std::string unbekannt = UnbekannteZeichen(modus, schritte); !unbekannt.empty()) {
         LogeSicher(dmod,
                    "Die Modusbuchstaben \"" + argumente[1] + "\" enthalten unbekannte Zeichen (" + unbekannt +

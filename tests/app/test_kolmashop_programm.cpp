@@ -137,6 +137,51 @@ TEST(KolmashopProgramm, ZusammenfassungNenntDieUrsachen) {
     EXPECT_LT(r.fehlerAusgabe.find("Ursache: "), r.fehlerAusgabe.find("Ergebnis: Es sind "));
 }
 
+// A shop name that names no file, without a person: with one shop the run
+// takes it and says so; with several it names the shops and does nothing.
+TEST(KolmashopProgramm, UnbekannterShopname) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    const struct {
+        std::vector<std::string> shops;
+        int exitCode;
+        std::string meldung;  // on standard error (UTF-8)
+        std::string log;      // the log that holds it as a line of its own
+    } faelle[] = {
+        {{"Mein Shop"},
+         0,
+         "Warnung: Der Webshop \"Mein Shopp\" wurde nicht gefunden (keine Datei ",
+         "ae_4.LOG"},
+        {{"Mein Shop", "Zweiter"},
+         2,
+         "Fehler: Der Webshop \"Mein Shopp\" wurde nicht gefunden (keine Datei ",
+         "KOLMASHOP.LOG"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.shops.size());
+        TempOrdner t;
+        KolmaInstallation k(t.Pfad());
+        for (const auto& shop : fall.shops) k.SchreibeShop(shop, db.Daten());
+        const auto r = StarteProgramm(k.Programm("KOLMASHOP"), {"AE_4", "R", "Mein Shopp"}, OhnePerson());
+        EXPECT_EQ(r.exitCode, fall.exitCode) << r.fehlerAusgabe;
+        const auto anfang = r.fehlerAusgabe.find(fall.meldung);
+        ASSERT_NE(anfang, std::string::npos) << r.fehlerAusgabe;
+        const std::string zeile = r.fehlerAusgabe.substr(anfang, r.fehlerAusgabe.find('\n', anfang) - anfang);
+        if (fall.exitCode == 0) {
+            EXPECT_TRUE(zeile.ends_with("Der Lauf verwendet den Webshop \"Mein Shop\".")) << zeile;
+            EXPECT_NE(Log(k, fall.log).find(":|  "), std::string::npos);
+        } else {
+            EXPECT_NE(zeile.find("Vorhandene Webshops : \"Mein Shop\", \"Zweiter\"."), std::string::npos)
+                << zeile;
+            EXPECT_EQ(r.fehlerAusgabe.find("dritten Parameter"), std::string::npos) << r.fehlerAusgabe;
+            EXPECT_NE(Log(k, fall.log).find(":@  "), std::string::npos);
+            EXPECT_FALSE(fs::exists(k.Osc() / "Log" / "ae_4.LOG"));
+        }
+        EXPECT_NE(Log(k, fall.log).find("Der Webshop \"Mein Shopp\" wurde nicht gefunden"),
+                  std::string::npos);
+    }
+}
+
 TEST(KolmashopProgramm, FalscherServername) {
     TempOrdner t;
     KolmaInstallation k(t.Pfad());

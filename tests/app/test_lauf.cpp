@@ -81,6 +81,26 @@ TEST(Lauf, ShopauswahlBeiMehrerenShopsUndUnbekanntemDrittenParameter) {
     EXPECT_FALSE(r.ergebnisGesetzt);
 }
 
+// A shop name that names no file, with a person: the selection is shown as
+// before, and the run's log says which name was not found and which shop ran.
+TEST(Lauf, UnbekannterShopnameMitAuswahl) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    Aufbau a;
+    a.kolma.SchreibeShop("Erster", db.Daten());
+    a.kolma.SchreibeShop("Zweiter", db.Daten());
+    a.person.shopwahl.push_back("Zweiter");
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_1", "R", "Zweiterr"}, nullptr);
+    EXPECT_EQ(a.person.Texte("Shopauswahl"), std::vector<std::string>{"Erster|Zweiter"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.ergebnisText, ErgebnisText(0, 1));
+    EXPECT_NE(a.Log("ae_1.LOG").find(":|  "), std::string::npos);
+    EXPECT_NE(a.Log("ae_1.LOG").find("Der Webshop \"Zweiterr\" wurde nicht gefunden"), std::string::npos);
+    EXPECT_NE(a.Log("ae_1.LOG").find("Der Lauf verwendet den Webshop \"Zweiter\"."), std::string::npos);
+    // the person chose: no message box on top
+    EXPECT_TRUE(a.person.Texte("Warnung").empty());
+}
+
 // A shop database that cannot be opened: the message names server and port
 // before the cause, and the run's own log holds the cause as an error.
 TEST(Lauf, DatenbankNichtErreichbar) {
