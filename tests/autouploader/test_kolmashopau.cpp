@@ -453,7 +453,8 @@ TEST(Kolmashopau, FehlerhafterShopHaeltDieAnderenNichtAuf) {
     i.k.Shop("Gut", "01.01.2011 00:00:00", {{true, "00:00:00"}});
     i.k.Shop("Kaputt", "01.01.2011 00:00:00", {{true, "99:99:99"}});
     const std::string fehler =
-        "Webshop \"Kaputt\" : \"Auto1\"/\"Zeit\" : '99:99:99' ist keine g\xFCltige Zeit : der Shop wird "
+        "Webshop \"Kaputt\" (" + TextAusPfad(i.k.Osc() / "Webshops" / "Kaputt.INI") +
+        ") : \"Auto1\"/\"Zeit\" : '99:99:99' ist keine g\xFCltige Zeit : der Shop wird "
         "nicht automatisch hochgeladen";
 
     EXPECT_EQ(i.Starte({"--once"}), 3) << i.Stderr();
