@@ -71,8 +71,10 @@ std::string Exportname(const Zeitpunkt& zeit) {
     return "AE_" + Zwei(zeit.tag) + Zwei(zeit.monat) + Zwei(zeit.stunde) + Zwei(zeit.minute);
 }
 
-ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
-                                 const ExportFortschritt& fortschritt) {
+namespace {
+
+ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
+                                    const ExportFortschritt& fortschritt) {
     DbfTabelle dbf(kolmaOrdner, "artikel.dbf");
     const auto pruefeVollstaendig = [&dbf] {
         if (!dbf.Unvollstaendig().empty()) {
@@ -169,6 +171,23 @@ ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
     ergebnis.datei = FindeOhneGross(exportOrdner, ergebnis.exportname + ".txt");
     SchreibeAtomar(ergebnis.datei, inhalt);
     return ergebnis;
+}
+
+}  // namespace
+
+ExportErgebnis ExportiereArtikel(const fs::path& kolmaOrdner, const Uhr& uhr,
+                                 const ExportFortschritt& fortschritt) {
+    try {
+        return ExportiereAusTabelle(kolmaOrdner, uhr, fortschritt);
+    } catch (const DbfUnvollstaendig&) {
+        throw;
+    } catch (const DbfFehler& e) {
+        // The reader's own texts ("Invalid DBF file.") name no file: the person must know which one.
+        const std::string tabelle = TextAusPfad(FindeOhneGross(kolmaOrdner, "artikel.dbf"));
+        const std::string text = e.what();
+        if (text.find(tabelle) != std::string::npos) throw;
+        throw DbfFehler(text + " (Tabelle " + tabelle + ")");
+    }
 }
 
 }  // namespace kolma

@@ -4,6 +4,7 @@
 // in the foreground until SIGTERM or SIGINT (for a systemd service). Messages
 // go to standard error as "<Art>: <text>".
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ inline constexpr int kAuExitKolmashopFehler = 1;  // a KOLMASHOP ended with erro
 inline constexpr int kAuExitExportFehler = 3;     // the export failed (nothing was started), or a shop's
                                                   // schedule could not be read (the other shops ran)
 inline constexpr std::string_view kNichtsFaellig = "Kein Webshop ist fällig.";
+
+inline constexpr int kAuExitArgumente = 2;  // wrong arguments
+
+// The usage text (cp1252); `mitTray` when the build has the tray program.
+std::string AuAufrufText(bool mitTray);
+// The only argument asks for the usage text: --help, -h, /? or -?.
+bool AuHilfeVerlangt(std::string_view argument);
+// Writes the usage text as UTF-8.
+void SchreibeAuAufruf(std::FILE* aus, bool mitTray);
 
 // `vorpruefung`: see ExportCSVAction::SetzeVorpruefung.
 int FuehreEinmalAus(const AuOrdner& ordner, std::function<std::string()> vorpruefung = {});

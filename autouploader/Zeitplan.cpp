@@ -15,6 +15,11 @@ std::string Schluesselname(std::string_view sektion, std::string_view schluessel
     return "\"" + std::string(sektion) + "\"/\"" + std::string(schluessel) + "\" : ";
 }
 
+// The shop a message is about and its settings file: Webshop "Laden" (/…/Webshops/Laden.INI)
+std::string ShopUndDatei(const fs::path& datei) {
+    return "Webshop \"" + TextAusPfad(datei.stem()) + "\" (" + TextAusPfad(datei) + ")";
+}
+
 Zeitpunkt LeseDatumZeitStreng(std::string_view text, std::string_view sektion, std::string_view schluessel) {
     const auto z = LeseDatumZeitDeutsch(text);
     if (!z) {
@@ -51,8 +56,10 @@ std::optional<Zeitpunkt> NaechsterUpload(const IniDatei& shop, std::vector<std::
     if (!shop.Lese(A::kAktiv) || zeiten <= 0) return std::nullopt;
     if (zeiten > A::kMaxZeiten) {
         if (warnungen) {
-            warnungen->push_back(TextAusPfad(shop.Pfad()) + " : \"Zeiten\" = " + std::to_string(zeiten) +
-                                 " ist mehr, als ein Zeitplan fasst; gelesen werden die ersten " +
+            warnungen->push_back(ShopUndDatei(shop.Pfad()) + " : " +
+                                 Schluesselname(A::kZeiten.sektion, A::kZeiten.name) + "'" +
+                                 std::to_string(zeiten) +
+                                 "' ist mehr, als ein Zeitplan fasst; gelesen werden die ersten " +
                                  std::to_string(A::kMaxZeiten) + " Einträge");
         }
         zeiten = A::kMaxZeiten;
@@ -85,7 +92,7 @@ std::vector<std::string> UpdateIniListAction(const fs::path& schnittstellenOrdne
             naechster = NaechsterUpload(datei, warnungen);
         } catch (const ZeitplanFehler& e) {
             if (!fehler) throw;
-            fehler->push_back("Webshop \"" + shop + "\" : " + e.what() +
+            fehler->push_back(ShopUndDatei(ShopPfad(schnittstellenOrdner, shop)) + " : " + e.what() +
                               " : der Shop wird nicht automatisch hochgeladen");
             continue;
         }

@@ -37,6 +37,7 @@ void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueD
     }
     if (marker == kFehler) ++fehler_;
     if (marker == kWarnung) ++warnungen_;
+    if (mitschrift_) mitschrift_->push_back({std::string(meldung), mitZeit, std::string(marker)});
 
     const fs::path pfad = LogPfad();
     std::error_code ec;

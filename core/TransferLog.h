@@ -55,6 +55,9 @@ class TransferLog {
     // instead of into the file and are not counted yet: for steps that write
     // their lines in an order of their own (the upload's groups of articles).
     void Halte(std::vector<Logeintrag>* ziel) { gehalten_ = ziel; }
+    // While `ziel` is set, every line that reaches the file (and the counts)
+    // is noted there as well: the run driver tells from it why a step failed.
+    void SchreibeMit(std::vector<Logeintrag>* ziel) { mitschrift_ = ziel; }
 
     int Fehleranzahl() const { return fehler_; }
     int Warnungsanzahl() const { return warnungen_; }
@@ -70,6 +73,7 @@ class TransferLog {
     int fehler_ = 0;
     int warnungen_ = 0;
     std::vector<Logeintrag>* gehalten_ = nullptr;
+    std::vector<Logeintrag>* mitschrift_ = nullptr;
 };
 
 }  // namespace kolma

@@ -414,6 +414,7 @@ FtpListe FTPCon::Liste() {
         if (f.Code() != 450) throw;  // "450 No files found" of some servers for an empty folder
     }
     liste.eintraege = LeseListe(liste.zeilen, mlsd);
+    liste.leer = ZeigtLeerenOrdner(liste.zeilen, mlsd);
     return liste;
 }
 

@@ -199,6 +199,40 @@ std::optional<FtpEintrag> LeseListenzeile(std::string_view zeile) {
     return LeseDosZeile(zeile);
 }
 
+namespace {
+
+// A line of a listing that stands for no file: blank, "total 0" (or the
+// German "insgesamt 0" of a localised ls), the entries "." and "..", MLSD's
+// cdir and pdir.
+bool IstZeileOhneDatei(std::string_view zeile, bool mlsd) {
+    const auto w = Woerter(zeile);
+    if (w.empty()) return true;
+    if (mlsd) {
+        const auto blank = zeile.find(' ');
+        if (blank == std::string_view::npos) return false;
+        const std::string fakten = Klein(zeile.substr(0, blank));
+        const std::string_view name = zeile.substr(blank + 1);
+        for (const auto& f : Teile(fakten, ';')) {
+            if (f == "type=cdir" || f == "type=pdir") return true;
+        }
+        return IstPunktname(name) && fakten.find("type=") != std::string::npos;
+    }
+    if (w.size() == 2 && NurZiffern(w[1].text, 1, 20)) {
+        const std::string wort = Klein(w[0].text);
+        return wort == "total" || wort == "insgesamt";
+    }
+    return w.size() >= 4 && IstPunktname(w.back().text) && (IstRechte(w[0].text) || IstDosDatum(w[0].text));
+}
+
+}  // namespace
+
+bool ZeigtLeerenOrdner(const std::vector<std::string>& zeilen, bool mlsd) {
+    for (const auto& z : zeilen) {
+        if (!IstZeileOhneDatei(z, mlsd)) return false;
+    }
+    return true;
+}
+
 std::vector<FtpEintrag> LeseListe(const std::vector<std::string>& zeilen, bool mlsd) {
     std::vector<FtpEintrag> eintraege;
     for (const auto& z : zeilen) {

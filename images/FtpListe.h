@@ -20,6 +20,10 @@ struct FtpEintrag {
 struct FtpListe {
     std::vector<FtpEintrag> eintraege;
     std::vector<std::string> zeilen;
+    // Every line is one that names no file on purpose (the folder itself, its
+    // parent, a "total" line) or there is none: the folder is empty, which says
+    // as much as a listing with sizes.
+    bool leer = false;
 };
 
 // One line of each format; empty for lines of another format, summary lines
@@ -30,6 +34,10 @@ std::optional<FtpEintrag> LeseDosZeile(std::string_view zeile);
 
 // A LIST line in Unix or DOS form.
 std::optional<FtpEintrag> LeseListenzeile(std::string_view zeile);
+
+// The lines (answering MLSD when `mlsd`) name nothing but the folder itself,
+// its parent or a total: an empty folder.
+bool ZeigtLeerenOrdner(const std::vector<std::string>& zeilen, bool mlsd);
 
 // All entries of a listing; `mlsd` when the lines answer MLSD.
 std::vector<FtpEintrag> LeseListe(const std::vector<std::string>& zeilen, bool mlsd);

@@ -147,7 +147,8 @@ int SynchronisiereOrdner(Umgebung& env, FTPCon& ftp, const fs::path& lokal, std:
     env.log.Info("Wechsle in FTP-Verzeichnis : " + Zitiert(ftp.Pwd()));
 
     const FtpListe liste = ftp.Liste();
-    const bool genau = !liste.eintraege.empty();
+    // An empty folder (the first upload) holds nothing to compare: no reason to warn.
+    const bool genau = !liste.eintraege.empty() || liste.leer;
     // Exact mode: lower-case name -> size. When the server holds a name in two
     // spellings, the lower-case one is ours (uploads use lower-case names).
     std::unordered_map<std::string, std::uint64_t> groessen;

@@ -1,5 +1,6 @@
 #include "app/KOLMASHOP/HeadlessPerson.h"
 
+#include "app/KOLMASHOP/Programm.h"
 #include "core/Konsole.h"
 #include "orders/AdrDruck.h"
 
@@ -89,6 +90,20 @@ bool HeadlessPerson::ZeigeAdrDruck(AdrDruck& druck) {
 
 std::unique_ptr<FortschrittAnzeige> HeadlessPerson::ErzeugeFortschrittAnzeige() {
     return std::make_unique<HeadlessFortschritt>(*this);
+}
+
+void MeldeSchluss(HeadlessPerson& person, const LaufErgebnis& r) {
+    if (r.art == LaufArt::Parameterfehler) {
+        SchreibeAufruf(stderr);
+        return;
+    }
+    if (!r.ergebnisGesetzt || r.art == LaufArt::Setup) return;
+    for (const Schrittfehler& f : r.schrittfehler) {
+        person.Zeile("Ursache", "\"" + f.schritt + "\" " +
+                                    (f.fehlgeschlagen ? "fehlgeschlagen" : "mit Fehlern beendet") + " : " +
+                                    f.ursache);
+    }
+    person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
 }
 
 }  // namespace kolma

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/KOLMASHOP/Lauf.h"
 #include "core/Rueckfrage.h"
 #include "orders/AdrDruckRueckfrage.h"
 
@@ -34,5 +35,9 @@ class HeadlessPerson : public Rueckfrage, public AdrDruckRueckfrage {
   private:
     std::FILE* aus_;
 };
+
+// The end of a run without a person: every step that failed or logged errors
+// with its cause, then the result; after an argument error the usage text.
+void MeldeSchluss(HeadlessPerson& person, const LaufErgebnis& r);
 
 }  // namespace kolma

@@ -3,6 +3,8 @@
 
 #include <clocale>
 
+#include <cstdio>
+
 #include "app/KOLMASHOP/HeadlessPerson.h"
 #include "app/KOLMASHOP/Lauf.h"
 #include "app/KOLMASHOP/Programm.h"
@@ -21,14 +23,16 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     const fs::path programmOrdner = ProgrammOrdner(argv[0]);
     const std::vector<std::string> argumente = Argumente(argc, argv);
+    if (HilfeVerlangt(argumente)) {
+        SchreibeAufruf(stdout);
+        return 0;
+    }
     HeadlessPerson person;
     TDMod dmod(programmOrdner, person);
     dmod.DataModuleCreate();
     RichteLaufabbruchEin(dmod, argumente);
     const LaufErgebnis r =
         FuehreLaufAus(dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneFenster); });
-    if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
-        person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
-    }
+    MeldeSchluss(person, r);
     return r.exitCode;
 }

@@ -44,12 +44,20 @@ LaufErgebnis Abbruch(TDMod& dmod, LaufArt art, int exitCode, bool mitErgebnis = 
 }
 
 // The shop of the run: the third argument when it names a file, the only
-// shop, or the person's choice. Empty when there is none or the choice was cancelled.
-std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string>& argumente, LaufArt& art) {
+// shop, or the person's choice. Empty when there is none or the choice was
+// cancelled. A third argument that names no file is ignored, but said:
+// `nichtGefunden` keeps it for a warning in the run's log; without a person
+// to choose among several shops the run ends with an error naming the shops.
+std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string>& argumente, LaufArt& art,
+                                      std::optional<std::string>& nichtGefunden) {
     Umgebung& umg = dmod.umg;
     std::vector<std::string> shops = ShopListe(umg.programmOrdner);
-    if (argumente.size() == 3 && fs::exists(ShopPfad(umg.programmOrdner, argumente[2]))) {
-        shops = {argumente[2]};
+    if (argumente.size() == 3 && !argumente[2].empty()) {
+        if (fs::exists(ShopPfad(umg.programmOrdner, argumente[2]))) {
+            shops = {argumente[2]};
+        } else {
+            nichtGefunden = argumente[2];
+        }
     }
     if (shops.empty()) {
         art = LaufArt::KeineEinstellungen;
@@ -57,9 +65,33 @@ std::optional<std::string> WaehleShop(TDMod& dmod, const std::vector<std::string
         return std::nullopt;
     }
     if (shops.size() == 1) return shops.front();
+    if (nichtGefunden && !umg.person.IstInteraktiv()) {
+        std::string liste;
+        for (const auto& shop : shops) liste += (liste.empty() ? "\"" : ", \"") + shop + "\"";
+        const std::string text = "Der Webshop \"" + *nichtGefunden + "\" wurde nicht gefunden (keine Datei " +
+                                 TextAusPfad(ShopPfad(umg.programmOrdner, *nichtGefunden)) +
+                                 "). Vorhandene Webshops : " + liste +
+                                 ". Es wird kein Datentransfer ausgeführt.";
+        LogeSicher(dmod, text, kFehler);
+        umg.person.Meldung(Meldungsart::Fehler, text);
+        art = LaufArt::ShopAbgebrochen;
+        return std::nullopt;
+    }
     auto gewaehlt = umg.person.WaehleShop(shops);
     if (!gewaehlt) art = LaufArt::ShopAbgebrochen;
     return gewaehlt;
+}
+
+// After the header: the shop named on the command line that was not found, and the one taken instead.
+void WarneNichtGefunden(TDMod& dmod, const std::optional<std::string>& nichtGefunden,
+                        const std::string& shop) {
+    if (!nichtGefunden) return;
+    const std::string text = "Der Webshop \"" + *nichtGefunden + "\" wurde nicht gefunden (keine Datei " +
+                             TextAusPfad(ShopPfad(dmod.umg.programmOrdner, *nichtGefunden)) +
+                             "). Der Lauf verwendet den Webshop \"" + shop + "\".";
+    LogeSicher(dmod, text, kWarnung);
+    // without a person nobody sees the log now; a box would hold up a run started by KOLMA
+    if (!dmod.umg.person.IstInteraktiv()) dmod.umg.person.Meldung(Meldungsart::Warnung, text);
 }
 
 // The database of the run and its languages; the cause when it could not be opened.
@@ -149,7 +181,8 @@ enum class Laufende {
 // run goes on with the next step; the row then shows the failure, and
 // `misslungen` counts it. A step whose lock this run has lost does not run. The
 // run ends after the step when the shop lock was not had or a stop was asked for.
-Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren, int& misslungen) {
+Laufende FuehreSchrittAusOhneMitschrift(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren,
+                                        int& misslungen) {
     Umgebung& umg = dmod.umg;
     if (s.zeile) umg.SetzeZeile(*s.zeile, Zeilenstatus::Laeuft);
     Schrittausgang ausgang = Schrittausgang::Fehler;
@@ -205,6 +238,34 @@ Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sp
     return Laufende::Vollstaendig;
 }
 
+// The step as above, with what it logged noted: a step that failed or logged
+// an error leaves its cause in `fehler`.
+Laufende FuehreSchrittAus(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren, int& misslungen,
+                          std::vector<Schrittfehler>& fehler) {
+    std::vector<Logeintrag> mitschrift;
+    struct Mitschrift {
+        TransferLog& log;
+        ~Mitschrift() { log.SchreibeMit(nullptr); }
+    } aufnahme{dmod.log};
+    dmod.log.SchreibeMit(&mitschrift);
+    const int vorher = misslungen;
+    const Laufende ende = FuehreSchrittAusOhneMitschrift(dmod, s, sperren, misslungen);
+    dmod.log.SchreibeMit(nullptr);
+    const bool fehlgeschlagen = misslungen > vorher || ende != Laufende::Vollstaendig;
+    const bool fehlerzeile = std::any_of(mitschrift.begin(), mitschrift.end(),
+                                         [](const Logeintrag& z) { return z.marker == kFehler; });
+    if (fehlgeschlagen || fehlerzeile) {
+        std::string ursache = UrsacheAusLog(mitschrift);
+        // the driver's own lines start with the step's name, which the summary names already
+        if (const std::string name = std::string(s.name) + ": "; BeginntMit(ursache, name))
+            ursache.erase(0, name.size());
+        if (ursache.empty())
+            ursache = "keine Fehlerzeile, siehe Log-Datei " + TextAusPfad(dmod.log.LogPfad());
+        fehler.push_back({std::string(s.name), fehlgeschlagen, std::move(ursache)});
+    }
+    return ende;
+}
+
 bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
     return std::any_of(schritte.begin(), schritte.end(),
                        [&](const Schrittbeschreibung& s) { return ModusEnthaelt(modus, s.buchstabe); });
@@ -215,7 +276,8 @@ bool HatSchritt(const std::string& modus, std::span<const Schrittbeschreibung> s
 // the next step (or at a safe point inside a step) with an error line naming
 // the steps that did not run.
 Laufende FuehreSchritteAus(TDMod& dmod, const std::string& modus,
-                           std::span<const Schrittbeschreibung> schritte, int& misslungen) {
+                           std::span<const Schrittbeschreibung> schritte, int& misslungen,
+                           std::vector<Schrittfehler>& fehler) {
     Sperren sperren;
     std::vector<std::string_view> offen;
     for (const auto& s : schritte) {
@@ -226,7 +288,7 @@ Laufende FuehreSchritteAus(TDMod& dmod, const std::string& modus,
         Laufende ende = Laufende::Abgebrochen;
         if (!dmod.umg.AbbruchGewuenscht()) {
             offen.erase(offen.begin());
-            ende = FuehreSchrittAus(dmod, s, sperren, misslungen);
+            ende = FuehreSchrittAus(dmod, s, sperren, misslungen, fehler);
         }
         if (ende == Laufende::SperreFehlt) return ende;
         if (ende == Laufende::Abgebrochen) {
@@ -243,7 +305,53 @@ Laufende FuehreSchritteAus(TDMod& dmod, const std::string& modus,
     return Laufende::Vollstaendig;
 }
 
+// The characters of the mode letters that name nothing (blanks aside), each once.
+std::string UnbekannteZeichen(const std::string& modus, std::span<const Schrittbeschreibung> schritte) {
+    std::string bekannt = "S";
+    for (const auto& s : schritte) bekannt += s.buchstabe;
+    std::string unbekannt;
+    for (const char c : modus) {
+        if (c == ' ' || c == '\t' || bekannt.find(c) != std::string::npos) continue;
+        if (unbekannt.find(c) == std::string::npos) unbekannt += c;
+    }
+    return unbekannt;
+}
+
+// One line of a cause, cut where it would flood a console.
+std::string Kurz(std::string text) {
+    constexpr std::size_t kHoechstens = 300;
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    if (text.size() > kHoechstens) text = text.substr(0, kHoechstens) + " ...";
+    return text;
+}
+
 }  // namespace
+
+std::string UrsacheAusLog(const std::vector<Logeintrag>& zeilen, std::size_t hoechstens) {
+    std::vector<std::string> teile;
+    std::size_t weitere = 0;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        if (zeilen[i].marker != kFehler) continue;
+        if (teile.size() >= hoechstens) {
+            ++weitere;
+            continue;
+        }
+        std::string teil = Trimme(zeilen[i].meldung);
+        // the lines that explain it: indented, without a marker ("   Meldung : 530 ...")
+        for (std::size_t j = i + 1; j < zeilen.size() && zeilen[j].marker.empty(); ++j) {
+            const std::string& z = zeilen[j].meldung;
+            if (z.empty() || (z.front() != ' ' && z.front() != '\t')) break;
+            teil += " - " + Trimme(z);
+        }
+        teile.push_back(Kurz(std::move(teil)));
+    }
+    std::string ursache;
+    for (const auto& t : teile) ursache += (ursache.empty() ? "" : " | ") + t;
+    if (weitere > 0) ursache += " | und " + std::to_string(weitere) + " weitere Fehlerzeilen im Log";
+    return ursache;
+}
 
 std::string ErgebnisText(int fehler, int warnungen) {
     return "Es sind " + std::to_string(fehler) + " Fehler und " + std::to_string(warnungen) +
@@ -279,19 +387,31 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
         return Abbruch(dmod, LaufArt::Parameterfehler, 2);
     }
 
+    // Mode letters that name no step would open the shop for nothing: the caller mistyped them.
+    const std::string modus = Gross(argumente[1]);
+    if (!HatSchritt(modus, schritte)) {
+        const std::string text = "Die Modusbuchstaben \"" + argumente[1] +
+                                 "\" nennen keinen Schritt (R, Q, A, B oder K). Es wird kein Datentransfer "
+                                 "ausgeführt.";
+        LogeSicher(dmod, text, kFehler);
+        umg.person.Meldung(Meldungsart::Fehler, text);
+        return Abbruch(dmod, LaufArt::Parameterfehler, 2);
+    }
+
     LaufArt art = LaufArt::Transfer;
-    const std::optional<std::string> shop = WaehleShop(dmod, argumente, art);
+    std::optional<std::string> nichtGefunden;
+    const std::optional<std::string> shop = WaehleShop(dmod, argumente, art, nichtGefunden);
     if (!shop) return Abbruch(dmod, art, 2, art != LaufArt::ShopAbgebrochen);
     umg.shop = LeseShopprofil(ShopPfad(umg.programmOrdner, *shop));
     // Only an upload that runs to its end lets the inactive-article step work.
     umg.inaktiveSperre = "kein vollständiger Artikel-Upload in diesem Lauf";
 
-    const std::string modus = Gross(argumente[1]);
     const bool still = modus.find('S') != std::string::npos;
 
     // The opening's lines still go to KOLMASHOP.LOG; a failure is an error in the run's own log.
     if (const auto ursache = OeffneDatenbank(dmod)) {
         SchreibeKopf(dmod, argumente, *shop);
+        WarneNichtGefunden(dmod, nichtGefunden, *shop);
         const Verbindungsdaten& daten = umg.shop.verbindung;
         LogeSicher(dmod,
                    "Die Datenbank des Webshops " + *shop + " (Server " + daten.server + ", Port " +
@@ -310,12 +430,11 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
                                                     [&p = umg.person] { p.Arbeite(); });
     umg.fortschritt->ZeigeMitZeilen(ZeilenFuerModus(modus, schritte));
     SchreibeKopf(dmod, argumente, *shop);
-    const bool schrittGenannt = HatSchritt(modus, schritte);
-    if (!schrittGenannt) {
+    WarneNichtGefunden(dmod, nichtGefunden, *shop);
+    if (const std::string unbekannt = UnbekannteZeichen(modus, schritte); !unbekannt.empty()) {
         LogeSicher(dmod,
-                   "Die Modusbuchstaben \"" + argumente[1] +
-                       "\" enthalten keinen bekannten Schritt (R, Q, A, B, K). Es wird kein Datentransfer "
-                       "ausgeführt.",
+                   "Die Modusbuchstaben \"" + argumente[1] + "\" enthalten unbekannte Zeichen (" + unbekannt +
+                       "); sie werden übergangen.",
                    kWarnung);
     }
 
@@ -326,12 +445,14 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
             LogeSicher(dmod, "Temporäre Datei eines abgebrochenen Laufs entfernt : " + name, kInfo);
     }
     int misslungen = 0;
-    const Laufende ende = FuehreSchritteAus(dmod, modus, schritte, misslungen);
+    std::vector<Schrittfehler> schrittfehler;
+    const Laufende ende = FuehreSchritteAus(dmod, modus, schritte, misslungen, schrittfehler);
 
     umg.fortschritt.reset();
     LaufErgebnis r;
     r.art = LaufArt::Transfer;
-    r.schritteLiefen = schrittGenannt;
+    r.schritteLiefen = true;
+    r.schrittfehler = std::move(schrittfehler);
     SetzeErgebnis(dmod, r);
     r.still = still;
     r.abgebrochen = ende == Laufende::Abgebrochen;

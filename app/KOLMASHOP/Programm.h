@@ -1,7 +1,9 @@
 #pragma once
 // Pieces of KOLMASHOP's start that do not need windows.
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/KOLMASHOP/TDMod.h"
@@ -18,5 +20,12 @@ bool OhneBildschirm();
 // the program is asked to end (SIGTERM, Ctrl+C, the console closed); the
 // setup keeps the system's default.
 void RichteLaufabbruchEin(TDMod& dmod, const std::vector<std::string>& argumente);
+
+// The usage text (cp1252): arguments, mode letters, exit codes.
+std::string_view AufrufText();
+// The first argument asks for the usage text: --help, -h, /? or -?.
+bool HilfeVerlangt(const std::vector<std::string>& argumente);
+// Writes the usage text as UTF-8.
+void SchreibeAufruf(std::FILE* aus);
 
 }  // namespace kolma

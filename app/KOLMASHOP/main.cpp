@@ -38,9 +38,7 @@ int OhnePerson(const fs::path& programmOrdner, const std::vector<std::string>& a
     RichteLaufabbruchEin(dmod, argumente);
     const LaufErgebnis r = FuehreLaufAus(
         dmod, argumente, [&] { person.Meldung(Meldungsart::Information, kSetupOhneBildschirm); });
-    if (r.ergebnisGesetzt && r.art != LaufArt::Setup && r.art != LaufArt::Parameterfehler) {
-        person.Zeile("Ergebnis", r.fehlerSichtbar ? r.ergebnisText : "Datentransfer abgeschlossen.");
-    }
+    MeldeSchluss(person, r);
     return r.exitCode;
 }
 
@@ -55,6 +53,10 @@ void OeffneAdresse(const Umgebung& umg, const TextSchluessel& schluessel) {
 int main(int argc, char** argv) {
     const fs::path programmOrdner = ProgrammOrdner(argv[0]);
     const std::vector<std::string> argumente = Argumente(argc, argv);
+    if (HilfeVerlangt(argumente)) {
+        SchreibeAufruf(stdout);
+        return 0;
+    }
     if (OhneBildschirm()) return OhnePerson(programmOrdner, argumente);
 
     QApplication app(argc, argv);
@@ -82,11 +84,13 @@ int main(int argc, char** argv) {
         folgeAdressen();
     };
     bool laufAktiv = false;
+    bool argumentfehler = false;
     fenster.beiErsterAnzeige = [&] {
         laufAktiv = true;
         const LaufErgebnis r = FuehreLaufAus(dmod, argumente, [&] { SetupAction(dmod, &fenster); });
         laufAktiv = false;
         exitCode = r.exitCode;
+        argumentfehler = r.art == LaufArt::Parameterfehler;
         if (!dmod.umg.shop.pfad.empty()) {
             const IniDatei shop = dmod.umg.Einstellungen();
             fenster.SetzeHomepages(shop.Lese(Schluessel::Verbindung::kWebshopUrl),
@@ -120,5 +124,6 @@ int main(int argc, char** argv) {
     ftpLeerlauf.start(1000);
     fenster.show();
     app.exec();
+    if (argumentfehler) SchreibeAufruf(stderr);
     return exitCode;
 }

@@ -14,6 +14,7 @@
 #include "autouploader/AuOrdner.h"
 #include "core/Dateien.h"
 #include "core/plattform/Dateisystem.h"
+#include "core/plattform/Programmdatei.h"
 
 namespace {
 
@@ -105,9 +106,16 @@ class Ordnersperren {
 
 int main(int argc, char** argv) {
     const std::string_view modus = argc > 1 ? argv[1] : "";
+    if (argc == 2 && kolma::AuHilfeVerlangt(modus)) {
+        kolma::SchreibeAuAufruf(stdout, false);
+        return 0;
+    }
     if (argc != 2 || (modus != "--once" && modus != "--headless")) {
-        std::fprintf(stderr, "Aufruf: KOLMASHOPAU --once | --headless\n");
-        return 2;
+        kolma::MeldeAufStderr(
+            "Fehler", argc > 2 ? "Zu viele Argumente."
+                               : "Unbekanntes Argument \"" + kolma::Kommandozeile(argc, argv)[0] + "\".");
+        kolma::SchreibeAuAufruf(stderr, false);
+        return kolma::kAuExitArgumente;
     }
     const kolma::AuOrdner ordner = kolma::LeseAuOrdner(kolma::EigenerOrdner());
     Ordnersperren sperren(ordner);

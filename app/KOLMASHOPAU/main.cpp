@@ -21,6 +21,7 @@
 #include "autouploader/ui/AppInstances.h"
 #include "autouploader/ui/TDMod.h"
 #include "autouploader/ui/TMain.h"
+#include "core/plattform/Programmdatei.h"
 #include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 
@@ -117,9 +118,16 @@ int OhneTray(bool einmal, const kolma::AuOrdner& ordner) {
 
 int main(int argc, char** argv) {
     const std::string_view modus = argc > 1 ? argv[1] : "";
+    if (argc == 2 && kolma::AuHilfeVerlangt(modus)) {
+        kolma::SchreibeAuAufruf(stdout, true);
+        return 0;
+    }
     if (argc > 2 || (argc == 2 && modus != "--once" && modus != "--headless")) {
-        std::fprintf(stderr, "Aufruf: KOLMASHOPAU [--once | --headless]\n");
-        return 2;
+        kolma::MeldeAufStderr(
+            "Fehler", argc > 2 ? "Zu viele Argumente."
+                               : "Unbekanntes Argument \"" + kolma::Kommandozeile(argc, argv)[0] + "\".");
+        kolma::SchreibeAuAufruf(stderr, true);
+        return kolma::kAuExitArgumente;
     }
     const kolma::AuOrdner ordner = kolma::LeseAuOrdner(kolma::EigenerOrdner());
     if (argc == 2) return OhneTray(modus == "--once", ordner);

@@ -162,10 +162,9 @@ TEST_P(Demo, AutouploadBestellungenUndZweiterLauf) {
     for (const auto& z : fehler)
         EXPECT_NE(z.find("Bitmaps k\xF6nnen in xtCommerce nicht verarbeitet werden"), std::string::npos) << z;
     ASSERT_GT(e.bitmaps, 0);
-    // The only warning: the empty picture folder on the server allows only the name comparison.
+    // No warning: the picture folder on the server is empty, which needs no name comparison.
     const auto warnungen = Markiert(logA, kWarnung);
-    ASSERT_EQ(warnungen.size(), 1u) << Zeilen(warnungen);
-    EXPECT_NE(warnungen[0].find("FTP-Server bietet nicht ausreichend Informationen"), std::string::npos);
+    EXPECT_TRUE(warnungen.empty()) << Zeilen(warnungen);
     const std::string letzter = IniDatei(Ini()).LeseText("Autoupload", "Letzter Upload");
     EXPECT_NE(letzter, "01.01.2000 00:00:00");
 

@@ -80,6 +80,26 @@ TEST(Lauf, ShopauswahlBeiMehrerenShopsUndUnbekanntemDrittenParameter) {
     EXPECT_FALSE(r.ergebnisGesetzt);
 }
 
+// A shop name that names no file, with a person: the selection is shown as
+// before, and the run's log says which name was not found and which shop ran.
+TEST(Lauf, UnbekannterShopnameMitAuswahl) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db("osc");
+    Aufbau a;
+    a.kolma.SchreibeShop("Erster", db.Daten());
+    a.kolma.SchreibeShop("Zweiter", db.Daten());
+    a.person.shopwahl.push_back("Zweiter");
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_1", "R", "Zweiterr"}, nullptr);
+    EXPECT_EQ(a.person.Texte("Shopauswahl"), std::vector<std::string>{"Erster|Zweiter"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.ergebnisText, ErgebnisText(0, 1));
+    EXPECT_NE(a.Log("ae_1.LOG").find(":|  "), std::string::npos);
+    EXPECT_NE(a.Log("ae_1.LOG").find("Der Webshop \"Zweiterr\" wurde nicht gefunden"), std::string::npos);
+    EXPECT_NE(a.Log("ae_1.LOG").find("Der Lauf verwendet den Webshop \"Zweiter\"."), std::string::npos);
+    // the person chose: no message box on top
+    EXPECT_TRUE(a.person.Texte("Warnung").empty());
+}
+
 // A shop database that cannot be opened: the message names server and port
 // before the cause, and the run's own log holds the cause as an error.
 TEST(Lauf, DatenbankNichtErreichbar) {
@@ -216,6 +236,10 @@ TEST(Lauf, SchritteInFesterReihenfolgeUndFehlerStoppenNichtDenLauf) {
     const std::string naechste = log.substr(kopfEnde + 49, log.find("\r\n", kopfEnde + 49) - kopfEnde - 49);
     EXPECT_TRUE(naechste.starts_with(":)  ") && naechste.ends_with(" : Webshop : Shop")) << naechste;
     EXPECT_NE(log.find(" : Upload: kaputt\r\n"), std::string::npos);
+    // the summary names each failed step with its error lines; a warning is no cause
+    EXPECT_EQ(r.schrittfehler,
+              (std::vector<Schrittfehler>{{"Upload", true, "kaputt"},
+                                          {"Kunden", true, "Kundenliste nicht geschrieben"}}));
 }
 
 // A stop asked for from outside: the step that takes it at a safe point ends
@@ -373,6 +397,13 @@ TEST(Lauf, EinFehlgeschlagenerSchrittOhneFehlerzeileZaehlt) {
         const auto r = FuehreLaufAus(*a.dmod, {"AE_9", modus, "Shop"}, nullptr, kStillerFehler);
         EXPECT_EQ(r.exitCode, exitCode);
         EXPECT_EQ(a.dmod->log.Fehleranzahl(), 0);
+        // without an error line the summary points to the log
+        ASSERT_EQ(r.schrittfehler.size(), exitCode == 0 ? 0u : 1u);
+        if (exitCode == 1) {
+            EXPECT_EQ(r.schrittfehler[0].schritt, "misslingt");
+            EXPECT_EQ(r.schrittfehler[0].ursache, "keine Fehlerzeile, siehe Log-Datei " +
+                                                      TextAusPfad(a.kolma.Osc() / "Log" / "ae_9.LOG"));
+        }
     }
 }
 
@@ -412,24 +443,67 @@ TEST(Schritte, ZeilenFuerModus) {
     EXPECT_EQ(std::adjacent_find(alle.begin(), alle.end()), alle.end());
 }
 
-TEST(Lauf, UnbekannteBuchstabenUndAbgelehnterReset) {
+// Mode letters that name no step are an argument error, found before the shop
+// is opened (the shop here has no server); other characters beside a step are a warning.
+TEST(Lauf, ModusbuchstabenOhneSchrittSindEinArgumentfehler) {
+    for (const std::string modus : {"XYZ", "S", "", "s -"}) {
+        SCOPED_TRACE(modus);
+        Aufbau a;
+        Verbindungsdaten falsch;
+        falsch.server = "kein-server.invalid";
+        a.kolma.SchreibeShop("Shop", falsch);
+        const auto r = FuehreLaufAus(*a.dmod, {"AE_1", modus, "Shop"}, nullptr);
+        EXPECT_EQ(r.art, LaufArt::Parameterfehler);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.schliessen);
+        const std::string text = "Die Modusbuchstaben \"" + modus + "\" nennen keinen Schritt";
+        ASSERT_EQ(a.person.Texte("Fehler").size(), 1u);
+        EXPECT_TRUE(BeginntMit(a.person.Texte("Fehler")[0], text)) << a.person.Texte("Fehler")[0];
+        EXPECT_NE(a.Log("KOLMASHOP.LOG").find(":@  "), std::string::npos);
+        EXPECT_NE(a.Log("KOLMASHOP.LOG").find(text), std::string::npos);
+        EXPECT_FALSE(fs::exists(a.kolma.Osc() / "Log" / "ae_1.LOG"));
+    }
+}
+
+TEST(Lauf, UnbekannteZeichenUndAbgelehnterReset) {
     KOLMA_BRAUCHT_DB();
     TestDatenbank db("osc");
     Aufbau a;
     a.kolma.SchreibeShop("Shop", db.Daten());
-    const auto r = FuehreLaufAus(*a.dmod, {"AE_1", "XYZ", "Shop"}, nullptr);
+    // R asks; the safe answer leaves the shop as it is and the run without errors;
+    // the characters that name nothing are one warning (blanks say nothing)
+    const auto r = FuehreLaufAus(*a.dmod, {"AE_1", "r x-x", "Shop"}, nullptr);
     EXPECT_EQ(r.exitCode, 0);
-    // nothing was done: one warning names the letters
     EXPECT_EQ(r.ergebnisText, ErgebnisText(0, 1));
-    EXPECT_FALSE(r.schliessen);
     EXPECT_NE(a.Log("ae_1.LOG").find(":|  "), std::string::npos);
-    EXPECT_NE(a.Log("ae_1.LOG").find("Die Modusbuchstaben \"XYZ\" enthalten keinen bekannten Schritt"),
-              std::string::npos);
-    // R asks; the safe answer leaves the shop as it is and the run without errors
-    const auto r2 = FuehreLaufAus(*a.dmod, {"AE_1", "R", "Shop"}, nullptr);
-    EXPECT_EQ(r2.exitCode, 0);
+    EXPECT_NE(a.Log("ae_1.LOG").find("Die Modusbuchstaben \"r x-x\" enthalten unbekannte Zeichen (X-)"),
+              std::string::npos)
+        << a.Log("ae_1.LOG");
     EXPECT_EQ(a.person.Texte("Frage").size(), 1u);
     EXPECT_EQ(Endstand(a.person, Schritt::DatenbankReset), Zeilenstatus::Fertig);
+}
+
+// The cause of a failed step: its error lines with the indented lines that
+// explain them; warnings and lines of their own are left out; at most three.
+TEST(Lauf, UrsacheAusLog) {
+    using L = std::vector<Logeintrag>;
+    const auto f = [](std::string t) { return Logeintrag{std::move(t), true, std::string(kFehler)}; };
+    const auto w = [](std::string t) { return Logeintrag{std::move(t), true, std::string(kWarnung)}; };
+    const auto z = [](std::string t) { return Logeintrag{std::move(t), false, ""}; };
+    const struct {
+        L zeilen;
+        std::string ursache;
+    } faelle[] = {
+        {{w("langsam"), z("   Meldung : egal")}, ""},
+        {{f("Fehler beim Verbinden zum FTP-Server"), z("   Meldung : 530 Login incorrect."), z(""),
+          f("Abgleich abgebrochen.")},
+         "Fehler beim Verbinden zum FTP-Server - Meldung : 530 Login incorrect. | Abgleich abgebrochen."},
+        {{f("a"), z("kein Zusatz, nicht eingerückt"), w("b"), z("   Meldung : zur Warnung")}, "a"},
+        {{f("1"), f("2"), f("3"), f("4"), f("5")}, "1 | 2 | 3 | und 2 weitere Fehlerzeilen im Log"},
+        {{f("mehr\r\nzeilig")}, "mehr  zeilig"},
+        {{f(std::string(400, 'x'))}, std::string(300, 'x') + " ..."},
+    };
+    for (const auto& fall : faelle) EXPECT_EQ(UrsacheAusLog(fall.zeilen), fall.ursache);
 }
 
 // A run name names the import files and the log: it never leads out of their folders.
@@ -486,7 +560,7 @@ TEST(Lauf, VerwaisteTempDateienWerdenEntfernt) {
                                           webimp / ("bk_1.ADR" + totName + ".bak")};
     for (const auto& p : weg) SchreibeAtomar(p, "halb");
     for (const auto& p : bleibt) SchreibeAtomar(p, "x");
-    FuehreLaufAus(*a.dmod, {"AE_5", "XYZ", "Shop"}, nullptr);
+    FuehreLaufAus(*a.dmod, {"AE_5", "R", "Shop"}, nullptr);  // R asks; the safe answer changes nothing
     for (const auto& p : weg) EXPECT_FALSE(fs::exists(p)) << p;
     for (const auto& p : bleibt) EXPECT_TRUE(fs::exists(p)) << p;
     EXPECT_NE(

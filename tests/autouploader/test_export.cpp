@@ -342,6 +342,10 @@ TEST(ExportCSVAction, FehlerBeendenDieAktionMitSchritt14) {
         EXPECT_TRUE(!fs::exists(k.Webexp()) || fs::is_empty(k.Webexp())) << f.name;
         EXPECT_NE(lauf.Logtext().find(":@  11.12.2011  -  15:30:12 : " + f.meldung), std::string::npos)
             << f.name;
+        // every message names the file or folder it is about
+        const std::string ort =
+            TextAusPfad(f.name == "ohne Exportordner" ? k.Webexp() : k.Kolma() / "artikel.dbf");
+        EXPECT_NE(lauf.anzeige.meldungen[0].find(ort), std::string::npos) << lauf.anzeige.meldungen[0];
         EXPECT_FALSE(lauf.action.Laeuft());
     }
 }
@@ -385,7 +389,8 @@ TEST(ExportCSVAction, ZeitplanfehlerWirdNurEinmalGemeldet) {
     Lauf lauf(k);
     for (int tick = 0; tick < 3; ++tick) lauf.action.Ausfuehren();
     EXPECT_EQ(lauf.anzeige.meldungen,
-              std::vector<std::string>{"Webshop \"Shop\" : \"Autoupload\"/\"Letzter Upload\" : 'gestern' ist "
+              std::vector<std::string>{"Webshop \"Shop\" (" + TextAusPfad(k.Osc() / "Webshops" / "Shop.INI") +
+                                       ") : \"Autoupload\"/\"Letzter Upload\" : 'gestern' ist "
                                        "kein g\xFCltiges Datum und Uhrzeit : der Shop wird nicht automatisch "
                                        "hochgeladen"});
 
@@ -750,8 +755,10 @@ TEST(ExportCSVAction, ZuVieleZeitenWerdenEinmalGemeldet) {
     EXPECT_EQ(lauf.starter.starts.size(), 2u);
     const std::string log = lauf.Logtext();
     EXPECT_EQ(
-        Zaehle(log, ":|  11.12.2011  -  15:30:12 : " + TextAusPfad(k.Osc() / "Webshops" / "Shop.INI") +
-                        " : \"Zeiten\" = 2000000000 ist mehr, als ein Zeitplan fasst; gelesen werden die "
+        Zaehle(log, ":|  11.12.2011  -  15:30:12 : Webshop \"Shop\" (" +
+                        TextAusPfad(k.Osc() / "Webshops" / "Shop.INI") +
+                        ") : \"Autoupload\"/\"Zeiten\" : '2000000000' ist mehr, als ein Zeitplan fasst; "
+                        "gelesen werden die "
                         "ersten 255 Eintr\xE4ge\r\n"),
         1u)
         << log;

@@ -453,7 +453,8 @@ TEST(Kolmashopau, FehlerhafterShopHaeltDieAnderenNichtAuf) {
     i.k.Shop("Gut", "01.01.2011 00:00:00", {{true, "00:00:00"}});
     i.k.Shop("Kaputt", "01.01.2011 00:00:00", {{true, "99:99:99"}});
     const std::string fehler =
-        "Webshop \"Kaputt\" : \"Auto1\"/\"Zeit\" : '99:99:99' ist keine g\xFCltige Zeit : der Shop wird "
+        "Webshop \"Kaputt\" (" + TextAusPfad(i.k.Osc() / "Webshops" / "Kaputt.INI") +
+        ") : \"Auto1\"/\"Zeit\" : '99:99:99' ist keine g\xFCltige Zeit : der Shop wird "
         "nicht automatisch hochgeladen";
 
     EXPECT_EQ(i.Starte({"--once"}), 3) << i.Stderr();
@@ -471,7 +472,9 @@ TEST(Kolmashopau, FehlerhafterShopHaeltDieAnderenNichtAuf) {
 TEST(Kolmashopau, FalscheArgumente) {
     Installation i;
     EXPECT_EQ(i.Starte({"--jetzt"}), 2);
-    EXPECT_NE(i.Stderr().find("Aufruf: KOLMASHOPAU [--once | --headless]"), std::string::npos);
+    EXPECT_NE(i.Stderr().find("Fehler: Unbekanntes Argument \"--jetzt\".\n"), std::string::npos)
+        << i.Stderr();
+    EXPECT_NE(i.Stderr().find("  KOLMASHOPAU --once "), std::string::npos) << i.Stderr();
     EXPECT_EQ(i.Starte({"--once", "--headless"}), 2);
 }
 

@@ -139,8 +139,10 @@ TEST(Zeitplan, UnlesbaresDatumOderZeitIstFehlerDiesesShops) {
         EXPECT_EQ(UpdateIniListAction(k.Osc(), Am(1, 1, 2024, 0, 0), nullptr, &fehler),
                   (std::vector<std::string>{"2011-01-01 06:00:00;Aaa", "2011-01-01 07:00:00;Zzz"}))
             << f.meldung;
-        EXPECT_EQ(fehler, std::vector<std::string>{"Webshop \"Kaputt\" : " + f.meldung +
-                                                   " : der Shop wird nicht automatisch hochgeladen"});
+        // the line names the shop, its file and the key
+        EXPECT_EQ(fehler, std::vector<std::string>{
+                              "Webshop \"Kaputt\" (" + TextAusPfad(k.Osc() / "Webshops" / "Kaputt.INI") +
+                              ") : " + f.meldung + " : der Shop wird nicht automatisch hochgeladen"});
 
         // Asked without a place for the errors, the check throws.
         try {
@@ -172,10 +174,11 @@ TEST(Zeitplan, ZeitenUeber255WerdenBegrenzt) {
     std::vector<std::string> warnungen;
     EXPECT_EQ(UpdateIniListAction(k.Osc(), Am(10, 12, 2011, 12, 0), &warnungen),
               std::vector<std::string>{"2011-12-10 12:00:00;Laden"});
-    EXPECT_EQ(warnungen,
-              std::vector<std::string>{TextAusPfad(k.Osc() / "Webshops" / "Laden.INI") +
-                                       " : \"Zeiten\" = 2000000000 ist mehr, als ein Zeitplan fasst; "
-                                       "gelesen werden die ersten 255 Eintr\xE4ge"});
+    EXPECT_EQ(warnungen, std::vector<std::string>{
+                             "Webshop \"Laden\" (" + TextAusPfad(k.Osc() / "Webshops" / "Laden.INI") +
+                             ") : \"Autoupload\"/\"Zeiten\" : '2000000000' ist mehr, als ein "
+                             "Zeitplan fasst; "
+                             "gelesen werden die ersten 255 Eintr\xE4ge"});
 
     // 255 itself is read whole and warns of nothing.
     shop.SchreibeInt("Autoupload", "Zeiten", 255);

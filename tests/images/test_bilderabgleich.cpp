@@ -212,10 +212,10 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
     const std::vector<std::string> erwartet = {
         ":) Beginne ArtikelBilder-Abgleich...", ":) Verbunden mit FTP-Server",
         ":) Wechsle in FTP-Verzeichnis : \"" + ordner.Ftp() + "/shop/images/kolma\"",
-        // the new folder is empty, which the server shows as a listing without entries
-        kWarnungNamen, kNurNamen, ":) FTP-Upload Datei : \".versteckt.jpg\"",
-        ":) FTP-Upload Datei : \"bild1.jpg\"", ":) FTP-Upload Datei : \"karte.bmp\"",
-        ":) FTP-Upload Datei : \"tisch.jpg\"", ":) Verbunden mit FTP-Server getrennt"};
+        // the new folder is empty: nothing to compare, nothing to warn of
+        ":) FTP-Upload Datei : \".versteckt.jpg\"", ":) FTP-Upload Datei : \"bild1.jpg\"",
+        ":) FTP-Upload Datei : \"karte.bmp\"", ":) FTP-Upload Datei : \"tisch.jpg\"",
+        ":) Verbunden mit FTP-Server getrennt"};
     ASSERT_GE(log.size(), erwartet.size() + 2) << Alle(log);
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<long>(erwartet.size())),
               erwartet)
@@ -252,7 +252,7 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
     EXPECT_EQ(fs::file_size(kolma / "tisch.jpg"), 250u);
     EXPECT_EQ(LeseDatei(kolma / "tisch.jpg"), LeseDatei(lauf.Webbild() / "tisch.jpg"));
     EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
-    EXPECT_EQ(lauf.log.Warnungsanzahl(), 1);
+    EXPECT_EQ(lauf.log.Warnungsanzahl(), 0);
 }
 
 TEST_P(Abgleich, GrossgeschriebenerNameAufDemServer) {

@@ -200,6 +200,40 @@ TEST(FtpListe, GanzeListeNachFormat) {
     EXPECT_TRUE(LeseListe({"a.jpg", "b.jpg"}, false).empty());
 }
 
+// An empty folder shows as a listing of nothing but the folder itself, its
+// parent or a total; a line the parsers cannot place means "not understood".
+TEST(FtpListe, LeererOrdner) {
+    const struct {
+        std::vector<std::string> zeilen;
+        bool mlsd;
+        bool leer;
+    } faelle[] = {
+        {{}, false, true},
+        {{}, true, true},
+        {{"total 0"}, false, true},
+        {{"insgesamt 0"}, false, true},
+        {{"drwxr-xr-x 2 ftp ftp 4096 Jan  1 00:00 .", "drwxr-xr-x 3 ftp ftp 4096 Jan  1 00:00 .."},
+         false,
+         true},
+        {{"03-07-21  10:15AM       <DIR>          ."}, false, true},
+        {{"type=cdir;sizd=4096;modify=20210307101500; .", "Type=pdir;sizd=4096; .."}, true, true},
+        {{"type=cdir;sizd=4096; /images/kolma"}, true, true},  // cdir may name the full path
+        {{"", "total 0"}, false, true},
+        // a file, or lines no parser knows
+        {{"total 8", "-rw-r--r-- 1 u g 3 Jan 1 2020 a.jpg"}, false, false},
+        {{"a.jpg"}, false, false},
+        {{"Unsinn"}, false, false},
+        {{"total 0"}, true, false},
+        {{"type=file;size=3; a.jpg"}, true, false},
+        {{"total acht"}, false, false},
+    };
+    for (const auto& f : faelle) {
+        std::string zeilen;
+        for (const auto& z : f.zeilen) zeilen += z + "|";
+        EXPECT_EQ(ZeigtLeerenOrdner(f.zeilen, f.mlsd), f.leer) << zeilen << (f.mlsd ? " MLSD" : " LIST");
+    }
+}
+
 TEST(HttpTunnel, Base64) {
     EXPECT_EQ(Base64(""), "");
     EXPECT_EQ(Base64("f"), "Zg==");
