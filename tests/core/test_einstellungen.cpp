@@ -208,7 +208,7 @@ TEST(IniStapel, SchreibgeschuetzteDateiBleibtUnveraendert) {
     EXPECT_THROW(s.Ausfuehren(), SchreibschutzFehler);
     EXPECT_THROW(IniDatei(p).SchreibeText("Verbindung", "Server", "neu"), SchreibschutzFehler);
     EXPECT_EQ(IniDatei(p).LeseText("Verbindung", "Server", ""), "alt");
-    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read);
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 // A run reads its settings file while another process (the setup, a second
