@@ -476,7 +476,8 @@ TEST(SqlScript, NurTextMitSqlAnweisungen) {
          "sie ist in UTF-16 oder UTF-32 gespeichert; bitte als "
          "ANSI- oder UTF-8-Text speichern"},
         {"mariadb-dump",
-         "-- MariaDB dump 10.19\n/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+         "/*M!999999\\- enable the sandbox mode */\n-- MariaDB dump 10.19\n/*!40101 SET "
+         "@OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
          "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (b blob);\nINSERT INTO `t` VALUES ('\\0\x01\x02');\n",
          ""},
         {"UTF-8 mit BOM", "\xEF\xBB\xBFUPDATE products SET products_status=1;\r\n", ""},
