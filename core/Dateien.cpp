@@ -1,6 +1,7 @@
 #include "core/Dateien.h"
 
 #include <atomic>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -95,15 +96,38 @@ std::optional<std::string> LeseZeilenText(const fs::path& pfad) {
 
 namespace {
 std::atomic<unsigned> gTempZaehler{0};
+
+fs::path Tempname(const fs::path& ziel, long long prozess, unsigned zaehler) {
+    fs::path temp = ziel;
+    temp += ".~" + std::to_string(prozess) + "_" + std::to_string(zaehler) + ".tmp";
+    return temp;
+}
+}  // namespace
+
+bool PasstAlsDateiname(const fs::path& name) {
+    // native(): UTF-8 bytes where names are bytes, UTF-16 units on Windows
+    return name.native().size() <= kLaengsterDateiname;
 }
 
+fs::path LaengsterTempname(const fs::path& ziel) {
+    // process numbers are 32 bits wide on both systems
+    return Tempname(ziel, 4294967295LL, std::numeric_limits<unsigned>::max());
+}
+
+SchreibschutzFehler::SchreibschutzFehler(const fs::path& datei)
+    : std::runtime_error("Die Datei " + TextAusPfad(datei) +
+                         " ist schreibgeschützt. Sie wurde nicht verändert.") {}
+
 AtomareDatei::AtomareDatei(fs::path ziel, fs::perms rechte) : ziel_(std::move(ziel)) {
-    temp_ = ziel_;
-    temp_ += ".~" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gTempZaehler++) + ".tmp";
-    if (!LegeDateiAn(temp_, rechte))
-        throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht angelegt werden");
+    if (IstSchreibgeschuetzt(ziel_)) throw SchreibschutzFehler(ziel_);
+    temp_ = Tempname(ziel_, EigeneProzessnummer(), gTempZaehler++);
+    // The messages name the file the person knows, never its temporary neighbour.
+    if (const std::error_code grund = LegeDateiAn(temp_, rechte)) {
+        throw std::runtime_error("Datei " + TextAusPfad(ziel_) +
+                                 " kann nicht angelegt werden: " + grund.message());
+    }
     aus_.open(temp_, std::ios::binary | std::ios::trunc);
-    if (!aus_) throw std::runtime_error("Datei " + TextAusPfad(temp_) + " kann nicht geschrieben werden");
+    if (!aus_) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " kann nicht geschrieben werden");
 }
 
 AtomareDatei::~AtomareDatei() {
@@ -130,6 +154,7 @@ void AtomareDatei::Abschliessen() {
     if (!ok) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " konnte nicht geschrieben werden");
     // Data on disk before the name points at it: a crash leaves the old or the new file.
     SchreibeAufPlatte(temp_);
+    if (IstSchreibgeschuetzt(ziel_)) throw SchreibschutzFehler(ziel_);  // protected meanwhile
     const std::error_code ec = ErsetzeDatei(temp_, ziel_);
     if (ec)
         throw std::runtime_error("Datei " + TextAusPfad(ziel_) +

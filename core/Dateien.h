@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,17 @@ std::optional<std::vector<std::string>> LeseZeilen(const fs::path& pfad);
 // The same lines joined by "\n" (no line end after the last); empty when it cannot be read.
 std::optional<std::string> LeseZeilenText(const fs::path& pfad);
 
+// A file that may not be written (read-only): refused before anything is
+// written, the file stays as it was. The text names the file.
+class SchreibschutzFehler : public std::runtime_error {
+  public:
+    explicit SchreibschutzFehler(const fs::path& datei);
+};
+
 // A file that other programs read: written under a temporary name in the same
 // folder and renamed into place by Abschliessen(), so no reader sees half of it.
 // Without Abschliessen() the temporary file is removed and the old file stays.
+// A read-only target throws SchreibschutzFehler (at the start and before the rename).
 class AtomareDatei {
   public:
     explicit AtomareDatei(fs::path ziel, fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write |
@@ -61,6 +70,14 @@ class AtomareDatei {
 void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt,
                     fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write |
                                        fs::perms::group_read | fs::perms::others_read);
+
+// The longest name a folder entry may have (Linux: 255 bytes of UTF-8;
+// Windows: 255 UTF-16 units), and whether `name` (one name, no folder) keeps it.
+inline constexpr std::size_t kLaengsterDateiname = 255;
+bool PasstAlsDateiname(const fs::path& name);
+// The longest name AtomareDatei may write `ziel` under before it renames it
+// (the largest process number and counter).
+fs::path LaengsterTempname(const fs::path& ziel);
 
 // Removes the temporary files of AtomareDatei in `ordner` whose writing process
 // no longer runs (left by a killed run); files of running processes stay.

@@ -7,8 +7,16 @@
 #include <cstdlib>
 
 #include "core/Text.h"
+#include "core/Verbindungsfehler.h"
 
 namespace kolma {
+
+namespace {
+// The library's or the server's text; the common connection failures with a German sentence before it.
+std::string Fehlertext(unsigned code, const std::string& text) {
+    return ErklaereVerbindungsfehler(UrsacheDesDatenbankfehlers(code, text), text);
+}
+}  // namespace
 
 int Ergebnis::Spalte(std::string_view name) const {
     for (std::size_t i = 0; i < spalten.size(); ++i) {
@@ -116,7 +124,7 @@ bool MyCon::IstVerlust(unsigned code) const {
 void MyCon::WirfFehler(const std::string& praefix) {
     const unsigned code = mysql_ ? mysql_errno(mysql_) : CR_SERVER_GONE_ERROR;
     const std::string text = mysql_ ? mysql_error(mysql_) : "MySQL server has gone away";
-    throw DatenbankFehler(praefix + text, code, IstVerlust(code));
+    throw DatenbankFehler(praefix + Fehlertext(code, text), code, IstVerlust(code));
 }
 
 void MyCon::VerbindeIntern() {
@@ -139,7 +147,7 @@ void MyCon::VerbindeIntern() {
                             daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), daten_.port,
                             nullptr, flags)) {
         const unsigned code = mysql_errno(m);
-        const std::string text = mysql_error(m);
+        const std::string text = Fehlertext(code, mysql_error(m));
         mysql_close(m);
         throw DatenbankFehler(text, code, false);
     }
@@ -383,7 +391,7 @@ std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<Datenban
     }
     auto merkeFehler = [&] {
         const unsigned code = mysql_errno(mysql_);
-        fehler.emplace(mysql_error(mysql_), code, IstVerlust(code));
+        fehler.emplace(Fehlertext(code, mysql_error(mysql_)), code, IstVerlust(code));
     };
     if (!SendeAnfrage(sql)) {
         merkeFehler();

@@ -202,6 +202,25 @@ std::string Cp1252NachUtf8(std::string_view s) {
     return r;
 }
 
+std::string MaskiereSteuerzeichen(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool steuer = (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7F;
+        const bool undefiniert = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        if (!steuer && !undefiniert) {
+            r.push_back(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        r += "\\x";
+        r.push_back(kHex[b >> 4]);
+        r.push_back(kHex[b & 0x0F]);
+    }
+    return r;
+}
+
 std::string Utf8NachCp1252(std::string_view s) {
     std::string r;
     r.reserve(s.size());

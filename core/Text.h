@@ -32,6 +32,11 @@ std::optional<long long> LeseGanzzahl(std::string_view s);
 // A decimal number with "." or "," as separator; anything else is empty.
 std::optional<double> LeseDezimal(std::string_view s);
 
+// The text with every byte that is no printable cp1252 character written as
+// "\xNN": control characters (tab, CR and LF stay), DEL and the five bytes
+// cp1252 leaves undefined. For lines that quote what a file or a server holds.
+std::string MaskiereSteuerzeichen(std::string_view s);
+
 // Conversion between cp1252 and UTF-8 (one table for the whole program).
 std::string Cp1252NachUtf8(std::string_view s);
 std::string Utf8NachCp1252(std::string_view s);

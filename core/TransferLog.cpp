@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Text.h"
 #include "core/plattform/Dateisystem.h"
 
 namespace kolma {
@@ -25,7 +26,9 @@ std::string TransferLog::Zeilentext(std::string_view meldung, bool mitZeit, std:
         zeile += LogZeit(zeit);
     }
     if (!zeile.empty()) zeile += " : ";
-    zeile += meldung;
+    // What a file or a server sent (a statement, its error) can hold any byte;
+    // the log stays a text file.
+    zeile += MaskiereSteuerzeichen(meldung);
     return zeile;
 }
 

@@ -9,8 +9,9 @@ namespace kolma {
 
 namespace {
 
+// The system's text; the common connection failures with a German sentence before it.
 std::string Fehlertext(int fehler) {
-    return SocketfehlerText(fehler);
+    return ErklaereVerbindungsfehler(UrsacheDesSocketfehlers(fehler), SocketfehlerText(fehler));
 }
 
 std::string HostUndPort(const std::string& host, unsigned port) {
@@ -46,7 +47,9 @@ TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned po
 
     std::string aufloesefehler;
     const std::vector<SocketAdresse> adressen = LoeseAuf(host, port, aufloesefehler);
-    if (adressen.empty()) throw FtpFehler("Host " + host + " nicht gefunden : " + aufloesefehler);
+    if (adressen.empty())
+        throw FtpFehler("Keine Verbindung zu " + HostUndPort(host, port) + " möglich : " +
+                        ErklaereVerbindungsfehler(Verbindungsursache::HostUnbekannt, aufloesefehler));
 
     int letzterFehler = 0;
     for (const SocketAdresse& a : adressen) {

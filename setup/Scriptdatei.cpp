@@ -33,6 +33,8 @@ void SchreibeScriptText(const fs::path& datei, std::string_view text) {
     if (!text.empty()) inhalt += "\r\n";
     try {
         SchreibeAtomar(datei, inhalt);
+    } catch (const SchreibschutzFehler&) {
+        throw;  // says it all
     } catch (const std::exception& e) {
         throw std::runtime_error("Die Datei " + TextAusPfad(datei) + " kann nicht geschrieben werden.\r\n" +
                                  e.what());

@@ -1,8 +1,10 @@
 #include "setup/SetupRegeln.h"
 
+#include "core/Dateien.h"
 #include "core/Datenbankhilfen.h"
 #include "core/SqlText.h"
 #include "core/Text.h"
+#include "setup/Wiederherstellung.h"
 
 namespace kolma {
 
@@ -68,6 +70,26 @@ Versionsfarbe FarbeDerVersion(std::string_view version) {
     return Versionsfarbe::Normal;
 }
 
+namespace {
+// Whether every file named after the shop fits the file system: the settings
+// and the description file, the settings file's lock, the manual backups, and
+// the temporary names each is written under first (the longest of all).
+bool NamenPassen(std::string_view shop) {
+    const std::string name(shop);
+    const fs::path ini = PfadAus(name + ".INI");
+    const fs::path namen[] = {
+        LaengsterTempname(ini),
+        LaengsterTempname(PfadAus(name + ".TXT")),
+        DateiSperre::Sperrdatei(ini),
+        LaengsterTempname(PfadAus(ManuelleSicherungsDateiname(name, Zeitpunkt{}))),
+    };
+    for (const fs::path& n : namen) {
+        if (!PasstAlsDateiname(n.filename())) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<std::string> PruefeShopname(std::string_view name) {
     if (Trimme(name).empty()) return "Bitte geben Sie einen Namen für den Webshop ein.";
     const auto leer = [](char c) { return c == ' ' || c == '\xA0'; };
@@ -83,8 +105,16 @@ std::optional<std::string> PruefeShopname(std::string_view name) {
         }
     }
     if (name == "." || name == "..") return "Der Name des Webshops darf nicht nur aus Punkten bestehen.";
-    // The settings file <name>.INI must fit into a file name of 255 bytes (UTF-8 on disk).
-    if (Cp1252NachUtf8(name).size() + 4 > 255) return "Der Name des Webshops ist zu lang.";
+    if (!NamenPassen(name)) {
+        std::size_t moeglich = name.size();
+        while (moeglich > 0 && !NamenPassen(name.substr(0, moeglich))) --moeglich;
+        return "Der Name des Webshops ist mit " + std::to_string(name.size()) +
+               " Zeichen zu lang. M\xF6glich sind h\xF6"
+               "chstens " +
+               std::to_string(moeglich) +
+               " Zeichen, damit die Namen seiner Dateien (Einstellungen, Sicherungen) in das Dateisystem "
+               "passen.";
+    }
     return std::nullopt;
 }
 

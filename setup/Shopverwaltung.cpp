@@ -1,5 +1,7 @@
 #include "setup/Shopverwaltung.h"
 
+#include "core/Einstellungen.h"
+#include "core/Einstellungsschluessel.h"
 #include "core/Text.h"
 
 namespace kolma {
@@ -33,6 +35,26 @@ std::optional<std::string> LoescheShopDateien(const fs::path& einstellungsDatei,
         }
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> UeberzaehligerStandardWebshop(const fs::path& programmOrdner,
+                                                      std::string_view neuerShop) {
+    if (GleichOhneGross(neuerShop, kStandardWebshop)) return std::nullopt;
+    const std::vector<std::string> shops = ShopListe(programmOrdner);
+    if (shops.size() != 2) return std::nullopt;
+    for (const std::string& shop : shops) {
+        if (!GleichOhneGross(shop, kStandardWebshop) && !GleichOhneGross(shop, neuerShop))
+            return std::nullopt;
+    }
+    const fs::path standard = ShopPfad(programmOrdner, kStandardWebshop);
+    if (!LeseDatei(standard)) return std::nullopt;  // what it holds is unknown
+    namespace S = Schluessel;
+    const IniDatei ini(standard);
+    for (const TextSchluessel& k :
+         {S::Verbindung::kServer, S::Verbindung::kUser, S::Verbindung::kDatenbank, S::Ftp::kServer}) {
+        if (!Trimme(ini.LeseText(k.sektion, k.name, "")).empty()) return std::nullopt;
+    }
+    return standard;
 }
 
 std::string LoeschFrage(std::string_view shop) {

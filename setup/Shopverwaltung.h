@@ -31,6 +31,17 @@ using InPapierkorb = std::function<bool(const fs::path&)>;
 std::optional<std::string> LoescheShopDateien(const fs::path& einstellungsDatei,
                                               const InPapierkorb& papierkorb);
 
+// The shop the shop list makes when there is none.
+inline constexpr std::string_view kStandardWebshop = "Standard Webshop";
+
+// Once the first shop of the person's own (`neuerShop`) exists, the "Standard
+// Webshop" made at the first start would only be a second shop to choose
+// from on every run. Its settings file when it is to go: it and `neuerShop`
+// are the only shops, and it never got a connection (no database server,
+// user or database, no FTP server). Empty otherwise.
+std::optional<fs::path> UeberzaehligerStandardWebshop(const fs::path& programmOrdner,
+                                                      std::string_view neuerShop);
+
 // The question before a shop is deleted, and the one before an absent settings file is created.
 std::string LoeschFrage(std::string_view shop);
 std::string AnlegenFrage(std::string_view shop);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ScriptHooks.h"
+#include "core/SqlZerleger.h"
 #include "core/Text.h"
 #include "setup/Sicherung.h"
 
@@ -51,7 +52,78 @@ std::string Bezeichner(std::string_view rest) {
     return s;
 }
 
+// The command words a statement of a script can begin with.
+bool IstSqlBefehl(std::string_view wort) {
+    static constexpr std::string_view kBefehle[] = {
+        "ALTER",   "ANALYZE",  "BEGIN",    "CALL",   "CHANGE",   "CHECK",     "CHECKSUM", "COMMIT",  "CREATE",
+        "DELETE",  "DESC",     "DESCRIBE", "DO",     "DROP",     "EXECUTE",   "EXPLAIN",  "FLUSH",   "GRANT",
+        "HANDLER", "INSERT",   "KILL",     "LOAD",   "LOCK",     "OPTIMIZE",  "PREPARE",  "RELEASE", "RENAME",
+        "REPAIR",  "REPLACE",  "RESET",    "REVOKE", "ROLLBACK", "SAVEPOINT", "SELECT",   "SET",     "SHOW",
+        "START",   "TRUNCATE", "UNLOCK",   "UPDATE", "USE",      "WITH",      "XA",
+    };
+    for (const std::string_view b : kBefehle) {
+        if (GleichOhneGross(wort, b)) return true;
+    }
+    return false;
+}
+
+// The first word of a statement; an executable comment "/*!40101 " or "/*M!100101 " in front is skipped.
+std::string_view ErstesWort(std::string_view s) {
+    if (s.starts_with("/*!") || s.starts_with("/*M!")) {
+        std::size_t i = s.find('!') + 1;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        s.remove_prefix(i);
+    }
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    std::size_t n = 0;
+    while (n < s.size() && ((s[n] >= 'A' && s[n] <= 'Z') || (s[n] >= 'a' && s[n] <= 'z'))) ++n;
+    return s.substr(0, n);
+}
+
+std::string LeseKopf(const fs::path& datei) {
+    std::ifstream ein(datei, std::ios::binary);
+    if (!ein) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
+    std::string kopf(kKopfBytes, '\0');
+    ein.read(kopf.data(), static_cast<std::streamsize>(kopf.size()));
+    if (ein.bad()) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
+    kopf.resize(static_cast<std::size_t>(ein.gcount()));
+    return kopf;
+}
+
 }  // namespace
+
+std::string PruefeSqlScript(const fs::path& datei) {
+    std::string_view kopf;
+    const std::string gelesen = LeseKopf(datei);
+    kopf = gelesen;
+    if (kopf.empty()) return "sie ist leer";
+    if (kopf.starts_with("\xFF\xFE") || kopf.starts_with("\xFE\xFF") ||
+        kopf.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return "sie ist in UTF-16 oder UTF-32 gespeichert; bitte als ANSI- oder UTF-8-Text speichern";
+    std::size_t steuer = 0;
+    for (const char c : kopf) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0) return "sie enth\xE4lt Bin\xE4rdaten";
+        if ((b < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && b != 0x1A) || b == 0x7F)
+            ++steuer;
+    }
+    // Text has next to none. A dump writes the bytes of binary columns as they
+    // are, except NUL: a table of such data may bring a good share, but not
+    // the tenth of random data.
+    if (steuer * 10 > kopf.size()) return "sie enth\xE4lt Bin\xE4rdaten";
+    bool befehl = false;
+    bool anweisung = false;
+    SqlZerleger zerleger([&](const SqlStatement& st) {
+        anweisung = true;
+        if (!befehl && IstSqlBefehl(ErstesWort(st.text))) befehl = true;
+    });
+    if (kopf.starts_with("\xEF\xBB\xBF")) kopf.remove_prefix(3);  // UTF-8 with a byte-order mark
+    // The head's end counts as the script's end: a statement cut there still shows its first word.
+    zerleger.Fuettere(kopf);
+    zerleger.Ende();
+    if (befehl) return {};
+    return anweisung ? "sie enth\xE4lt keine SQL-Anweisung" : "sie enth\xE4lt nur Kommentare oder Leerzeilen";
+}
 
 std::string ManuelleSicherungsDateiname(std::string_view shop, const Zeitpunkt& z) {
     char zeit[40];
@@ -69,12 +141,7 @@ fs::path ErstelleManuelleSicherung(MyCon& con, const fs::path& programmOrdner, s
 }
 
 Sicherungskopf LeseSicherungskopf(const fs::path& datei) {
-    std::ifstream ein(datei, std::ios::binary);
-    if (!ein) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
-    std::string kopf(kKopfBytes, '\0');
-    ein.read(kopf.data(), static_cast<std::streamsize>(kopf.size()));
-    if (ein.bad()) throw std::runtime_error("Datei " + TextAusPfad(datei) + " kann nicht gelesen werden");
-    kopf.resize(static_cast<std::size_t>(ein.gcount()));
+    const std::string kopf = LeseKopf(datei);
 
     Sicherungskopf k;
     bool ersteZeile = true;
@@ -188,6 +255,11 @@ std::string WiederherstellenFrage(const fs::path& datei, std::string_view server
 
 MyScript::Ergebnis SpieleSicherungEin(MyCon& con, TransferLog& log, const fs::path& datei,
                                       std::function<void(std::uint64_t, std::uint64_t)> fortschritt) {
+    if (const std::string grund = PruefeSqlScript(datei); !grund.empty()) {
+        const std::string text = "Die Datei \"" + TextAusPfad(datei) + "\" ist kein SQL-Script : " + grund;
+        log.Fehler(text + "; sie wird nicht eingespielt");
+        throw std::runtime_error(text + ".");
+    }
     // A cut file would drop tables and leave them empty or missing: refused before its first statement.
     const std::string unvollstaendig = PruefeSicherungVollstaendig(datei, LeseSicherungskopf(datei));
     if (!unvollstaendig.empty()) {

@@ -42,6 +42,14 @@ struct Sicherungskopf {
 // Throws std::runtime_error when the file cannot be read.
 Sicherungskopf LeseSicherungskopf(const fs::path& datei);
 
+// Why the file is no SQL script, judged by its first 64 KB; empty when it is
+// one. A script is text (no NUL byte, no UTF-16 or UTF-32 byte-order mark,
+// less than a tenth control characters other than tab, line ends, form feed
+// and Ctrl-Z) with at least one statement that begins with an SQL command
+// word. A dump writes NUL as \0, so binary columns do not make a backup
+// binary. Throws std::runtime_error when the file cannot be read.
+std::string PruefeSqlScript(const fs::path& datei);
+
 // Why a backup is not whole (cut off while it was written or copied); empty
 // when it is. A backup of KOLMASHOP holds as many tables as its head says and
 // ends with its closing lines; one of mariadb-dump ends with "-- Dump
@@ -58,7 +66,7 @@ std::string WiederherstellenFrage(const fs::path& datei, std::string_view server
 // the start and the end go into the log as well. `fortschritt` gets the bytes
 // read and the size of the file and lets the window system run. A connection
 // that is lost for good throws DatenbankFehler; an unreadable or incomplete
-// file (refused before any statement runs), a restore in which no statement
+// file or one that is no SQL script (refused before any statement runs), a restore in which no statement
 // succeeded or none of the tables' statements (DROP TABLE, CREATE TABLE,
 // INSERT, REPLACE), and one in which a table could not be created throw
 // std::runtime_error; the statements after a failing one have run.

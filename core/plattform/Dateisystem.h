@@ -18,8 +18,9 @@ bool NamenUnterscheidenGrossKlein();
 
 // Creates `pfad` empty (an existing file is emptied) with `rechte`. Windows
 // keeps the folder's inherited access rights; only "nobody may write" is
-// carried over there (the read-only attribute). False when it cannot be made.
-bool LegeDateiAn(const fs::path& pfad, fs::perms rechte);
+// carried over there (the read-only attribute). The system's reason when it
+// cannot be made.
+std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte);
 
 // Opens a log file for appending (or emptied when `neu`); a new file is
 // readable by its owner only where the system has such rights. nullptr with
@@ -29,6 +30,12 @@ std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu);
 // Waits until the data of `pfad` are on the disk (best effort: a file that
 // cannot be opened is left alone).
 void SchreibeAufPlatte(const fs::path& pfad);
+
+// Whether `pfad` is an existing file that may not be written: the read-only
+// attribute on Windows; on POSIX no write right for anyone, or none for this
+// process. A rename would replace such a file all the same, so writers ask
+// first. A missing file is not protected.
+bool IstSchreibgeschuetzt(const fs::path& pfad);
 
 // Puts `von` in the place of `nach` in one step: a reader sees the old or the
 // new file, never neither, also when `nach` exists.

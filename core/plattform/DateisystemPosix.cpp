@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +13,12 @@ bool NamenUnterscheidenGrossKlein() {
     return true;
 }
 
-bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
+std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
     const int fd =
         ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(rechte));
-    if (fd < 0) return false;
+    if (fd < 0) return std::error_code(errno, std::generic_category());
     ::close(fd);
-    return true;
+    return {};
 }
 
 std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu) {
@@ -38,6 +39,14 @@ void SchreibeAufPlatte(const fs::path& pfad) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+bool IstSchreibgeschuetzt(const fs::path& pfad) {
+    struct stat info {};
+    if (::stat(pfad.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    // root passes access(W_OK) on any mode: a file nobody may write counts as protected anyway
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(pfad.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
 }
 
 std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {

@@ -17,15 +17,16 @@ bool NamenUnterscheidenGrossKlein() {
     return false;
 }
 
-bool LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
+std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
     // Access rights come from the folder (a user's profile or the program's
     // folder); the POSIX write bits have only the read-only attribute as counterpart.
     const bool schreibbar = (rechte & fs::perms::owner_write) != fs::perms::none;
     const HANDLE h = CreateFileW(pfad.c_str(), GENERIC_WRITE, kTeilen, nullptr, CREATE_ALWAYS,
                                  schreibbar ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE)
+        return std::error_code(static_cast<int>(GetLastError()), std::system_category());
     CloseHandle(h);
-    return true;
+    return {};
 }
 
 std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu) {
@@ -38,6 +39,12 @@ void SchreibeAufPlatte(const fs::path& pfad) {
     if (h == INVALID_HANDLE_VALUE) return;
     FlushFileBuffers(h);
     CloseHandle(h);
+}
+
+bool IstSchreibgeschuetzt(const fs::path& pfad) {
+    const DWORD attribute = GetFileAttributesW(pfad.c_str());
+    if (attribute == INVALID_FILE_ATTRIBUTES || (attribute & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    return (attribute & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {

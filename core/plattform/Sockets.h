@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Verbindungsfehler.h"
+
 namespace kolma {
 
 // A socket handle; wide enough for a Windows SOCKET, which must not be cut to int.
@@ -33,6 +35,8 @@ struct SocketAdresse {
 // The error of the last failed socket call of this thread.
 int LetzterSocketfehler();
 std::string SocketfehlerText(int fehler);
+// Which of the common connection failures the error is (Sonstige for any other).
+Verbindungsursache UrsacheDesSocketfehlers(int fehler);
 // A call cut short by a signal: try again.
 bool IstUnterbrechung(int fehler);
 // A call that would have blocked, or a wait that passed the socket's stall limit.

@@ -74,6 +74,26 @@ std::string SocketfehlerText(int fehler) {
     return std::strerror(fehler);
 }
 
+Verbindungsursache UrsacheDesSocketfehlers(int fehler) {
+    switch (fehler) {
+        case ECONNREFUSED:
+            return Verbindungsursache::Abgelehnt;
+        case ETIMEDOUT:
+            return Verbindungsursache::Zeitueberschreitung;
+        case ECONNRESET:
+        case ECONNABORTED:
+        case EPIPE:
+            return Verbindungsursache::Verbindungsabbruch;
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+        case EHOSTDOWN:
+        case ENETDOWN:
+            return Verbindungsursache::NichtErreichbar;
+        default:
+            return Verbindungsursache::Sonstige;
+    }
+}
+
 bool IstUnterbrechung(int fehler) {
     return fehler == EINTR;
 }

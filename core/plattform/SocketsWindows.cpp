@@ -90,6 +90,26 @@ std::string SocketfehlerText(int fehler) {
     return WindowsFehlertext(static_cast<unsigned long>(fehler));
 }
 
+Verbindungsursache UrsacheDesSocketfehlers(int fehler) {
+    switch (fehler) {
+        case WSAECONNREFUSED:
+            return Verbindungsursache::Abgelehnt;
+        case WSAETIMEDOUT:
+            return Verbindungsursache::Zeitueberschreitung;
+        case WSAECONNRESET:
+        case WSAECONNABORTED:
+        case WSAESHUTDOWN:
+            return Verbindungsursache::Verbindungsabbruch;
+        case WSAEHOSTUNREACH:
+        case WSAENETUNREACH:
+        case WSAEHOSTDOWN:
+        case WSAENETDOWN:
+            return Verbindungsursache::NichtErreichbar;
+        default:
+            return Verbindungsursache::Sonstige;
+    }
+}
+
 bool IstUnterbrechung(int fehler) {
     return fehler == WSAEINTR;
 }

@@ -375,9 +375,9 @@ bool TSetup::Speichere() {
         SpeichereSetupWerte(IniDatei(aktuelleDatei_), w);
         return true;
     } catch (const std::exception& e) {
-        Meldung(Meldungsart::Fehler,
-                "Die Einstellungen konnten nicht gespeichert werden.\r\n\r\nMeldung : \r\n" +
-                    std::string(e.what()));
+        Meldung(Meldungsart::Fehler, "Die Einstellungen des Webshops \"" + gezeigterShop_ +
+                                         "\" konnten nicht gespeichert werden.\r\n\r\nMeldung : \r\n" +
+                                         std::string(e.what()));
         return false;
     }
 }
@@ -627,18 +627,27 @@ void TSetup::NeuerShop() {
         Lade();
         return;
     }
+    // The first shop of the owner's own: the empty "Standard Webshop" of the first start goes.
+    if (const auto standard = UeberzaehligerStandardWebshop(programmOrdner_, *name)) {
+        if (const auto fehler = LoescheShopDateien(*standard, Papierkorb()))
+            Meldung(Meldungsart::Warnung, *fehler);
+    }
     FuelleShopliste(*name);
+}
+
+InPapierkorb TSetup::Papierkorb() const {
+    if (dienste_.papierkorb) return dienste_.papierkorb;
+    return [](const fs::path& datei) {
+        // the trash lives below the user's data folder, which a new account may not have yet
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        return QFile::moveToTrash(QString::fromStdString(datei.string()));
+    };
 }
 
 void TSetup::LoescheShop() {
     if (aktuelleDatei_.empty() || !IstDatei(aktuelleDatei_)) return;
     if (!person_.FrageJaNein(LoeschFrage(gezeigterShop_), false)) return;
-    const InPapierkorb papierkorb = dienste_.papierkorb ? dienste_.papierkorb : [](const fs::path& datei) {
-        // the trash lives below the user's data folder, which a new account may not have yet
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        return QFile::moveToTrash(QString::fromStdString(datei.string()));
-    };
-    if (const auto fehler = LoescheShopDateien(aktuelleDatei_, papierkorb)) {
+    if (const auto fehler = LoescheShopDateien(aktuelleDatei_, Papierkorb())) {
         Meldung(Meldungsart::Fehler, *fehler);
         if (IstDatei(aktuelleDatei_)) return;
     }

@@ -243,6 +243,8 @@ class TSetup : public QDialog {
     QWidget* BaueAutoSeite();
     QWidget* BaueInfoSeite();
     void VerbindeRegeln();
+    // The trash of the services, or the system's.
+    InPapierkorb Papierkorb() const;
 
     // Loading and the rules that follow the fields.
     void Lade();

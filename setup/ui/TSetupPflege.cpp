@@ -94,12 +94,23 @@ void TSetup::StelleSicherungWiederHer() {
         return;
     }
     Sicherungskopf kopf;
+    std::string keinScript;
     std::string unvollstaendig;
     try {
-        kopf = LeseSicherungskopf(*datei);
-        unvollstaendig = PruefeSicherungVollstaendig(*datei, kopf);
+        keinScript = PruefeSqlScript(*datei);
+        if (keinScript.empty()) {
+            kopf = LeseSicherungskopf(*datei);
+            unvollstaendig = PruefeSicherungVollstaendig(*datei, kopf);
+        }
     } catch (const std::exception& e) {
         Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nMeldung : \r\n" + e.what());
+        return;
+    }
+    // A picture, a document, an empty file: not even asked.
+    if (!keinScript.empty()) {
+        Meldung(Meldungsart::Fehler, std::string(kFehlgeschlagen) + "\r\n\r\nDie Datei " +
+                                         TextAusPfad(*datei) + " ist kein SQL-Script : " + keinScript +
+                                         ".\r\n\r\nEs wurde nichts eingespielt.");
         return;
     }
     // A cut backup would leave the tables it drops empty or gone: not even asked.

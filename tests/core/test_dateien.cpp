@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/Dateien.h"
+#include "core/plattform/Dateisystem.h"
 #include "core/plattform/Verschieben.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -103,4 +104,57 @@ TEST(VerschiebeOhneErsetzen, ErsetztNichts) {
     EXPECT_FALSE(fs::exists(von));
     EXPECT_EQ(LeseDatei(frei), "neu\r\n");
     EXPECT_TRUE(VerschiebeOhneErsetzen(ordner.Pfad() / "fehlt", ordner.Pfad() / "auch"));
+}
+
+// A rename replaces a read-only file as readily as any other: the writers ask
+// first and leave such a file untouched, without a temporary file beside it.
+// Every writer of settings, scripts, backups and transfer files goes through here.
+TEST(AtomareDatei, SchreibgeschuetzteDateiBleibtUnveraendert) {
+    TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / "Shop.INI";
+    const fs::perms nurLesen = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const struct {
+        const char* name;
+        std::function<void()> schreibe;
+    } faelle[] = {
+        {"SchreibeAtomar", [&] { SchreibeAtomar(datei, "neu\r\n"); }},
+        {"AtomareDatei",
+         [&] {
+             AtomareDatei d(datei);
+             d.SchreibeZeile("neu");
+             d.Abschliessen();
+         }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SchreibeAtomar(datei, "alt\r\n");
+        fs::permissions(datei, nurLesen);
+        ASSERT_TRUE(IstSchreibgeschuetzt(datei));
+        try {
+            f.schreibe();
+            ADD_FAILURE() << "überschrieben";
+        } catch (const SchreibschutzFehler& e) {
+            EXPECT_NE(std::string(e.what()).find("Shop.INI ist schreibgesch\xFCtzt"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(LeseDatei(datei), "alt\r\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(ordner.Pfad()), fs::directory_iterator()), 1);
+        fs::permissions(datei, nurLesen | fs::perms::owner_write);
+        EXPECT_FALSE(IstSchreibgeschuetzt(datei));
+        f.schreibe();
+        EXPECT_EQ(LeseDatei(datei), "neu\r\n");
+        fs::remove(datei);
+    }
+
+    // protected while it was being written: the rename does not happen
+    SchreibeAtomar(datei, "alt\r\n");
+    AtomareDatei d(datei);
+    d.Schreibe("neu");
+    fs::permissions(datei, nurLesen);
+    EXPECT_THROW(d.Abschliessen(), SchreibschutzFehler);
+    EXPECT_EQ(LeseDatei(datei), "alt\r\n");
+
+    // neither a missing name nor a folder counts as protected
+    EXPECT_FALSE(IstSchreibgeschuetzt(ordner.Pfad() / "fehlt.INI"));
+    EXPECT_FALSE(IstSchreibgeschuetzt(ordner.Pfad()));
 }

@@ -202,6 +202,21 @@ TEST(IniStapel, UnschreibbareDateiWirftUndLaesstDieAlte) {
     EXPECT_THROW(s.Ausfuehren(), std::runtime_error);
 }
 
+// A settings file made read-only stays as it is: the setup's save and a
+// run's write are refused with the reason.
+TEST(IniStapel, SchreibgeschuetzteDateiBleibtUnveraendert) {
+    TempOrdner t;
+    const fs::path p = t.Pfad() / "Shop.INI";
+    IniDatei(p).SchreibeText("Verbindung", "Server", "alt");
+    fs::permissions(p, fs::perms::owner_read);
+    IniStapel s{IniDatei(p)};
+    s.SchreibeText("Verbindung", "Server", "neu");
+    EXPECT_THROW(s.Ausfuehren(), SchreibschutzFehler);
+    EXPECT_THROW(IniDatei(p).SchreibeText("Verbindung", "Server", "neu"), SchreibschutzFehler);
+    EXPECT_EQ(IniDatei(p).LeseText("Verbindung", "Server", ""), "alt");
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 // A run reads its settings file while another process (the setup, a second
 // run) writes it: reading never keeps the writer from replacing the file.
 TEST(IniDatei, LesenHaeltDasErsetzenNichtAuf) {

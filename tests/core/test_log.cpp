@@ -35,6 +35,32 @@ TEST(TransferLog, Zeilenformate) {
     }
 }
 
+// What a file or a server sent is quoted in log lines (a failing statement,
+// the server's error): bytes that are no text are written as \xNN, umlauts
+// and the line ends that continue a message stay.
+TEST(TransferLog, SteuerzeichenWerdenMaskiert) {
+    using namespace std::string_literals;
+    const struct {
+        std::string meldung;
+        std::string zeile;
+    } faelle[] = {
+        {"Script-Fehler : PK\x03\x04\0\0"s, "Script-Fehler : PK\\x03\\x04\\x00\\x00"},
+        {"\x1B[31mrot\x7F", "\\x1B[31mrot\\x7F"},
+        {"M\xF6"
+         "bel \x80 \x81\x8D\x8F\x90\x9D",
+         "M\xF6"
+         "bel \x80 \\x81\\x8D\\x8F\\x90\\x9D"},
+        {"Zeile 1\r\n\tZeile 2", "Zeile 1\r\n\tZeile 2"},
+    };
+    for (const auto& f : faelle) EXPECT_EQ(TransferLog::Zeilentext(f.meldung, false, "", kZeit), f.zeile);
+
+    TempOrdner ordner;
+    TransferLog log(ordner.Pfad(), FesteUhr());
+    log.Fehler("Script-Fehler : \x89PNG\r\n\x1A\n\0\0\0\rIHDR"s);
+    EXPECT_EQ(LeseDatei(log.LogPfad()),
+              ":@  11.12.2026  -  17:05:33 : Script-Fehler : \x89PNG\r\n\\x1A\n\\x00\\x00\\x00\rIHDR\r\n");
+}
+
 TEST(TransferLog, ZaehltUndSchreibtJedeZeileSofort) {
     TempOrdner t;
     TransferLog log(t.Pfad() / "OSC", FesteUhr());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "core/MyCon.h"
+#include "core/Verbindungsfehler.h"
 #include "tests/support/TestUmgebung.h"
 
 using namespace kolma;
@@ -45,6 +49,101 @@ TEST(MyCon, AlteSchemasUnterStrengemServerModus) {
     EXPECT_NO_THROW(c.Ausfuehren("INSERT INTO p (model, menge) VALUES (\"12345678901234\", 1)"));
     EXPECT_NO_THROW(c.Abfrage("SELECT id, model, SUM(menge) FROM p GROUP BY model"));
     EXPECT_EQ(c.Abfrage("SELECT model FROM p").Text(0, "model"), "123456789012");
+}
+
+// The texts of the server and of the client library as they come (Connector/C
+// on Linux and on Windows, MariaDB and MySQL servers), and the cause they tell.
+TEST(Verbindungsfehler, UrsacheNachNummerUndText) {
+    using U = Verbindungsursache;
+    const struct {
+        unsigned code;
+        const char* text;
+        U ursache;
+    } faelle[] = {
+        {2005, "Unknown server host 'shop.example.invalid' (-2)", U::HostUnbekannt},
+        {2005, "Unknown MySQL server host 'x' (11001)", U::HostUnbekannt},
+        {2002, "Can't connect to server on '127.0.0.1' (111)", U::Abgelehnt},
+        {2003, "Can't connect to MySQL server on 'db' (10061)", U::Abgelehnt},
+        {2002, "Can't connect to server on '127.0.0.1' (115)", U::NichtErreichbar},
+        {2002, "Can't connect to local server through socket '/run/mysqld/mysqld.sock' (2)",
+         U::NichtErreichbar},
+        {2003, "Can't connect to MySQL server on '10.0.0.9' (110)", U::Zeitueberschreitung},
+        {2003, "Can't connect to MySQL server on '10.0.0.9' (10060)", U::Zeitueberschreitung},
+        {2013,
+         "Lost connection to server at 'handshake: reading initial communication packet', system error: 110",
+         U::Zeitueberschreitung},
+        {1045, "Access denied for user 'shop'@'10.0.0.2' (using password: YES)", U::ZugriffVerweigert},
+        {1044, "Access denied for user 'shop'@'%' to database 'xtc'", U::ZugriffVerweigert},
+        {1698, "Access denied for user 'root'@'localhost'", U::ZugriffVerweigert},
+        {2013, "Lost connection to server during query", U::Verbindungsabbruch},
+        {2055, "Lost connection to server at 'reading authorization packet', system error: 104",
+         U::Verbindungsabbruch},
+        {2006, "Server has gone away", U::Verbindungsabbruch},
+        {1927, "Connection was killed", U::Verbindungsabbruch},
+        {4031, "The client was disconnected by the server because of inactivity.", U::Verbindungsabbruch},
+        {2026, "TLS/SSL error: self-signed certificate in certificate chain", U::Tls},
+        {2026, "SSL connection error: error:00000001:lib(0):func(0):reason(1)", U::Tls},
+        {1064, "You have an error in your SQL syntax; check the manual", U::Sonstige},
+        {1146, "Table 'xtc.products' doesn't exist", U::Sonstige},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(UrsacheDesDatenbankfehlers(f.code, f.text), f.ursache);
+        const std::string erklaert = ErklaereVerbindungsfehler(f.ursache, f.text);
+        if (f.ursache == U::Sonstige) {
+            EXPECT_EQ(erklaert, f.text);
+        } else {
+            // a German sentence first, the original whole in parentheses at the end
+            EXPECT_TRUE(erklaert.starts_with("Der ") || erklaert.starts_with("Die ")) << erklaert;
+            EXPECT_TRUE(erklaert.ends_with(" (" + std::string(f.text) + ")")) << erklaert;
+        }
+    }
+    // each cause a sentence of its own
+    std::set<std::string> saetze;
+    for (const U u : {U::HostUnbekannt, U::Abgelehnt, U::NichtErreichbar, U::Zeitueberschreitung,
+                      U::ZugriffVerweigert, U::Verbindungsabbruch, U::Tls})
+        saetze.insert(ErklaereVerbindungsfehler(u, ""));
+    EXPECT_EQ(saetze.size(), 7u);
+}
+
+// What the setup and the log show when the connection cannot be made.
+TEST(MyCon, VerbindungsfehlerMitDeutschemSatz) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank db;
+    const struct {
+        const char* name;
+        std::function<void(Verbindungsdaten&)> aendere;
+        const char* satz;
+        const char* original;
+    } faelle[] = {
+        {"Passwort", [](Verbindungsdaten& d) { d.passwort += "falsch"; }, "Der Server verweigert den Zugriff",
+         "(Access denied for user "},
+        // nothing listens on port 1 (tcpmux)
+        {"Port",
+         [](Verbindungsdaten& d) {
+             d.server = "127.0.0.1";
+             d.port = 1;
+         },
+         "Der Server ", "(Can't connect to server on '"},
+        {"Host", [](Verbindungsdaten& d) { d.server = "shop.example.invalid"; },
+         "Der Name des Servers ist unbekannt", "(Unknown server host 'shop.example.invalid'"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Verbindungsdaten d = db.Daten();
+        d.timeoutSekunden = 5;
+        f.aendere(d);
+        MyCon con;
+        con.SetzeDaten(d);
+        try {
+            con.Verbinde();
+            ADD_FAILURE() << "verbunden";
+        } catch (const DatenbankFehler& e) {
+            const std::string text = e.what();
+            EXPECT_TRUE(text.starts_with(f.satz)) << text;
+            EXPECT_NE(text.find(f.original), std::string::npos) << text;
+        }
+    }
 }
 
 TEST(MyCon, FehlerUndStapel) {

@@ -3,6 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <thread>
+
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include "core/plattform/Sockets.h"
 #include "images/FTPCon.h"
 #include "images/TcpVerbindung.h"
@@ -211,18 +221,71 @@ TEST(FtpCon, AnmeldungFehlgeschlagen) {
     EXPECT_TRUE(a.ereignisse.empty());
 }
 
+// The system's English text stays, in parentheses after a German sentence.
 TEST(FtpCon, ServerNichtErreichbar) {
+    const unsigned frei = test::FreierPort();
+    const struct {
+        std::string server;
+        std::string text;  // the start of the message
+    } faelle[] = {
+        {"127.0.0.1", "Keine Verbindung zu 127.0.0.1:" + std::to_string(frei) +
+                          " m\xF6glich : Der Server nimmt keine Verbindung an; "},
+        {"host.invalid", "Keine Verbindung zu host.invalid:" + std::to_string(frei) +
+                             " m\xF6glich : Der Name des Servers ist unbekannt; "},
+        {"", "Kein FTP-Server angegeben"},
+    };
+    for (const auto& f : faelle) {
+        FTPCon ftp;
+        FtpEinstellungen e;
+        e.server = f.server;
+        e.port = frei;
+        try {
+            ftp.Verbinde(e);
+            ADD_FAILURE() << f.server;
+        } catch (const FtpFehler& fehler) {
+            const std::string text = fehler.what();
+            EXPECT_TRUE(text.starts_with(f.text)) << text;
+            if (!f.server.empty()) {
+                EXPECT_TRUE(text.ends_with(")")) << text;
+            }
+        }
+        EXPECT_FALSE(ftp.Verbunden());
+    }
+}
+
+// A server that breaks the connection off (RST) instead of greeting.
+#ifndef _WIN32  // resets the connection with SO_LINGER through POSIX sockets
+TEST(FtpCon, AbgebrocheneVerbindungMitDeutschemSatz) {
+    const int lauscher = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(lauscher, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+    ASSERT_EQ(::listen(lauscher, 1), 0);
+    socklen_t laenge = sizeof adresse;
+    ::getsockname(lauscher, reinterpret_cast<sockaddr*>(&adresse), &laenge);
+    std::thread server([lauscher] {
+        const int s = ::accept(lauscher, nullptr, nullptr);
+        const linger sofort{1, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_LINGER, &sofort, sizeof sofort);
+        ::close(s);
+    });
     FTPCon ftp;
     FtpEinstellungen e;
     e.server = "127.0.0.1";
-    e.port = test::FreierPort();
-    EXPECT_THROW(ftp.Verbinde(e), FtpFehler);
-    EXPECT_FALSE(ftp.Verbunden());
-    e.server = "";
-    EXPECT_THROW(ftp.Verbinde(e), FtpFehler);
-    e.server = "host.invalid";
-    EXPECT_THROW(ftp.Verbinde(e), FtpFehler);
+    e.port = ntohs(adresse.sin_port);
+    try {
+        ftp.Verbinde(e);
+        ADD_FAILURE() << "verbunden";
+    } catch (const FtpFehler& fehler) {
+        EXPECT_EQ(std::string(fehler.what()),
+                  "Lesen fehlgeschlagen : Die Verbindung zum Server ist abgebrochen (" +
+                      SocketfehlerText(ECONNRESET) + ")");
+    }
+    server.join();
+    ::close(lauscher);
 }
+#endif
 
 TEST(FtpCon, StummerServerHaeltDenLaufNichtAuf) {
     // a server that accepts and then never answers: the wait ends with an error

@@ -377,6 +377,23 @@ TEST_F(Editor, AbgebrochenerDialogUndNichtSchreibbareDateiLassenDenEditorOffen) 
     EXPECT_EQ(person.Texte("Fehler").size(), 2u);
 }
 
+// A script made read-only is not replaced: the message says why, the
+// editor stays open with its text.
+TEST_F(Editor, SchreibgeschuetzteDateiBleibtUnveraendert) {
+    const fs::path datei = programm.Pfad() / "nachher.sql";
+    SchreibeAtomar(datei, "SELECT 1;\r\n");
+    fs::permissions(datei, fs::perms::owner_read | fs::perms::group_read);
+    TSQLEditor e(datei.string(), programm.Pfad(), person, Dialog());
+    e.Memo->setPlainText("DELETE FROM products;");
+    EXPECT_FALSE(e.Speichern());
+    ASSERT_EQ(person.Texte("Fehler").size(), 1u);
+    EXPECT_EQ(person.Texte("Fehler")[0],
+              "Die Datei " + TextAusPfad(datei) + " ist schreibgesch\xFCtzt. Sie wurde nicht ver\xE4ndert.");
+    EXPECT_EQ(LeseDatei(datei), "SELECT 1;\r\n");
+    EXPECT_EQ(e.result(), 0);
+    EXPECT_EQ(e.Memo->toPlainText(), QText("DELETE FROM products;"));
+}
+
 TEST_F(Editor, SchriftTabulatorUndUmbruch) {
     TSQLEditor e("", programm.Pfad(), person, Dialog());
     EXPECT_EQ(e.Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -434,6 +451,46 @@ TEST(ScriptSeite, BearbeitenUebernimmtDenGespeichertenNamenAbbrechenNichts) {
 }
 
 // ---- backup and restore ----
+
+// Before a file is offered for a restore: is it an SQL script at all?
+TEST(SqlScript, NurTextMitSqlAnweisungen) {
+    using namespace std::string_literals;
+    test::TempOrdner ordner;
+    const std::string langesInsert = "INSERT INTO t VALUES ('" + std::string(70 * 1024, 'x') + "');\n";
+    struct Fall {
+        const char* name;
+        std::string inhalt;
+        std::string grund;  // empty: a script
+    };
+    const std::vector<Fall> faelle = {
+        {"Textdatei",
+         "Liebe Kunden,\r\nunser Laden ist ab Montag wieder ge\xF6"
+         "ffnet.\r\n",
+         "sie enth\xE4lt keine SQL-Anweisung"},
+        {"PNG", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0"s, "sie enth\xE4lt Bin\xE4rdaten"},
+        {"binaer ohne NUL", std::string(200, '\x01') + "SELECT 1;", "sie enth\xE4lt Bin\xE4rdaten"},
+        {"leer", "", "sie ist leer"},
+        {"nur Kommentare", "-- Sicherung\n# nichts\n/* auch nichts */\n\n",
+         "sie enth\xE4lt nur Kommentare oder Leerzeilen"},
+        {"UTF-16", "\xFF\xFE-\0-\0 \0M\0y\0S\0Q\0L\0"s,
+         "sie ist in UTF-16 oder UTF-32 gespeichert; bitte als "
+         "ANSI- oder UTF-8-Text speichern"},
+        {"mariadb-dump",
+         "/*M!999999\\- enable the sandbox mode */\n-- MariaDB dump 10.19\n/*!40101 SET "
+         "@OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+         "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (b blob);\nINSERT INTO `t` VALUES ('\\0\x01\x02');\n",
+         ""},
+        {"UTF-8 mit BOM", "\xEF\xBB\xBFUPDATE products SET products_status=1;\r\n", ""},
+        {"erste Anweisung laenger als der Kopf", "-- eins\n" + langesInsert, ""},
+        {"kleingeschrieben ohne Semikolon", "  select 1", ""},
+    };
+    for (const Fall& f : faelle) {
+        const fs::path datei = ordner.Pfad() / "f.SQL";
+        SchreibeAtomar(datei, f.inhalt);
+        EXPECT_EQ(PruefeSqlScript(datei), f.grund) << f.name;
+    }
+    EXPECT_THROW(PruefeSqlScript(ordner.Pfad() / "fehlt.SQL"), std::runtime_error);
+}
 
 TEST(Sicherungskopf, HerkunftUndDatenbank) {
     using H = Sicherungskopf::Herkunft;
@@ -707,6 +764,47 @@ TEST_F(SicherungSeite, OhneEineGelungeneAnweisungFehlgeschlagen) {
     EXPECT_NE(log.find("Wiederherstellung beendet : 0 Anweisungen ausgef\xFChrt, 2 fehlgeschlagen"),
               std::string::npos)
         << log;
+}
+
+// A picture or a letter chosen by mistake is refused before the question;
+// the script runner refuses it as well, and its log line quotes no raw bytes.
+TEST_F(SicherungSeite, DateiOhneSqlWirdNichtAngebotenUndNichtEingespielt) {
+    using namespace std::string_literals;
+    TSetup& s = f.Oeffne();
+    s.DatenbankCombo->setEditText(QString::fromStdString(leer->Name()));
+    const struct {
+        const char* name;
+        std::string inhalt;
+        const char* grund;
+    } faelle[] = {
+        {"Brief.SQL", "Sehr geehrte Damen und Herren,\r\nanbei die Preise.\r\n",
+         "sie enth\xE4lt keine SQL-Anweisung"},
+        {"Bild.SQL", "\xFF\xD8\xFF\xE0\0\x10JFIF\0;DROP TABLE x;\x01\x02"s, "sie enth\xE4lt Bin\xE4rdaten"},
+    };
+    fs::create_directories(f.programm / "Sicherungen");
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        wahl = f.programm / "Sicherungen" / fall.name;
+        SchreibeAtomar(*wahl, fall.inhalt);
+        f.person.protokoll.clear();
+        f.person.antworten = {true};
+        s.WiederherstellenBtn->click();
+        EXPECT_TRUE(f.person.Texte("Frage").empty());
+        EXPECT_TRUE(f.person.Texte("Information").empty());
+        EXPECT_EQ(f.person.Texte("Fehler"),
+                  std::vector<std::string>{"R\xFC"
+                                           "ckspielen der Sicherung fehlgeschlagen.\r\n\r\nDie Datei " +
+                                           TextAusPfad(*wahl) + " ist kein SQL-Script : " + fall.grund +
+                                           ".\r\n\r\nEs wurde nichts eingespielt."});
+
+        TransferLog log(f.programm);
+        EXPECT_THROW(SpieleSicherungEin(leer->Con(), log, *wahl), std::runtime_error);
+        EXPECT_TRUE(Tabellen(leer->Con()).empty());
+        const std::string logtext = LeseDatei(log.LogPfad()).value_or("");
+        EXPECT_NE(logtext.find("ist kein SQL-Script : "), std::string::npos) << logtext;
+        EXPECT_EQ(logtext.find('\0'), std::string::npos);
+        EXPECT_EQ(logtext.find("Beginne Wiederherstellung"), std::string::npos) << logtext;
+    }
 }
 
 TEST_F(SicherungSeite, OhneJaUndMitFremderDateiWirdNichtsEingespielt) {

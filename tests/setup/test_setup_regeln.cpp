@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Einstellungen.h"
 #include "core/Text.h"
 #include "setup/SetupRegeln.h"
 #include "setup/Shopverwaltung.h"
 #include "setup/Systeminfo.h"
+#include "setup/Wiederherstellung.h"
 #include "tests/support/TestUmgebung.h"
 
 namespace kolma {
@@ -94,6 +96,58 @@ TEST(Shopname, VerboteneNamenWerdenMitGrundAbgelehnt) {
         const auto text = PruefeShopname(name);
         ASSERT_TRUE(text) << name;
         EXPECT_NE(text->find(grund), std::string::npos) << name << ": " << *text;
+    }
+}
+
+// The longest name the check lets through must give files that can all be
+// written: settings, description, lock, a manual backup and their temporary
+// names. One character more is refused with both numbers. Umlauts take two
+// bytes where names are UTF-8.
+TEST(Shopname, LaengsterErlaubterNameGibtSchreibbareDateien) {
+    for (const char zeichen : {'x', '\xE4'}) {
+        std::size_t laenge = 0;
+        while (!PruefeShopname(std::string(laenge + 1, zeichen))) ++laenge;
+        ASSERT_GT(laenge, 100u);
+        const std::string name(laenge, zeichen);
+        SCOPED_TRACE(laenge);
+
+        TempOrdner t;
+        const fs::path webshops = t.Pfad() / "Webshops";
+        fs::create_directories(webshops);
+        const fs::path ini = webshops / PfadAus(name + ".INI");
+        EXPECT_NO_THROW(IniDatei(ini).SchreibeText("Verbindung", "Server", "localhost"));
+        EXPECT_NO_THROW(SchreibeBeschreibung(ini, "Neuer Webshop"));
+        EXPECT_TRUE(fs::exists(DateiSperre::Sperrdatei(ini)));
+        EXPECT_NO_THROW(SchreibeAtomar(
+            t.Pfad() / PfadAus(ManuelleSicherungsDateiname(name, Zeitpunkt{2026, 12, 13, 23, 59, 0})),
+            "-- Sicherung\r\n"));
+
+        const auto zuLang = PruefeShopname(name + zeichen);
+        ASSERT_TRUE(zuLang);
+        EXPECT_EQ(*zuLang, "Der Name des Webshops ist mit " + std::to_string(laenge + 1) +
+                               " Zeichen zu lang. M\xF6glich sind h\xF6"
+                               "chstens " +
+                               std::to_string(laenge) +
+                               " Zeichen, damit die Namen seiner Dateien (Einstellungen, Sicherungen) in das "
+                               "Dateisystem passen.");
+    }
+    // the name that passed before: its settings file fits, its backups do not
+    EXPECT_TRUE(PruefeShopname(std::string(240, 'x')));
+}
+
+// A file that cannot be made is reported under its own name, not under the
+// temporary name it was being written to.
+TEST(Shopname, FehlerNenntDieDateiNichtIhrenTemporaerenNamen) {
+    TempOrdner t;
+    const fs::path ziel = t.Pfad() / PfadAus(std::string(250, 'x') + ".INI");
+    try {
+        SchreibeAtomar(ziel, "x");
+        ADD_FAILURE() << "geschrieben";
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.find(".tmp"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(250, 'x') + ".INI kann nicht angelegt werden: "), std::string::npos)
+            << text;
     }
 }
 

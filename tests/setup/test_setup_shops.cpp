@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/ui/QtText.h"
 #include "setup/ui/TShopNeuDlg.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
@@ -43,6 +45,58 @@ TEST(ShopNeu, NeuerShopMitAllenVorgabenWirdGezeigt) {
     // Shop A is unchanged: its unsaved change is discarded
     EXPECT_EQ(LeseDatei(f.Shop("Shop A")), a);
     EXPECT_TRUE(s.LoeschenBtn->isEnabled());
+}
+
+// The first start makes an empty "Standard Webshop"; the first shop of the
+// owner's own takes its place (into the trash), so runs need no shop name.
+// It stays when it got a connection or when there are other shops.
+TEST(ShopNeu, ErsterEigenerShopErsetztDenLeerenStandardWebshop) {
+    const struct {
+        const char* name;
+        std::function<void(SetupFenster&)> vorher;
+        std::vector<std::string> liste;
+    } faelle[] = {
+        {"erster Start", [](SetupFenster&) {}, {"Mein Shop"}},
+        {"mit allen Vorgaben gespeichert",
+         [](SetupFenster& f) {
+             SpeichereSetupWerte(f.Ini("Standard Webshop"), LadeSetupWerte(f.Ini("Standard Webshop")));
+         },
+         {"Mein Shop"}},
+        {"mit Datenbank",
+         [](SetupFenster& f) { f.Ini("Standard Webshop").SchreibeText("Verbindung", "Datenbank", "shop"); },
+         {"Mein Shop", "Standard Webshop"}},
+        {"mit FTP-Server",
+         [](SetupFenster& f) { f.Ini("Standard Webshop").SchreibeText("FTP", "Server", "ftp.example"); },
+         {"Mein Shop", "Standard Webshop"}},
+        {"neben einem anderen Shop",
+         [](SetupFenster& f) {
+             SchreibeAtomar(f.Shop("Standard Webshop"), "");
+             SchreibeAtomar(f.Shop("Alt"), "[Verbindung]\r\nServer=alt.example\r\n");
+         },
+         {"Alt", "Mein Shop", "Standard Webshop"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        SetupFenster f;
+        fall.vorher(f);
+        std::vector<fs::path> papierkorb;
+        f.dienste.papierkorb = [&](const fs::path& datei) {
+            papierkorb.push_back(datei);
+            return fs::remove(datei);
+        };
+        f.dienste.frageShopname = [] { return std::string("Mein Shop"); };
+        TSetup& s = f.Oeffne();  // the shop list makes "Standard Webshop" where there is none
+        ASSERT_TRUE(fs::exists(f.Shop("Standard Webshop")));
+        s.ServerEdit->setText("ungespeichert.example");  // discarded by the new shop
+        s.NeuerShop();
+        EXPECT_EQ(Liste(s), fall.liste);
+        EXPECT_EQ(s.AktuelleDatei(), f.Shop("Mein Shop"));
+        EXPECT_EQ(ShopListe(f.programm).size(), fall.liste.size());
+        const bool entfernt = fall.liste.size() == 1;
+        EXPECT_EQ(fs::exists(f.Shop("Standard Webshop")), !entfernt);
+        EXPECT_EQ(papierkorb.size(), entfernt ? 1u : 0u);  // it never had a description file
+        EXPECT_TRUE(f.person.Texte("Warnung").empty());
+    }
 }
 
 TEST(ShopNeu, VorhandenerNameZeigtDenVorhandenenShopUndSchreibtNichts) {

@@ -240,7 +240,8 @@ TEST_F(UploadStapelTest, ConnectionLostInsideAGroup) {
         (std::vector<std::string>{
             Fehler("[Execute] Die Verbindung wurde während der Ausführung eines SQL-Befehls getrennt."),
             Info("Stelle Verbindung zu MySQL-Server her..."), Info("Verbindung zu MySQL-Server hergestellt."),
-            Fehler("Fehler beim Export des Artikels [L3]"), "    Meldung : Connection was killed",
+            Fehler("Fehler beim Export des Artikels [L3]"),
+            "    Meldung : Die Verbindung zum Server ist abgebrochen (Connection was killed)",
             Info("Exportiere Artikel [L4] Tisch L4...")}));
     // L4 creates the category L3 could not reach
     EXPECT_EQ(*(l3 + 8), Info("Lege Warengruppe \"A\\B\\C\" an."));
