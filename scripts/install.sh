@@ -78,7 +78,11 @@ done
 # folder Etiketten is missing (without a screen it then only says that the
 # setup needs one). A folder that exists keeps its templates.
 if [ -z "$(finde "$OSC" Etiketten)" ]; then
+    programmlog=$OSC/Log/KOLMASHOP.LOG
+    [ -e "$programmlog" ] && programmlog=
     KOLMASHOP_HEADLESS=1 "$OSC/KOLMASHOP" >/dev/null 2>&1 || true
+    # its line "Starte Setup" is no start of the setup by the owner
+    [ -z "$programmlog" ] || rm -f "$programmlog"
     [ -n "$(finde "$OSC" Etiketten)" ] || { echo "install: KOLMASHOP did not create $OSC/Etiketten" >&2; exit 1; }
 fi
 

@@ -38,6 +38,7 @@ pruefe_installation() {  # <program folder>
     [ -s "$osc/Etiketten/Adressetiketten.fr3" ] || falsch "$osc/Etiketten/Adressetiketten.fr3 missing"
     [ -d "$osc/Webshops" ] && [ -d "$osc/Log" ] || falsch "$osc without Webshops/ or Log/"
     [ -z "$(find "$osc" -maxdepth 1 -name '.*.neu')" ] || falsch "$osc: temporary files left"
+    [ ! -e "$osc/Log/KOLMASHOP.LOG" ] || falsch "$osc/Log/KOLMASHOP.LOG written by the install"
 }
 mkdir -p "$ordner/gross/KOLMA" "$ordner/klein/kolma" "$ordner/leer/KOLMA"
 touch "$ordner/gross/KOLMA/KOLMA.EXE" "$ordner/klein/kolma/kolma.exe"
