@@ -184,7 +184,7 @@ datei() {  # an import file and its lines
 }
 
 echo
-schritt "Summary ($SHOPTEXT, $ANZAHL records in artikel.dbf, $DAUER s in all)"
+schritt "Summary ($SHOPTEXT, $((ANZAHL + 1)) records in artikel.dbf: $ANZAHL articles and the shipping article, $DAUER s in all)"
 echo "Shop database $DBNAME on $KOLMA_TEST_DB_HOST:$KOLMA_TEST_DB_PORT"
 zeile "articles" "$(sql -N -e "SELECT CONCAT(COUNT(*), ' (', COALESCE(SUM(products_status=1), 0), ' active)') FROM products" "$DBNAME")"
 zeile "descriptions" "$(sql -N -e "SELECT CONCAT(COUNT(*), ' in ', COUNT(DISTINCT language_id), ' languages') FROM products_description" "$DBNAME")"

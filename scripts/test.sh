@@ -15,21 +15,32 @@ bash scripts/build.sh
 # Services that already run (a developer's session) are used and left running;
 # otherwise they are started here and stopped at the end.
 source scripts/dienste.sh
+source scripts/rueckstaende.sh
+eval "$(bash scripts/services.sh env)"
+# Every temporary file of the tests goes into one folder of this run (TMPDIR),
+# removed at the end; what a test left there or in the FTP server's home is
+# named and fails the run.
+TESTTEMP=$(mktemp -d /tmp/kolma-test.XXXXXX)
+ftp_vorher=$(rueckstaende_liste "$KOLMA_TEST_FTP_ROOT")
+aufraeumen() { rm -rf "$TESTTEMP"; }
 if dienste_laufen scripts/services.sh db ftp; then
     echo "test: using the running services" >&2
+    trap aufraeumen EXIT
 else
-    trap 'bash scripts/services.sh stop' EXIT
+    trap 'aufraeumen; bash scripts/services.sh stop' EXIT
     bash scripts/services.sh start
 fi
-eval "$(bash scripts/services.sh env)"
 
+export TMPDIR=$TESTTEMP
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kolma-xdg.XXXXXX)
-export XDG_DATA_HOME=$(mktemp -d /tmp/kolma-xdgdata.XXXXXX)
-chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR=$TESTTEMP/xdg-runtime
+export XDG_DATA_HOME=$TESTTEMP/xdg-data
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
 
 set +e
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${TEST_JOBS:-2}" --timeout 300 "$@"
 rc=$?
 set -e
+rueckstaende_pruefe "$TESTTEMP" "$(printf 'xdg-runtime\nxdg-data')" "temporary folder" || rc=1
+rueckstaende_pruefe "$KOLMA_TEST_FTP_ROOT" "$ftp_vorher" "FTP server's home" || rc=1
 exit $rc

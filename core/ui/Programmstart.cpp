@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <algorithm>
 
+#include "core/Konsole.h"
 #include "core/Text.h"
 #include "core/ui/QtText.h"
 
@@ -48,7 +49,25 @@ bool LadeDeutscheUebersetzung(const fs::path& programmOrdner) {
     return false;
 }
 
+std::vector<std::string> FehlendeBeigaben(const fs::path& programmOrdner) {
+    static const std::pair<const char*, const char*> kBeigaben[] = {
+        {"Schriften", "Etiketten und Log-Anzeige erscheinen in anderen Schriften."},
+        {"Uebersetzungen", "Kn\xF6pfe und Dialoge von Qt erscheinen wom\xF6glich englisch."},
+    };
+    std::vector<std::string> zeilen;
+    for (const auto& [name, folge] : kBeigaben) {
+        std::error_code ec;
+        const fs::path ordner = programmOrdner / name;
+        if (fs::is_directory(ordner, ec)) continue;
+        zeilen.push_back("Der Ordner \"" + TextAusPfad(ordner) + "\" fehlt neben dem Programm: " + folge +
+                         " Kopieren Sie ihn mit dem Programm (scripts/install.sh).");
+    }
+    return zeilen;
+}
+
 void RichteOberflaecheEin(const fs::path& programmOrdner) {
+    for (const std::string& zeile : FehlendeBeigaben(programmOrdner))
+        SchreibeKonsolenzeile(stderr, "Warnung", zeile);
     LadeSchriften(SchriftenOrdner(programmOrdner));
     LadeDeutscheUebersetzung(programmOrdner);
 }

@@ -4,6 +4,8 @@
 // and Qt's German translation of its own buttons and dialogs, whatever the locale.
 
 #include <QFont>
+#include <string>
+#include <vector>
 
 #include "core/Dateien.h"
 
@@ -17,7 +19,10 @@ int LadeSchriften(const fs::path& ordner);
 // Qt's German translation ("qtbase_de.qm") from <program folder>/Uebersetzungen,
 // else from Qt's own folder; false when neither has it.
 bool LadeDeutscheUebersetzung(const fs::path& programmOrdner);
-// Both.
+// One line (cp1252) for each of the folders that come with the programs
+// ("Schriften", "Uebersetzungen") missing from the program folder, naming it.
+std::vector<std::string> FehlendeBeigaben(const fs::path& programmOrdner);
+// Fonts and translation; a missing folder of either is a warning line on standard error.
 void RichteOberflaecheEin(const fs::path& programmOrdner);
 
 // The family of the fixed-pitch font that comes with the programs.

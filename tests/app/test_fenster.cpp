@@ -19,6 +19,7 @@
 #include "core/ui/TMain.h"
 #include "core/ui/TTransfer.h"
 #include "tests/support/QtTesthilfe.h"
+#include "tests/support/TestUmgebung.h"
 
 using namespace kolma;
 
@@ -229,6 +230,28 @@ TEST(QtPerson, VorgabeknoepfeDerFragen) {
         f.frage();
         EXPECT_EQ(gesehen, f.knoepfe) << f.name;
         EXPECT_EQ(vorgabe, f.vorgabe) << f.name;
+    }
+}
+
+// A program folder laid out by hand without the folders that come with the
+// programs: each missing one is named, so the owner knows what to copy.
+TEST(Programmstart, FehlendeBeigabenWerdenGenannt) {
+    struct Fall {
+        std::vector<std::string> vorhanden;
+        std::vector<std::string> genannt;
+    };
+    for (const Fall& f :
+         {Fall{{"Schriften", "Uebersetzungen"}, {}}, Fall{{"Uebersetzungen"}, {"Schriften"}},
+          Fall{{"Schriften"}, {"Uebersetzungen"}}, Fall{{}, {"Schriften", "Uebersetzungen"}}}) {
+        test::TempOrdner t;
+        for (const std::string& name : f.vorhanden) fs::create_directory(t.Pfad() / name);
+        const std::vector<std::string> zeilen = FehlendeBeigaben(t.Pfad());
+        ASSERT_EQ(zeilen.size(), f.genannt.size());
+        for (std::size_t i = 0; i < zeilen.size(); ++i) {
+            EXPECT_TRUE(
+                zeilen[i].starts_with("Der Ordner \"" + TextAusPfad(t.Pfad() / f.genannt[i]) + "\" fehlt"))
+                << zeilen[i];
+        }
     }
 }
 

@@ -87,8 +87,20 @@ bool WarteAuf(const std::function<bool()>& bedingung,
     return true;
 }
 
+// The shop's folder on the test FTP server: named after the installation's temporary folder.
+std::string FtpOrdnername(const TestKolma& k) {
+    return k.Kolma().parent_path().filename().string();
+}
+
 // A KOLMA installation with KOLMASHOPAU and KOLMASHOP in its program folder.
 struct Installation {
+    // A real KOLMASHOP's picture upload leaves the shop's FTP folder behind: it goes with the installation.
+    ~Installation() {
+        if (const auto ftp = test::TestFtp()) {
+            std::error_code ec;
+            fs::remove_all(ftp->wurzel / FtpOrdnername(k), ec);
+        }
+    }
     explicit Installation(bool echtesKolmashop = kEchtesKolmashop) : echt(echtesKolmashop) {
         ::setenv("KOLMASHOP_HEADLESS", "1", 1);
         // Qt complains on standard error without a runtime folder; the tests compare standard error.
@@ -101,6 +113,10 @@ struct Installation {
         }
         SchreibeAtomar(k.Kolma() / "KOLMA.EXE", "");
         fs::copy_file(fs::path(KOLMA_BIN) / "KOLMASHOPAU", Autouploader());
+        // what comes with the programs: without it the tray program warns on standard error
+        for (const char* beigabe : {"Schriften", "Uebersetzungen"}) {
+            fs::copy(fs::path(KOLMA_BIN) / beigabe, k.Osc() / beigabe, fs::copy_options::recursive);
+        }
         if (echt) {
             fs::copy_file(fs::path(KOLMA_BIN) / "KOLMASHOP", k.Osc() / "KOLMASHOP");
         } else {
@@ -157,7 +173,7 @@ void TrageTestdiensteEin(const IniDatei& shop, const test::TestDatenbank& db, co
     shop.SchreibeText("FTP", "Port", std::to_string(ftp->port));
     shop.SchreibeText("FTP", "User", ftp->benutzer);
     shop.SchreibeText("FTP", "Passwort", ftp->passwort);
-    shop.SchreibeText("FTP", "Startpfad", "/" + k.Kolma().parent_path().filename().string() + "/");
+    shop.SchreibeText("FTP", "Startpfad", "/" + FtpOrdnername(k) + "/");
 }
 
 TEST(Kolmashopau, EinmalExportiertUndStartetKolmashopFuerDenFaelligenShop) {

@@ -563,7 +563,9 @@ TEST_P(DownloadAuftragTest, UngeleseneImportdateienWerdenGesichert) {
             << stamm;
         EXPECT_EQ(kopien.at(stamm + ".ADR"), f.adr);
         EXPECT_EQ(kopien.at(stamm + ".BES"), f.bes);
-        if (f.mitLog) EXPECT_EQ(kopien.at(stamm + ".LOG"), ":)  Bestellung Nr.7 wird importiert\r\n");
+        if (f.mitLog) {
+            EXPECT_EQ(kopien.at(stamm + ".LOG"), ":)  Bestellung Nr.7 wird importiert\r\n");
+        }
         EXPECT_EQ(lauf.log.Warnungsanzahl(), 1);
         EXPECT_NE(std::find(m.begin(), m.end(),
                             std::string("Die Importdateien ae_1.ADR und ae_1.BES waren von KOLMA noch nicht "

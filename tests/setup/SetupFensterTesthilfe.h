@@ -17,9 +17,10 @@
 namespace kolma::test {
 
 inline QApplication& SetupApp() {
-    // runtime folder, trash and autostart of the tests
-    static const TempOrdner* xdg = [] {
-        auto* o = new TempOrdner;
+    // runtime folder, trash and autostart of the tests; made before the
+    // application, so it is removed after it at the end of the process
+    static const std::unique_ptr<TempOrdner> xdg = [] {
+        auto o = std::make_unique<TempOrdner>();
         fs::create_directories(o->Pfad() / "laufzeit");
         fs::permissions(o->Pfad() / "laufzeit", fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", (o->Pfad() / "laufzeit").c_str(), 1);

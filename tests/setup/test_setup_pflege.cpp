@@ -259,13 +259,15 @@ TEST(Autostart, KnoepfeFolgenDenEintraegen) {
             s.ZeigeVersion("");
         }
         s.WechsleSeite(fall.seite);
-        if (fall.seite == TSetup::kAuto) EXPECT_TRUE(knopf->isEnabled()) << fall.datei;
+        if (fall.seite == TSetup::kAuto) {
+            EXPECT_TRUE(knopf->isEnabled()) << fall.datei;
+        }
         knopf->setEnabled(true);
         knopf->click();
         EXPECT_FALSE(knopf->isEnabled()) << fall.datei;
         const std::string inhalt = LeseDatei(eintrag).value_or("");
         const std::string ziel = (f.programm / fall.programm).string();
-        for (const std::string zeile :
+        for (const std::string& zeile :
              {"Exec=\"" + ziel + "\"", "Path=" + f.programm.string() + "/",
               "Comment=" + std::string(fall.beschreibung), std::string("Type=Application")}) {
             EXPECT_NE(inhalt.find("\n" + zeile + "\n"), std::string::npos) << fall.datei << ": " << inhalt;

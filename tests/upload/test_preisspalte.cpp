@@ -36,7 +36,9 @@ TEST(Preisspalte, DefinitionFromTheServersTypeText) {
     for (const auto& f : faelle) {
         const auto d = LeseDezimalspalte(f.typ);
         ASSERT_EQ(d.has_value(), f.erwartet.has_value()) << f.typ;
-        if (d) EXPECT_EQ(std::tuple(d->stellen, d->nachkomma, d->ohneVorzeichen), *f.erwartet) << f.typ;
+        if (d) {
+            EXPECT_EQ(std::tuple(d->stellen, d->nachkomma, d->ohneVorzeichen), *f.erwartet) << f.typ;
+        }
     }
 }
 
@@ -110,7 +112,7 @@ TEST_F(PreisspalteDbTest, AnArticleWhosePriceDoesNotFitFails) {
                      "products_id) FROM products"),
               "G:5.0000:1,H:99999999999.0000:1,K:12.3457:1");
     EXPECT_EQ(u.lauf.log.Fehleranzahl(), 2);
-    for (const std::string& n : {"G", "N"}) {
+    for (const std::string n : {"G", "N"}) {
         const auto it =
             std::find(log.begin(), log.end(), Fehler("Fehler beim Export des Artikels [" + n + "]"));
         ASSERT_NE(it, log.end()) << n;

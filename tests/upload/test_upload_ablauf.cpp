@@ -196,7 +196,7 @@ TEST_F(UploadAblaufTest, ShopWithTablePrefix) {
 
 // Three articles in the shop; the file delivers A and B with another stock, and N.
 void LadeDreiArtikel(UploadLauf& u) {
-    for (const long long id : {1, 2, 3}) {
+    for (const int id : {1, 2, 3}) {
         const std::string nr(1, static_cast<char>('A' + id - 1));
         u.Lade(test::ArtikelSql(Shoptyp::OsCommerce, {id, nr, nr, 1.0, 1, 1, 1, 0, {1, 2}}));
     }

@@ -363,7 +363,9 @@ TEST(Beschreibung, HtmlFolderListedOnceFindsTheSameFiles) {
         const fs::path einzeln = HtmlDatei(kolma.Pfad(), f.nummer);
         const auto erwartet = fs::is_regular_file(einzeln, ec) ? std::optional(einzeln) : std::nullopt;
         EXPECT_EQ(ordner.Datei(f.nummer), erwartet);
-        if (f.datei) EXPECT_EQ(ordner.Datei(f.nummer), f.datei);
+        if (f.datei) {
+            EXPECT_EQ(ordner.Datei(f.nummer), f.datei);
+        }
     }
     EXPECT_TRUE(ordner.Datei("DOPPELT").has_value());
 
