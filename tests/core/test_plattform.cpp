@@ -3,10 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// clang-format off
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlguid.h>
+#include <shlobj.h>
+// clang-format on
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "core/Dateien.h"
+#include "core/plattform/Autostartordner.h"
 #include "core/plattform/Dateisystem.h"
 #include "core/plattform/Kindprozess.h"
 #include "core/plattform/Lesedatei.h"
@@ -185,4 +197,45 @@ TEST(Kindprozess, FehlendesProgrammIstEinStartfehler) {
         StarteKindUndWarte(ordner.Pfad() / Programmdateiname("fehlt"), {}, Laufzeitgrenze{});
     EXPECT_FALSE(ende.gestartet);
     EXPECT_EQ(ende.fehler, "Die Programmdatei wurde nicht gefunden.");
+}
+
+// The autostart entry starts the program from its own folder, also when the
+// path holds blanks and umlauts (Windows: a shell link, Linux: a desktop entry).
+TEST(Autostart, EintragStartetDasProgrammInSeinemOrdner) {
+    TempOrdner ordner;
+    const fs::path ziel =
+        ordner.Pfad() / PfadAus("KOLMA M\xFCller") / "OSC" / Programmdateiname("KOLMASHOPAU");
+    fs::create_directories(ziel.parent_path());
+    SchreibeAtomar(ziel, "");
+    const fs::path eintrag =
+        ordner.Pfad() / "Autostart" / ("KOLMASHOP Autouploader" + std::string(AutostartEndung()));
+    ASSERT_TRUE(SchreibeAutostarteintrag(ziel, eintrag, "KOLMASHOP Autouploader f\xFCr Webshops"));
+#ifdef _WIN32
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    IShellLinkW* link = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                           reinterpret_cast<void**>(&link))));
+    IPersistFile* datei = nullptr;
+    ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&datei))));
+    EXPECT_TRUE(SUCCEEDED(datei->Load(eintrag.c_str(), STGM_READ)));
+    wchar_t pfad[MAX_PATH] = {};
+    EXPECT_TRUE(SUCCEEDED(link->GetPath(pfad, MAX_PATH, nullptr, 0)));
+    EXPECT_EQ(fs::path(pfad), ziel);
+    wchar_t arbeitsordner[MAX_PATH] = {};
+    EXPECT_TRUE(SUCCEEDED(link->GetWorkingDirectory(arbeitsordner, MAX_PATH)));
+    EXPECT_EQ(fs::path(arbeitsordner), ziel.parent_path());
+    datei->Release();
+    link->Release();
+    CoUninitialize();
+#else
+    const auto zeilen = LeseZeilen(eintrag);
+    ASSERT_TRUE(zeilen);
+    const auto hat = [&](const std::string& z) {
+        return std::find(zeilen->begin(), zeilen->end(), z) != zeilen->end();
+    };
+    const std::string utf8 = Cp1252NachUtf8(TextAusPfad(ziel));
+    EXPECT_TRUE(hat("Exec=\"" + utf8 + "\"")) << utf8;
+    EXPECT_TRUE(hat("Path=" + Cp1252NachUtf8(TextAusPfad(ziel.parent_path())) + "/"));
+    EXPECT_TRUE(hat("Comment=KOLMASHOP Autouploader f\xC3\xBCr Webshops"));
+#endif
 }
