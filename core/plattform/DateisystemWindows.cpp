@@ -62,18 +62,46 @@ std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
 }
 
 namespace {
-Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
-    const HANDLE h = CreateFileW(sperrdatei.c_str(), GENERIC_READ | GENERIC_WRITE, kTeilen, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return kKeineSperre;
-    OVERLAPPED bereich{};
-    // the first byte stands for the whole file; LockFileEx waits while another holds it
-    if (!LockFileEx(h, art, 0, 1, 0, &bereich)) {
-        CloseHandle(h);
-        return kKeineSperre;
-    }
-    return reinterpret_cast<Sperrgriff>(h);
+
+// True when the holder before marked the lock file behind `h` for removal.
+bool WirdEntfernt(HANDLE h) {
+    FILE_STANDARD_INFO info{};
+    return GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) && info.DeletePending;
 }
+
+HANDLE OeffneSperrdatei(const fs::path& sperrdatei) {
+    // with the right to remove it on release; where that right is not given the file stays
+    for (const DWORD zugriff : {GENERIC_READ | GENERIC_WRITE | DELETE, GENERIC_READ | GENERIC_WRITE}) {
+        const HANDLE h = CreateFileW(sperrdatei.c_str(), zugriff, kTeilen, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
+    for (DWORD gewartet = 0;;) {
+        const HANDLE h = OeffneSperrdatei(sperrdatei);
+        if (h == INVALID_HANDLE_VALUE) {
+            // a lock file that its holder is removing refuses to open for a moment
+            if (GetLastError() != ERROR_ACCESS_DENIED || gewartet >= 2000) return kKeineSperre;
+            Sleep(10);
+            gewartet += 10;
+            continue;
+        }
+        OVERLAPPED bereich{};
+        // the first byte stands for the whole file; LockFileEx waits while another holds it
+        if (!LockFileEx(h, art, 0, 1, 0, &bereich)) {
+            CloseHandle(h);
+            return kKeineSperre;
+        }
+        if (!WirdEntfernt(h)) return reinterpret_cast<Sperrgriff>(h);
+        // locked a file that its holder removed on release: the name belongs to a new one
+        UnlockFileEx(h, 0, 1, 0, &bereich);
+        CloseHandle(h);
+    }
+}
+
 }  // namespace
 
 Sperrgriff SperreExklusiv(const fs::path& sperrdatei) {
@@ -90,6 +118,17 @@ void GibSperreFrei(Sperrgriff griff) {
     OVERLAPPED bereich{};
     UnlockFileEx(h, 0, 1, 0, &bereich);
     CloseHandle(h);
+}
+
+void GibSperreFreiUndEntferne(Sperrgriff griff, const fs::path&) {
+    if (griff == kKeineSperre) return;
+    const HANDLE h = reinterpret_cast<HANDLE>(griff);
+    // POSIX semantics: the name goes when this handle closes, while a waiter still
+    // holds the old file (and sees it marked). Where the system cannot, the file stays.
+    FILE_DISPOSITION_INFO_EX weg{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+    constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+    SetFileInformationByHandle(h, kFileDispositionInfoEx, &weg, sizeof weg);
+    GibSperreFrei(griff);
 }
 
 }  // namespace kolma

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QWindow>
 
 #include "core/ui/QtText.h"
 
@@ -29,6 +31,25 @@ OkAbbrechenKnoepfe OkAbbrechen(QDialog* dialog, QBoxLayout* layout) {
     QObject::connect(k.ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(k.abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
     return k;
+}
+
+void ZeigeReiter(QTabBar* reiter, int index, bool sichtbar) {
+    if (reiter->isTabVisible(index) == sichtbar) return;
+    reiter->setTabVisible(index, sichtbar);
+    // setting a tab's text lays out the whole row and repaints it
+    reiter->setTabText(index, reiter->tabText(index));
+}
+
+void PasseInBildschirm(QWidget* fenster, QSize wunsch) {
+    const QScreen* bildschirm = fenster->screen();
+    if (!bildschirm) return;
+    // The frame is known only once the window is on the screen; until then room
+    // for a title bar and borders at any scale.
+    QMargins rahmen(10, 40, 10, 10);
+    if (const QWindow* w = fenster->windowHandle(); w && !w->frameMargins().isNull())
+        rahmen = w->frameMargins();
+    const QSize frei = bildschirm->availableGeometry().marginsRemoved(rahmen).size();
+    fenster->resize(wunsch.boundedTo(frei).expandedTo(fenster->minimumSizeHint()));
 }
 
 std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,

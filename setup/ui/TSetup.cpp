@@ -17,6 +17,7 @@
 #include "setup/SetupRegeln.h"
 #include "setup/Shopverwaltung.h"
 #include "setup/ui/Auswahlfeld.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TShopNeuDlg.h"
 
 namespace kolma {
@@ -400,7 +401,7 @@ void TSetup::FolgeFreigaben() {
     StatusSpin[5]->setEnabled(Status3Check->isChecked());
     OffeneStatusEdit->setEnabled(OffeneCheck->isChecked());
     PreisstufeCombo->setEnabled(FixePreisstufeRadio->isChecked());
-    Reiter->setTabVisible(kKdPreise, KundenpreiseRadio->isChecked());
+    ZeigeReiter(Reiter, kKdPreise, KundenpreiseRadio->isChecked());
     VersandArtikelEdit->setEnabled(VersandCheck->isChecked());
     VersandSteuerSpin->setEnabled(VersandCheck->isChecked() && ShoppreiseCheck->isChecked());
     for (std::size_t i = 0; i < ScriptCheck.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QTest>
 #include <functional>
 
@@ -235,6 +236,62 @@ TEST(SetupDialog, SeiteKdPreiseNurBeiKundenpreisen) {
     s.FixePreisstufeRadio->setChecked(true);
     EXPECT_FALSE(s.Reiter->isTabVisible(TSetup::kKdPreise));
     EXPECT_TRUE(s.PreisstufeCombo->isEnabled());
+}
+
+// What a person sees of "Kd-Preise": its tab in the row right after ticking, and no gap after unticking.
+TEST(SetupDialog, ReiterKdPreiseErscheintSofortOhneLuecke) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    const auto anschliessend = [&](int links, int rechts) {
+        return s.Reiter->tabRect(links).right() + 1 == s.Reiter->tabRect(rechts).left();
+    };
+    struct Fall {
+        QRadioButton* option;
+        bool sichtbar;
+    };
+    for (const Fall& fall : {Fall{s.KundenpreiseRadio, true}, Fall{s.StaffelpreiseRadio, false},
+                             Fall{s.KundenpreiseRadio, true}, Fall{s.FixePreisstufeRadio, false}}) {
+        SCOPED_TRACE(fall.option->objectName().toStdString());
+        fall.option->setChecked(true);
+        QCoreApplication::processEvents();
+        const QRect reiter = s.Reiter->tabRect(TSetup::kKdPreise);
+        if (fall.sichtbar) {
+            EXPECT_FALSE(reiter.isEmpty());
+            EXPECT_TRUE(s.Reiter->rect().contains(reiter));
+            EXPECT_EQ(s.Reiter->tabAt(reiter.center()), TSetup::kKdPreise);
+            EXPECT_TRUE(anschliessend(TSetup::kEinstellungen, TSetup::kKdPreise));
+            EXPECT_TRUE(anschliessend(TSetup::kKdPreise, TSetup::kDruck));
+        } else {
+            EXPECT_TRUE(anschliessend(TSetup::kEinstellungen, TSetup::kDruck));
+        }
+        EXPECT_TRUE(s.Reiter->rect().contains(s.Reiter->tabRect(TSetup::kInfo)));
+    }
+}
+
+// Tab walks the tax classes from top to bottom as they stand on the page.
+TEST(SetupDialog, TabFolgtDenSteuerklassenVonObenNachUnten) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const auto naechsteSteuer = [&](QWidget* von) {
+        for (QWidget* w = von->nextInFocusChain(); w != von; w = w->nextInFocusChain()) {
+            for (QComboBox* c : s.SteuerCombo)
+                if (w == c) return c;
+        }
+        return static_cast<QComboBox*>(nullptr);
+    };
+    QWidget* oben = s.SteuerCombo[0];
+    ASSERT_EQ(s.SteuerCombo[0]->parentWidget(), s.SteuerCombo[2]->parentWidget());
+    auto* form = qobject_cast<QFormLayout*>(s.SteuerCombo[0]->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    std::vector<QWidget*> reihen;
+    for (int z = 0; z < form->rowCount(); ++z)
+        reihen.push_back(form->itemAt(z, QFormLayout::FieldRole)->widget());
+    ASSERT_EQ(reihen.size(), 3u);
+    EXPECT_EQ(reihen[0], oben);
+    EXPECT_EQ(naechsteSteuer(reihen[0]), reihen[1]);
+    EXPECT_EQ(naechsteSteuer(reihen[1]), reihen[2]);
 }
 
 TEST(SetupDialog, OsCommerceOhneKundenpreise) {

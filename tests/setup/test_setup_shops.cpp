@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ui/QtText.h"
 #include "setup/ui/TShopNeuDlg.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
@@ -192,6 +194,31 @@ TEST(ShopLoeschen, MitDemPapierkorbDesSystems) {
     for (const auto& e : fs::directory_iterator(trash))
         gefunden = gefunden || e.path().filename() == "Weg.INI";
     EXPECT_TRUE(gefunden);
+}
+
+// Saving and deleting leave no lock file ".<shop>.INI.lock" in the folder, also
+// not one that an earlier run left behind for the deleted shop.
+TEST(ShopLoeschen, KeineSperrdateienBleibenZurueck) {
+    SetupFenster f;
+    SchreibeAtomar(f.Shop("Weg"), "[Verbindung]\r\nServer=w.example\r\n");
+    SchreibeAtomar(f.Shop("Bleibt"), "");
+    SchreibeAtomar(f.programm / "Webshops" / ".Weg.INI.lock", "");
+    f.dienste.papierkorb = [](const fs::path& datei) { return fs::remove(datei); };
+    TSetup& s = f.Oeffne();
+    f.WaehleShop("Weg");
+    s.ServerEdit->setText("neu.example");
+    f.WaehleShop("Bleibt");  // saves "Weg"
+    f.WaehleShop("Weg");
+    f.person.antworten = {true};
+    s.LoescheShop();
+    ASSERT_FALSE(fs::exists(f.Shop("Weg")));
+    s.accept();
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(f.programm / "Webshops"))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"Bleibt.INI", "Bleibt.TXT"}));
+    EXPECT_FALSE(fs::exists(f.programm / ".KOLMASHOP.INI.lock"));
 }
 
 TEST(ShopWechsel, SchreibtDenVerlassenenShopVorDemLaden) {
