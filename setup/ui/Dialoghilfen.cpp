@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTreeView>
 #include <QWindow>
 
 #include "core/ui/QtText.h"
@@ -40,6 +42,15 @@ void ZeigeReiter(QTabBar* reiter, int index, bool sichtbar) {
     reiter->setTabText(index, reiter->tabText(index));
 }
 
+void SetzeNurLesbar(QLineEdit* feld, bool nurLesbar) {
+    feld->setReadOnly(nurLesbar);
+    QPalette farben = feld->palette();
+    const QPalette normal = feld->parentWidget() ? feld->parentWidget()->palette() : QPalette();
+    farben.setColor(QPalette::Base,
+                    nurLesbar ? normal.color(QPalette::Window) : normal.color(QPalette::Base));
+    feld->setPalette(farben);
+}
+
 void PasseInBildschirm(QWidget* fenster, QSize wunsch) {
     const QScreen* bildschirm = fenster->screen();
     if (!bildschirm) return;
@@ -52,11 +63,19 @@ void PasseInBildschirm(QWidget* fenster, QSize wunsch) {
     fenster->resize(wunsch.boundedTo(frei).expandedTo(fenster->minimumSizeHint()));
 }
 
+void PasseDateidialogAn(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    if (auto* liste = dialog.findChild<QTreeView*>())
+        liste->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    PasseInBildschirm(&dialog, QSize(900, 560));
+}
+
 std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
                                   const char* filter, const char* endung) {
     QFileDialog dlg(eltern, QText(titel), QString::fromStdString(start.string()), QText(filter));
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (endung) dlg.setDefaultSuffix(endung);
+    PasseDateidialogAn(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dlg.selectedFiles().first().toStdString());
 }

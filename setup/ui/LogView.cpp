@@ -20,6 +20,7 @@
 #include "core/Text.h"
 #include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/LogDruck.h"
 #include "setup/ui/LogMarkierer.h"
 #include "setup/ui/LogViewTexte.h"
@@ -48,6 +49,7 @@ std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschl
     dialog.setDefaultSuffix(QStringLiteral("LOG"));
     dialog.setDirectory(PfadText(vorschlag.parent_path()));
     dialog.selectFile(PfadText(vorschlag.filename()));
+    PasseDateidialogAn(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dialog.selectedFiles().first().toStdString());
 }

@@ -135,6 +135,7 @@ bool TSQLEditor::SpeichernUnter() {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix("SQL");
         dlg.selectFile(QString::fromStdString(vorschlag.string()));
+        PasseDateidialogAn(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             gewaehlt = fs::path(dlg.selectedFiles().first().toStdString());
     }

@@ -428,10 +428,10 @@ void TSetup::FaerbeStatus() {
 void TSetup::StartverzGeaendert() {
     const int typ = Webshop();
     if (typ == 1) {
-        BilderverzEdit->setReadOnly(true);
+        SetzeNurLesbar(BilderverzEdit, true);
         BilderverzEdit->setText(QText(OscBildpfad(Cp1252(StartverzEdit->text()))));
     } else if (typ == 2) {
-        BilderverzEdit->setReadOnly(false);
+        SetzeNurLesbar(BilderverzEdit, false);
     }
 }
 
@@ -451,7 +451,7 @@ void TSetup::ZeigeSysteminfo() {
         d.bildschirm = Bildschirmdaten{bildschirm->size().width(), bildschirm->size().height(),
                                        bildschirm->depth(), bildschirm->refreshRate()};
     }
-    SysteminfoMemo->setPlainText(QText(SystemInfoText(d)));
+    SysteminfoMemo->setPlainText(QText(RichteDoppelpunkteAus(SystemInfoText(d))));
 }
 
 void TSetup::ZeigeVersion(const std::string& version) {

@@ -523,7 +523,11 @@ QWidget* TSetup::BaueEinstellungenSeite() {
     VersandSteuerSpin->setRange(0, 100);
     pr->addWidget(ShoppreiseCheck, 0, 0, 1, 2);
     pr->addWidget(VersandCheck, 1, 0, 1, 2);
-    pr->addWidget(VersandArtikelEdit, 2, 0, 1, 2);
+    auto* artikelnummer = new QLabel(QText("Artikelnummer :"), preise);
+    artikelnummer->setObjectName("VersandArtikelLabel");
+    artikelnummer->setBuddy(VersandArtikelEdit);
+    pr->addWidget(artikelnummer, 2, 0, Qt::AlignRight);
+    pr->addWidget(VersandArtikelEdit, 2, 1);
     pr->addWidget(new QLabel(QText("Steuer in % :"), preise), 3, 0, Qt::AlignRight);
     pr->addWidget(VersandSteuerSpin, 3, 1);
     NurAenderungenCheck = Haken("Nur Änderungen übertragen", preise, "NurAenderungenCheck");
