@@ -127,10 +127,10 @@ TEST(ShopNeu, DialogLehntNamenAbDieKeinDateinameSeinKoennen) {
 TEST(ShopNeu, SpeicherfehlerBleibtBeimGezeigtenShopUndSagtWarum) {
     SetupFenster f;
     SchreibeAtomar(f.Shop("Shop A"), "[Verbindung]\r\nServer=a.example\r\n");
-    // a folder where the settings file would go: the save cannot write it
-    fs::create_directories(f.programm / "Webshops" / "Kaputt.INI");
-    fs::create_directories(f.programm / "Webshops" / "Kaputt.INI" / "x");
-    f.dienste.frageShopname = [] { return std::string("Kaputt"); };
+    // a folder where the settings file would go (listed after "Shop A"): the save cannot write it
+    fs::create_directories(f.programm / "Webshops" / "Zerbrochen.INI");
+    fs::create_directories(f.programm / "Webshops" / "Zerbrochen.INI" / "x");
+    f.dienste.frageShopname = [] { return std::string("Zerbrochen"); };
     TSetup& s = f.Oeffne();
     f.WaehleShop("Shop A");
     ASSERT_EQ(s.AktuelleDatei(), f.Shop("Shop A"));
@@ -141,7 +141,7 @@ TEST(ShopNeu, SpeicherfehlerBleibtBeimGezeigtenShopUndSagtWarum) {
     EXPECT_NE(f.person.Texte("Fehler")[0].find("nicht gespeichert"), std::string::npos);
     EXPECT_EQ(s.AktuelleDatei(), f.Shop("Shop A"));
     EXPECT_EQ(s.ServerEdit->text(), QText("a.example"));
-    EXPECT_FALSE(fs::exists(f.Beschreibung("Kaputt")));
+    EXPECT_FALSE(fs::exists(f.Beschreibung("Zerbrochen")));
 }
 
 TEST(ShopLoeschen, InDenPapierkorbUndDerLetzteWirdStandardWebshop) {
