@@ -119,7 +119,8 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     SetzeStandardDialoge();
     setWindowTitle(QText(LogViewTitel(shoptyp, logDatei_)));
     setModal(true);
-    resize(746, 510);
+    // 746 x 510, less on a screen (or at a scale) that has not that much room
+    PasseInBildschirm(this, QSize(746, 510));
 
     BaueAktionen();
     QWidget* leiste = BaueLeiste(shoptyp);
