@@ -69,6 +69,23 @@ bool WirdEntfernt(HANDLE h) {
     return GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) && info.DeletePending;
 }
 
+// True while `h` is still the file that carries the name `pfad` (compared by
+// volume and file index); false when the name is gone or names another file.
+bool TraegtNochDenNamen(HANDLE h, const fs::path& pfad) {
+    BY_HANDLE_FILE_INFORMATION offen{};
+    BY_HANDLE_FILE_INFORMATION benannt{};
+    if (!GetFileInformationByHandle(h, &offen)) return true;  // cannot tell: as before
+    const HANDLE n =
+        CreateFileW(pfad.c_str(), 0, kTeilen, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (n == INVALID_HANDLE_VALUE) return false;
+    const bool gleich = GetFileInformationByHandle(n, &benannt) &&
+                        offen.dwVolumeSerialNumber == benannt.dwVolumeSerialNumber &&
+                        offen.nFileIndexHigh == benannt.nFileIndexHigh &&
+                        offen.nFileIndexLow == benannt.nFileIndexLow;
+    CloseHandle(n);
+    return gleich;
+}
+
 HANDLE OeffneSperrdatei(const fs::path& sperrdatei) {
     // with the right to remove it on release; where that right is not given the file stays
     for (const DWORD zugriff : {GENERIC_READ | GENERIC_WRITE | DELETE, GENERIC_READ | GENERIC_WRITE}) {
@@ -95,10 +112,14 @@ Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
             CloseHandle(h);
             return kKeineSperre;
         }
-        if (!WirdEntfernt(h)) return reinterpret_cast<Sperrgriff>(h);
+        // after two seconds of files that go away under the lock: keep this one, as before
+        if ((!WirdEntfernt(h) && TraegtNochDenNamen(h, sperrdatei)) || gewartet >= 2000)
+            return reinterpret_cast<Sperrgriff>(h);
         // locked a file that its holder removed on release: the name belongs to a new one
         UnlockFileEx(h, 0, 1, 0, &bereich);
         CloseHandle(h);
+        Sleep(10);
+        gewartet += 10;
     }
 }
 
