@@ -144,11 +144,16 @@ void GibSperreFrei(Sperrgriff griff) {
 void GibSperreFreiUndEntferne(Sperrgriff griff, const fs::path&) {
     if (griff == kKeineSperre) return;
     const HANDLE h = reinterpret_cast<HANDLE>(griff);
-    // POSIX semantics: the name goes when this handle closes, while a waiter still
-    // holds the old file (and sees it marked). Where the system cannot, the file stays.
+    // POSIX semantics: the name goes when this handle closes. Where the system
+    // has only the classic removal, the name stays until the last handle closes
+    // and refuses to open meanwhile (Sperre tries again). A waiter that gets
+    // the lock on the removed file sees it marked and takes the new one.
     FILE_DISPOSITION_INFO_EX weg{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
     constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-    SetFileInformationByHandle(h, kFileDispositionInfoEx, &weg, sizeof weg);
+    if (!SetFileInformationByHandle(h, kFileDispositionInfoEx, &weg, sizeof weg)) {
+        FILE_DISPOSITION_INFO klassisch{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &klassisch, sizeof klassisch);
+    }
     GibSperreFrei(griff);
 }
 
