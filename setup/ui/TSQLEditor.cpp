@@ -108,7 +108,7 @@ TSQLEditor::TSQLEditor(std::string dateiname, fs::path programmOrdner, Rueckfrag
         }
     }
     Memo->document()->setModified(false);
-    resize(760, 520);
+    PasseInBildschirm(this, QSize(760, 520));  // less where the screen has not that much room
 }
 
 bool TSQLEditor::Speichern() {
