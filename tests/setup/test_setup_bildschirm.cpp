@@ -1,6 +1,6 @@
 // The setup dialog on small screens and at the scales of Windows: its frame
-// lies within the screen's free area, "&OK" and "&Abbrechen" are on it, and a
-// page that does not fit scrolls instead of being cut. Each screen is a child
+// (and that of the SQL editor and of the log viewer) lies within the screen's free area, "&OK" and
+// "&Abbrechen" are on it, and a page that does not fit scrolls instead of being cut. Each screen is a child
 // process of this test program (the scale is fixed when Qt starts).
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "setup/ui/LogView.h"
+#include "setup/ui/TSQLEditor.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
 
 namespace kolma {
@@ -50,6 +52,16 @@ TEST(SetupBildschirm, Kind) {
         const QRect aufDemSchirm(knopf->mapToGlobal(QPoint(0, 0)), knopf->size());
         EXPECT_TRUE(frei.contains(aufDemSchirm)) << knopf->objectName().toStdString();
         EXPECT_TRUE(s.rect().contains(QRect(knopf->mapTo(&s, QPoint(0, 0)), knopf->size())));
+    }
+
+    // the windows the dialog opens: the SQL editor and the log viewer
+    TSQLEditor editor("", f.programm, f.person);
+    TLogView logView(Shoptyp::OsCommerce, f.programm / "Log" / "ae_1.LOG", {":)  Fertig"}, f.person);
+    for (QWidget* fenster : std::initializer_list<QWidget*>{&editor, &logView}) {
+        fenster->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster));
+        EXPECT_TRUE(frei.contains(fenster->frameGeometry())) << fenster->metaObject()->className();
+        fenster->hide();
     }
 
     // every page at least at its minimum size, reachable through scroll bars where it is larger
