@@ -168,13 +168,14 @@ void SchreibeAtomar(const fs::path& ziel, std::string_view inhalt, fs::perms rec
     datei.Abschliessen();
 }
 
-DateiSperre::DateiSperre(const fs::path& datei) {
+DateiSperre::DateiSperre(const fs::path& datei) : sperrdatei_(Sperrdatei(datei)) {
     // A read-only folder gives no lock: nothing can be written there anyway.
-    griff_ = SperreExklusiv(Sperrdatei(datei));
+    griff_ = SperreExklusiv(sperrdatei_);
 }
 
 DateiSperre::~DateiSperre() {
-    GibSperreFrei(griff_);
+    // no lock file stays behind in the folder
+    GibSperreFreiUndEntferne(griff_, sperrdatei_);
 }
 
 fs::path DateiSperre::Sperrdatei(const fs::path& datei) {

@@ -84,8 +84,9 @@ fs::path LaengsterTempname(const fs::path& ziel);
 // Returns the names removed.
 std::vector<std::string> RaeumeVerwaisteTempDateienAuf(const fs::path& ordner);
 
-// Exclusive lock held for the life of the object (a lock file beside `datei`);
-// serialises read-modify-write cycles of several processes on one file.
+// Exclusive lock held for the life of the object (a lock file beside `datei`,
+// removed again on release); serialises read-modify-write cycles of several
+// processes on one file.
 class DateiSperre {
   public:
     explicit DateiSperre(const fs::path& datei);
@@ -97,6 +98,7 @@ class DateiSperre {
     static fs::path Sperrdatei(const fs::path& datei);
 
   private:
+    fs::path sperrdatei_;
     std::intptr_t griff_ = -1;
 };
 

@@ -1,5 +1,6 @@
 #include "core/Einstellungen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -351,6 +352,44 @@ std::string DezimalText(double wert) {
     return ErsetzeAlle(b, ".", ",");
 }
 
+namespace {
+
+// The key by which a German reader looks a name up (cp1252): no case, an
+// umlaut beside its base letter, "ß" as "ss", accented letters as their base.
+std::string Suchschluessel(std::string_view name) {
+    static constexpr std::string_view kBasis[] = {
+        // 0xC0 - 0xFF
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+        "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+        "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y"};
+    std::string schluessel;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xC0 && kBasis[b - 0xC0].size() > 0) {
+            schluessel += kBasis[b - 0xC0];
+        } else if (b == 0x8A || b == 0x9A) {
+            schluessel += 's';  // Š š
+        } else if (b == 0x8E || b == 0x9E) {
+            schluessel += 'z';  // Ž ž
+        } else {
+            schluessel += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : c;
+        }
+    }
+    return schluessel;
+}
+
+}  // namespace
+
+void SortiereDeutsch(std::vector<std::string>& namen) {
+    std::stable_sort(namen.begin(), namen.end(), [](const std::string& a, const std::string& b) {
+        const std::string ka = Suchschluessel(a);
+        const std::string kb = Suchschluessel(b);
+        // equal keys (Muller, Müller, muller): by their bytes, always the same way
+        return ka != kb ? ka < kb : a < b;
+    });
+}
+
 std::vector<std::string> ShopListe(const fs::path& programmOrdner) {
     const fs::path ordner = programmOrdner / "Webshops";
     std::error_code ec;
@@ -367,6 +406,7 @@ std::vector<std::string> ShopListe(const fs::path& programmOrdner) {
         if (!fs::exists(standard, ec)) SchreibeAtomar(standard, "", kNurBesitzer);
         namen.emplace_back("Standard Webshop");
     }
+    SortiereDeutsch(namen);
     return namen;
 }
 

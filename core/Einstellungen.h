@@ -119,10 +119,13 @@ class IniStapel {
 // Decimal number as written into settings files: "," as separator ("0,5", "19").
 std::string DezimalText(double wert);
 
-// The configured shops: the *.INI files of <programmOrdner>/Webshops, in the
-// order the file system returns them; creates an empty "Standard Webshop.INI"
-// when there is none.
+// The configured shops: the *.INI files of <programmOrdner>/Webshops, sorted
+// as a German reader expects (the same on every file system); creates an
+// empty "Standard Webshop.INI" when there is none.
 std::vector<std::string> ShopListe(const fs::path& programmOrdner);
+// Sorts names as a German reader expects them (cp1252): without regard to
+// case, "Ä" beside "A", "ß" as "ss".
+void SortiereDeutsch(std::vector<std::string>& namen);
 fs::path ShopPfad(const fs::path& programmOrdner, std::string_view shopname);
 fs::path ShopBeschreibungPfad(const fs::path& programmOrdner, std::string_view shopname);
 

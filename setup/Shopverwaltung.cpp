@@ -27,6 +27,8 @@ void SchreibeBeschreibung(const fs::path& einstellungsDatei, std::string_view te
 
 std::optional<std::string> LoescheShopDateien(const fs::path& einstellungsDatei,
                                               const InPapierkorb& papierkorb) {
+    // under the settings file's lock, so no run is reading it meanwhile; its lock file goes with it
+    const DateiSperre sperre(einstellungsDatei);
     for (const fs::path& datei : {einstellungsDatei, BeschreibungsPfad(einstellungsDatei)}) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(datei, ec))) continue;

@@ -1,6 +1,8 @@
 #include "setup/Systeminfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Text.h"
 #include "core/plattform/Systemdaten.h"
@@ -99,6 +101,47 @@ std::string SystemInfoText(const Systemdaten& d) {
     t += "\n";
     t += "Installpfad\t : " + TextAusPfad(d.programmOrdner) + "\n";
     return t;
+}
+
+std::string RichteDoppelpunkteAus(const std::string& text) {
+    enum class Art { Benannt, Fortgesetzt, Frei };
+    struct Zeile {
+        Art art = Art::Frei;
+        std::string name;
+        std::string rest;
+    };
+    std::vector<Zeile> zeilen;
+    std::size_t breite = 0;
+    for (std::size_t anfang = 0;;) {
+        const std::size_t ende = std::min(text.find('\n', anfang), text.size());
+        const std::string zeile = text.substr(anfang, ende - anfang);
+        Zeile z;
+        const auto trenner = zeile.find("\t : ");
+        if (!zeile.empty() && zeile[0] == '\t') {
+            z.art = Art::Fortgesetzt;  // "\t\t   Freq : ..." below the values
+            const auto wert = zeile.find_first_not_of(" \t");
+            z.rest = wert == std::string::npos ? std::string() : zeile.substr(wert);
+        } else if (trenner != std::string::npos) {
+            z.art = Art::Benannt;
+            z.name = zeile.substr(0, zeile.find_last_not_of(" \t", trenner) + 1);
+            z.rest = zeile.substr(trenner + 4);
+            breite = std::max(breite, z.name.size());
+        } else {
+            z.rest = zeile;
+        }
+        zeilen.push_back(std::move(z));
+        if (ende == text.size()) break;
+        anfang = ende + 1;
+    }
+    std::string aus;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const Zeile& z = zeilen[i];
+        if (z.art == Art::Benannt) aus += z.name + std::string(breite - z.name.size(), ' ') + " : ";
+        if (z.art == Art::Fortgesetzt) aus += std::string(breite + 3, ' ');
+        aus += z.rest;
+        if (i + 1 < zeilen.size()) aus += '\n';
+    }
+    return aus;
 }
 
 }  // namespace kolma

@@ -35,5 +35,10 @@ Systemdaten LeseSystemdaten(const fs::path& programmOrdner, const fs::path& wurz
 
 // The text of "Systeminfo :", lines ended by "\n" (cp1252).
 std::string SystemInfoText(const Systemdaten& d);
+// The same text for a window: the tabs after the names replaced by blanks, so
+// that every " : " stands in one column and a continued line starts below the
+// values (tab stops of a window cannot do both: "OS      " has two tabs where
+// "Speicher" has one).
+std::string RichteDoppelpunkteAus(const std::string& text);
 
 }  // namespace kolma

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "core/ui/Dialoge.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TTransfer.h"
 #include "upload/ui/TArtikelListe.h"
@@ -32,37 +33,28 @@ QWidget* QtPerson::FensterVorn() const {
 }
 
 void QtPerson::Meldung(Meldungsart art, std::string_view text) {
-    const QString titel = QApplication::applicationName();
-    const QString t = QText(text);
-    QWidget* vorn = FensterVorn();
-    switch (art) {
-        case Meldungsart::Information:
-            QMessageBox::information(vorn, titel, t);
-            break;
-        case Meldungsart::Warnung:
-            QMessageBox::warning(vorn, titel, t);
-            break;
-        case Meldungsart::Fehler:
-            QMessageBox::critical(vorn, titel, t);
-            break;
-    }
+    const QMessageBox::Icon symbol = art == Meldungsart::Information ? QMessageBox::Information
+                                     : art == Meldungsart::Warnung   ? QMessageBox::Warning
+                                                                     : QMessageBox::Critical;
+    ZeigeMeldungsbox(FensterVorn(), symbol, QApplication::applicationName(), QText(text), QMessageBox::Ok);
 }
 
 bool QtPerson::FrageJaNein(std::string_view text, bool sichereAntwort) {
     const auto vorgabe = sichereAntwort ? QMessageBox::Yes : QMessageBox::No;
-    return QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
-                                 QMessageBox::Yes | QMessageBox::No, vorgabe) == QMessageBox::Yes;
+    return ZeigeMeldungsbox(FensterVorn(), QMessageBox::Question, QApplication::applicationName(),
+                            QText(text), QMessageBox::Yes | QMessageBox::No, vorgabe) == QMessageBox::Yes;
 }
 
 bool QtPerson::FrageJaNeinVorgabeJa(std::string_view text, bool) {
-    return QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return ZeigeMeldungsbox(FensterVorn(), QMessageBox::Question, QApplication::applicationName(),
+                            QText(text), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 Antwort QtPerson::FrageJaNeinAbbrechen(std::string_view text) {
-    switch (QMessageBox::question(FensterVorn(), QApplication::applicationName(), QText(text),
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                  QMessageBox::Yes)) {
+    switch (ZeigeMeldungsbox(FensterVorn(), QMessageBox::Question, QApplication::applicationName(),
+                             QText(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                             QMessageBox::Yes)) {
         case QMessageBox::Yes:
             return Antwort::Ja;
         case QMessageBox::No:

@@ -50,5 +50,9 @@ Sperrgriff SperreExklusiv(const fs::path& sperrdatei);
 // The same without waiting: kKeineSperre when another process holds it.
 Sperrgriff VersucheSperreExklusiv(const fs::path& sperrdatei);
 void GibSperreFrei(Sperrgriff griff);
+// Releases the lock and removes its file, where no other process can then
+// mistake the removed file for the lock: a waiter that locked the removed file
+// takes the file that carries the name afterwards.
+void GibSperreFreiUndEntferne(Sperrgriff griff, const fs::path& sperrdatei);
 
 }  // namespace kolma

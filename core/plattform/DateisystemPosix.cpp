@@ -55,25 +55,42 @@ std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
     return ec;
 }
 
-Sperrgriff SperreExklusiv(const fs::path& sperrdatei) {
-    const int fd = ::open(sperrdatei.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return kKeineSperre;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+namespace {
+
+// True while `fd` is still the file that carries the name `pfad`: a holder
+// that released the lock may have removed that name meanwhile.
+bool TraegtNochDenNamen(int fd, const fs::path& pfad) {
+    struct stat offen {};
+    struct stat benannt {};
+    return ::fstat(fd, &offen) == 0 && ::stat(pfad.c_str(), &benannt) == 0 &&
+           offen.st_dev == benannt.st_dev && offen.st_ino == benannt.st_ino;
+}
+
+Sperrgriff Sperre(const fs::path& sperrdatei, bool warten) {
+    for (;;) {
+        const int fd = ::open(sperrdatei.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return kKeineSperre;
+        int rc;
+        while ((rc = ::flock(fd, warten ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            ::close(fd);
+            return kKeineSperre;
+        }
+        if (TraegtNochDenNamen(fd, sperrdatei)) return fd;
+        // locked a file that its holder removed on release: the name belongs to a new one now
+        ::close(fd);
     }
-    return fd;
+}
+
+}  // namespace
+
+Sperrgriff SperreExklusiv(const fs::path& sperrdatei) {
+    return Sperre(sperrdatei, true);
 }
 
 Sperrgriff VersucheSperreExklusiv(const fs::path& sperrdatei) {
-    const int fd = ::open(sperrdatei.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return kKeineSperre;
-    int rc;
-    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
-        ::close(fd);
-        return kKeineSperre;
-    }
-    return fd;
+    return Sperre(sperrdatei, false);
 }
 
 void GibSperreFrei(Sperrgriff griff) {
@@ -81,6 +98,13 @@ void GibSperreFrei(Sperrgriff griff) {
     const int fd = static_cast<int>(griff);
     ::flock(fd, LOCK_UN);
     ::close(fd);
+}
+
+void GibSperreFreiUndEntferne(Sperrgriff griff, const fs::path& sperrdatei) {
+    if (griff == kKeineSperre) return;
+    // removed while still held: whoever waits for this file sees it gone and takes a new one
+    if (TraegtNochDenNamen(static_cast<int>(griff), sperrdatei)) ::unlink(sperrdatei.c_str());
+    GibSperreFrei(griff);
 }
 
 }  // namespace kolma

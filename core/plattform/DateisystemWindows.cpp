@@ -69,18 +69,67 @@ std::error_code ErsetzeDatei(const fs::path& von, const fs::path& nach) {
 }
 
 namespace {
-Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
-    const HANDLE h = CreateFileW(sperrdatei.c_str(), GENERIC_READ | GENERIC_WRITE, kTeilen, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return kKeineSperre;
-    OVERLAPPED bereich{};
-    // the first byte stands for the whole file; LockFileEx waits while another holds it
-    if (!LockFileEx(h, art, 0, 1, 0, &bereich)) {
-        CloseHandle(h);
-        return kKeineSperre;
-    }
-    return reinterpret_cast<Sperrgriff>(h);
+
+// True when the holder before marked the lock file behind `h` for removal.
+bool WirdEntfernt(HANDLE h) {
+    FILE_STANDARD_INFO info{};
+    return GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) && info.DeletePending;
 }
+
+// True while `h` is still the file that carries the name `pfad` (compared by
+// volume and file index); false when the name is gone or names another file.
+bool TraegtNochDenNamen(HANDLE h, const fs::path& pfad) {
+    BY_HANDLE_FILE_INFORMATION offen{};
+    BY_HANDLE_FILE_INFORMATION benannt{};
+    if (!GetFileInformationByHandle(h, &offen)) return true;  // cannot tell: as before
+    const HANDLE n =
+        CreateFileW(pfad.c_str(), 0, kTeilen, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (n == INVALID_HANDLE_VALUE) return false;
+    const bool gleich = GetFileInformationByHandle(n, &benannt) &&
+                        offen.dwVolumeSerialNumber == benannt.dwVolumeSerialNumber &&
+                        offen.nFileIndexHigh == benannt.nFileIndexHigh &&
+                        offen.nFileIndexLow == benannt.nFileIndexLow;
+    CloseHandle(n);
+    return gleich;
+}
+
+HANDLE OeffneSperrdatei(const fs::path& sperrdatei) {
+    // with the right to remove it on release; where that right is not given the file stays
+    for (const DWORD zugriff : {GENERIC_READ | GENERIC_WRITE | DELETE, GENERIC_READ | GENERIC_WRITE}) {
+        const HANDLE h = CreateFileW(sperrdatei.c_str(), zugriff, kTeilen, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+Sperrgriff Sperre(const fs::path& sperrdatei, DWORD art) {
+    for (DWORD gewartet = 0;;) {
+        const HANDLE h = OeffneSperrdatei(sperrdatei);
+        if (h == INVALID_HANDLE_VALUE) {
+            // a lock file that its holder is removing refuses to open for a moment
+            if (GetLastError() != ERROR_ACCESS_DENIED || gewartet >= 2000) return kKeineSperre;
+            Sleep(10);
+            gewartet += 10;
+            continue;
+        }
+        OVERLAPPED bereich{};
+        // the first byte stands for the whole file; LockFileEx waits while another holds it
+        if (!LockFileEx(h, art, 0, 1, 0, &bereich)) {
+            CloseHandle(h);
+            return kKeineSperre;
+        }
+        // after two seconds of files that go away under the lock: keep this one, as before
+        if ((!WirdEntfernt(h) && TraegtNochDenNamen(h, sperrdatei)) || gewartet >= 2000)
+            return reinterpret_cast<Sperrgriff>(h);
+        // locked a file that its holder removed on release: the name belongs to a new one
+        UnlockFileEx(h, 0, 1, 0, &bereich);
+        CloseHandle(h);
+        Sleep(10);
+        gewartet += 10;
+    }
+}
+
 }  // namespace
 
 Sperrgriff SperreExklusiv(const fs::path& sperrdatei) {
@@ -97,6 +146,22 @@ void GibSperreFrei(Sperrgriff griff) {
     OVERLAPPED bereich{};
     UnlockFileEx(h, 0, 1, 0, &bereich);
     CloseHandle(h);
+}
+
+void GibSperreFreiUndEntferne(Sperrgriff griff, const fs::path&) {
+    if (griff == kKeineSperre) return;
+    const HANDLE h = reinterpret_cast<HANDLE>(griff);
+    // POSIX semantics: the name goes when this handle closes. Where the system
+    // has only the classic removal, the name stays until the last handle closes
+    // and refuses to open meanwhile (Sperre tries again). A waiter that gets
+    // the lock on the removed file sees it marked and takes the new one.
+    FILE_DISPOSITION_INFO_EX weg{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+    constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+    if (!SetFileInformationByHandle(h, kFileDispositionInfoEx, &weg, sizeof weg)) {
+        FILE_DISPOSITION_INFO klassisch{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &klassisch, sizeof klassisch);
+    }
+    GibSperreFrei(griff);
 }
 
 }  // namespace kolma

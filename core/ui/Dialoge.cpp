@@ -1,16 +1,32 @@
 #include "core/ui/Dialoge.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "core/ui/QtText.h"
 
 namespace kolma {
+
+QMessageBox::StandardButton ZeigeMeldungsbox(QWidget* eltern, QMessageBox::Icon art, const QString& titel,
+                                             const QString& text, QMessageBox::StandardButtons knoepfe,
+                                             QMessageBox::StandardButton vorgabe) {
+    QMessageBox box(art, titel, text, knoepfe, eltern);
+    if (vorgabe != QMessageBox::NoButton) box.setDefaultButton(vorgabe);
+    // the caption with the window's icon and its three buttons (about 180 pixels at any scale)
+    const int breite = box.fontMetrics().horizontalAdvance(titel) * 5 / 4 + 180;
+    if (auto* gitter = qobject_cast<QGridLayout*>(box.layout())) {
+        gitter->addItem(new QSpacerItem(breite, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                        gitter->rowCount(), 0, 1, gitter->columnCount());
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 
 TShopauswahl::TShopauswahl(const std::vector<std::string>& shops, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QText("Shopauswahl"));

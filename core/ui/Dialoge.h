@@ -6,12 +6,19 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
 #include "core/Rueckfrage.h"
 
 namespace kolma {
+
+// A message box as QMessageBox shows it, but at least as wide as its title
+// needs beside the window buttons: a short text no longer cuts the caption.
+QMessageBox::StandardButton ZeigeMeldungsbox(QWidget* eltern, QMessageBox::Icon art, const QString& titel,
+                                             const QString& text, QMessageBox::StandardButtons knoepfe,
+                                             QMessageBox::StandardButton vorgabe = QMessageBox::NoButton);
 
 class TShopauswahl : public QDialog {
     Q_OBJECT

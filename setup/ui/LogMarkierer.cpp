@@ -12,9 +12,14 @@ constexpr std::array<const char16_t*, 10> kMarken = {u":)", u":|", u":@", u":$",
 
 LogMarkierer::LogMarkierer(QTextDocument* dokument) : QSyntaxHighlighter(dokument) {}
 
+QColor LogMarkierer::Farbe(QStringView marke) {
+    if (marke == u":@") return kFehlerfarbe;
+    if (marke == u":|") return kWarnfarbe;
+    return kErfolgsfarbe;
+}
+
 void LogMarkierer::highlightBlock(const QString& zeile) {
     QTextCharFormat format;
-    format.setForeground(QColor(0, 128, 0));
     format.setFontWeight(QFont::Bold);
     // Every sequence is two characters; take them left to right without overlap.
     for (qsizetype i = 0; i + 1 < zeile.size();) {
@@ -27,6 +32,7 @@ void LogMarkierer::highlightBlock(const QString& zeile) {
             }
         }
         if (treffer) {
+            format.setForeground(Farbe(paar));
             setFormat(static_cast<int>(i), 2, format);
             i += 2;
         } else {

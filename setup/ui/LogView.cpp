@@ -20,6 +20,7 @@
 #include "core/Text.h"
 #include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/LogDruck.h"
 #include "setup/ui/LogMarkierer.h"
 #include "setup/ui/LogViewTexte.h"
@@ -48,6 +49,7 @@ std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschl
     dialog.setDefaultSuffix(QStringLiteral("LOG"));
     dialog.setDirectory(PfadText(vorschlag.parent_path()));
     dialog.selectFile(PfadText(vorschlag.filename()));
+    PasseDateidialogAn(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dialog.selectedFiles().first().toStdString());
 }
@@ -117,7 +119,8 @@ TLogView::TLogView(Shoptyp shoptyp, fs::path logDatei, std::vector<std::string> 
     SetzeStandardDialoge();
     setWindowTitle(QText(LogViewTitel(shoptyp, logDatei_)));
     setModal(true);
-    resize(746, 510);
+    // 746 x 510, less on a screen (or at a scale) that has not that much room
+    PasseInBildschirm(this, QSize(746, 510));
 
     BaueAktionen();
     QWidget* leiste = BaueLeiste(shoptyp);

@@ -108,7 +108,7 @@ TSQLEditor::TSQLEditor(std::string dateiname, fs::path programmOrdner, Rueckfrag
         }
     }
     Memo->document()->setModified(false);
-    resize(760, 520);
+    PasseInBildschirm(this, QSize(760, 520));  // less where the screen has not that much room
 }
 
 bool TSQLEditor::Speichern() {
@@ -135,6 +135,7 @@ bool TSQLEditor::SpeichernUnter() {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix("SQL");
         dlg.selectFile(QString::fromStdString(vorschlag.string()));
+        PasseDateidialogAn(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             gewaehlt = fs::path(dlg.selectedFiles().first().toStdString());
     }

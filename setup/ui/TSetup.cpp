@@ -17,6 +17,7 @@
 #include "setup/SetupRegeln.h"
 #include "setup/Shopverwaltung.h"
 #include "setup/ui/Auswahlfeld.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TShopNeuDlg.h"
 
 namespace kolma {
@@ -400,7 +401,7 @@ void TSetup::FolgeFreigaben() {
     StatusSpin[5]->setEnabled(Status3Check->isChecked());
     OffeneStatusEdit->setEnabled(OffeneCheck->isChecked());
     PreisstufeCombo->setEnabled(FixePreisstufeRadio->isChecked());
-    Reiter->setTabVisible(kKdPreise, KundenpreiseRadio->isChecked());
+    ZeigeReiter(Reiter, kKdPreise, KundenpreiseRadio->isChecked());
     VersandArtikelEdit->setEnabled(VersandCheck->isChecked());
     VersandSteuerSpin->setEnabled(VersandCheck->isChecked() && ShoppreiseCheck->isChecked());
     for (std::size_t i = 0; i < ScriptCheck.size(); ++i) {
@@ -427,10 +428,10 @@ void TSetup::FaerbeStatus() {
 void TSetup::StartverzGeaendert() {
     const int typ = Webshop();
     if (typ == 1) {
-        BilderverzEdit->setReadOnly(true);
+        SetzeNurLesbar(BilderverzEdit, true);
         BilderverzEdit->setText(QText(OscBildpfad(Cp1252(StartverzEdit->text()))));
     } else if (typ == 2) {
-        BilderverzEdit->setReadOnly(false);
+        SetzeNurLesbar(BilderverzEdit, false);
     }
 }
 
@@ -450,7 +451,7 @@ void TSetup::ZeigeSysteminfo() {
         d.bildschirm = Bildschirmdaten{bildschirm->size().width(), bildschirm->size().height(),
                                        bildschirm->depth(), bildschirm->refreshRate()};
     }
-    SysteminfoMemo->setPlainText(QText(SystemInfoText(d)));
+    SysteminfoMemo->setPlainText(QText(RichteDoppelpunkteAus(SystemInfoText(d))));
 }
 
 void TSetup::ZeigeVersion(const std::string& version) {

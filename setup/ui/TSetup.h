@@ -74,6 +74,9 @@ class TSetup : public QDialog {
 
     // "&OK": saves and closes; the dialog stays open when the save failed.
     void accept() override;
+    // Shown at its own size or, on a smaller screen, at the size that fits it.
+    void setVisible(bool sichtbar) override;
+    static constexpr QSize kWunschgroesse{960, 640};
 
     // The current settings file; empty for a moment after a shop was deleted.
     const fs::path& AktuelleDatei() const { return aktuelleDatei_; }
@@ -287,6 +290,8 @@ class TSetup : public QDialog {
     void ZeigeFreigabe();
     void TrageAutouploaderEin();
     void ZeigeZeitplan();
+    void FolgeZeitauswahl();
+    void WaehleZeit(const AutoInfo& eintrag);
     bool FrageZeit(AutoInfo& eintrag);
 
     int Webshop() const;
@@ -310,6 +315,7 @@ class TSetup : public QDialog {
     std::vector<IdName> steuerklassen_;
     std::shared_ptr<Autostartgruppe> autostart_;
     bool tabellenGefuellt_ = false;  // the backup check lists show the current shop's tables
+    bool eingepasst_ = false;        // sized to the screen at the first showing
 };
 
 }  // namespace kolma

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <algorithm>
 
 #include "core/Text.h"
 #include "core/TransferLog.h"
@@ -184,11 +185,25 @@ void TSetup::ZeigeZeitplan() {
         ZeitenTabelle->setItem(zeile, 1, new QTableWidgetItem(zeiten[i].aktiv ? "1" : "0"));
         ZeitenTabelle->setItem(zeile, 2, new QTableWidgetItem(QText(ZeitDeutsch(zeiten[i].zeit))));
     }
-    const bool eintraege = !zeiten.empty();
-    for (QPushButton* b : {ZeitBearbeitenBtn, ZeitLoeschenBtn}) b->setEnabled(eintraege);
-    for (QAction* a : {ZeitBearbeitenAction, ZeitLoeschenAction}) a->setEnabled(eintraege);
     ZeitNeuBtn->setEnabled(static_cast<long long>(zeiten.size()) < Schluessel::Autoupload::kMaxZeiten);
     ZeitNeuAction->setEnabled(ZeitNeuBtn->isEnabled());
+    FolgeZeitauswahl();
+}
+
+// "Bearbeiten" and "Löschen" act on the current row: without one they are off.
+void TSetup::FolgeZeitauswahl() {
+    const int zeile = ZeitenTabelle->currentRow();
+    const bool aktuell = zeile >= 0 && zeile < static_cast<int>(werte_.zeiten.size());
+    for (QPushButton* b : {ZeitBearbeitenBtn, ZeitLoeschenBtn}) b->setEnabled(aktuell);
+    for (QAction* a : {ZeitBearbeitenAction, ZeitLoeschenAction}) a->setEnabled(aktuell);
+}
+
+void TSetup::WaehleZeit(const AutoInfo& eintrag) {
+    const auto pos = std::find_if(werte_.zeiten.begin(), werte_.zeiten.end(), [&](const AutoInfo& e) {
+        return e.aktiv == eintrag.aktiv && ZeitDeutsch(e.zeit) == ZeitDeutsch(eintrag.zeit);
+    });
+    if (pos != werte_.zeiten.end())
+        ZeitenTabelle->setCurrentCell(static_cast<int>(pos - werte_.zeiten.begin()), 0);
 }
 
 bool TSetup::FrageZeit(AutoInfo& eintrag) {
@@ -206,6 +221,7 @@ void TSetup::NeueZeit() {
     werte_.zeiten.push_back(eintrag);
     SortiereZeitplan(werte_.zeiten);
     ZeigeZeitplan();
+    WaehleZeit(eintrag);
 }
 
 void TSetup::BearbeiteZeit() {
@@ -216,6 +232,7 @@ void TSetup::BearbeiteZeit() {
     werte_.zeiten[static_cast<std::size_t>(zeile)] = eintrag;
     SortiereZeitplan(werte_.zeiten);
     ZeigeZeitplan();
+    WaehleZeit(eintrag);
 }
 
 void TSetup::LoescheZeit() {
@@ -224,6 +241,9 @@ void TSetup::LoescheZeit() {
     werte_.zeiten.erase(werte_.zeiten.begin() + zeile);
     SortiereZeitplan(werte_.zeiten);
     ZeigeZeitplan();
+    // the row that moved up into the deleted one's place stays current
+    if (!werte_.zeiten.empty())
+        ZeitenTabelle->setCurrentCell(std::min(zeile, static_cast<int>(werte_.zeiten.size()) - 1), 0);
 }
 
 }  // namespace kolma

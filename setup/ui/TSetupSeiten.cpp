@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <string>
@@ -134,7 +135,12 @@ void TSetup::BaueFenster() {
     }};
     for (const auto& [titel, seite] : seiten) {
         Reiter->addTab(QText(titel));
-        seiten_->addWidget(seite);
+        // a page that does not fit a small screen scrolls; the dialog stays within it
+        auto* rolle = new QScrollArea;
+        rolle->setFrameShape(QFrame::NoFrame);
+        rolle->setWidgetResizable(true);
+        rolle->setWidget(seite);
+        seiten_->addWidget(rolle);
     }
     Reiter->setTabVisible(kKdPreise, false);
     layout->addWidget(Reiter);
@@ -143,11 +149,20 @@ void TSetup::BaueFenster() {
     const OkAbbrechenKnoepfe knoepfe = OkAbbrechen(this, layout);
     OkBtn = knoepfe.ok;
     AbbrechenBtn = knoepfe.abbrechen;
-    resize(960, 640);
+}
+
+void TSetup::setVisible(bool sichtbar) {
+    // sized to the screen before the dialog centres itself on it
+    if (sichtbar && !eingepasst_) {
+        eingepasst_ = true;
+        PasseInBildschirm(this, kWunschgroesse);
+    }
+    QDialog::setVisible(sichtbar);
 }
 
 QWidget* TSetup::SeitenWidget(int seite) const {
-    return seiten_->widget(seite);
+    const auto* rolle = qobject_cast<const QScrollArea*>(seiten_->widget(seite));
+    return rolle ? rolle->widget() : nullptr;
 }
 
 QWidget* TSetup::BaueShopSeite() {
@@ -430,6 +445,9 @@ QWidget* TSetup::BaueEinstellungenSeite() {
     st->addRow(QText("MwSt-Frei :"), SteuerCombo[0]);
     st->addRow(QText("7% MwSt :"), SteuerCombo[2]);
     st->addRow(QText("19% MwSt :"), SteuerCombo[1]);
+    // Tab goes down the rows as they stand, not in the order of the keys
+    QWidget::setTabOrder(SteuerCombo[0], SteuerCombo[2]);
+    QWidget::setTabOrder(SteuerCombo[2], SteuerCombo[1]);
     layout->addWidget(steuer, 2, 0);
 
     auto* bilder = Gruppe(" Standardbilder ", seite);
@@ -505,7 +523,11 @@ QWidget* TSetup::BaueEinstellungenSeite() {
     VersandSteuerSpin->setRange(0, 100);
     pr->addWidget(ShoppreiseCheck, 0, 0, 1, 2);
     pr->addWidget(VersandCheck, 1, 0, 1, 2);
-    pr->addWidget(VersandArtikelEdit, 2, 0, 1, 2);
+    auto* artikelnummer = new QLabel(QText("Artikelnummer :"), preise);
+    artikelnummer->setObjectName("VersandArtikelLabel");
+    artikelnummer->setBuddy(VersandArtikelEdit);
+    pr->addWidget(artikelnummer, 2, 0, Qt::AlignRight);
+    pr->addWidget(VersandArtikelEdit, 2, 1);
     pr->addWidget(new QLabel(QText("Steuer in % :"), preise), 3, 0, Qt::AlignRight);
     pr->addWidget(VersandSteuerSpin, 3, 1);
     NurAenderungenCheck = Haken("Nur Änderungen übertragen", preise, "NurAenderungenCheck");
@@ -645,6 +667,7 @@ QWidget* TSetup::BaueAutoSeite() {
     ZeitBearbeitenAction = new QAction(QText("Bearbeiten"), ZeitenTabelle);
     ZeitLoeschenAction = new QAction(QText("Löschen"), ZeitenTabelle);
     ZeitenTabelle->addActions({ZeitNeuAction, ZeitBearbeitenAction, ZeitLoeschenAction});
+    connect(ZeitenTabelle, &QTableWidget::currentCellChanged, this, &TSetup::FolgeZeitauswahl);
     layout->addWidget(ZeitenTabelle, 3, 0);
 
     auto* knoepfe = new QVBoxLayout;

@@ -255,6 +255,35 @@ TEST(Programmstart, FehlendeBeigabenWerdenGenannt) {
     }
 }
 
+// A short message under the long program title: the box is wide enough for the whole caption.
+TEST(QtPerson, MeldungsboxZeigtDenGanzenTitel) {
+    App();
+    const QString vorher = QApplication::applicationName();
+    QApplication::setApplicationName(QText("KOLMA 2 osCommerce V2"));
+    QtPerson person;
+    const std::pair<const char*, std::function<void()>> faelle[] = {
+        {"Information", [&] { person.Meldung(Meldungsart::Information, "Fertig"); }},
+        {"Fehler", [&] { person.Meldung(Meldungsart::Fehler, "Nein"); }},
+        {"Frage", [&] { person.FrageJaNein("Ok ?", false); }},
+    };
+    for (const auto& [name, zeige] : faelle) {
+        int breite = 0;
+        int titelbreite = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QText("KOLMA 2 osCommerce V2"));
+            breite = box->width();
+            titelbreite = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            box->reject();
+        });
+        zeige();
+        // the caption beside the window's icon and its buttons
+        EXPECT_GE(breite, titelbreite + 150) << name;
+    }
+    QApplication::setApplicationName(vorher);
+}
+
 // The start of both programs: the fonts that come with them decide how labels
 // and logs look, whatever this machine has; Qt's own buttons speak German under any locale.
 TEST(Programmstart, SchriftenUndDeutscheKnoepfe) {

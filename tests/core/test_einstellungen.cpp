@@ -146,6 +146,17 @@ TEST(ShopListe, NurIniDateienOhneEndung) {
     EXPECT_FALSE(fs::exists(t.Pfad() / "Webshops" / "Standard Webshop.INI"));
 }
 
+// The shops in the order of a German dictionary, whatever order the folder holds them in.
+TEST(ShopListe, DeutschSortiert) {
+    TempOrdner t;
+    fs::create_directories(t.Pfad() / "Webshops");
+    const std::vector<std::string> erwartet = {"Äpfel",  "apfel B", "bach", "Bäcker", "Baum",        "Muller",
+                                               "Müller", "Ölmühle", "Ost",  "Straße", "Strasse Süd", "zweig"};
+    for (auto it = erwartet.rbegin(); it != erwartet.rend(); ++it)
+        SchreibeRoh(t.Pfad() / "Webshops" / PfadAus(*it + ".INI"), "");
+    EXPECT_EQ(ShopListe(t.Pfad()), erwartet);
+}
+
 TEST(IniStapel, SchreibtAlleAenderungenInReihenfolgeUndLaesstFremdeSchluessel) {
     TempOrdner t;
     const fs::path p = t.Pfad() / "Shop.INI";

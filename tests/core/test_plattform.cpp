@@ -14,7 +14,9 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "core/Dateien.h"
@@ -53,6 +55,36 @@ TEST(DateiSperre, SperrdateiTraegtDenNamenMitUmlaut) {
     const Sperrgriff frei = VersucheSperreExklusiv(DateiSperre::Sperrdatei(datei));
     EXPECT_NE(frei, kKeineSperre);
     GibSperreFrei(frei);
+}
+
+// The lock file goes with the lock; one that waited for the removed file takes
+// the file that carries the name afterwards, so two holders never meet.
+TEST(DateiSperre, FreigabeEntferntDieSperrdateiOhneZweiInhaber) {
+    TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / "Shop.INI";
+    const fs::path sperrdatei = DateiSperre::Sperrdatei(datei);
+    { DateiSperre sperre(datei); }
+    EXPECT_TRUE(Dateinamen(ordner.Pfad()).empty());
+
+    auto erste = std::make_unique<DateiSperre>(datei);
+    std::atomic<bool> gesperrt{false};
+    std::atomic<bool> dritterBekam{false};
+    std::thread wartender([&] {
+        const Sperrgriff griff = SperreExklusiv(sperrdatei);  // waits for the first
+        gesperrt = true;
+        // held by this one now: nobody else gets it, not even through a new file
+        const Sperrgriff dritter = VersucheSperreExklusiv(sperrdatei);
+        dritterBekam = dritter != kKeineSperre;
+        GibSperreFrei(dritter);
+        GibSperreFreiUndEntferne(griff, sperrdatei);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the second one is waiting by then
+    EXPECT_FALSE(gesperrt);
+    erste.reset();
+    wartender.join();
+    EXPECT_TRUE(gesperrt);
+    EXPECT_FALSE(dritterBekam);
+    EXPECT_TRUE(Dateinamen(ordner.Pfad()).empty());
 }
 
 TEST(Plattform, ErsetzeDateiNimmtDenPlatzEinerVorhandenen) {

@@ -135,17 +135,34 @@ TEST_F(LogViewTest, ShowsTheLogReadOnlyWithItsActions) {
     EXPECT_EQ(felder, (std::vector<int>{80, 100, 130, 50}));
 }
 
-TEST_F(LogViewTest, MarkersAreDrawnGreenBold) {
-    const auto ansicht = Oeffne(std::vector<std::string>{":|  11.12.2026  -  17:05:34 : Preis :) ok;) :x"});
-    const QTextBlock zeile = ansicht->LogMemo()->document()->firstBlock();
-    std::vector<std::pair<int, int>> markiert;
-    for (const QTextLayout::FormatRange& r : zeile.layout()->formats()) {
-        EXPECT_EQ(r.format.fontWeight(), QFont::Bold);
-        EXPECT_EQ(r.format.foreground().color(), QColor(0, 128, 0));
-        markiert.emplace_back(r.start, r.length);
+// Markers in bold, each kind in its colour: an error red, a warning orange,
+// success and the other sequences green; everything else stays plain.
+TEST_F(LogViewTest, MarkerFettInDerFarbeIhrerArt) {
+    const auto ansicht = Oeffne(std::vector<std::string>{":|  11.12.2026  -  17:05:34 : Preis :) ok;) :x",
+                                                         ":@  11.12.2026  -  17:05:37 : Fehler",
+                                                         ":)  11.12.2026  -  17:05:38 : Fertig"});
+    struct Markiert {
+        int zeile;
+        int anfang;
+        QColor farbe;
+        bool operator==(const Markiert&) const = default;
+    };
+    std::vector<Markiert> gesehen;
+    int nummer = 0;
+    for (QTextBlock zeile = ansicht->LogMemo()->document()->firstBlock(); zeile.isValid();
+         zeile = zeile.next(), ++nummer) {
+        for (const QTextLayout::FormatRange& r : zeile.layout()->formats()) {
+            EXPECT_EQ(r.format.fontWeight(), QFont::Bold);
+            EXPECT_EQ(r.length, 2);
+            gesehen.push_back({nummer, r.start, r.format.foreground().color()});
+        }
     }
+    const QColor gruen(0, 128, 0);
+    const QColor orange(204, 102, 0);
+    const QColor rot(200, 0, 0);
     // ":|" at the start, ":)" and ";)" in the text; the time's colons and ":x" stay plain.
-    EXPECT_EQ(markiert, (std::vector<std::pair<int, int>>{{0, 2}, {36, 2}, {41, 2}}));
+    EXPECT_EQ(gesehen, (std::vector<Markiert>{
+                           {0, 0, orange}, {0, 36, gruen}, {0, 41, gruen}, {1, 0, rot}, {2, 0, gruen}}));
 }
 
 TEST_F(LogViewTest, F3WalksFromWarningToErrorThenReportsTheEnd) {

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "core/ui/QtText.h"
+#include "setup/ui/Dialoghilfen.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
 #include "tests/setup/SetupTesthilfe.h"
 
@@ -237,6 +243,116 @@ TEST(SetupDialog, SeiteKdPreiseNurBeiKundenpreisen) {
     EXPECT_TRUE(s.PreisstufeCombo->isEnabled());
 }
 
+// What a person sees of "Kd-Preise": its tab in the row right after ticking, and no gap after unticking.
+TEST(SetupDialog, ReiterKdPreiseErscheintSofortOhneLuecke) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    const auto anschliessend = [&](int links, int rechts) {
+        return s.Reiter->tabRect(links).right() + 1 == s.Reiter->tabRect(rechts).left();
+    };
+    struct Fall {
+        QRadioButton* option;
+        bool sichtbar;
+    };
+    for (const Fall& fall : {Fall{s.KundenpreiseRadio, true}, Fall{s.StaffelpreiseRadio, false},
+                             Fall{s.KundenpreiseRadio, true}, Fall{s.FixePreisstufeRadio, false}}) {
+        SCOPED_TRACE(fall.option->objectName().toStdString());
+        fall.option->setChecked(true);
+        QCoreApplication::processEvents();
+        const QRect reiter = s.Reiter->tabRect(TSetup::kKdPreise);
+        if (fall.sichtbar) {
+            EXPECT_FALSE(reiter.isEmpty());
+            EXPECT_TRUE(s.Reiter->rect().contains(reiter));
+            EXPECT_EQ(s.Reiter->tabAt(reiter.center()), TSetup::kKdPreise);
+            EXPECT_TRUE(anschliessend(TSetup::kEinstellungen, TSetup::kKdPreise));
+            EXPECT_TRUE(anschliessend(TSetup::kKdPreise, TSetup::kDruck));
+        } else {
+            EXPECT_TRUE(anschliessend(TSetup::kEinstellungen, TSetup::kDruck));
+        }
+        EXPECT_TRUE(s.Reiter->rect().contains(s.Reiter->tabRect(TSetup::kInfo)));
+    }
+}
+
+// Tab walks the tax classes from top to bottom as they stand on the page.
+TEST(SetupDialog, TabFolgtDenSteuerklassenVonObenNachUnten) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const auto naechsteSteuer = [&](QWidget* von) {
+        for (QWidget* w = von->nextInFocusChain(); w != von; w = w->nextInFocusChain()) {
+            for (QComboBox* c : s.SteuerCombo)
+                if (w == c) return c;
+        }
+        return static_cast<QComboBox*>(nullptr);
+    };
+    QWidget* oben = s.SteuerCombo[0];
+    ASSERT_EQ(s.SteuerCombo[0]->parentWidget(), s.SteuerCombo[2]->parentWidget());
+    auto* form = qobject_cast<QFormLayout*>(s.SteuerCombo[0]->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    std::vector<QWidget*> reihen;
+    for (int z = 0; z < form->rowCount(); ++z)
+        reihen.push_back(form->itemAt(z, QFormLayout::FieldRole)->widget());
+    ASSERT_EQ(reihen.size(), 3u);
+    EXPECT_EQ(reihen[0], oben);
+    EXPECT_EQ(naechsteSteuer(reihen[0]), reihen[1]);
+    EXPECT_EQ(naechsteSteuer(reihen[1]), reihen[2]);
+}
+
+// "Bilderverz. :" looks as it behaves: read-only for osCommerce (no field to type into), editable for
+// xt:Commerce.
+TEST(SetupDialog, BilderverzeichnisSiehtNurLesbarAus) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    const QPalette seite = s.BilderverzEdit->parentWidget()->palette();
+    struct Fall {
+        QRadioButton* shop;
+        bool nurLesbar;
+    };
+    int n = 0;
+    for (const Fall& fall : {Fall{s.OscRadio, true}, Fall{s.XtcRadio, false}, Fall{s.OscRadio, true}}) {
+        fall.shop->setChecked(true);
+        s.StartverzEdit->setText(QString("/shop%1/").arg(++n));  // the rule follows the typing
+        EXPECT_EQ(s.BilderverzEdit->isReadOnly(), fall.nurLesbar);
+        EXPECT_EQ(s.BilderverzEdit->palette().color(QPalette::Base),
+                  seite.color(fall.nurLesbar ? QPalette::Window : QPalette::Base));
+    }
+}
+
+// Every field of the page has a label; the shipping article's names what it holds.
+TEST(SetupDialog, VersandartikelMitBeschriftung) {
+    SetupFenster f;
+    TSetup& s = f.Oeffne();
+    auto* beschriftung = s.findChild<QLabel*>("VersandArtikelLabel");
+    ASSERT_NE(beschriftung, nullptr);
+    EXPECT_EQ(beschriftung->text(), QText("Artikelnummer :"));
+    EXPECT_EQ(beschriftung->buddy(), s.VersandArtikelEdit);
+}
+
+// The file dialog shows a backup's whole name (shop and time) in its list.
+TEST(SetupDialog, DateiwahlZeigtGanzeNamen) {
+    SetupFenster f;
+    const fs::path ordner = f.programm / "Sicherungen";
+    fs::create_directories(ordner);
+    const QString name = QText("Möbelhaus Süd Filiale Nord - 2011-03-02 16-30.SQL");
+    SchreibeAtomar(ordner / PfadAus(Cp1252(name)), "");
+    int namensbreite = 0;
+    int spalte = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::qWait(200);  // the folder is read in the background
+        auto* liste = dialog->findChild<QTreeView*>();
+        ASSERT_NE(liste, nullptr);
+        EXPECT_TRUE(liste->isVisible());
+        spalte = liste->columnWidth(0);
+        namensbreite = liste->fontMetrics().horizontalAdvance(name) + liste->iconSize().width() + 16;
+        dialog->reject();
+    });
+    EXPECT_FALSE(Dateiwahl(nullptr, "Sicherung wählen", ordner, "SQL-Dumpfile (*.SQL)", "SQL"));
+    EXPECT_GE(spalte, namensbreite);
+}
+
 TEST(SetupDialog, OsCommerceOhneKundenpreise) {
     SetupFenster f;
     SchreibeAtomar(
@@ -389,10 +505,17 @@ TEST(SetupDialog, SysteminfoMitGewoehnlichenZeilenumbruechen) {
     SetupFenster f;
     TSetup& s = f.Oeffne();
     const QString text = s.SysteminfoMemo->toPlainText();
-    EXPECT_TRUE(text.startsWith("OS      \t\t : ")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QText("Installpfad\t : " + f.programm.string())));
-    EXPECT_TRUE(text.contains("Monitor\t\t : "));
+    EXPECT_TRUE(text.startsWith("OS          : ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QText("Installpfad : " + f.programm.string())));
+    EXPECT_TRUE(text.contains("Monitor     : "));
     EXPECT_FALSE(text.contains('\r'));
+    // in a font of one width every colon of a name stands in one column, a continued line below the values
+    const QStringList zeilen = text.split('\n');
+    ASSERT_GE(zeilen.size(), 8);
+    for (int z : {0, 2, 4, 5, 7}) EXPECT_EQ(zeilen[z].indexOf(" : "), 11) << zeilen[z].toStdString();
+    for (int z : {1, 3})
+        EXPECT_EQ(zeilen[z].indexOf(QRegularExpression("\\S")), 14) << zeilen[z].toStdString();
+    EXPECT_FALSE(text.contains('\t'));
     EXPECT_EQ(s.VersionInfoLabel->text(), QText("Programmversion : 2.2.1.0"));
 }
 

@@ -145,6 +145,37 @@ TEST_F(AutoSeite, BearbeitenVerschiebtDieZeileUndAbbrechenLaesstSie) {
     EXPECT_EQ(Raster(s), (std::vector<std::string>{"1|1|12:00:00", "2|1|18:00:00", "3|1|20:00:00"}));
 }
 
+// "Bearbeiten" and "Löschen" (buttons and the grid's menu) act on the current row only.
+TEST_F(AutoSeite, BearbeitenUndLoeschenNurMitAktuellerZeile) {
+    Ini().SchreibeText("Autoupload", "Zeiten", "2");
+    for (const auto& [sektion, zeit] :
+         std::vector<std::pair<std::string, std::string>>{{"Auto1", "06:00:00"}, {"Auto2", "12:00:00"}}) {
+        Ini().SchreibeText(sektion, "Aktiv", "1");
+        Ini().SchreibeText(sektion, "Zeit", zeit);
+    }
+    TSetup& s = Oeffne();
+    const auto freigegeben = [&] {
+        const bool an = s.ZeitBearbeitenBtn->isEnabled();
+        EXPECT_EQ(s.ZeitLoeschenBtn->isEnabled(), an);
+        EXPECT_EQ(s.ZeitBearbeitenAction->isEnabled(), an);
+        EXPECT_EQ(s.ZeitLoeschenAction->isEnabled(), an);
+        return an;
+    };
+    EXPECT_EQ(s.ZeitenTabelle->currentRow(), -1);
+    EXPECT_FALSE(freigegeben());
+    s.ZeitenTabelle->setCurrentCell(1, 0);
+    EXPECT_TRUE(freigegeben());
+    s.ZeitLoeschenBtn->click();
+    EXPECT_EQ(Raster(s), std::vector<std::string>{"1|1|06:00:00"});
+    EXPECT_TRUE(freigegeben());  // the remaining row is current
+    s.ZeitenTabelle->setCurrentCell(-1, -1);
+    EXPECT_FALSE(freigegeben());
+    zeiten.antworten = {Zeit(7, 0)};
+    s.ZeitNeuBtn->click();
+    EXPECT_EQ(s.ZeitenTabelle->currentRow(), 1);  // the new entry
+    EXPECT_TRUE(freigegeben());
+}
+
 TEST_F(AutoSeite, LoeschenDesEinzigenEintragsSchreibtNullZeitenUndKeinAuto1) {
     Ini().SchreibeText("Autoupload", "Zeiten", "1");
     Ini().SchreibeText("Auto1", "Aktiv", "1");

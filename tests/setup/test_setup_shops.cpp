@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/ui/QtText.h"
@@ -179,10 +180,10 @@ TEST(ShopNeu, DialogLehntNamenAbDieKeinDateinameSeinKoennen) {
 TEST(ShopNeu, SpeicherfehlerBleibtBeimGezeigtenShopUndSagtWarum) {
     SetupFenster f;
     SchreibeAtomar(f.Shop("Shop A"), "[Verbindung]\r\nServer=a.example\r\n");
-    // a folder where the settings file would go: the save cannot write it
-    fs::create_directories(f.programm / "Webshops" / "Kaputt.INI");
-    fs::create_directories(f.programm / "Webshops" / "Kaputt.INI" / "x");
-    f.dienste.frageShopname = [] { return std::string("Kaputt"); };
+    // a folder where the settings file would go (listed after "Shop A"): the save cannot write it
+    fs::create_directories(f.programm / "Webshops" / "Zerbrochen.INI");
+    fs::create_directories(f.programm / "Webshops" / "Zerbrochen.INI" / "x");
+    f.dienste.frageShopname = [] { return std::string("Zerbrochen"); };
     TSetup& s = f.Oeffne();
     f.WaehleShop("Shop A");
     ASSERT_EQ(s.AktuelleDatei(), f.Shop("Shop A"));
@@ -193,7 +194,7 @@ TEST(ShopNeu, SpeicherfehlerBleibtBeimGezeigtenShopUndSagtWarum) {
     EXPECT_NE(f.person.Texte("Fehler")[0].find("nicht gespeichert"), std::string::npos);
     EXPECT_EQ(s.AktuelleDatei(), f.Shop("Shop A"));
     EXPECT_EQ(s.ServerEdit->text(), QText("a.example"));
-    EXPECT_FALSE(fs::exists(f.Beschreibung("Kaputt")));
+    EXPECT_FALSE(fs::exists(f.Beschreibung("Zerbrochen")));
 }
 
 TEST(ShopLoeschen, InDenPapierkorbUndDerLetzteWirdStandardWebshop) {
@@ -246,6 +247,31 @@ TEST(ShopLoeschen, MitDemPapierkorbDesSystems) {
     for (const auto& e : fs::directory_iterator(trash))
         gefunden = gefunden || e.path().filename() == "Weg.INI";
     EXPECT_TRUE(gefunden);
+}
+
+// Saving and deleting leave no lock file ".<shop>.INI.lock" in the folder, also
+// not one that an earlier run left behind for the deleted shop.
+TEST(ShopLoeschen, KeineSperrdateienBleibenZurueck) {
+    SetupFenster f;
+    SchreibeAtomar(f.Shop("Weg"), "[Verbindung]\r\nServer=w.example\r\n");
+    SchreibeAtomar(f.Shop("Bleibt"), "");
+    SchreibeAtomar(f.programm / "Webshops" / ".Weg.INI.lock", "");
+    f.dienste.papierkorb = [](const fs::path& datei) { return fs::remove(datei); };
+    TSetup& s = f.Oeffne();
+    f.WaehleShop("Weg");
+    s.ServerEdit->setText("neu.example");
+    f.WaehleShop("Bleibt");  // saves "Weg"
+    f.WaehleShop("Weg");
+    f.person.antworten = {true};
+    s.LoescheShop();
+    ASSERT_FALSE(fs::exists(f.Shop("Weg")));
+    s.accept();
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(f.programm / "Webshops"))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"Bleibt.INI", "Bleibt.TXT"}));
+    EXPECT_FALSE(fs::exists(f.programm / ".KOLMASHOP.INI.lock"));
 }
 
 TEST(ShopWechsel, SchreibtDenVerlassenenShopVorDemLaden) {
