@@ -40,7 +40,9 @@ void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::opt
 // fixture name ("osc" or "xtc") the schema tests/fixtures/<name>.sql is loaded.
 class TestDatenbank {
   public:
-    explicit TestDatenbank(const std::string& fixture = "");
+    // `name`: a database of this name instead of a fresh unique one (one that
+    // exists is dropped first), for pictures of the windows.
+    explicit TestDatenbank(const std::string& fixture = "", const std::string& name = "");
     ~TestDatenbank();
     TestDatenbank(const TestDatenbank&) = delete;
     TestDatenbank& operator=(const TestDatenbank&) = delete;
