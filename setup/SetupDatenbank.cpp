@@ -100,6 +100,7 @@ Seitendaten LeseSeitendaten(const Verbindungsdaten& daten, const Seitenbedarf& b
         if (bedarf.sprachenUndSteuern) {
             d.sprachen = LeseSprachen(con, bedarf.prefix);
             d.steuerklassen = LeseSteuerklassen(con, bedarf.prefix);
+            d.sprachenGelesen = true;
         }
         if (bedarf.tabellen) {
             d.tabellen = LeseTabellen(con);
@@ -111,6 +112,7 @@ Seitendaten LeseSeitendaten(const Verbindungsdaten& daten, const Seitenbedarf& b
             const bool bekannt = std::any_of(d.kdSprachen.begin(), d.kdSprachen.end(),
                                              [&](const IdName& s) { return bedarf.kdSprache == s.id; });
             if (!bekannt) d.kdSprache = d.kdSprachen.empty() ? 1 : d.kdSprachen.front().id;
+            d.kdSprachenGelesen = true;
         }
         if (bedarf.kundengruppen) {
             d.kundengruppen = LeseKundengruppen(con, bedarf.prefix, d.kdSprache);

@@ -60,9 +60,12 @@ struct Seitenbedarf {
 };
 struct Seitendaten {
     std::string version;
+    // Each list with a flag: read whole (a failed query leaves the list shown as it is).
     std::vector<IdName> sprachen;
     std::vector<IdName> steuerklassen;
+    bool sprachenGelesen = false;
     std::vector<IdName> kdSprachen;
+    bool kdSprachenGelesen = false;
     long long kdSprache = 1;
     std::vector<IdName> kundengruppen;
     bool kundengruppenGelesen = false;

@@ -560,7 +560,7 @@ bool TSetup::SeiteMitDatenbank(int ziel) {
     }
     ZeigeVersion(daten->version);
     if (ziel == kEinstellungen) {
-        FuelleSprachenUndSteuern(daten->sprachen, daten->steuerklassen);
+        if (daten->sprachenGelesen) FuelleSprachenUndSteuern(daten->sprachen, daten->steuerklassen);
         StaffelpreiseRadio->setEnabled(xtc);
         KundenpreiseRadio->setEnabled(xtc);
         StaffelLoeschenBtn->setEnabled(xtc);
@@ -568,15 +568,15 @@ bool TSetup::SeiteMitDatenbank(int ziel) {
         KundenpreiseRadio->setEnabled(xtc);
         KdSpracheCombo->setEnabled(xtc);
         KundenTabelle->setEnabled(xtc);
-        FuelleKdSprachen(daten->kdSprachen, daten->kdSprache);
+        if (daten->kdSprachenGelesen) FuelleKdSprachen(daten->kdSprachen, daten->kdSprache);
         if (daten->kundengruppenGelesen) {
             delete rasterLaden_.data();
             ZeigeKundengruppen(daten->kundengruppen);
-        } else {
+        } else if (!xtc) {
             KundenrasterOhneGruppen();
         }
     } else if (ziel == kSicherung) {
-        FuelleSprachenUndSteuern(daten->sprachen, daten->steuerklassen);
+        if (daten->sprachenGelesen) FuelleSprachenUndSteuern(daten->sprachen, daten->steuerklassen);
         if (daten->tabellenGelesen) FuelleTabellenlisten(daten->tabellen);
     }
     if (daten->fehler) ZeigeFehler(std::runtime_error(*daten->fehler));
