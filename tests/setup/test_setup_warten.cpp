@@ -127,6 +127,7 @@ TEST_F(WartenTest, JedeVerbindendeHandlungLaesstDasFensterAntwortenUndIstAbbrech
         {"Seite Einstellungen", [](TSetup& s) { EXPECT_FALSE(s.WechsleSeite(TSetup::kEinstellungen)); }},
         {"Seite Sicherung", [](TSetup& s) { EXPECT_FALSE(s.WechsleSeite(TSetup::kSicherung)); }},
         {"Datenbankliste", [](TSetup& s) { s.DatenbankCombo->vorAufklappen(); }},
+        {"Sicherung erstellen", [](TSetup& s) { s.SicherungErstellenBtn->click(); }},
     };
     for (const Fall& fall : faelle) {
         TSetup& s = Oeffne();
