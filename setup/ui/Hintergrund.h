@@ -83,7 +83,8 @@ QObject* StarteImHintergrund(QObject* kontext, std::function<T()> arbeit,
 
 // Waits for `arbeit` as a person waits: the window thread goes on answering, a
 // busy window with `text` and "Abbrechen" appears after a moment, and input to
-// every other window is held back meanwhile. Empty when the person cancelled or
+// every other window is held back meanwhile (the pointer stays an arrow, so
+// "Abbrechen" looks as clickable as it is). False when the person cancelled or
 // `eltern` went away while waiting; the caller then touches nothing of it.
 bool WarteAufArbeit(QWidget* eltern, const QString& text,
                     const std::function<QObject*(std::function<void()> fertig)>& starte);

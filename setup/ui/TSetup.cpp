@@ -19,7 +19,6 @@
 #include "setup/ui/Auswahlfeld.h"
 #include "setup/ui/Hintergrund.h"
 #include "setup/ui/TShopNeuDlg.h"
-#include "setup/ui/Warten.h"
 
 namespace kolma {
 
@@ -533,7 +532,6 @@ bool TSetup::SeiteMitDatenbank(int ziel) {
     std::string fehler;
     std::optional<Seitendaten> daten;
     if (const auto zugang = Zugangsdaten(fehler)) {
-        Warten warten(person_);
         QPointer<TSetup> wache(this);
         auto ergebnis =
             WarteAuf<Seitendaten>(this, QText("Die Shop-Datenbank wird gelesen ..."),

@@ -34,7 +34,6 @@ std::optional<Verbindungsdaten> TSetup::Zugangsdaten(std::string& fehler) {
 std::shared_ptr<SetupVerbindung> TSetup::Verbinde(std::string& fehler) {
     const auto daten = Zugangsdaten(fehler);
     if (!daten) return nullptr;
-    Warten warten(person_);
     auto ergebnis = WarteAuf<std::shared_ptr<SetupVerbindung>>(
         this, QText("Verbindung zum MySQL-Server wird aufgebaut ..."),
         [daten = *daten] { return std::make_shared<SetupVerbindung>(daten); });
@@ -50,7 +49,6 @@ std::shared_ptr<SetupVerbindung> TSetup::Verbinde(std::string& fehler) {
 void TSetup::PruefeDatenbank() {
     std::string fehler;
     if (const auto daten = Zugangsdaten(fehler)) {
-        Warten warten(person_);
         const auto ergebnis =
             WarteAuf<bool>(this, QText("Verbindungstest mit dem MySQL-Server ..."), [daten = *daten] {
                 SetupVerbindung verbindung(daten);
@@ -75,7 +73,6 @@ void TSetup::FuelleDatenbankliste() {
     auto daten = Zugangsdaten(fehler);
     if (daten) {
         daten->datenbank.clear();
-        Warten warten(person_);
         const auto ergebnis = WarteAuf<std::vector<std::string>>(
             this, QText("Die Datenbanken des Servers werden gelesen ..."), [daten = *daten] {
                 SetupVerbindung verbindung(daten);
@@ -99,7 +96,6 @@ void TSetup::PruefeFtp() {
     if (!dienste_.pruefeFtp) return;
     std::optional<std::string> fehler;
     {
-        Warten warten(person_);
         const auto ergebnis = WarteAuf<std::optional<std::string>>(
             this, QText("Verbindungstest mit dem FTP-Server ..."),
             [pruefe = dienste_.pruefeFtp, werte = Werte()] { return pruefe(werte); });
@@ -212,7 +208,6 @@ void TSetup::FuelleKundenraster() {
     std::string fehler;
     const auto daten = Zugangsdaten(fehler);
     if (!daten) return;
-    Warten warten(person_);
     const auto ergebnis =
         WarteAuf<Seitendaten>(this, QText("Die Kundengruppen werden gelesen ..."),
                               [daten = *daten, bedarf = Kundengruppenbedarf(KdSpracheCombo, Prefix())] {
