@@ -27,10 +27,11 @@ Empfaenger::~Empfaenger() {
 namespace {
 // A pool of its own: the global one has as many threads as cores, and a
 // cancelled test still waiting for a silent server must not hold up the next.
-// It ends with the application and then waits for its workers.
+// Never destroyed: the program's end must not wait for a worker whose result
+// nobody wants (the global pool would, up to the system's connect timeout).
 QThreadPool& Pool() {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(qApp);
+        auto* p = new QThreadPool;
         p->setMaxThreadCount(32);
         return p;
     }();
