@@ -23,6 +23,8 @@ std::optional<std::string> OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
     if (umg.shop.ungueltigerPrefix) {
         // the prefix stands unquoted before every table name
         fehler = "Ungültiger Tabellen-Prefix \"" + *umg.shop.ungueltigerPrefix + "\"";
+    } else if (umg.shop.ungueltigerPort) {
+        fehler = *umg.shop.ungueltigerPort;
     } else if (daten.passwort.empty() && mitAnmeldung) {
         Anmeldedaten anmeldung{daten.server, daten.benutzer, "", daten.datenbank, daten.port};
         if (umg.person.Anmeldung(anmeldung)) {

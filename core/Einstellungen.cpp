@@ -419,4 +419,38 @@ fs::path ShopBeschreibungPfad(const fs::path& programmOrdner, std::string_view s
     return FindeOhneGross(programmOrdner / "Webshops", std::string(shopname) + ".TXT");
 }
 
+std::optional<unsigned> LesePort(std::string_view text) {
+    const std::string t = Trimme(text);
+    // more than five digits is no port, whatever their value
+    if (t.empty() || t.size() > 5) return std::nullopt;
+    unsigned wert = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        wert = wert * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (wert < 1 || wert > 65535) return std::nullopt;
+    return wert;
+}
+
+std::string UngueltigerPortText(std::string_view wo, std::string_view wert) {
+    return "Ungültiger Port \"" + std::string(wert) + "\" (" + std::string(wo) +
+           "): erlaubt sind die Zahlen 1 bis 65535";
+}
+
+Porteintrag LesePortSchluessel(const IniDatei& ini, const IntSchluessel& schluessel) {
+    Porteintrag e;
+    e.port = static_cast<unsigned>(schluessel.vorgabe);
+    const std::string wert = ini.LeseText(schluessel.sektion, schluessel.name);
+    if (Trimme(wert).empty()) return e;
+    if (const auto port = LesePort(wert)) {
+        e.port = *port;
+    } else {
+        e.fehler =
+            UngueltigerPortText(TextAusPfad(ini.Pfad().filename()) + ", [" + std::string(schluessel.sektion) +
+                                    "] " + std::string(schluessel.name),
+                                wert);
+    }
+    return e;
+}
+
 }  // namespace kolma

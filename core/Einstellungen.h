@@ -129,4 +129,19 @@ void SortiereDeutsch(std::vector<std::string>& namen);
 fs::path ShopPfad(const fs::path& programmOrdner, std::string_view shopname);
 fs::path ShopBeschreibungPfad(const fs::path& programmOrdner, std::string_view shopname);
 
+// A port as typed or written: digits only (blanks around them allowed), 1 to 65535.
+std::optional<unsigned> LesePort(std::string_view text);
+
+// The message for a port value that is no port, naming where it stands and the value.
+std::string UngueltigerPortText(std::string_view wo, std::string_view wert);
+
+// A port key of a settings file. No key or an empty value gives the key's
+// default; any other value that is no port gives `fehler` naming the file, the
+// key and the value (never a silent fall back to the default).
+struct Porteintrag {
+    unsigned port = 0;
+    std::optional<std::string> fehler;
+};
+Porteintrag LesePortSchluessel(const IniDatei& ini, const IntSchluessel& schluessel);
+
 }  // namespace kolma

@@ -5,6 +5,7 @@
 #include <mysqld_error.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "core/Text.h"
 #include "core/Verbindungsfehler.h"
@@ -128,6 +129,10 @@ void MyCon::WirfFehler(const std::string& praefix) {
 }
 
 void MyCon::VerbindeIntern() {
+    // The client library sets itself up on first use, which is not safe when two
+    // threads (the setup dialog's workers) connect for the first time at once.
+    static std::once_flag bibliothek;
+    std::call_once(bibliothek, [] { mysql_library_init(0, nullptr, nullptr); });
     MYSQL* m = mysql_init(nullptr);
     if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
     const unsigned timeout = daten_.timeoutSekunden;

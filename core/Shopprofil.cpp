@@ -65,8 +65,9 @@ Shopprofil LeseShopprofil(const fs::path& pfad) {
     p.verbindung.benutzer = ini.Lese(V::kUser);
     p.verbindung.passwort = ini.Lese(V::kPasswort);
     p.verbindung.datenbank = ini.Lese(V::kDatenbank);
-    const long long port = ini.Lese(V::kPort);
-    p.verbindung.port = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 3306;
+    const Porteintrag port = LesePortSchluessel(ini, V::kPort);
+    p.verbindung.port = port.port;
+    p.ungueltigerPort = port.fehler;
     p.verbindung.timeoutSekunden = 90;
     p.verbindung.zeitlimitSekunden = LeseZeitlimit(ini);
     p.verbindung.neuverbindungen = LeseNeuverbindungen(ini);

@@ -30,6 +30,9 @@ struct Shopprofil {
     std::string prefix;
     // Set when the file holds a prefix that must not go into SQL: opening refuses then.
     std::optional<std::string> ungueltigerPrefix;
+    // Set when the file holds a database port that is no port: opening refuses
+    // then instead of connecting to the default port.
+    std::optional<std::string> ungueltigerPort;
     Verbindungsdaten verbindung;
     Trennpausendaten trennpause;
     long long sperreWartenSekunden = 300;                                   // "Sperre warten"

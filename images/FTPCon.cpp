@@ -180,6 +180,7 @@ void FTPCon::VerbindeIntern() {
     if (typ < 0 || typ > static_cast<int>(Proxytyp::HttpProxy))
         throw FtpFehler("Unbekannter Proxytyp " + std::to_string(typ));
     if (e.server.empty()) throw FtpFehler("Kein FTP-Server angegeben");
+    if (e.portFehler) throw FtpFehler(*e.portFehler);
     mlsd_ = false;
     utf8_ = false;
     verloren_ = false;
@@ -193,8 +194,17 @@ void FTPCon::VerbindeIntern() {
             if (e.proxy.server.empty()) throw FtpFehler("Kein Proxy-Server angegeben");
             steuerung_ = TcpVerbindung::Verbinde(e.proxy.server, e.proxy.port);
         }
-        FtpAntwort gruss = LeseAntwort();
-        while (gruss.code == 120) gruss = LeseAntwort();
+        const auto begruessung = [this, &e] {
+            try {
+                return LeseAntwort(e.grussfrist);
+            } catch (const FtpZeitueberschreitung&) {
+                if (!e.grussfrist) throw;
+                throw FtpZeitueberschreitung("Der FTP-Server hat sich nach " + Dauertext(*e.grussfrist) +
+                                             " nicht gemeldet");
+            }
+        };
+        FtpAntwort gruss = begruessung();
+        while (gruss.code == 120) gruss = begruessung();
         if (gruss.code != 220)
             throw FtpFehler("Der FTP-Server verweigert die Verbindung : " + gruss.Text(), gruss.code);
 

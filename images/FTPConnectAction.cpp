@@ -40,7 +40,8 @@ void FTPConnectAction(Umgebung& env, FTPCon& ftp) {
     }
 }
 
-std::optional<std::string> PruefeFtpVerbindung(const FtpEinstellungen& einstellungen) {
+std::optional<std::string> PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
+    if (!einstellungen.grussfrist) einstellungen.grussfrist = kTestGrussfrist;
     FTPCon ftp;
     try {
         ftp.Verbinde(einstellungen);

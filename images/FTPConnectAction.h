@@ -1,6 +1,7 @@
 #pragma once
 // Connecting the shop's FTP client for a run, and the log lines of its events.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,10 @@ void VerbindeFtpMitLog(FTPCon& ftp, TransferLog& log);
 void FTPConnectAction(Umgebung& env, FTPCon& ftp);
 
 // The setup dialog's connection test with the values typed in: connect, log in,
-// disconnect. Empty on success, otherwise the client's message.
-std::optional<std::string> PruefeFtpVerbindung(const FtpEinstellungen& einstellungen);
+// disconnect. Empty on success, otherwise the client's message. A person waits
+// for it: a server that does not greet within kTestGrussfrist (unless the
+// settings say otherwise) fails the test.
+inline constexpr std::chrono::milliseconds kTestGrussfrist{std::chrono::seconds(5)};
+std::optional<std::string> PruefeFtpVerbindung(FtpEinstellungen einstellungen);
 
 }  // namespace kolma

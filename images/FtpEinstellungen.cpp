@@ -3,10 +3,11 @@
 namespace kolma {
 
 namespace {
-// A port that is not a number reads as the default; one outside 0..65535 as well.
-unsigned LesePort(const IniDatei& ini, const IntSchluessel& port) {
-    const long long p = ini.Lese(port);
-    return p >= 0 && p <= 65535 ? static_cast<unsigned>(p) : static_cast<unsigned>(port.vorgabe);
+// A port that is no port is named in `portFehler` (the first one found).
+unsigned LesePort(const IniDatei& ini, const IntSchluessel& port, FtpEinstellungen& e) {
+    const Porteintrag p = LesePortSchluessel(ini, port);
+    if (p.fehler && !e.portFehler) e.portFehler = p.fehler;
+    return p.port;
 }
 }  // namespace
 
@@ -15,7 +16,7 @@ FtpEinstellungen LeseFtpEinstellungen(const IniDatei& ini) {
     namespace F = Schluessel::Ftp;
     namespace P = Schluessel::Proxy;
     e.server = ini.Lese(F::kServer);
-    e.port = LesePort(ini, F::kPort);
+    e.port = LesePort(ini, F::kPort, e);
     e.benutzer = ini.Lese(F::kUser);
     e.passwort = ini.Lese(F::kPasswort);
     e.startverzeichnis = ini.Lese(F::kStartverzeichnis);
@@ -23,7 +24,7 @@ FtpEinstellungen LeseFtpEinstellungen(const IniDatei& ini) {
     e.proxy.aktiv = ini.Lese(P::kAktiv);
     if (e.proxy.aktiv) {
         e.proxy.server = ini.Lese(P::kServer);
-        e.proxy.port = LesePort(ini, P::kPort);
+        e.proxy.port = LesePort(ini, P::kPort, e);
         e.proxy.benutzer = ini.Lese(P::kUser);
         e.proxy.passwort = ini.Lese(P::kPasswort);
         e.proxy.typ = static_cast<int>(ini.Lese(P::kProxytyp));

@@ -2,6 +2,8 @@
 // Access data of the shop's FTP space, read afresh from the shop settings file
 // on every connect (sections "FTP" and "Proxy").
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "core/Einstellungen.h"
@@ -38,6 +40,12 @@ struct FtpEinstellungen {
     // back to passive by itself when the server cannot reach the client).
     bool passiv = false;
     FtpProxyEinstellungen proxy;
+    // A port of the file or of the fields that is no port: connecting refuses
+    // with this text instead of trying another port.
+    std::optional<std::string> portFehler;
+    // The wait for the server's greeting; empty: the stall limit of the run.
+    // The setup dialog's test waits only a few seconds.
+    std::optional<std::chrono::milliseconds> grussfrist;
 };
 
 // The proxy keys are read only when "Proxy"/"Aktiv" is true.

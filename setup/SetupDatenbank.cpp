@@ -1,6 +1,9 @@
 #include "setup/SetupDatenbank.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "core/Datenbankhilfen.h"
 
 #include "core/Shopprofil.h"
 
@@ -8,8 +11,8 @@ namespace kolma {
 
 namespace {
 
-// Connect timeout of the dialog's connections in seconds.
-constexpr unsigned kWartezeit = 10;
+// Connect timeout of the dialog's connections in seconds: a person waits for it.
+constexpr unsigned kWartezeit = 5;
 
 std::string Tabelle(std::string_view prefix, std::string_view name) {
     if (!IstGueltigerPrefix(prefix)) {
@@ -45,7 +48,7 @@ Verbindungsdaten SetupVerbindungsdaten(const SetupWerte& w) {
     d.benutzer = w.user;
     d.passwort = w.passwort;
     d.datenbank = w.datenbank;
-    d.port = PortAusText(w.port, 3306);
+    d.port = PortAusText(w.port, 3306, kDbPortFeld);
     d.timeoutSekunden = kWartezeit;
     return d;
 }
@@ -86,6 +89,39 @@ std::vector<std::string> LeseTabellen(MyCon& con) {
 
 std::vector<std::string> LeseDatenbanken(MyCon& con) {
     return ErsteSpalte(con.Abfrage("SHOW DATABASES"));
+}
+
+Seitendaten LeseSeitendaten(const Verbindungsdaten& daten, const Seitenbedarf& bedarf) {
+    SetupVerbindung verbindung(daten);
+    MyCon& con = verbindung.Con();
+    Seitendaten d;
+    try {
+        d.version = ServerVersion(con);
+        if (bedarf.sprachenUndSteuern) {
+            d.sprachen = LeseSprachen(con, bedarf.prefix);
+            d.steuerklassen = LeseSteuerklassen(con, bedarf.prefix);
+            d.sprachenGelesen = true;
+        }
+        if (bedarf.tabellen) {
+            d.tabellen = LeseTabellen(con);
+            d.tabellenGelesen = true;
+        }
+        d.kdSprache = bedarf.kdSprache.value_or(1);
+        if (bedarf.kdSprachen) {
+            d.kdSprachen = LeseSprachenSortiert(con, bedarf.prefix);
+            const bool bekannt = std::any_of(d.kdSprachen.begin(), d.kdSprachen.end(),
+                                             [&](const IdName& s) { return bedarf.kdSprache == s.id; });
+            if (!bekannt) d.kdSprache = d.kdSprachen.empty() ? 1 : d.kdSprachen.front().id;
+            d.kdSprachenGelesen = true;
+        }
+        if (bedarf.kundengruppen) {
+            d.kundengruppen = LeseKundengruppen(con, bedarf.prefix, d.kdSprache);
+            d.kundengruppenGelesen = true;
+        }
+    } catch (const std::exception& e) {
+        d.fehler = e.what();
+    }
+    return d;
 }
 
 void LoescheStaffelpreise(MyCon& con, std::string_view prefix) {

@@ -3,6 +3,7 @@
 // opens a connection of its own with the values typed into the dialog (never
 // the transfer connection) and closes it again.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,37 @@ std::vector<IdName> LeseKundengruppen(MyCon& con, std::string_view prefix, long 
 std::vector<std::string> LeseTabellen(MyCon& con);
 // The databases on the server (connected without a database).
 std::vector<std::string> LeseDatenbanken(MyCon& con);
+// What a page of the dialog shows from the shop database, read on one
+// connection of its own (a worker of the dialog reads it while the window goes on).
+struct Seitenbedarf {
+    std::string prefix;
+    bool sprachenUndSteuern = false;
+    // The languages by sort_order for the customer groups' list, and the one
+    // chosen: `kdSprache` when the list holds it, otherwise the first.
+    bool kdSprachen = false;
+    bool kundengruppen = false;  // of the chosen language (or `kdSprache`, else 1)
+    std::optional<long long> kdSprache;
+    bool tabellen = false;
+};
+struct Seitendaten {
+    std::string version;
+    // Each list with a flag: read whole (a failed query leaves the list shown as it is).
+    std::vector<IdName> sprachen;
+    std::vector<IdName> steuerklassen;
+    bool sprachenGelesen = false;
+    std::vector<IdName> kdSprachen;
+    bool kdSprachenGelesen = false;
+    long long kdSprache = 1;
+    std::vector<IdName> kundengruppen;
+    bool kundengruppenGelesen = false;
+    std::vector<std::string> tabellen;
+    bool tabellenGelesen = false;
+    // A query that failed after connecting; what was read before it is kept.
+    std::optional<std::string> fehler;
+};
+// Throws DatenbankFehler when the connection cannot be made.
+Seitendaten LeseSeitendaten(const Verbindungsdaten& daten, const Seitenbedarf& bedarf);
+
 // "Staffelpreise löschen": empties the staggered price table of every customer group.
 void LoescheStaffelpreise(MyCon& con, std::string_view prefix);
 

@@ -1,6 +1,8 @@
 #include "setup/SetupWerte.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <tuple>
 
 #include "core/Text.h"
 
@@ -77,9 +79,21 @@ void SortiereZeitplan(std::vector<AutoInfo>& zeiten) {
     });
 }
 
-unsigned PortAusText(std::string_view text, unsigned vorgabe) {
-    const auto p = LeseGanzzahl(text);
-    return p && *p > 0 && *p <= 65535 ? static_cast<unsigned>(*p) : vorgabe;
+unsigned PortAusText(std::string_view text, unsigned vorgabe, std::string_view wo) {
+    if (Trimme(text).empty()) return vorgabe;
+    const auto p = LesePort(text);
+    if (!p) throw std::runtime_error(UngueltigerPortText(wo, text));
+    return *p;
+}
+
+std::optional<std::string> PortFehler(const SetupWerte& w) {
+    // the proxy's field can only be changed while the proxy is on
+    for (const auto& [text, wo, gilt] :
+         {std::tuple{&w.port, kDbPortFeld, true}, std::tuple{&w.ftpPort, kFtpPortFeld, true},
+          std::tuple{&w.proxyPort, kProxyPortFeld, w.proxy}}) {
+        if (gilt && !Trimme(*text).empty() && !LesePort(*text)) return UngueltigerPortText(wo, *text);
+    }
+    return std::nullopt;
 }
 
 SetupWerte LadeSetupWerte(const IniDatei& ini) {

@@ -152,7 +152,18 @@ std::string GeladenePreisgruppe(const SetupWerte& w, long long gruppe);
 // Sorts the schedule by the text of its times ("hh:nn:ss"); equal times keep their order.
 void SortiereZeitplan(std::vector<AutoInfo>& zeiten);
 
-// A port as typed: digits 1 to 65535; anything else gives `vorgabe`.
-unsigned PortAusText(std::string_view text, unsigned vorgabe);
+// A port as typed: digits 1 to 65535; an empty field gives `vorgabe`. Anything
+// else throws std::runtime_error naming the field `wo` and the text, so a test
+// never connects to another port than the one typed.
+unsigned PortAusText(std::string_view text, unsigned vorgabe, std::string_view wo);
+
+// Where the dialog's port fields stand, for the messages.
+inline constexpr std::string_view kDbPortFeld = "Seite \"DB\", Port";
+inline constexpr std::string_view kFtpPortFeld = "Seite \"FTP/ Proxy\", FTP-Port";
+inline constexpr std::string_view kProxyPortFeld = "Seite \"FTP/ Proxy\", Proxy-Port";
+
+// The message for the first port field of `w` that holds neither a port nor
+// nothing (the proxy's only while the proxy is on); empty when all are good.
+std::optional<std::string> PortFehler(const SetupWerte& w);
 
 }  // namespace kolma

@@ -13,13 +13,18 @@ namespace kolma {
 FtpEinstellungen FtpEinstellungenAus(const SetupWerte& w) {
     FtpEinstellungen e;
     e.server = Trimme(w.ftpServer);
-    e.port = PortAusText(w.ftpPort, 21);
+    // a field that holds no port makes the test fail with its name instead of trying another port
+    try {
+        e.port = PortAusText(w.ftpPort, 21, kFtpPortFeld);
+        if (w.proxy) e.proxy.port = PortAusText(w.proxyPort, 0, kProxyPortFeld);
+    } catch (const std::runtime_error& f) {
+        e.portFehler = f.what();
+    }
     e.benutzer = w.ftpUser;
     e.passwort = w.ftpPasswort;
     e.proxy.aktiv = w.proxy;
     if (w.proxy) {
         e.proxy.server = Trimme(w.proxyServer);
-        e.proxy.port = PortAusText(w.proxyPort, 0);
         e.proxy.benutzer = w.proxyUser;
         e.proxy.passwort = w.proxyPasswort;
         // handed on as the run hands it: the client refuses a type it does not know

@@ -18,6 +18,7 @@
 #include "setup/Shopverwaltung.h"
 #include "setup/ui/Auswahlfeld.h"
 #include "setup/ui/Dialoghilfen.h"
+#include "setup/ui/Hintergrund.h"
 #include "setup/ui/TShopNeuDlg.h"
 
 namespace kolma {
@@ -84,7 +85,10 @@ void TSetup::VerbindeRegeln() {
     connect(Reiter, &QTabBar::currentChanged, this, [this](int ziel) {
         const int alt = seiten_->currentIndex();
         if (ziel == alt || ziel < 0) return;
-        if (!WechsleSeite(ziel)) {
+        QPointer<TSetup> wache(this);
+        const bool gewechselt = WechsleSeite(ziel);
+        if (!wache) return;
+        if (!gewechselt) {
             const QSignalBlocker sperre(Reiter);
             Reiter->setCurrentIndex(alt);
         }
@@ -139,7 +143,7 @@ void TSetup::Lade() {
     ZeigeRaster({});
     FolgeFreigaben();
     FaerbeStatus();
-    FuelleKundenraster();
+    LadeKundenraster();
     ZeigeFreigabe();
 }
 
@@ -372,6 +376,10 @@ bool TSetup::Speichere() {
     if (aktuelleDatei_.empty()) return true;
     try {
         const SetupWerte w = Werte();
+        if (const auto fehler = PortFehler(w)) {
+            Meldung(Meldungsart::Fehler, "Die Einstellungen wurden nicht gespeichert.\r\n\r\n" + *fehler);
+            return false;
+        }
         SchreibeBeschreibung(aktuelleDatei_, Cp1252(BeschreibungMemo->toPlainText()));
         SpeichereSetupWerte(IniDatei(aktuelleDatei_), w);
         return true;
@@ -511,33 +519,66 @@ bool TSetup::SeiteShopVerlassen() {
 
 bool TSetup::SeiteMitDatenbank(int ziel) {
     if (ziel != kPflege && ziel != kEinstellungen && ziel != kKdPreise && ziel != kSicherung) return true;
-    auto verbindung = Verbinde();
-    if (!verbindung) {
-        ZeigeVersion("unbekannt");
-        return false;  // refused without a message
+    const bool xtc = Webshop() == 2;
+    Seitenbedarf bedarf;
+    bedarf.prefix = Prefix();
+    bedarf.sprachenUndSteuern = ziel == kEinstellungen || ziel == kSicherung;
+    bedarf.tabellen = ziel == kSicherung;
+    if (ziel == kKdPreise) {
+        bedarf.kdSprachen = true;
+        bedarf.kundengruppen = xtc;
+        if (KdSpracheCombo->currentIndex() >= 0)
+            bedarf.kdSprache = KdSpracheCombo->currentData().toLongLong();
     }
-    MyCon& con = verbindung->Con();
-    try {
-        ZeigeVersion(ServerVersion(con));
-        const bool xtc = Webshop() == 2;
-        if (ziel == kEinstellungen) {
-            FuelleSprachenUndSteuern(con);
-            StaffelpreiseRadio->setEnabled(xtc);
-            KundenpreiseRadio->setEnabled(xtc);
-            StaffelLoeschenBtn->setEnabled(xtc);
-        } else if (ziel == kKdPreise) {
-            KundenpreiseRadio->setEnabled(xtc);
-            KdSpracheCombo->setEnabled(xtc);
-            KundenTabelle->setEnabled(xtc);
-            FuelleKdSprachen(con);
-            FuelleKundenraster(con);
-        } else if (ziel == kSicherung) {
-            FuelleSprachenUndSteuern(con);
-            FuelleTabellenlisten(con);
+    std::string fehler;
+    std::optional<Seitendaten> daten;
+    if (const auto zugang = Zugangsdaten(fehler)) {
+        QPointer<TSetup> wache(this);
+        auto ergebnis =
+            WarteAuf<Seitendaten>(this, QText("Die Shop-Datenbank wird gelesen ..."),
+                                  [zugang = *zugang, bedarf] { return LeseSeitendaten(zugang, bedarf); });
+        if (!wache) return false;
+        if (!ergebnis) return false;  // cancelled: the page stays as it is
+        if (ergebnis->wert) {
+            daten = std::move(ergebnis->wert);
+        } else {
+            fehler = ergebnis->fehler;
         }
-    } catch (const std::exception& e) {
-        ZeigeFehler(e);
     }
+    if (!daten) {
+        ZeigeVersion("unbekannt");
+        QString seite = Reiter->tabText(ziel);
+        seite.remove('&');
+        Meldung(Meldungsart::Fehler,
+                "Die Seite \"" + Cp1252(seite) +
+                    "\" braucht die Shop-Datenbank, die Verbindung ist fehlgeschlagen.\r\n"
+                    "Bitte überprüfen Sie die Verbindungsdaten auf der Seite \"DB\".\r\n\r\n"
+                    "Meldung : \r\n" +
+                    fehler);
+        return false;
+    }
+    ZeigeVersion(daten->version);
+    if (ziel == kEinstellungen) {
+        if (daten->sprachenGelesen) FuelleSprachenUndSteuern(daten->sprachen, daten->steuerklassen);
+        StaffelpreiseRadio->setEnabled(xtc);
+        KundenpreiseRadio->setEnabled(xtc);
+        StaffelLoeschenBtn->setEnabled(xtc);
+    } else if (ziel == kKdPreise) {
+        KundenpreiseRadio->setEnabled(xtc);
+        KdSpracheCombo->setEnabled(xtc);
+        KundenTabelle->setEnabled(xtc);
+        if (daten->kdSprachenGelesen) FuelleKdSprachen(daten->kdSprachen, daten->kdSprache);
+        if (daten->kundengruppenGelesen) {
+            delete rasterLaden_.data();
+            ZeigeKundengruppen(daten->kundengruppen);
+        } else if (!xtc) {
+            KundenrasterOhneGruppen();
+        }
+    } else if (ziel == kSicherung) {
+        if (daten->sprachenGelesen) FuelleSprachenUndSteuern(daten->sprachen, daten->steuerklassen);
+        if (daten->tabellenGelesen) FuelleTabellenlisten(daten->tabellen);
+    }
+    if (daten->fehler) ZeigeFehler(std::runtime_error(*daten->fehler));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -265,17 +266,24 @@ class TSetup : public QDialog {
     void ZeigeShop(const std::string& name);
     bool SeiteShopVerlassen();
 
-    // The database: a connection of the dialog's own; empty (and nothing said) when it fails.
-    std::unique_ptr<SetupVerbindung> Verbinde(std::string* fehler = nullptr);
+    // The database: the values typed in for a connection of the dialog's own;
+    // empty (and `fehler` says why) when they cannot make one.
+    std::optional<Verbindungsdaten> Zugangsdaten(std::string& fehler);
+    // A connection made off the window thread while the dialog waits; empty when
+    // it failed (`fehler` says why) or the person cancelled (`fehler` stays empty).
+    std::shared_ptr<SetupVerbindung> Verbinde(std::string& fehler);
     bool SeiteMitDatenbank(int ziel);
-    void FuelleSprachenUndSteuern(MyCon& con);
-    void FuelleKdSprachen(MyCon& con);
-    // The grid of customer groups: through a connection of its own, or through `con`.
+    void FuelleSprachenUndSteuern(const std::vector<IdName>& sprachen, const std::vector<IdName>& steuern);
+    void FuelleKdSprachen(const std::vector<IdName>& sprachen, long long gewaehlt);
+    // The grid of customer groups in the language chosen, read while the dialog waits.
     void FuelleKundenraster();
-    void FuelleKundenraster(MyCon& con);
+    // The same when a shop is loaded, without waiting: the grid fills when the
+    // answer comes (a later load or fill drops it).
+    void LadeKundenraster();
+    void ZeigeKundengruppen(const std::vector<IdName>& gruppen);
     // Empties the grid when the shop is no xt:Commerce (true then).
     bool KundenrasterOhneGruppen();
-    void FuelleTabellenlisten(MyCon& con);
+    void FuelleTabellenlisten(const std::vector<std::string>& tabellen);
     void ZeigeRaster(const std::vector<Kundengruppe>& gruppen);
 
     // Handlers of the buttons.
@@ -316,6 +324,7 @@ class TSetup : public QDialog {
     std::shared_ptr<Autostartgruppe> autostart_;
     bool tabellenGefuellt_ = false;  // the backup check lists show the current shop's tables
     bool eingepasst_ = false;        // sized to the screen at the first showing
+    QPointer<QObject> rasterLaden_;  // the grid's load of LadeKundenraster while it runs
 };
 
 }  // namespace kolma

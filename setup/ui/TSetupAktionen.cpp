@@ -11,64 +11,96 @@
 #include "setup/SetupRegeln.h"
 #include "setup/ui/Auswahlfeld.h"
 #include "setup/ui/Dialoghilfen.h"
+#include "setup/ui/Hintergrund.h"
 #include "setup/ui/TSetup.h"
 #include "setup/ui/Warten.h"
 
 namespace kolma {
 
-std::unique_ptr<SetupVerbindung> TSetup::Verbinde(std::string* fehler) {
+std::optional<Verbindungsdaten> TSetup::Zugangsdaten(std::string& fehler) {
     const SetupWerte w = Werte();
     if (Trimme(w.server).empty()) {
-        if (fehler) *fehler = "Es ist kein MySQL-Server eingetragen.";
-        return nullptr;
+        fehler = "Es ist kein MySQL-Server eingetragen.";
+        return std::nullopt;
     }
-    Warten warten(person_);
     try {
-        return std::make_unique<SetupVerbindung>(SetupVerbindungsdaten(w));
+        return SetupVerbindungsdaten(w);
     } catch (const std::exception& e) {
-        if (fehler) *fehler = e.what();
+        fehler = e.what();
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<SetupVerbindung> TSetup::Verbinde(std::string& fehler) {
+    const auto daten = Zugangsdaten(fehler);
+    if (!daten) return nullptr;
+    auto ergebnis = WarteAuf<std::shared_ptr<SetupVerbindung>>(
+        this, QText("Verbindung zum MySQL-Server wird aufgebaut ..."),
+        [daten = *daten] { return std::make_shared<SetupVerbindung>(daten); });
+    if (!ergebnis) return nullptr;
+    if (!ergebnis->wert) {
+        fehler = ergebnis->fehler;
         return nullptr;
     }
+    // the worker holds no part of it any more
+    return std::move(*ergebnis->wert);
 }
 
 void TSetup::PruefeDatenbank() {
     std::string fehler;
-    if (Verbinde(&fehler)) {
-        Meldung(Meldungsart::Information, "Verbindungstest erfolgreich");
-    } else {
-        Meldung(Meldungsart::Fehler,
-                "Verbindungstest fehlgeschlagen !\r\nBitte überprüfen Sie Ihre Verbindungsdaten.\r\n\r\n"
-                "Meldung : \r\n" +
-                    fehler);
+    if (const auto daten = Zugangsdaten(fehler)) {
+        const auto ergebnis =
+            WarteAuf<bool>(this, QText("Verbindungstest mit dem MySQL-Server ..."), [daten = *daten] {
+                SetupVerbindung verbindung(daten);
+                return true;
+            });
+        if (!ergebnis) return;  // cancelled
+        if (ergebnis->wert) {
+            Meldung(Meldungsart::Information, "Verbindungstest erfolgreich");
+            return;
+        }
+        fehler = ergebnis->fehler;
     }
+    Meldung(Meldungsart::Fehler,
+            "Verbindungstest fehlgeschlagen !\r\nBitte überprüfen Sie Ihre Verbindungsdaten.\r\n\r\n"
+            "Meldung : \r\n" +
+                fehler);
 }
 
 void TSetup::FuelleDatenbankliste() {
-    SetupWerte w = Werte();
-    w.datenbank.clear();
+    if (Trimme(Cp1252(ServerEdit->text())).empty()) return;
     std::string fehler;
-    try {
-        if (Trimme(w.server).empty()) return;
-        Warten warten(person_);
-        SetupVerbindung verbindung(SetupVerbindungsdaten(w));
-        const auto namen = LeseDatenbanken(verbindung.Con());
-        const QString text = DatenbankCombo->currentText();
-        DatenbankCombo->clear();
-        for (const auto& n : namen) DatenbankCombo->addItem(QText(n));
-        DatenbankCombo->setEditText(text);
-    } catch (const std::exception& e) {
-        Meldung(Meldungsart::Fehler,
-                "Die Datenbanken des Servers konnten nicht gelesen werden.\r\n\r\nMeldung : \r\n" +
-                    std::string(e.what()));
+    auto daten = Zugangsdaten(fehler);
+    if (daten) {
+        daten->datenbank.clear();
+        const auto ergebnis = WarteAuf<std::vector<std::string>>(
+            this, QText("Die Datenbanken des Servers werden gelesen ..."), [daten = *daten] {
+                SetupVerbindung verbindung(daten);
+                return LeseDatenbanken(verbindung.Con());
+            });
+        if (!ergebnis) return;
+        if (ergebnis->wert) {
+            const QString text = DatenbankCombo->currentText();
+            DatenbankCombo->clear();
+            for (const auto& n : *ergebnis->wert) DatenbankCombo->addItem(QText(n));
+            DatenbankCombo->setEditText(text);
+            return;
+        }
+        fehler = ergebnis->fehler;
     }
+    Meldung(Meldungsart::Fehler,
+            "Die Datenbanken des Servers konnten nicht gelesen werden.\r\n\r\nMeldung : \r\n" + fehler);
 }
 
 void TSetup::PruefeFtp() {
     if (!dienste_.pruefeFtp) return;
     std::optional<std::string> fehler;
     {
-        Warten warten(person_);
-        fehler = dienste_.pruefeFtp(Werte());
+        const auto ergebnis = WarteAuf<std::optional<std::string>>(
+            this, QText("Verbindungstest mit dem FTP-Server ..."),
+            [pruefe = dienste_.pruefeFtp, werte = Werte()] { return pruefe(werte); });
+        if (!ergebnis) return;  // cancelled
+        fehler = ergebnis->wert ? *ergebnis->wert : ergebnis->fehler;
     }
     if (!fehler) {
         Meldung(Meldungsart::Information, "FTP-Verbindungstest erfolgreich!");
@@ -90,9 +122,9 @@ void TSetup::FuehreDatenbankAktionAus(bool reset) {
         return;
     }
     std::string fehler;
-    auto verbindung = Verbinde(&fehler);
+    auto verbindung = Verbinde(fehler);
     if (!verbindung) {
-        Meldung(Meldungsart::Fehler, fehler);
+        if (!fehler.empty()) Meldung(Meldungsart::Fehler, fehler);
         return;
     }
     try {
@@ -108,8 +140,10 @@ void TSetup::LoescheStaffelpreiseAction() {
                              false)) {
         return;
     }
-    auto verbindung = Verbinde();
+    std::string fehler;
+    auto verbindung = Verbinde(fehler);
     if (!verbindung) {
+        if (fehler.empty()) return;  // cancelled
         Meldung(Meldungsart::Fehler,
                 "Verbindungsaufbau fehlgeschlagen!\r\nBitte überprüfen Sie die Zugangsdaten!");
         return;
@@ -124,9 +158,10 @@ void TSetup::LoescheStaffelpreiseAction() {
 
 // ---- lists of the shop database ----
 
-void TSetup::FuelleSprachenUndSteuern(MyCon& con) {
-    sprachen_ = LeseSprachen(con, Prefix());
-    steuerklassen_ = LeseSteuerklassen(con, Prefix());
+void TSetup::FuelleSprachenUndSteuern(const std::vector<IdName>& sprachen,
+                                      const std::vector<IdName>& steuern) {
+    sprachen_ = sprachen;
+    steuerklassen_ = steuern;
     for (std::size_t i = 0; i < 3; ++i) {
         for (auto [liste, eintraege, id] : {std::tuple{SpracheCombo[i], &sprachen_, werte_.sprache[i]},
                                             std::tuple{SteuerCombo[i], &steuerklassen_, werte_.steuer[i]}}) {
@@ -139,13 +174,11 @@ void TSetup::FuelleSprachenUndSteuern(MyCon& con) {
     }
 }
 
-void TSetup::FuelleKdSprachen(MyCon& con) {
-    const QVariant vorher = KdSpracheCombo->currentData();
-    const auto sprachen = LeseSprachenSortiert(con, Prefix());
+void TSetup::FuelleKdSprachen(const std::vector<IdName>& sprachen, long long gewaehlt) {
     const QSignalBlocker sperre(KdSpracheCombo);
     KdSpracheCombo->clear();
     for (const auto& s : sprachen) KdSpracheCombo->addItem(QText(s.name), s.id);
-    const int index = vorher.isValid() ? KdSpracheCombo->findData(vorher) : -1;
+    const int index = KdSpracheCombo->findData(gewaehlt);
     KdSpracheCombo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
@@ -157,24 +190,63 @@ bool TSetup::KundenrasterOhneGruppen() {
     return true;
 }
 
-void TSetup::FuelleKundenraster() {
-    if (KundenrasterOhneGruppen()) return;
-    auto verbindung = Verbinde();
-    if (!verbindung) return;
-    FuelleKundenraster(verbindung->Con());
+namespace {
+
+Seitenbedarf Kundengruppenbedarf(const QComboBox* sprache, std::string prefix) {
+    Seitenbedarf b;
+    b.prefix = std::move(prefix);
+    b.kundengruppen = true;
+    b.kdSprache = sprache->currentIndex() >= 0 ? sprache->currentData().toLongLong() : 1;
+    return b;
 }
 
-void TSetup::FuelleKundenraster(MyCon& con) {
+}  // namespace
+
+void TSetup::FuelleKundenraster() {
+    delete rasterLaden_.data();
     if (KundenrasterOhneGruppen()) return;
-    const long long sprache =
-        KdSpracheCombo->currentIndex() >= 0 ? KdSpracheCombo->currentData().toLongLong() : 1;
-    std::vector<IdName> gruppen;
-    try {
-        gruppen = LeseKundengruppen(con, Prefix(), sprache);
-    } catch (const std::exception& e) {
-        ZeigeFehler(e);
+    std::string fehler;
+    const auto daten = Zugangsdaten(fehler);
+    if (!daten) return;
+    const auto ergebnis =
+        WarteAuf<Seitendaten>(this, QText("Die Kundengruppen werden gelesen ..."),
+                              [daten = *daten, bedarf = Kundengruppenbedarf(KdSpracheCombo, Prefix())] {
+                                  return LeseSeitendaten(daten, bedarf);
+                              });
+    if (!ergebnis) return;
+    if (!ergebnis->wert) {
+        Meldung(Meldungsart::Fehler,
+                "Die Kundengruppen konnten nicht gelesen werden.\r\n\r\nMeldung : \r\n" + ergebnis->fehler);
         return;
     }
+    if (ergebnis->wert->fehler) {
+        Meldung(Meldungsart::Fehler,
+                "Der Vorgang konnte nicht ausgeführt werden.\r\n\r\nMeldung :\r\n" + *ergebnis->wert->fehler);
+        return;
+    }
+    ZeigeKundengruppen(ergebnis->wert->kundengruppen);
+}
+
+void TSetup::LadeKundenraster() {
+    delete rasterLaden_.data();
+    if (KundenrasterOhneGruppen()) return;
+    std::string fehler;
+    const auto daten = Zugangsdaten(fehler);
+    if (!daten) return;
+    // Opening or switching shops never waits for the server: a shop whose server
+    // cannot be reached shows its page "Kd-Preise" empty until the page is opened.
+    rasterLaden_ = StarteImHintergrund<Seitendaten>(
+        this,
+        [daten = *daten, bedarf = Kundengruppenbedarf(KdSpracheCombo, Prefix())] {
+            return LeseSeitendaten(daten, bedarf);
+        },
+        [this](Arbeitsergebnis<Seitendaten> e) {
+            if (e.wert && !e.wert->fehler) ZeigeKundengruppen(e.wert->kundengruppen);
+        });
+}
+
+void TSetup::ZeigeKundengruppen(const std::vector<IdName>& gruppen) {
+    if (KundenrasterOhneGruppen()) return;
     // Picks made in the grid stay when it is filled again (another language).
     const std::optional<std::vector<Kundengruppe>> bisher = Werte().kundengruppen;
     std::vector<Kundengruppe> zeilen;
@@ -207,14 +279,13 @@ void TSetup::ZeigeRaster(const std::vector<Kundengruppe>& gruppen) {
     }
 }
 
-void TSetup::FuelleTabellenlisten(MyCon& con) {
+void TSetup::FuelleTabellenlisten(const std::vector<std::string>& tabellen) {
     if (tabellenGefuellt_) {
         // ticks made on an earlier visit of the page stay
         const SetupWerte angezeigt = Werte();
         werte_.artikelTabellen = angezeigt.artikelTabellen;
         werte_.auftragTabellen = angezeigt.auftragTabellen;
     }
-    const auto tabellen = LeseTabellen(con);
     for (auto [liste, gespeichert] : {std::pair{ArtikelTabellenListe, werte_.artikelTabellen},
                                       std::pair{AuftragTabellenListe, werte_.auftragTabellen}}) {
         const auto namen = Teile(gespeichert, ',');

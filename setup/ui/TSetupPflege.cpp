@@ -59,15 +59,16 @@ void TSetup::ErstelleSicherung() {
     const Zeitpunkt jetzt = dienste_.uhr ? dienste_.uhr() : JetztLokal();
     fs::path datei;
     std::string fehler;
-    {
+    // connected while the window goes on (a silent server can be cancelled), then written as before
+    if (const auto verbindung = Verbinde(fehler)) {
         Warten warten(person_);
         try {
-            const SetupWerte w = Werte();
-            SetupVerbindung verbindung(SetupVerbindungsdaten(w));
-            datei = ErstelleManuelleSicherung(verbindung.Con(), programmOrdner_, gezeigterShop_, jetzt);
+            datei = ErstelleManuelleSicherung(verbindung->Con(), programmOrdner_, gezeigterShop_, jetzt);
         } catch (const std::exception& e) {
             fehler = e.what();
         }
+    } else if (fehler.empty()) {
+        return;  // cancelled
     }
     if (!fehler.empty()) {
         Meldung(Meldungsart::Fehler,

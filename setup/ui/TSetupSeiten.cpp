@@ -47,6 +47,14 @@ QLineEdit* Ziffernfeld(QWidget* eltern, const char* name) {
     return e;
 }
 
+// At most five digits; a value above 65535 is refused when testing and saving.
+QLineEdit* Portfeld(QWidget* eltern, const char* name) {
+    auto* e = Ziffernfeld(eltern, name);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), e));
+    e->setMaxLength(5);
+    return e;
+}
+
 // Server, user, password and port of one access (database, FTP, proxy), each
 // with its row below `formular`; object names "<vorsilbe>ServerEdit" and so on.
 std::tuple<QLineEdit*, QLineEdit*, QLineEdit*, QLineEdit*> Zugangsfelder(QWidget* eltern,
@@ -56,7 +64,7 @@ std::tuple<QLineEdit*, QLineEdit*, QLineEdit*, QLineEdit*> Zugangsfelder(QWidget
     auto* server = Feld(eltern, (vorsilbe + "ServerEdit").c_str());
     auto* user = Feld(eltern, (vorsilbe + "UserEdit").c_str());
     auto* passwort = Passwortfeld(eltern, (vorsilbe + "PasswortEdit").c_str());
-    auto* port = Ziffernfeld(eltern, (vorsilbe + "PortEdit").c_str());
+    auto* port = Portfeld(eltern, (vorsilbe + "PortEdit").c_str());
     formular->addRow(QText(serverBeschriftung), server);
     formular->addRow(QText("Username :"), user);
     formular->addRow(QText("Passwort :"), passwort);

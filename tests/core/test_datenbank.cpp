@@ -133,6 +133,33 @@ TEST(OeffneDBAction, UngueltigerPrefix) {
         EXPECT_FALSE(IstGueltigerPrefix(schlecht));
 }
 
+// A port that is no port is named with its key; the run never tries 3306 instead.
+TEST(OeffneDBAction, UngueltigerPortWirdGenanntStattErsetzt) {
+    KOLMA_BRAUCHT_DB();
+    TestDatenbank tdb;
+    for (const char* port : {"70000", "65536", "0", "-1", "abc", "99999999999999999999"}) {
+        DbLauf lauf;
+        lauf.SchreibeVerbindung(tdb.Daten());
+        lauf.Ini().SchreibeText("Verbindung", "Port", port);
+        lauf.LadeProfil();
+        EXPECT_FALSE(lauf.Oeffne()) << port;
+        const std::string ursache = "Ungültiger Port \"" + std::string(port) +
+                                    "\" (Test.INI, [Verbindung] Port): erlaubt sind die Zahlen 1 bis 65535";
+        EXPECT_EQ(lauf.LogZeilen()[1], InfoZeile(ursache)) << port;
+        ASSERT_EQ(lauf.person.Texte("Fehler").size(), 1u) << port;
+        EXPECT_NE(lauf.person.Texte("Fehler")[0].find(ursache), std::string::npos) << port;
+    }
+    // no value, or an empty one, is the default; blanks around a port are allowed
+    for (const auto& [text, port] : std::vector<std::pair<std::string, unsigned>>{
+             {"", 3306}, {" 3307 ", 3307}, {"65535", 65535}, {"1", 1}}) {
+        DbLauf lauf;
+        lauf.Ini().SchreibeText("Verbindung", "Port", text);
+        lauf.LadeProfil();
+        EXPECT_EQ(lauf.umg.shop.verbindung.port, port) << text;
+        EXPECT_EQ(lauf.umg.shop.ungueltigerPort, std::nullopt) << text;
+    }
+}
+
 TEST(Verbindungslog, MeldungenUndModiNachUrsache) {
     struct Fall {
         Verlustursache ursache;

@@ -52,9 +52,16 @@ TEST(FtpEinstellungen, GelesenWieGeschrieben) {
     EXPECT_FALSE(e.passiv);
     EXPECT_FALSE(e.proxy.aktiv);
 
-    for (const char* port : {"", "abc", "99999"}) {
+    // an empty value is the default; a value that is no port is named, never replaced by 21
+    ini.SchreibeText("FTP", "Port", "");
+    EXPECT_EQ(LeseFtpEinstellungen(ini).port, 21u);
+    EXPECT_EQ(LeseFtpEinstellungen(ini).portFehler, std::nullopt);
+    for (const char* port : {"abc", "99999", "65536", "0", "-21"}) {
         ini.SchreibeText("FTP", "Port", port);
-        EXPECT_EQ(LeseFtpEinstellungen(ini).port, 21u) << port;
+        const auto fehler = LeseFtpEinstellungen(ini).portFehler;
+        ASSERT_TRUE(fehler) << port;
+        EXPECT_EQ(*fehler, "Ungültiger Port \"" + std::string(port) +
+                               "\" (s.INI, [FTP] Port): erlaubt sind die Zahlen 1 bis 65535");
     }
     ini.SchreibeText("FTP", "Port", "2121");
     ini.SchreibeBool("FTP", "Passiv", true);
@@ -74,6 +81,11 @@ TEST(FtpEinstellungen, GelesenWieGeschrieben) {
     EXPECT_EQ(e.proxy.port, 3128u);
     EXPECT_EQ(e.proxy.benutzer, "pu");
     EXPECT_EQ(e.proxy.typ, 6);
+    EXPECT_EQ(e.portFehler, std::nullopt);
+    ini.SchreibeText("Proxy", "Port", "312800");
+    e = LeseFtpEinstellungen(ini);
+    ASSERT_TRUE(e.portFehler);
+    EXPECT_NE(e.portFehler->find("[Proxy] Port"), std::string::npos) << *e.portFehler;
 }
 
 // ---------------------------------------------------------------- connect action
@@ -127,6 +139,21 @@ TEST_F(Verbindung, OhneStartverzeichnisInDieWurzelUndProxyAus) {
     ASSERT_TRUE(ftp.Verbunden());
     EXPECT_EQ(ftp.Pwd(), "/");
     EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
+}
+
+// A port above 65535 in the file is named in the log; no connection to port 21 or any other.
+TEST_F(Verbindung, UngueltigerPortImLogStattEinesAnderenPorts) {
+    TestLauf lauf;
+    lauf.SchreibeFtp(TestFtpEinstellungen(false));
+    lauf.Ini().SchreibeText("FTP", "Port", "70000");
+    FTPCon ftp;
+    FTPConnectAction(lauf.env, ftp);
+    EXPECT_FALSE(ftp.Verbunden());
+    const auto log = lauf.Log();
+    ASSERT_EQ(log.size(), 2u) << Alle(log);
+    EXPECT_EQ(log[0], ":@ Fehler beim Verbinden zum FTP-Server");
+    EXPECT_NE(log[1].find("Ungültiger Port \"70000\""), std::string::npos) << log[1];
+    EXPECT_NE(log[1].find("[FTP] Port"), std::string::npos) << log[1];
 }
 
 TEST_F(Verbindung, VerbindungstestDesSetups) {

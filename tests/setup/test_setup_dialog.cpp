@@ -426,17 +426,34 @@ TEST(SetupDialog, EnterZerstoertNichts) {
     EXPECT_TRUE(fs::exists(f.Shop("Standard Webshop")));
 }
 
+// A refused page says which page needs the database and what the server said.
 TEST(SetupDialog, SeitenMitDatenbankOhneVerbindungGesperrtOkSpeichertTrotzdem) {
     SetupFenster f;
     TSetup& s = f.Oeffne();
     s.ServerEdit->setText("127.0.0.1");
     s.PortEdit->setText("1");
-    for (const int seite : {TSetup::kPflege, TSetup::kEinstellungen, TSetup::kSicherung}) {
+    s.KundenpreiseRadio->setChecked(true);
+    for (const auto& [seite, name] :
+         std::vector<std::pair<int, std::string>>{{TSetup::kPflege, "\"Pflege\""},
+                                                  {TSetup::kEinstellungen, "\"Einstellungen\""},
+                                                  {TSetup::kKdPreise, "\"Kd-Preise\""},
+                                                  {TSetup::kSicherung, "\"Sicherung\""}}) {
+        f.person.protokoll.clear();
         EXPECT_FALSE(s.WechsleSeite(seite)) << seite;
         EXPECT_EQ(s.AktuelleSeite(), TSetup::kShop);
+        const auto fehler = f.person.Texte("Fehler");
+        ASSERT_EQ(fehler.size(), 1u) << seite;
+        EXPECT_NE(fehler[0].find("Die Seite " + name + " braucht die Shop-Datenbank"), std::string::npos)
+            << fehler[0];
+        EXPECT_NE(fehler[0].find("127.0.0.1"), std::string::npos) << fehler[0];
     }
-    s.KundenpreiseRadio->setChecked(true);
-    EXPECT_FALSE(s.WechsleSeite(TSetup::kKdPreise));
+    f.person.protokoll.clear();
+    s.ServerEdit->clear();
+    EXPECT_FALSE(s.WechsleSeite(TSetup::kPflege));
+    ASSERT_EQ(f.person.Texte("Fehler").size(), 1u);
+    EXPECT_NE(f.person.Texte("Fehler")[0].find("Es ist kein MySQL-Server eingetragen."), std::string::npos);
+    s.ServerEdit->setText("127.0.0.1");
+    f.person.protokoll.clear();
     for (const int seite :
          {TSetup::kDb, TSetup::kFtp, TSetup::kDruck, TSetup::kScript, TSetup::kAuto, TSetup::kInfo}) {
         EXPECT_TRUE(s.WechsleSeite(seite)) << seite;
