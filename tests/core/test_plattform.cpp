@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "core/Dateien.h"
+#include "core/Text.h"
 #include "core/plattform/Autostartordner.h"
 #include "core/plattform/Dateisystem.h"
 #include "core/plattform/Kindprozess.h"
