@@ -117,7 +117,10 @@ TEST(Shopname, LaengsterErlaubterNameGibtSchreibbareDateien) {
         const fs::path ini = webshops / PfadAus(name + ".INI");
         EXPECT_NO_THROW(IniDatei(ini).SchreibeText("Verbindung", "Server", "localhost"));
         EXPECT_NO_THROW(SchreibeBeschreibung(ini, "Neuer Webshop"));
-        EXPECT_TRUE(fs::exists(DateiSperre::Sperrdatei(ini)));
+        {
+            const DateiSperre sperre(ini);  // its lock file exists while the lock is held
+            EXPECT_TRUE(fs::exists(DateiSperre::Sperrdatei(ini)));
+        }
         EXPECT_NO_THROW(SchreibeAtomar(
             t.Pfad() / PfadAus(ManuelleSicherungsDateiname(name, Zeitpunkt{2026, 12, 13, 23, 59, 0})),
             "-- Sicherung\r\n"));
