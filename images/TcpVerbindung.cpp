@@ -58,7 +58,7 @@ TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned po
             letzterFehler = LetzterSocketfehler();
             continue;
         }
-        if (VerbindeSocket(s, a)) return TcpVerbindung(s);
+        if (VerbindeSocket(s, a, stillstandsgrenze)) return TcpVerbindung(s);
         letzterFehler = LetzterSocketfehler();
         SchliesseSocket(s);
     }
@@ -70,7 +70,7 @@ TcpVerbindung TcpVerbindung::Verbinde(const SocketAdresse& adresse) {
     const Socket s = NeuerTcpSocket(adresse);
     if (s == kKeinSocket)
         throw FtpFehler("Socket kann nicht angelegt werden : " + Fehlertext(LetzterSocketfehler()));
-    if (!VerbindeSocket(s, adresse)) {
+    if (!VerbindeSocket(s, adresse, stillstandsgrenze)) {
         const int fehler = LetzterSocketfehler();
         SchliesseSocket(s);
         throw FtpFehler("Keine Datenverbindung zu " + HostUndPort(adresse.Ip(), adresse.Port()) +

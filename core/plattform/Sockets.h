@@ -49,6 +49,10 @@ std::vector<SocketAdresse> LoeseAuf(const std::string& host, unsigned port, std:
 // A new TCP socket of the address family of `fuer`, not inherited by child processes.
 Socket NeuerTcpSocket(const SocketAdresse& fuer);
 bool VerbindeSocket(Socket s, const SocketAdresse& ziel);
+// The same, giving up after `grenze` with a waiting error (a host that drops
+// the connection request would otherwise keep the caller for the system's
+// own limit, minutes on Linux).
+bool VerbindeSocket(Socket s, const SocketAdresse& ziel, std::chrono::milliseconds grenze);
 void SchliesseSocket(Socket s);
 // Blocking sends and receives on `s` end after `grenze` with a waiting error.
 void SetzeStillstandsgrenze(Socket s, std::chrono::milliseconds grenze);

@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -132,6 +134,36 @@ Socket NeuerTcpSocket(const SocketAdresse& fuer) {
 
 bool VerbindeSocket(Socket s, const SocketAdresse& ziel) {
     return ::connect(Fd(s), Sa(ziel), static_cast<socklen_t>(ziel.laenge)) == 0;
+}
+
+bool VerbindeSocket(Socket s, const SocketAdresse& ziel, std::chrono::milliseconds grenze) {
+    const int fd = Fd(s);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+    int fehler = ::connect(fd, Sa(ziel), static_cast<socklen_t>(ziel.laenge)) == 0 ? 0 : errno;
+    if (fehler == EINPROGRESS || fehler == EINTR) {
+        const auto ende = std::chrono::steady_clock::now() + grenze;
+        for (;;) {
+            const auto rest =
+                std::chrono::ceil<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLOUT, 0};
+            const int n = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(rest.count(), 0, 60'000)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                fehler = errno;
+            } else if (n == 0) {
+                if (rest.count() > 60'000) continue;
+                fehler = ETIMEDOUT;
+            } else {
+                socklen_t laenge = sizeof fehler;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &fehler, &laenge) < 0) fehler = errno;
+            }
+            break;
+        }
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    errno = fehler;
+    return fehler == 0;
 }
 
 void SchliesseSocket(Socket s) {

@@ -3,6 +3,7 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -156,6 +157,45 @@ Socket NeuerTcpSocket(const SocketAdresse& fuer) {
 
 bool VerbindeSocket(Socket s, const SocketAdresse& ziel) {
     return ::connect(S(s), Sa(ziel), static_cast<int>(ziel.laenge)) == 0;
+}
+
+bool VerbindeSocket(Socket s, const SocketAdresse& ziel, std::chrono::milliseconds grenze) {
+    u_long ohneWarten = 1;
+    if (ioctlsocket(S(s), FIONBIO, &ohneWarten) != 0) return false;
+    int fehler = ::connect(S(s), Sa(ziel), static_cast<int>(ziel.laenge)) == 0 ? 0 : WSAGetLastError();
+    if (fehler == WSAEWOULDBLOCK) {
+        // select, not WSAPoll: WSAPoll misses a refused connection on older systems
+        const auto ende = std::chrono::steady_clock::now() + grenze;
+        for (;;) {
+            const auto rest =
+                std::chrono::ceil<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+            const long long ms = std::clamp<long long>(rest.count(), 0, 60'000);
+            fd_set schreiben, fehlgeschlagen;
+            FD_ZERO(&schreiben);
+            FD_ZERO(&fehlgeschlagen);
+            FD_SET(S(s), &schreiben);
+            FD_SET(S(s), &fehlgeschlagen);
+            timeval t{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
+            const int n = select(0, nullptr, &schreiben, &fehlgeschlagen, &t);
+            if (n == SOCKET_ERROR) {
+                fehler = WSAGetLastError();
+            } else if (n == 0) {
+                if (rest.count() > 60'000) continue;
+                fehler = WSAETIMEDOUT;
+            } else {
+                int wert = 0;
+                int laenge = sizeof wert;
+                fehler = getsockopt(S(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&wert), &laenge) == 0
+                             ? wert
+                             : WSAGetLastError();
+            }
+            break;
+        }
+    }
+    ohneWarten = 0;
+    ioctlsocket(S(s), FIONBIO, &ohneWarten);
+    WSASetLastError(fehler);
+    return fehler == 0;
 }
 
 void SchliesseSocket(Socket s) {

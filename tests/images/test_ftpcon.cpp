@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <arpa/inet.h>
@@ -286,6 +287,43 @@ TEST(FtpCon, AbgebrocheneVerbindungMitDeutschemSatz) {
     ::close(lauscher);
 }
 #endif
+
+// A host that drops the connection request (here: a listener whose queue is
+// full) is given up after the stall limit, not after the system's own limit
+// of minutes.
+TEST(FtpCon, VerbindungsaufbauEndetAnDerGrenze) {
+    std::string fehler;
+    const auto schleife = LoeseAuf("127.0.0.1", 0, fehler);
+    ASSERT_FALSE(schleife.empty()) << fehler;
+    const Socket lauscher = NeuerTcpSocket(schleife.front());
+    ASSERT_NE(lauscher, kKeinSocket);
+    ASSERT_TRUE(LauscheAuf(lauscher, schleife.front(), 0));
+    SocketAdresse adresse;
+    ASSERT_TRUE(LokaleAdresse(lauscher, adresse));
+    std::vector<Socket> wartende;  // fill the queue nobody takes from
+    for (int i = 0; i < 4; ++i) {
+        wartende.push_back(NeuerTcpSocket(adresse));
+        VerbindeSocket(wartende.back(), adresse, std::chrono::milliseconds(100));
+    }
+
+    const auto vorher = TcpVerbindung::stillstandsgrenze;
+    TcpVerbindung::stillstandsgrenze = std::chrono::milliseconds(300);
+    FTPCon ftp;
+    FtpEinstellungen e;
+    e.server = "127.0.0.1";
+    e.port = adresse.Port();
+    e.benutzer = "u";
+    e.passwort = "p";
+    const auto beginn = std::chrono::steady_clock::now();
+    EXPECT_THROW(ftp.Verbinde(e), FtpFehler);
+    const auto dauer = std::chrono::steady_clock::now() - beginn;
+    TcpVerbindung::stillstandsgrenze = vorher;
+    // a multiple of the limit, far below the system's own (Linux: about two minutes)
+    EXPECT_LT(dauer, 30 * std::chrono::milliseconds(300));
+    EXPECT_FALSE(ftp.Verbunden());
+    for (const Socket s : wartende) SchliesseSocket(s);
+    SchliesseSocket(lauscher);
+}
 
 TEST(FtpCon, StummerServerHaeltDenLaufNichtAuf) {
     // a server that accepts and then never answers: the wait ends with an error
