@@ -187,12 +187,12 @@ void FTPCon::VerbindeIntern() {
     ordner_.reset();
     try {
         if (typ == 0) {
-            steuerung_ = TcpVerbindung::Verbinde(e.server, e.port);
+            steuerung_ = TcpVerbindung::Verbinde(e.server, e.port, e.grussfrist);
         } else if (typ == static_cast<int>(Proxytyp::HttpProxy)) {
             steuerung_ = TunnelDurchHttpProxy(HttpProxyAus(e.proxy), e.server, e.port);
         } else {
             if (e.proxy.server.empty()) throw FtpFehler("Kein Proxy-Server angegeben");
-            steuerung_ = TcpVerbindung::Verbinde(e.proxy.server, e.proxy.port);
+            steuerung_ = TcpVerbindung::Verbinde(e.proxy.server, e.proxy.port, e.grussfrist);
         }
         const auto begruessung = [this, &e] {
             try {

@@ -43,7 +43,7 @@ struct FtpEinstellungen {
     // A port of the file or of the fields that is no port: connecting refuses
     // with this text instead of trying another port.
     std::optional<std::string> portFehler;
-    // The wait for the server's greeting; empty: the stall limit of the run.
+    // The wait for the connection and the server's greeting; empty: the stall limit of the run.
     // The setup dialog's test waits only a few seconds.
     std::optional<std::chrono::milliseconds> grussfrist;
 };

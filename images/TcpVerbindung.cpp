@@ -38,7 +38,8 @@ TcpVerbindung& TcpVerbindung::operator=(TcpVerbindung&& o) noexcept {
     return *this;
 }
 
-TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned port) {
+TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned port,
+                                      std::optional<std::chrono::milliseconds> grenze) {
     std::string host = hostAngabe;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host.empty()) throw FtpFehler("Kein Host angegeben");
@@ -58,7 +59,7 @@ TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned po
             letzterFehler = LetzterSocketfehler();
             continue;
         }
-        if (VerbindeSocket(s, a, stillstandsgrenze)) return TcpVerbindung(s);
+        if (VerbindeSocket(s, a, grenze.value_or(stillstandsgrenze))) return TcpVerbindung(s);
         letzterFehler = LetzterSocketfehler();
         SchliesseSocket(s);
     }

@@ -43,8 +43,10 @@ class TcpVerbindung {
     TcpVerbindung(const TcpVerbindung&) = delete;
     TcpVerbindung& operator=(const TcpVerbindung&) = delete;
 
-    // Resolves the host (names, IPv4 and IPv6 addresses) and connects to the first address that answers.
-    static TcpVerbindung Verbinde(const std::string& host, unsigned port);
+    // Resolves the host (names, IPv4 and IPv6 addresses) and connects to the
+    // first address that answers, each request within `grenze` (default: the stall limit).
+    static TcpVerbindung Verbinde(const std::string& host, unsigned port,
+                                  std::optional<std::chrono::milliseconds> grenze = std::nullopt);
     static TcpVerbindung Verbinde(const SocketAdresse& adresse);
 
     bool Offen() const { return fd_ != kKeinSocket; }
