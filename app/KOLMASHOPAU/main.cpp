@@ -4,12 +4,15 @@
 //   KOLMASHOPAU --headless  the 30-second loop in the foreground, without a tray,
 //                           until SIGTERM or SIGINT (for a systemd service)
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -21,25 +24,27 @@
 #include "autouploader/ui/AppInstances.h"
 #include "autouploader/ui/TDMod.h"
 #include "autouploader/ui/TMain.h"
+#include "core/plattform/Abbruch.h"
+#include "core/plattform/Bildschirm.h"
 #include "core/plattform/Programmdatei.h"
 #include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 
 namespace {
 
+#ifndef _WIN32
 int gSignalRohr[2] = {-1, -1};
 
 void BeiSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(gSignalRohr[1], &c, 1);
 }
+#endif
 
 bool OhneBildschirm() {
     const char* plattform = std::getenv("QT_QPA_PLATFORM");
     if (plattform && *plattform) return false;  // chosen by the caller
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (!x || !*x) && (!wayland || !*wayland);
+    return !kolma::BildschirmVorhanden();
 }
 
 // Without a screen: another instance runs (and which lock says so), or the
@@ -55,7 +60,7 @@ void MeldeAbgewiesen(const kolma::au::AppInstances& instanzen) {
 
 int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     // Without a screen the program runs on the offscreen platform instead of aborting.
-    if (OhneBildschirm()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (OhneBildschirm()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Qt takes the user's locale; numbers in the transfer file always use our own forms.
     std::setlocale(LC_NUMERIC, "C");
@@ -84,6 +89,17 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
     QObject::connect(&dmod, &kolma::au::TDMod::ProgrammEnde, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
+#ifdef _WIN32
+    // Ctrl+C, Ctrl+Break and the console closed act like "KOLMASHOP Autoupload beenden".
+    kolma::RichteAbbruchEin();
+    auto* abbruch = new QTimer(&app);
+    QObject::connect(abbruch, &QTimer::timeout, &dmod, [&dmod, abbruch] {
+        if (!kolma::AbbruchVerlangt()) return;
+        abbruch->stop();
+        dmod.Beende();
+    });
+    abbruch->start(250);
+#else
     // SIGTERM and SIGINT act like "KOLMASHOP Autoupload beenden".
     if (::pipe2(gSignalRohr, O_CLOEXEC | O_NONBLOCK) == 0) {
         struct sigaction sa {};
@@ -100,6 +116,7 @@ int Trayprogramm(int argc, char** argv, const kolma::AuOrdner& ordner) {
             dmod.Beende();
         });
     }
+#endif
     return app.exec();
 }
 

@@ -1,7 +1,11 @@
 #include "autouploader/ui/QtStarter.h"
 
+#ifdef _WIN32
+#include <thread>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <QEventLoop>
 #include <QProcess>
@@ -10,6 +14,25 @@
 #include "core/ui/QtText.h"
 
 namespace kolma::au {
+
+#ifdef _WIN32
+
+// The platform's starter (a job object that the limit ends whole) on a thread
+// of its own, while the tray and its windows go on.
+Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
+                                       const Laufzeitgrenze& grenze) {
+    Programmende ende;
+    QEventLoop warten;
+    std::thread starter([&] {
+        ende = StarteKindUndWarte(programm, argumente, grenze);
+        QMetaObject::invokeMethod(&warten, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    warten.exec();
+    starter.join();
+    return ende;
+}
+
+#else
 
 Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vector<std::string>& argumente,
                                        const Laufzeitgrenze& grenze) {
@@ -64,5 +87,7 @@ Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vect
         prozess.exitStatus() == QProcess::CrashExit ? 128 + prozess.exitCode() : prozess.exitCode();
     return ende;
 }
+
+#endif
 
 }  // namespace kolma::au

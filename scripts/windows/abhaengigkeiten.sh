@@ -10,22 +10,13 @@ cache=${1:-${KOLMA_WINDOWS_CACHE:-/var/cache/kolma-windows}}
 toolchain=$quelle/cmake/mingw-w64-x86_64.cmake
 jobs=${BUILD_JOBS:-2}
 mkdir -p "$cache"
+source scripts/windows/quelle.sh
 
 # Connector/C. The source comes through a private apt configuration with a
 # deb-src entry of its own; the system's sources stay untouched.
 if [ ! -f "$cache/lib/mariadb/libmariadbclient.a" ]; then
   apt=$cache/apt
-  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/quelle"
-  : >"$apt/sources.list"
-  # Debian 12's main archive first: its security archive's newest source may answer 404.
-  echo "deb-src http://deb.debian.org/debian bookworm main" >>"$apt/sources.list"
-  echo "deb-src http://deb.debian.org/debian bookworm-updates main" >>"$apt/sources.list"
-  aptopt=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
-          -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt" -o "Dir::Cache::archives=$apt/archives"
-          -o "APT::Sandbox::User=root")
-  apt-get "${aptopt[@]}" update -qq
-  rm -rf "$apt/quelle" && mkdir -p "$apt/quelle"
-  (cd "$apt/quelle" && apt-get "${aptopt[@]}" source -qq mariadb >/dev/null)
+  hole_quelle "$cache" mariadb "$apt/quelle"
   cc_src=$(find "$apt/quelle" -maxdepth 3 -type d -name libmariadb | head -1)
   [ -n "$cc_src" ] || { echo "abhaengigkeiten: libmariadb not found in the mariadb source" >&2; exit 1; }
   rm -rf "$cache/bau-connector"
@@ -38,7 +29,7 @@ if [ ! -f "$cache/lib/mariadb/libmariadbclient.a" ]; then
       -DCLIENT_PLUGIN_REMOTE_IO=OFF -DWITH_CURL=OFF >"$cache/connector-cmake.log"
   cmake --build "$cache/bau-connector" -j "$jobs" >"$cache/connector-bau.log"
   cmake --install "$cache/bau-connector" >"$cache/connector-install.log"
-  rm -rf "$apt/quelle" "$apt/archives"
+  rm -rf "$apt/quelle"
 fi
 # Connector/C writes no pkg-config file for Windows; the build finds it through
 # this one (PKG_CONFIG_LIBDIR, so the Linux libmariadb.pc is never taken). The
