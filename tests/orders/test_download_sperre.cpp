@@ -64,9 +64,12 @@ struct Shop {
     long long WarteAufHalter() {
         const std::string name =
             Sperrname(LeseShopprofil(ShopPfad(k.Osc(), "Mein Shop")), Sperrart::Download);
+        // held once the run also holds its watch lock: its lock is then fully set up
         for (int i = 0; i < 200; ++i) {
-            const long long id =
-                db.Con().Abfrage("SELECT IFNULL(IS_USED_LOCK('" + name + "'), 0) AS id").Zahl(0, "id");
+            const long long id = db.Con()
+                                     .Abfrage("SELECT IF(IS_USED_LOCK('" + name + "') = IS_USED_LOCK('" +
+                                              name + ".wach'), IS_USED_LOCK('" + name + "'), 0) AS id")
+                                     .Zahl(0, "id");
             if (id != 0) return id;
             std::this_thread::sleep_for(50ms);
         }
