@@ -23,14 +23,18 @@ if [ -f "$ziel/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] && [ -f "$ziel/plu
 fi
 
 start=$(date +%s)
-hole_quelle "$cache" qt6-base "$cache/apt/qt-quelle"
+# An interrupted build goes on where it stopped (its source and build folder stay).
+if ! ls -d "$cache"/apt/qt-quelle/qt6-base-*/ >/dev/null 2>&1; then
+  hole_quelle "$cache" qt6-base "$cache/apt/qt-quelle"
+  rm -rf "$cache/bau-qt"
+fi
 qt_src=$(find "$cache/apt/qt-quelle" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
 [ -n "$qt_src" ] || { echo "qt: no qt6-base source in $cache/apt/qt-quelle" >&2; exit 1; }
 
 # Bundled image, font and regex libraries; nothing that needs a library the
 # cross compiler lacks (OpenGL, Vulkan, D-Bus, ICU, SQL drivers). The source
-# tarball has no tablet library, so tablet events are off.
-rm -rf "$cache/bau-qt"
+# tarball has no tablet library, so tablet events are off. Without OpenGL the
+# windows platform plugin builds only with dynamic OpenGL off as well.
 cmake -S "$qt_src" -B "$cache/bau-qt" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$ziel" \
@@ -38,7 +42,7 @@ cmake -S "$qt_src" -B "$cache/bau-qt" -G Ninja \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DBUILD_SHARED_LIBS=ON \
     -DFEATURE_sql=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF -DFEATURE_xml=ON \
+    -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_xml=ON \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
