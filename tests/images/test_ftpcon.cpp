@@ -279,9 +279,13 @@ TEST(FtpCon, AbgebrocheneVerbindungMitDeutschemSatz) {
         ftp.Verbinde(e);
         ADD_FAILURE() << "verbunden";
     } catch (const FtpFehler& fehler) {
-        EXPECT_EQ(std::string(fehler.what()),
-                  "Lesen fehlgeschlagen : Die Verbindung zum Server ist abgebrochen (" +
-                      SocketfehlerText(ECONNRESET) + ")");
+        // the reset reaches the client while it connects or while it reads the greeting
+        const std::string text = fehler.what();
+        const std::string satz =
+            "Die Verbindung zum Server ist abgebrochen (" + SocketfehlerText(ECONNRESET) + ")";
+        EXPECT_TRUE(text == "Lesen fehlgeschlagen : " + satz ||
+                    (text.starts_with("Keine Verbindung zu 127.0.0.1:") && text.ends_with(" : " + satz)))
+            << text;
     }
     server.join();
     ::close(lauscher);
