@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "core/plattform/Lesedatei.h"
 
@@ -20,22 +19,6 @@ Lesedatei::Lesedatei(const std::filesystem::path& pfad) {
         return;
     }
     griff_ = fd;
-}
-
-Lesedatei::~Lesedatei() {
-    Schliesse();
-}
-
-Lesedatei::Lesedatei(Lesedatei&& o) noexcept
-    : griff_(std::exchange(o.griff_, kZu)), fehler_(std::move(o.fehler_)) {}
-
-Lesedatei& Lesedatei::operator=(Lesedatei&& o) noexcept {
-    if (this != &o) {
-        Schliesse();
-        griff_ = std::exchange(o.griff_, kZu);
-        fehler_ = std::move(o.fehler_);
-    }
-    return *this;
 }
 
 void Lesedatei::Schliesse() {

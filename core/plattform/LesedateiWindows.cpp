@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <utility>
-
 #include "core/plattform/Lesedatei.h"
 #include "core/plattform/WindowsText.h"
 
@@ -23,22 +21,6 @@ Lesedatei::Lesedatei(const std::filesystem::path& pfad) {
         return;
     }
     griff_ = reinterpret_cast<std::intptr_t>(h);
-}
-
-Lesedatei::~Lesedatei() {
-    Schliesse();
-}
-
-Lesedatei::Lesedatei(Lesedatei&& o) noexcept
-    : griff_(std::exchange(o.griff_, kZu)), fehler_(std::move(o.fehler_)) {}
-
-Lesedatei& Lesedatei::operator=(Lesedatei&& o) noexcept {
-    if (this != &o) {
-        Schliesse();
-        griff_ = std::exchange(o.griff_, kZu);
-        fehler_ = std::move(o.fehler_);
-    }
-    return *this;
 }
 
 void Lesedatei::Schliesse() {
