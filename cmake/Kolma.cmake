@@ -58,6 +58,8 @@ function(kolma_test name)
     return()
   endif()
   if(WIN32)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/tests/windows/ausnahmen.txt)
     file(STRINGS ${PROJECT_SOURCE_DIR}/tests/windows/ausnahmen.txt ausnahmen REGEX "^[a-z]")
     foreach(zeile IN LISTS ausnahmen)
       string(REGEX REPLACE "[ 	].*" "" ausnahme "${zeile}")

@@ -15,6 +15,7 @@
 #include "app/KOLMASHOP/SetupAction.h"
 #include "core/Text.h"
 #include "core/plattform/Abbruch.h"
+#include "core/plattform/Bildschirm.h"
 #include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "core/ui/TMain.h"
@@ -51,6 +52,7 @@ void OeffneAdresse(const Umgebung& umg, const TextSchluessel& schluessel) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    VerbindeKonsoleDesAufrufers();
     const fs::path programmOrdner = ProgrammOrdner(argv[0]);
     const std::vector<std::string> argumente = Argumente(argc, argv);
     if (HilfeVerlangt(argumente)) {

@@ -134,6 +134,7 @@ int OhneTray(bool einmal, const kolma::AuOrdner& ordner) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kolma::VerbindeKonsoleDesAufrufers();
     const std::string_view modus = argc > 1 ? argv[1] : "";
     if (argc == 2 && kolma::AuHilfeVerlangt(modus)) {
         kolma::SchreibeAuAufruf(stdout, true);

@@ -10,4 +10,6 @@ bool BildschirmVorhanden() {
     return (x && *x) || (wayland && *wayland);
 }
 
+void VerbindeKonsoleDesAufrufers() {}
+
 }  // namespace kolma

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Cross-builds for Windows (scripts/windows/build.sh) and runs every engine
-# test program under wine64 against the private MariaDB and FTP services
-# (started here when they do not run, like scripts/test.sh), then the end-to-end
+# Cross-builds for Windows (scripts/windows/build.sh) and runs every test
+# program under wine64 against the private MariaDB and FTP services (started
+# here when they do not run, like scripts/test.sh), then the end-to-end
 # comparison tests/windows/ende_zu_ende.sh (which needs the Linux build in
-# build/). The programs left out on Windows are listed with their reason in
-# tests/windows/ausnahmen.txt.
+# build/). The engine's test programs run from the console build; when Qt for
+# Windows is in the cache (scripts/windows/qt.sh), the tests of the windows
+# run from the build with Qt (offscreen). The programs left out on Windows are
+# listed with their reason in tests/windows/ausnahmen.txt.
 # The last line is "<n> passed, <n> failed, <n> excluded"; the exit code is
 # non-zero when a program failed or did not run.
-# Environment: BUILD_DIR (default build-windows), WINE (default /usr/lib/wine/wine64),
-# TEST_TIMEOUT (seconds per program, default 900); arguments: names of test
-# programs to run instead of all.
+# Environment: BUILD_DIR (default build-windows), QT_BUILD_DIR (default
+# build-windows-qt), KOLMA_WINDOWS_QT (0: without the tests of the windows),
+# WINE (default /usr/lib/wine/wine64), TEST_TIMEOUT (seconds per program,
+# default 900); arguments: names of test programs to run instead of all.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export BUILD_DIR=${BUILD_DIR:-build-windows}
+export QT_BUILD_DIR=${QT_BUILD_DIR:-build-windows-qt}
 bash scripts/windows/build.sh
+mit_qt=0
+[ "${KOLMA_WINDOWS_QT:-}" != 0 ] && [ -f "$QT_BUILD_DIR/bin/KOLMASHOP.exe" ] && mit_qt=1
 
 source scripts/dienste.sh
 if dienste_laufen scripts/services.sh db ftp; then
@@ -32,23 +38,42 @@ mkdir -p "$WINEPREFIX"
 "$WINE" cmd /c exit >/dev/null 2>&1 || true  # the first start of a prefix sets it up
 
 ausnahmen=tests/windows/ausnahmen.txt
+# The build a test program runs from: the console build, else the one with Qt.
+programmordner() {
+    if [ -f "$BUILD_DIR/tests/$1.exe" ]; then
+        echo "$BUILD_DIR"
+    elif [ $mit_qt = 1 ] && [ -f "$QT_BUILD_DIR/tests/$1.exe" ]; then
+        echo "$QT_BUILD_DIR"
+    fi
+}
 programme=()
 if [ $# -gt 0 ]; then
     programme=("$@")
 else
     for exe in "$BUILD_DIR"/tests/test_*.exe; do programme+=("$(basename "$exe" .exe)"); done
+    if [ $mit_qt = 1 ]; then
+        for exe in "$QT_BUILD_DIR"/tests/test_*.exe; do
+            name=$(basename "$exe" .exe)
+            [ -f "$BUILD_DIR/tests/$name.exe" ] || programme+=("$name")
+        done
+    fi
 fi
 
 # Every test program of the tree is run here, or left out by the list with its
-# reason, or is a test of the windows (Qt; not part of this build).
+# reason, or needs Qt while this machine has no Qt for Windows.
 fehlend=0
+ohne_qt=0
 for name in $(grep -ho 'kolma_test(test_[a-z0-9_]*' tests/*/CMakeLists.txt | sed 's/kolma_test(//'); do
-    [ -f "$BUILD_DIR/tests/$name.exe" ] && continue
+    [ -n "$(programmordner "$name")" ] && continue
     grep -q "^$name[[:space:]]" "$ausnahmen" && continue
-    grep -E "kolma_test\($name " tests/*/CMakeLists.txt | grep -qE ' QT |_ui( |\))' && continue
+    if [ $mit_qt = 0 ]; then
+        ohne_qt=$((ohne_qt + 1))
+        continue
+    fi
     echo "windows-test: $name is neither built nor listed in $ausnahmen" >&2
     fehlend=$((fehlend + 1))
 done
+[ $ohne_qt -gt 0 ] && echo "windows-test: $ohne_qt test programs of the windows need Qt for Windows (scripts/windows/qt.sh)"
 
 bestanden=0
 gescheitert=0
@@ -56,13 +81,15 @@ gescheiterte=()
 protokolle=$BUILD_DIR/testprotokolle
 mkdir -p "$protokolle"
 for name in "${programme[@]}"; do
-    exe=$PWD/$BUILD_DIR/tests/$name.exe
+    ordner=$(programmordner "$name")
+    exe=$PWD/${ordner:-$BUILD_DIR}/tests/$name.exe
     arbeit=$(mktemp -d /tmp/kolma-wintest.XXXXXX)
     start=$(date +%s)
     set +e
     # single tests of the program that the list leaves out ("<program>:<Suite>.<Test>")
     filter=$(grep -o "^$name:[^[:space:]]*" "$ausnahmen" | sed "s/^$name://" | paste -sd: -)
-    (cd "$arbeit" && timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+    # the windows of the tests are drawn offscreen, as under ctest on Linux
+    (cd "$arbeit" && QT_QPA_PLATFORM=offscreen timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e

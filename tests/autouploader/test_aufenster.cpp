@@ -265,6 +265,8 @@ TEST(AuLaeufe, ErgebnisseUndLogs) {
     EXPECT_FALSE(fenster.LogBtn->isEnabled());
 }
 
+#ifndef _WIN32
+// Shell scripts as stand-ins and POSIX process groups.
 TEST(AuQtStarter, WartetMitLaufenderEreignisschleife) {
     App();
     test::TempOrdner ordner;
@@ -308,6 +310,7 @@ TEST(AuQtStarter, LaufzeitgrenzeBeendetDieProzessgruppe) {
         EXPECT_FALSE(test::LaeuftNoch(kind)) << f.ignoriertTerm;
     }
 }
+#endif
 
 TEST(AuAppInstances, NurEineInstanzJeSchnittstellenordner) {
     App();

@@ -23,9 +23,9 @@ inline QApplication& SetupApp() {
         auto o = std::make_unique<TempOrdner>();
         fs::create_directories(o->Pfad() / "laufzeit");
         fs::permissions(o->Pfad() / "laufzeit", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (o->Pfad() / "laufzeit").c_str(), 1);
-        setenv("XDG_DATA_HOME", (o->Pfad() / "daten").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (o->Pfad() / "config").c_str(), 1);
+        SetzeUmgebung("XDG_RUNTIME_DIR", (o->Pfad() / "laufzeit").string());
+        SetzeUmgebung("XDG_DATA_HOME", (o->Pfad() / "daten").string());
+        SetzeUmgebung("XDG_CONFIG_HOME", (o->Pfad() / "config").string());
         return o;
     }();
     (void)xdg;

@@ -22,6 +22,7 @@ namespace kolma::test {
 // `schriften` the fonts that come with the programs are loaded (once), for tests
 // whose windows must look the same on every machine.
 inline QApplication& TestApp(bool schriften) {
+#ifndef _WIN32
     // A runtime folder of our own keeps Qt quiet about a missing one.
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         const fs::path laufzeit =
@@ -31,6 +32,7 @@ inline QApplication& TestApp(bool schriften) {
         fs::permissions(laufzeit, fs::perms::owner_all, ec);
         ::setenv("XDG_RUNTIME_DIR", laufzeit.c_str(), 1);
     }
+#endif
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};

@@ -143,6 +143,22 @@ bool SetzeDeutschesLocale(const fs::path& ordner) {
 #endif
 }
 
+void SetzeUmgebung(const char* name, const std::string& wert) {
+#ifdef _WIN32
+    ::_putenv_s(name, wert.c_str());
+#else
+    ::setenv(name, wert.c_str(), 1);
+#endif
+}
+
+void LoescheUmgebung(const char* name) {
+#ifdef _WIN32
+    ::_putenv_s(name, "");  // an empty value removes the variable
+#else
+    ::unsetenv(name);
+#endif
+}
+
 void SetzeLocaleZurueck() {
     std::setlocale(LC_ALL, "C");
 #ifndef _WIN32

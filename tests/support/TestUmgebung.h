@@ -81,6 +81,10 @@ std::map<std::string, std::string> Pruefsummen(MyCon& con, const std::vector<std
 bool SetzeDeutschesLocale(const fs::path& ordner);
 void SetzeLocaleZurueck();
 
+// Sets or removes a variable of the process's environment (both systems).
+void SetzeUmgebung(const char* name, const std::string& wert);
+void LoescheUmgebung(const char* name);
+
 }  // namespace kolma::test
 
 // Skips a test when the services are not running (scripts/test.sh starts them).
