@@ -1,24 +1,19 @@
 #pragma once
-// The single-instance guard: one autouploader per interface folder and per
-// KOLMA folder, whoever starts it (a tray program of the user, a service
-// without a session, another computer on a shared drive). A lock file in each
-// of the two folders holds the claim; a local socket takes the command line of
-// a later start, which the running instance ignores.
+// The single-instance guard of the tray program: the locks of AuSperren (the
+// same as the program without windows takes), and a local socket (a named
+// pipe on Windows) that takes the command line of a later start, which the
+// running instance ignores.
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "autouploader/AuSperren.h"
 #include "core/Dateien.h"
 
 namespace kolma::au {
 
-inline constexpr std::string_view kMeldungLaeuftBereits = "KOLMASHOP - Autouploader läuft bereits.";
-// The lock file inside each guarded folder.
-inline constexpr std::string_view kSperrdateiname = ".KOLMASHOPAU.lock";
+inline constexpr std::string_view kMeldungLaeuftBereits = kAuLaeuftBereits;
 
 class AppInstances : public QObject {
     Q_OBJECT
@@ -52,16 +47,9 @@ class AppInstances : public QObject {
     void Abgewiesen(const QStringList& kommandozeile);
 
   private:
-    struct Ordnersperre {
-        fs::path ordner;
-        std::unique_ptr<QLockFile> sperre;  // set while held
-    };
-    // Empty when the folder's lock is ours or the folder does not exist (yet).
-    std::string Sperre(Ordnersperre& o, bool& andere);
-
-    QString schluessel_;
-    QString ordner_;
-    std::vector<Ordnersperre> sperren_;
+    AuSperren sperren_;
+    bool gehalten_ = false;
+    QString servername_;
     bool andereInstanz_ = false;
     std::string grund_;
     QLocalServer* server_ = nullptr;

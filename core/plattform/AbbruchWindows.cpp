@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "core/plattform/Abbruch.h"
 
@@ -10,6 +11,11 @@ namespace {
 
 std::atomic<bool> gVerlangt{false};
 std::atomic<bool> gEingerichtet{false};
+HANDLE gEreignis = nullptr;  // set once by RichteAbbruchEin, never closed
+
+std::wstring Ereignisname(unsigned long prozessnummer) {
+    return L"Local\\KOLMA-Abbruch-" + std::to_wstring(prozessnummer);
+}
 
 // Runs on a thread of its own that the system starts for the event.
 BOOL WINAPI BeiKonsolenereignis(DWORD ereignis) {
@@ -38,10 +44,22 @@ BOOL WINAPI BeiKonsolenereignis(DWORD ereignis) {
 void RichteAbbruchEin() {
     if (gEingerichtet.exchange(true)) return;
     SetConsoleCtrlHandler(BeiKonsolenereignis, TRUE);
+    // manual reset: once set it stays set
+    gEreignis = CreateEventW(nullptr, TRUE, FALSE, Ereignisname(GetCurrentProcessId()).c_str());
 }
 
 bool AbbruchVerlangt() {
+    if (gVerlangt) return true;
+    if (gEreignis && WaitForSingleObject(gEreignis, 0) == WAIT_OBJECT_0) gVerlangt = true;
     return gVerlangt;
+}
+
+bool VerlangeAbbruch(unsigned long prozessnummer) {
+    const HANDLE ereignis = OpenEventW(EVENT_MODIFY_STATE, FALSE, Ereignisname(prozessnummer).c_str());
+    if (!ereignis) return false;
+    const bool gesetzt = SetEvent(ereignis) != 0;
+    CloseHandle(ereignis);
+    return gesetzt;
 }
 
 }  // namespace kolma

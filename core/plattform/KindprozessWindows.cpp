@@ -5,6 +5,7 @@
 
 #include "core/Dateien.h"
 #include "core/Text.h"
+#include "core/plattform/Abbruch.h"
 #include "core/plattform/Kindprozess.h"
 #include "core/plattform/WindowsText.h"
 
@@ -119,8 +120,11 @@ Programmende StarteKindUndWarte(const fs::path& programm, const std::vector<std:
         !WarteBis(pi.hProcess, Takt::now() + grenze.laufzeit)) {
         ende.abgebrochen = true;
         // Ctrl+Break asks a console program sharing our console to end at its
-        // next safe point; after the grace period the whole group is ended.
+        // next safe point, the stop event a program with windows (or one
+        // whose console is not ours); after the grace period the whole group
+        // is ended.
         GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId);
+        VerlangeAbbruch(pi.dwProcessId);
         WarteBis(pi.hProcess, Takt::now() + grenze.nachfrist);
         if (job) {
             TerminateJobObject(job.get(), kBeendetNachGrenze);

@@ -4,7 +4,9 @@
 // and third arguments sends its console <n> Ctrl+C events after installing
 // the stop handler, and writes "vermerkt" when the first one was only noted.
 // With "enkel" it starts itself waiting, writes that process's number into
-// the file and waits too: a limit must end both.
+// the file and waits too: a limit must end both. With "haltepunkt" it installs
+// the stop handler, writes "bereit" and waits up to a minute for a stop
+// request, then writes "angehalten" and ends with exit code 5 (8 without one).
 
 #include <chrono>
 #include <fstream>
@@ -78,6 +80,15 @@ int main(int argc, char** argv) {
         kolma::SchreibeAtomar(kolma::PfadAus(argumente[0]), std::to_string(enkel));
         std::this_thread::sleep_for(std::chrono::seconds(60));
         return 0;
+    }
+    if (argumente.size() > 1 && argumente[1] == "haltepunkt") {
+        kolma::RichteAbbruchEin();
+        kolma::SchreibeAtomar(kolma::PfadAus(argumente[0]), "bereit");
+        for (int i = 0; i < 3000 && !kolma::AbbruchVerlangt(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!kolma::AbbruchVerlangt()) return 8;
+        kolma::SchreibeAtomar(kolma::PfadAus(argumente[0]), "angehalten");
+        return 5;
     }
     if (argumente.size() > 1 && argumente[1] == "warte")
         std::this_thread::sleep_for(std::chrono::seconds(60));

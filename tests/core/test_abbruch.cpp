@@ -51,6 +51,32 @@ TEST(Abbruch, KonsolenereignisWirdNurVermerktUndDasZweiteBeendet) {
     }
 }
 
+// A program without a console (as a program with windows is) gets no Ctrl+C
+// or Ctrl+Break: the stop event reaches it.
+TEST(Abbruch, EreignisErreichtEinProgrammOhneKonsole) {
+    test::TempOrdner ordner;
+    const fs::path datei = ordner.Pfad() / "halt.txt";
+    std::wstring zeile = KommandozeilenArgument(fs::path(KOLMA_KINDPROGRAMM).wstring()) + L" " +
+                         KommandozeilenArgument(datei.wstring()) + L" haltepunkt";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, zeile.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                               nullptr, &start, &pi));
+    for (int i = 0; i < 1500 && LeseDatei(datei) != "bereit"; ++i) Sleep(20);
+    EXPECT_EQ(LeseDatei(datei), "bereit");
+    EXPECT_TRUE(VerlangeAbbruch(pi.dwProcessId));
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 5u);
+    EXPECT_EQ(LeseDatei(datei), "angehalten");
+    // once it has ended, nobody takes the request
+    EXPECT_FALSE(VerlangeAbbruch(pi.dwProcessId));
+}
+
 #else
 
 // Each case in a child process of its own: the request cannot be taken back.

@@ -189,6 +189,22 @@ TEST(Kindprozess, GrenzeBeendetDasProgramm) {
     EXPECT_FALSE(fs::exists(ordner.Pfad() / "nie.txt"));
 }
 
+// At the limit the program is asked to stop first: one that stops at its safe
+// point within the grace period ends with its own exit code. On Windows this
+// holds for a program without a console of ours too (the stop event).
+TEST(Kindprozess, GrenzeLaesstDasProgrammAnSeinemHaltepunktEnden) {
+    TempOrdner ordner;
+    Laufzeitgrenze grenze;
+    grenze.laufzeit = std::chrono::seconds(2);
+    grenze.nachfrist = std::chrono::seconds(20);
+    const fs::path datei = ordner.Pfad() / "halt.txt";
+    const Programmende ende =
+        StarteKindUndWarte(fs::path(KOLMA_KINDPROGRAMM), {TextAusPfad(datei), "haltepunkt"}, grenze);
+    EXPECT_TRUE(ende.abgebrochen);
+    EXPECT_EQ(ende.exitcode, 5);
+    EXPECT_EQ(LeseDatei(datei), "angehalten");
+}
+
 // Whether a process still runs; a zombie that nobody reaps (its parent was
 // ended, and the container's first process may not reap) has ended.
 bool LaeuftWirklich(long long nummer) {
