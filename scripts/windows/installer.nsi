@@ -68,6 +68,8 @@ Var KolmaOrdner
 
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Wählen Sie den KOLMA-Ordner, den Ordner mit KOLMA.EXE. ${PRODUKT} wird in dessen Unterordner OSC installiert.$\r$\n$\r$\nEine vorhandene Installation wird aktualisiert: Einstellungen, Webshops, Protokolle, Etiketten und Importdateien bleiben erhalten."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "KOLMA-Ordner"
+!define MUI_PAGE_HEADER_TEXT "KOLMA-Ordner auswählen"
+!define MUI_PAGE_HEADER_SUBTEXT "Wählen Sie den Ordner, in dem KOLMA installiert ist."
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE PruefeKolmaOrdner
 !insertmacro MUI_PAGE_DIRECTORY
 
@@ -75,7 +77,7 @@ Var KolmaOrdner
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 
-!define MUI_FINISHPAGE_TEXT "${PRODUKT} ${VERSION} ist installiert.$\r$\n$\r$\nRichten Sie Ihre Webshops mit $\"KOLMASHOP Setup$\" im Startmenü ein."
+!define MUI_FINISHPAGE_TEXT "${PRODUKT} ${VERSION} ist installiert.$\r$\n$\r$\nRichten Sie Ihre Webshops mit „KOLMASHOP Setup“ im Startmenü ein."
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -177,7 +179,7 @@ FunctionEnd
 ; Leaving the folder page: a folder without KOLMA.EXE only after asking.
 Function PruefeKolmaOrdner
   ${IfNot} ${FileExists} "$INSTDIR\KOLMA.EXE"
-    MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "Im Ordner$\r$\n$INSTDIR$\r$\nliegt kein KOLMA.EXE. ${PRODUKT} findet KOLMA im Ordner über seinem Programmordner OSC; liegt KOLMA woanders, tragen Sie es später in OSC\KOLMASHOP.INI unter [Verbindung] KOLMA ein.$\r$\n$\r$\nTrotzdem in diesen Ordner installieren?" /SD IDYES IDYES +2
+    MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "Im Ordner$\r$\n$INSTDIR$\r$\nliegt kein KOLMA.EXE.$\r$\n$\r$\n${PRODUKT} sucht KOLMA im Ordner über seinem Programmordner OSC. Liegt KOLMA woanders, tragen Sie den KOLMA-Ordner später in KOLMASHOP.INI (im Ordner OSC) unter [Verbindung] als KOLMA ein.$\r$\n$\r$\nTrotzdem in diesen Ordner installieren?" /SD IDYES IDYES +2
     Abort
   ${EndIf}
 FunctionEnd
@@ -287,6 +289,8 @@ FunctionEnd
 Section "Uninstall"
   Call un.PruefeLaufendeProgramme
   !include "${LISTE_ENTFERNEN}"
+  ; the autouploader's lock of the program folder (it does not run: checked above)
+  Delete "$INSTDIR\.KOLMASHOPAU.lock"
   ; empty ones only: a folder with shops or logs stays
   RMDir "$INSTDIR\Webshops"
   RMDir "$INSTDIR\Log"

@@ -7,7 +7,8 @@
 #     of "Apps & Features"; version and publisher read back by Windows from the
 #     installed programs and the installer;
 #  3. KOLMASHOP.exe --help runs from the installed folder, a start without
-#     arguments writes its log;
+#     arguments writes its log; while KOLMASHOPAU.exe runs, neither the
+#     installer nor the uninstaller touches the programs;
 #  4. installed again with /AUTOSTART over it: the autostart entry is the one
 #     the setup writes and recognises (name, target, working folder), and
 #     settings, shops, log and a changed label template are kept; /OHNEAUTOSTART
@@ -139,6 +140,26 @@ pruefe "KOLMASHOP.exe --help from the installed folder" grep -q '^Exitcodes:' <<
 (cd "$osc" && KOLMASHOP_HEADLESS=1 "$WINE" ./KOLMASHOP.exe >/dev/null 2>&1) || true
 "$WINESERVER" -w
 pruefe "KOLMASHOP.exe without arguments and without a screen writes its log" grep -q 'Starte Setup' "$osc/Log/KOLMASHOP.LOG"
+
+# A running autouploader keeps installer and uninstaller from replacing it.
+(cd "$osc" && "$WINE" ./KOLMASHOPAU.exe --headless >/dev/null 2>&1 &)
+for _ in $(seq 1 100); do
+    [ -e "$osc/.KOLMASHOPAU.lock" ] && break
+    sleep 0.2
+done
+sleep 1
+md5_vorher=$(md5sum <"$osc/KOLMASHOPAU.exe")
+set +e
+"$WINE" "$setup" /S /D=C:\\KOLMA
+rc=$?
+set -e
+pruefe "installing while KOLMASHOPAU.exe runs ends with exit code 2 (was $rc)" test "$rc" = 2
+"$WINE" "$osc/KOLMASHOP-Deinstallation.exe" /S || true
+sleep 5
+pruefe "... and the uninstaller leaves the programs alone while it runs" test -f "$osc/KOLMASHOP.exe" -a -f "$osc/Qt6Core.dll"
+pruefe "... the autouploader's program is unchanged" test "$(md5sum <"$osc/KOLMASHOPAU.exe")" = "$md5_vorher"
+"$WINESERVER" -k
+"$WINESERVER" -w
 
 # 4. Installed again, with the autostart entry; what the owner has stays.
 printf '[Verbindung]\r\nSperre warten=60\r\n' >"$osc/KOLMASHOP.INI"
