@@ -1,5 +1,5 @@
 ; The installer of KOLMASHOP for Windows, built by scripts/windows/package.sh
-; with makensis (-D: VERSION, HERSTELLER, JAHR, AUSGABE, PROGRAMMORDNER, ETIKETT,
+; with makensis (-D: VERSION, HERSTELLER, JAHR, AUSGABE, SYMBOL, PROGRAMMORDNER, ETIKETT,
 ; GROESSE_KB, LISTE_INSTALLIEREN, LISTE_ENTFERNEN).
 ;
 ; It asks for the KOLMA folder (the one with KOLMA.EXE; proposed: the folder of
@@ -58,6 +58,8 @@ ShowUninstDetails show
 
 Var KolmaOrdner
 
+!define MUI_ICON "${SYMBOL}"
+!define MUI_UNICON "${SYMBOL}"
 !define MUI_ABORTWARNING
 !define MUI_ABORTWARNING_CANCEL_DEFAULT
 !define MUI_UNABORTWARNING

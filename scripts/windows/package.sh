@@ -145,7 +145,7 @@ groesse_kb=$(du -sk "$osc" | cut -f1)
 rm -f "$setup"
 makensis -V2 -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DHERSTELLER="$hersteller" -DJAHR="$(date -u -d "@${SOURCE_DATE_EPOCH:-$(date +%s)}" +%Y)" \
-    -DAUSGABE="$setup" \
+    -DAUSGABE="$setup" -DSYMBOL="$ROOT/app/Programmsymbol.ico" \
     -DPROGRAMMORDNER="$osc" -DETIKETT="${etikett#./}" -DGROESSE_KB="$groesse_kb" \
     -DLISTE_INSTALLIEREN="$liste_installieren" -DLISTE_ENTFERNEN="$liste_entfernen" \
     scripts/windows/installer.nsi

@@ -2,7 +2,8 @@
  * package test (tests/windows/paket.sh); one line "<key>=<value>" each, UTF-8:
  *   dateiangaben.exe version <file>       the file properties (GetFileVersionInfoW):
  *                                         FileVersionNumber (the fixed part), then the
- *                                         strings of the first translation
+ *                                         strings of the first translation, Icons
+ *                                         (how many icons the file holds)
  *   dateiangaben.exe verknuepfung <.lnk>  Target, Arguments, WorkingDirectory, Description
  *                                         (IShellLinkW)
  * Exit code 0, or 1 when the file has no version or the link cannot be read. */
@@ -10,6 +11,7 @@
 #include <windows.h>
 /* after windows.h */
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,6 +52,7 @@ static int version(const wchar_t* datei) {
         }
     }
     free(daten);
+    printf("Icons=%u\n", ExtractIconExW(datei, -1, NULL, NULL, 0));
     return 0;
 }
 

@@ -46,7 +46,7 @@ mkdir -p "$WINEPREFIX"
 "$WINE" cmd /c exit >/dev/null 2>&1 || true
 "$WINESERVER" -w
 
-x86_64-w64-mingw32-gcc -municode -O2 -o "$arbeit/dateiangaben.exe" tests/windows/dateiangaben.c -lversion -lole32 -luuid
+x86_64-w64-mingw32-gcc -municode -O2 -o "$arbeit/dateiangaben.exe" tests/windows/dateiangaben.c -lversion -lole32 -luuid -lshell32
 angaben() { "$WINE" "$arbeit/dateiangaben.exe" "$@" 2>&1 | tr -d '\r'; }
 wine_still() { "$WINE" "$@"; local rc=$?; "$WINESERVER" -w; return $rc; }
 
@@ -128,6 +128,7 @@ for paar in "KOLMASHOP.exe:KOLMASHOP Shop-Schnittstelle" "KOLMASHOPAU.exe:KOLMAS
     pruefe "$exe: CompanyName $hersteller" enthaelt "$a" "CompanyName=$hersteller"
     pruefe "$exe: FileDescription ${paar#*:}" enthaelt "$a" "FileDescription=${paar#*:}"
     pruefe "$exe: OriginalFilename" enthaelt "$a" "OriginalFilename=$exe"
+    pruefe "$exe: the program icon" enthaelt "$a" "Icons=1"
 done
 a=$(angaben version "Z:${setup//\//\\}")
 pruefe "the installer: version $version" enthaelt "$a" "FileVersionNumber=$version"
