@@ -29,6 +29,7 @@ case "$DIST_DIR" in /*) ;; *) DIST_DIR=$ROOT/$DIST_DIR ;; esac
 WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-$(dirname "$WINE")/wineserver}
 
+bash scripts/install-deps.sh windows >/dev/null
 [ "${1:-}" = --ohne-paket ] || DIST_DIR=$DIST_DIR bash scripts/windows/package.sh --ohne-bau >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$QT_BUILD_DIR/CMakeCache.txt")
 hersteller=$(sed -n 's/^KOLMA_HERSTELLER:[A-Z]*=//p' "$QT_BUILD_DIR/CMakeCache.txt")
@@ -46,7 +47,7 @@ mkdir -p "$WINEPREFIX"
 "$WINE" cmd /c exit >/dev/null 2>&1 || true
 "$WINESERVER" -w
 
-x86_64-w64-mingw32-gcc -municode -O2 -o "$arbeit/dateiangaben.exe" tests/windows/dateiangaben.c -lversion -lole32 -luuid -lshell32
+x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$arbeit/dateiangaben.exe" tests/windows/dateiangaben.c -lversion -lole32 -luuid -lshell32
 angaben() { "$WINE" "$arbeit/dateiangaben.exe" "$@" 2>&1 | tr -d '\r'; }
 wine_still() { "$WINE" "$@"; local rc=$?; "$WINESERVER" -w; return $rc; }
 
