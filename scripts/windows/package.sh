@@ -90,13 +90,15 @@ for t in "$lizenzen"/*.txt; do sed -i 's/\r\{0,1\}$/\r/' "$t"; done
 # needs one); its log of that start is no start of the setup by the owner.
 export WINEDEBUG=-all WINEPREFIX=$BAU/wine-paket
 mkdir -p "$WINEPREFIX"
+vorher=$(cd "$osc" && find . | sort)
 (cd "$osc" && KOLMASHOP_HEADLESS=1 QT_QPA_PLATFORM=offscreen "$WINE" ./KOLMASHOP.exe) >/dev/null 2>&1 || true
 [ -n "$(find "$osc/Etiketten" -maxdepth 1 -type f 2>/dev/null)" ] ||
     { echo "package: KOLMASHOP.exe did not create $osc/Etiketten" >&2; exit 1; }
 rm -rf "${osc:?}/Log"
+# nothing else of that start (settings, locks) goes into the package
+unerwartet=$(cd "$osc" && find . | sort | comm -13 <(echo "$vorher") - | grep -v '^\./Etiketten' || true)
+[ -z "$unerwartet" ] || { echo "package: the first start left in the package: $unerwartet" >&2; exit 1; }
 mkdir -p "$osc/Webshops" "$osc/Log"
-unerwartet=$(cd "$osc" && find . -maxdepth 1 -iname '*.ini')
-[ -z "$unerwartet" ] || { echo "package: the first start left settings in the package: $unerwartet" >&2; exit 1; }
 
 mkdir -p "$DIST_DIR"
 case "$DIST_DIR" in /*) ;; *) DIST_DIR=$ROOT/$DIST_DIR ;; esac
