@@ -38,8 +38,8 @@ static int version(const wchar_t* datei) {
     VS_FIXEDFILEINFO* fest = NULL;
     UINT laenge = 0;
     if (VerQueryValueW(daten, L"\\", (void**)&fest, &laenge) && fest) {
-        printf("FileVersionNumber=%u.%u.%u.%u\n", HIWORD(fest->dwFileVersionMS), LOWORD(fest->dwFileVersionMS),
-               HIWORD(fest->dwFileVersionLS), LOWORD(fest->dwFileVersionLS));
+        printf("FileVersionNumber=%u.%u.%u.%u\n", HIWORD(fest->dwFileVersionMS),
+               LOWORD(fest->dwFileVersionMS), HIWORD(fest->dwFileVersionLS), LOWORD(fest->dwFileVersionLS));
     }
     WORD* uebersetzung = NULL;
     if (VerQueryValueW(daten, L"\\VarFileInfo\\Translation", (void**)&uebersetzung, &laenge) && laenge >= 4) {
@@ -61,12 +61,14 @@ static int verknuepfung(const wchar_t* datei) {
     CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
     IShellLinkW* link = NULL;
     IPersistFile* persist = NULL;
-    if (SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkW, (void**)&link)) &&
+    if (SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkW,
+                                   (void**)&link)) &&
         SUCCEEDED(IShellLinkW_QueryInterface(link, &IID_IPersistFile, (void**)&persist)) &&
         SUCCEEDED(IPersistFile_Load(persist, datei, STGM_READ))) {
         wchar_t text[MAX_PATH * 2];
         WIN32_FIND_DATAW fund;
-        if (SUCCEEDED(IShellLinkW_GetPath(link, text, MAX_PATH * 2, &fund, SLGP_RAWPATH))) drucke(L"Target", text);
+        if (SUCCEEDED(IShellLinkW_GetPath(link, text, MAX_PATH * 2, &fund, SLGP_RAWPATH)))
+            drucke(L"Target", text);
         if (SUCCEEDED(IShellLinkW_GetArguments(link, text, MAX_PATH * 2))) drucke(L"Arguments", text);
         if (SUCCEEDED(IShellLinkW_GetWorkingDirectory(link, text, MAX_PATH * 2)))
             drucke(L"WorkingDirectory", text);
