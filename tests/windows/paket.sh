@@ -135,6 +135,8 @@ a=$(angaben version "Z:${setup//\//\\}")
 pruefe "the installer: version $version" enthaelt "$a" "FileVersionNumber=$version"
 pruefe "the installer: publisher $hersteller" enthaelt "$a" "CompanyName=$hersteller"
 
+echo "paket: installed program folder $(du -sk "$osc" | cut -f1) KiB in $(find "$osc" -type f | wc -l) files"
+
 # 3. The installed programs run.
 hilfe=$(cd "$osc" && "$WINE" ./KOLMASHOP.exe --help 2>&1 | tr -d '\r') || true
 "$WINESERVER" -w
