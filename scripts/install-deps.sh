@@ -36,6 +36,8 @@ if [ "$windows" = 1 ]; then
     wine64
     # `apt-get source` of mariadb (Connector/C for Windows) and googletest's source
     dpkg-dev googletest
+    # the Windows package (scripts/windows/package.sh): the installer and the zip
+    nsis zip unzip
   )
 fi
 

@@ -41,11 +41,15 @@ QPixmap Zeichne(int groesse, const QColor& farbe, int nr) {
 
 }  // namespace
 
-QIcon TrayBild(int nr) {
+QPixmap ZeichneTrayBild(int nr, int groesse) {
     static const QColor kFarben[] = {QColor(40, 110, 180), QColor(230, 140, 20), QColor(40, 150, 70)};
     const int i = nr < 0 || nr > 2 ? 0 : nr;
+    return Zeichne(groesse, kFarben[i], i);
+}
+
+QIcon TrayBild(int nr) {
     QIcon icon;
-    for (const int groesse : {16, 22, 32, 48}) icon.addPixmap(Zeichne(groesse, kFarben[i], i));
+    for (const int groesse : {16, 22, 32, 48}) icon.addPixmap(ZeichneTrayBild(nr, groesse));
     return icon;
 }
 

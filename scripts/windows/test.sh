@@ -3,8 +3,10 @@
 # program under wine64 against the private MariaDB and FTP services (started
 # here when they do not run, like scripts/test.sh), then the end-to-end
 # comparison tests/windows/ende_zu_ende.sh (which needs the Linux build in
-# build/). The engine's test programs run from the console build; when Qt for
-# Windows is in the cache (scripts/windows/qt.sh), the tests of the windows
+# build/) and, with the build with Qt, the package test tests/windows/paket.sh
+# (scripts/windows/package.sh, installed and uninstalled under wine). The
+# engine's test programs run from the console build; when Qt for Windows is in
+# the cache (scripts/windows/qt.sh), the tests of the windows
 # run from the build with Qt (offscreen). The programs left out on Windows are
 # listed with their reason in tests/windows/ausnahmen.txt.
 # The last line is "<n> passed, <n> failed, <n> excluded"; the exit code is
@@ -124,6 +126,25 @@ if [ $# -eq 0 ]; then
         gescheitert=$((gescheitert + 1))
         gescheiterte+=("$name")
         echo "windows-test: $name FAILED (exit $rc), $protokolle/$name.log"
+    fi
+fi
+
+# The package: installed, run and uninstalled under wine (only with the programs' windows).
+if [ $# -eq 0 ] && [ $mit_qt = 1 ]; then
+    name=windows_paket
+    start=$(date +%s)
+    set +e
+    QT_BUILD_DIR=$QT_BUILD_DIR bash tests/windows/paket.sh >"$protokolle/$name.log" 2>&1
+    rc=$?
+    set -e
+    if [ $rc -eq 0 ]; then
+        bestanden=$((bestanden + 1))
+        echo "windows-test: $name ok ($(($(date +%s) - start)) s)"
+    else
+        gescheitert=$((gescheitert + 1))
+        gescheiterte+=("$name")
+        echo "windows-test: $name FAILED (exit $rc), $protokolle/$name.log:"
+        grep -E 'FAILED|^paket:' "$protokolle/$name.log" | head -20 || true
     fi
 fi
 
