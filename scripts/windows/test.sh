@@ -88,8 +88,9 @@ for name in "${programme[@]}"; do
     set +e
     # single tests of the program that the list leaves out ("<program>:<Suite>.<Test>")
     filter=$(grep -o "^$name:[^[:space:]]*" "$ausnahmen" | sed "s/^$name://" | paste -sd: -)
-    # the windows of the tests are drawn offscreen, as under ctest on Linux
-    (cd "$arbeit" && QT_QPA_PLATFORM=offscreen timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+    # the windows of the tests are drawn offscreen, as under ctest on Linux; wine
+    # hands no QT_* variable of Linux to a Windows program, WINEQT_* becomes QT_*
+    (cd "$arbeit" && WINEQT_QPA_PLATFORM=offscreen timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
