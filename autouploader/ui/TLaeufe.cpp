@@ -14,9 +14,7 @@ TLaeufe::TLaeufe(fs::path schnittstellenOrdner, std::function<void(const fs::pat
     : QDialog(parent), ordner_(std::move(schnittstellenOrdner)), oeffne_(std::move(oeffne)) {
     setWindowTitle(QText("KOLMASHOP Autoupload - Letzte Läufe"));
     if (!oeffne_) {
-        oeffne_ = [](const fs::path& datei) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(datei.string())));
-        };
+        oeffne_ = [](const fs::path& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(QPfad(datei))); };
     }
     NaechsterLabel = new QLabel(this);
     LaufTabelle = new QTableWidget(0, 3, this);
