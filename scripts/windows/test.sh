@@ -79,6 +79,7 @@ bestanden=0
 gescheitert=0
 gescheiterte=()
 protokolle=$BUILD_DIR/testprotokolle
+schriften="Z:$(echo "$PWD/$QT_BUILD_DIR/bin/Schriften" | tr / '\\')"
 mkdir -p "$protokolle"
 for name in "${programme[@]}"; do
     ordner=$(programmordner "$name")
@@ -89,8 +90,9 @@ for name in "${programme[@]}"; do
     # single tests of the program that the list leaves out ("<program>:<Suite>.<Test>")
     filter=$(grep -o "^$name:[^[:space:]]*" "$ausnahmen" | sed "s/^$name://" | paste -sd: -)
     # the windows of the tests are drawn offscreen, as under ctest on Linux; wine
-    # hands no QT_* variable of Linux to a Windows program, WINEQT_* becomes QT_*
-    (cd "$arbeit" && WINEQT_QPA_PLATFORM=offscreen timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+    # hands no QT_* variable of Linux to a Windows program, WINEQT_* becomes QT_*.
+    # Offscreen on Windows knows no fonts of the system: the ones the programs bring.
+    (cd "$arbeit" && WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$schriften" timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
