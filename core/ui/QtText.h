@@ -29,7 +29,8 @@ inline QString QPfad(const std::filesystem::path& pfad) {
 }
 inline std::filesystem::path PfadAusQ(const QString& pfad) {
 #ifdef _WIN32
-    return std::filesystem::path(pfad.toStdWString());
+    // Qt separates with '/', a person on Windows reads and types '\'
+    return std::filesystem::path(pfad.toStdWString()).make_preferred();
 #else
     return std::filesystem::path(pfad.toStdString());
 #endif

@@ -96,6 +96,11 @@ for name in "${programme[@]}"; do
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
+    # a program that crashes under wine can end with 0 once wine's debugger has
+    # written its report: only googletest's summary counts as passed
+    if [ $rc -eq 0 ] && ! grep -q '^\[  PASSED  \]' "$protokolle/$name.log"; then
+        rc=1
+    fi
     rm -rf "$arbeit"
     dauer=$(($(date +%s) - start))
     if [ $rc -eq 0 ]; then

@@ -361,7 +361,7 @@ TEST(SetupDialog, DateiwahlZeigtGanzeNamen) {
     EXPECT_GE(spalte, namensbreite);
 }
 
-// The name chosen comes back as the same file, umlauts included.
+// The name chosen comes back as the same file, umlauts and separators included.
 TEST(SetupDialog, DateiwahlGibtDenGewaehltenNamen) {
     SetupFenster f;
     const fs::path ordner = f.programm / "Sicherungen";
@@ -378,6 +378,8 @@ TEST(SetupDialog, DateiwahlGibtDenGewaehltenNamen) {
     ASSERT_TRUE(gewaehlt.has_value());
     EXPECT_TRUE(fs::exists(*gewaehlt));
     EXPECT_EQ(gewaehlt->filename(), datei.filename());
+    // as a person reads it (a chosen script stands in its field and the settings so)
+    EXPECT_EQ(TextAusPfad(*gewaehlt), TextAusPfad(datei));
 }
 
 TEST(SetupDialog, OsCommerceOhneKundenpreise) {
