@@ -57,6 +57,12 @@ else
             [ -f "$BUILD_DIR/tests/$name.exe" ] || programme+=("$name")
         done
     fi
+    # a program the list leaves out may still lie in the build from before it was listed
+    alle=("${programme[@]}")
+    programme=()
+    for name in "${alle[@]}"; do
+        grep -q "^$name[[:space:]]" "$ausnahmen" || programme+=("$name")
+    done
 fi
 
 # Every test program of the tree is run here, or left out by the list with its
