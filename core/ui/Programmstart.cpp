@@ -33,7 +33,7 @@ int LadeSchriften(const fs::path& ordner) {
     std::sort(dateien.begin(), dateien.end());
     int geladen = 0;
     for (const fs::path& datei : dateien) {
-        if (QFontDatabase::addApplicationFont(QString::fromStdString(datei.string())) >= 0) ++geladen;
+        if (QFontDatabase::addApplicationFont(QPfad(datei)) >= 0) ++geladen;
     }
     return geladen;
 }
@@ -41,7 +41,7 @@ int LadeSchriften(const fs::path& ordner) {
 bool LadeDeutscheUebersetzung(const fs::path& programmOrdner) {
     auto* uebersetzer = new QTranslator(QCoreApplication::instance());
     const QString name = QStringLiteral("qtbase_de");
-    if (uebersetzer->load(name, QString::fromStdString((programmOrdner / "Uebersetzungen").string())) ||
+    if (uebersetzer->load(name, QPfad(programmOrdner / "Uebersetzungen")) ||
         uebersetzer->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         return QCoreApplication::installTranslator(uebersetzer);
     }

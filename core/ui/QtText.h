@@ -2,10 +2,10 @@
 // The one crossing between the engine's cp1252 texts and Qt's UTF-16.
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "core/Dateien.h"
 #include "core/Text.h"
 
 namespace kolma {
@@ -17,20 +17,22 @@ inline std::string Cp1252(const QString& text) {
     return Utf8NachCp1252(text.toStdString());
 }
 
-// A path for Qt (files, processes, links): UTF-16 on Windows, where the narrow
-// form of a path is the ANSI code page; the file system's bytes elsewhere.
-inline QString QPfad(const fs::path& pfad) {
+// Paths cross as the system's own names: std::filesystem on Windows reads a
+// narrow string in the ANSI code page, so a name with umlauts would come back
+// as another file.
+inline QString QPfad(const std::filesystem::path& pfad) {
 #ifdef _WIN32
-    return QString::fromStdWString(pfad.wstring());
+    return QString::fromStdWString(pfad.native());
 #else
-    return QString::fromStdString(pfad.string());
+    return QString::fromStdString(pfad.native());
 #endif
 }
-inline fs::path PfadAusQt(const QString& pfad) {
+inline std::filesystem::path PfadAusQ(const QString& pfad) {
 #ifdef _WIN32
-    return fs::path(pfad.toStdWString());
+    // Qt separates with '/', a person on Windows reads and types '\'
+    return std::filesystem::path(pfad.toStdWString()).make_preferred();
 #else
-    return fs::path(pfad.toStdString());
+    return std::filesystem::path(pfad.toStdString());
 #endif
 }
 

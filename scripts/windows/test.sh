@@ -59,6 +59,12 @@ else
             [ -f "$BUILD_DIR/tests/$name.exe" ] || programme+=("$name")
         done
     fi
+    # a program the list leaves out may still lie in the build from before it was listed
+    alle=("${programme[@]}")
+    programme=()
+    for name in "${alle[@]}"; do
+        grep -q "^$name[[:space:]]" "$ausnahmen" || programme+=("$name")
+    done
 fi
 
 # Every test program of the tree is run here, or left out by the list with its
@@ -81,6 +87,7 @@ bestanden=0
 gescheitert=0
 gescheiterte=()
 protokolle=$BUILD_DIR/testprotokolle
+schriften="Z:$(echo "$PWD/$QT_BUILD_DIR/bin/Schriften" | tr / '\\')"
 mkdir -p "$protokolle"
 for name in "${programme[@]}"; do
     ordner=$(programmordner "$name")
@@ -90,11 +97,18 @@ for name in "${programme[@]}"; do
     set +e
     # single tests of the program that the list leaves out ("<program>:<Suite>.<Test>")
     filter=$(grep -o "^$name:[^[:space:]]*" "$ausnahmen" | sed "s/^$name://" | paste -sd: -)
-    # the windows of the tests are drawn offscreen, as under ctest on Linux
-    (cd "$arbeit" && QT_QPA_PLATFORM=offscreen timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+    # the windows of the tests are drawn offscreen, as under ctest on Linux; wine
+    # hands no QT_* variable of Linux to a Windows program, WINEQT_* becomes QT_*.
+    # Offscreen on Windows knows no fonts of the system: the ones the programs bring.
+    (cd "$arbeit" && WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$schriften" timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
+    # a program that crashes under wine can end with 0 once wine's debugger has
+    # written its report: only googletest's summary counts as passed
+    if [ $rc -eq 0 ] && ! grep -q '^\[  PASSED  \]' "$protokolle/$name.log"; then
+        rc=1
+    fi
     rm -rf "$arbeit"
     dauer=$(($(date +%s) - start))
     if [ $rc -eq 0 ]; then

@@ -39,7 +39,7 @@ QFont LogSchrift() {
 }
 
 QString PfadText(const fs::path& pfad) {
-    return QString::fromStdString(pfad.string());
+    return QPfad(pfad);
 }
 
 std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschlag) {
@@ -51,7 +51,7 @@ std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschl
     dialog.selectFile(PfadText(vorschlag.filename()));
     PasseDateidialogAn(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return fs::path(dialog.selectedFiles().first().toStdString());
+    return PfadAusQ(dialog.selectedFiles().first());
 }
 
 bool DruckDialog(QWidget* eltern, QPrinter& drucker) {
@@ -286,7 +286,7 @@ void TLogView::SucheWeiter(const QString& gesucht, bool grossKlein) {
 }
 
 void TLogView::Speichern() {
-    const fs::path ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    const fs::path ordner = PfadAusQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     const auto ziel = dialoge_.speichernUnter(ordner / logDatei_.filename());
     if (!ziel) return;
     std::string inhalt;

@@ -130,14 +130,14 @@ bool TSQLEditor::SpeichernUnter() {
     if (dialog_) {
         gewaehlt = dialog_(ordner, vorschlag);
     } else {
-        QFileDialog dlg(this, QText("Script speichern unter"), QString::fromStdString(ordner.string()),
+        QFileDialog dlg(this, QText("Script speichern unter"), QPfad(ordner),
                         QText("SQL-Script (*.SQL *.sql)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix("SQL");
-        dlg.selectFile(QString::fromStdString(vorschlag.string()));
+        dlg.selectFile(QPfad(vorschlag));
         PasseDateidialogAn(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            gewaehlt = fs::path(dlg.selectedFiles().first().toStdString());
+            gewaehlt = PfadAusQ(dlg.selectedFiles().first());
     }
     if (!gewaehlt || gewaehlt->empty()) return false;
     return SchreibeNach(MitScriptEndung(*gewaehlt));

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/ui/QtText.h"
 #include "setup/ui/LogView.h"
 #include "setup/ui/TSQLEditor.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
@@ -108,13 +109,14 @@ TEST(SetupBildschirm, PasstAufKleineBildschirme) {
                                           ", \"height\": " + std::to_string(fall.hoehe) +
                                           ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.insert("QT_QPA_PLATFORM",
-                        "offscreen:configfile=" + QString::fromStdString(konfiguration.string()));
+        // named from the child's working folder: the platform's arguments are separated by ':'
+        umgebung.insert("QT_QPA_PLATFORM", "offscreen:configfile=bildschirm.json");
         umgebung.insert("QT_SCALE_FACTOR", QString::number(fall.faktor));
         umgebung.insert(kKind, QString::fromStdString(name));
         QProcess kind;
         kind.setProcessEnvironment(umgebung);
         kind.setProcessChannelMode(QProcess::MergedChannels);
+        kind.setWorkingDirectory(QPfad(ordner.Pfad()));
         kind.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SetupBildschirm.Kind"});
         ASSERT_TRUE(kind.waitForFinished(60000));
         const QByteArray ausgabe = kind.readAll();

@@ -11,10 +11,14 @@
 #include <QTreeView>
 #include <functional>
 
+#include "core/plattform/Autostartordner.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/Dialoghilfen.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
 #include "tests/setup/SetupTesthilfe.h"
+#ifdef _WIN32
+#include "tests/support/Verknuepfung.h"
+#endif
 
 namespace kolma {
 namespace {
@@ -52,8 +56,10 @@ TEST(SetupDialog, LeererOrdnerZeigtStandardWebshopMitVorgabenUndSchreibtDieProgr
     // the program-level file and its description were written by the opening
     EXPECT_EQ(IniDatei(f.programm / "KOLMASHOP.INI").LeseText("Verbindung", "Port"), "3306");
     EXPECT_TRUE(fs::exists(f.programm / "KOLMASHOP.TXT"));
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(f.programm / "KOLMASHOP.INI").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_EQ(fs::file_size(f.Shop("Standard Webshop")), 0u);
 }
 
@@ -149,8 +155,10 @@ TEST(SetupDialog, JederWertUebersteht_OeffnenUndOk) {
     s.accept();
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(test::AlleWerte(f.Shop("Voll")), vorher);
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(f.Shop("Voll")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_TRUE(f.person.protokoll.empty());
 }
 
@@ -353,6 +361,27 @@ TEST(SetupDialog, DateiwahlZeigtGanzeNamen) {
     EXPECT_GE(spalte, namensbreite);
 }
 
+// The name chosen comes back as the same file, umlauts and separators included.
+TEST(SetupDialog, DateiwahlGibtDenGewaehltenNamen) {
+    SetupFenster f;
+    const fs::path ordner = f.programm / "Sicherungen";
+    fs::create_directories(ordner);
+    const fs::path datei = ordner / PfadAus(Cp1252(QText("Möbelhaus Süd - 2011-03-02 16-30.SQL")));
+    SchreibeAtomar(datei, "");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QPfad(datei.filename()));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto gewaehlt = Dateiwahl(nullptr, "Sicherung wählen", ordner, "SQL-Dumpfile (*.SQL)", "SQL");
+    ASSERT_TRUE(gewaehlt.has_value());
+    EXPECT_TRUE(fs::exists(*gewaehlt));
+    EXPECT_EQ(gewaehlt->filename(), datei.filename());
+    // as a person reads it (a chosen script stands in its field and the settings so)
+    EXPECT_EQ(TextAusPfad(*gewaehlt), TextAusPfad(datei));
+}
+
 TEST(SetupDialog, OsCommerceOhneKundenpreise) {
     SetupFenster f;
     SchreibeAtomar(
@@ -469,15 +498,22 @@ TEST(SetupDialog, SeitenMitDatenbankOhneVerbindungGesperrtOkSpeichertTrotzdem) {
 TEST(SetupDialog, CheckerInDieAutostartgruppe) {
     SetupFenster f;
     TSetup& s = f.Oeffne();
-    const fs::path eintrag =
-        fs::path(std::getenv("XDG_CONFIG_HOME")) / "autostart" / "KOLMASHOP Checker.desktop";
+    const fs::path eintrag = AutostartOrdner() / ("KOLMASHOP Checker" + std::string(AutostartEndung()));
     fs::remove(eintrag);
     s.CheckerAutostartBtn->click();
     EXPECT_FALSE(s.CheckerAutostartBtn->isEnabled());
+#ifdef _WIN32
+    const auto ziel = test::LeseVerknuepfung(eintrag);
+    ASSERT_TRUE(ziel);
+    EXPECT_EQ(ziel->programm, f.programm / "Checker.exe");
+    EXPECT_EQ(ziel->beschreibung, L"KOLMA2osCommerce-Checker");
+    fs::remove(eintrag);
+#else
     const std::string inhalt = LeseDatei(eintrag).value_or("");
     EXPECT_NE(inhalt.find("Exec=\"" + (f.programm / "Checker").string() + "\"\n"), std::string::npos)
         << inhalt;
     EXPECT_NE(inhalt.find("Comment=KOLMA2osCommerce-Checker\n"), std::string::npos);
+#endif
 }
 
 TEST(SetupDialog, FreigabenFolgenDenHaken) {

@@ -15,6 +15,9 @@
 #include "setup/ui/TUpdateZeitEdit.h"
 #include "tests/fixtures/Testdaten.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
+#ifdef _WIN32
+#include "tests/support/Verknuepfung.h"
+#endif
 
 namespace kolma {
 namespace {
@@ -273,15 +276,15 @@ TEST(Autostart, KnoepfeFolgenDenEintraegen) {
         QPushButton* TSetup::*knopf;
     };
     const std::vector<Fall> faelle = {
-        {"KOLMASHOP Autoupload.desktop", "KOLMASHOPAU", "KOLMA2osCommerce-Autouploader", TSetup::kAuto,
+        {"KOLMASHOP Autoupload", "KOLMASHOPAU", "KOLMA2osCommerce-Autouploader", TSetup::kAuto,
          &TSetup::AutouploaderAutostartBtn},
-        {"KOLMASHOP Checker.desktop", "Checker", "KOLMA2osCommerce-Checker", TSetup::kPflege,
+        {"KOLMASHOP Checker", "Checker", "KOLMA2osCommerce-Checker", TSetup::kPflege,
          &TSetup::CheckerAutostartBtn},
     };
     for (const auto& fall : faelle) {
         SetupFenster f;
         TSetup& s = f.Oeffne();
-        const fs::path eintrag = AutostartOrdner() / fall.datei;
+        const fs::path eintrag = AutostartOrdner() / (fall.datei + std::string(AutostartEndung()));
         fs::remove(eintrag);
         QPushButton* knopf = s.*fall.knopf;
         knopf->setEnabled(false);
@@ -296,6 +299,13 @@ TEST(Autostart, KnoepfeFolgenDenEintraegen) {
         knopf->setEnabled(true);
         knopf->click();
         EXPECT_FALSE(knopf->isEnabled()) << fall.datei;
+#ifdef _WIN32
+        const auto ziel = test::LeseVerknuepfung(eintrag);
+        ASSERT_TRUE(ziel) << fall.datei;
+        EXPECT_EQ(ziel->programm, f.programm / (std::string(fall.programm) + ".exe"));
+        EXPECT_EQ(ziel->arbeitsordner, f.programm);
+        EXPECT_EQ(ziel->beschreibung, QText(fall.beschreibung).toStdWString());
+#else
         const std::string inhalt = LeseDatei(eintrag).value_or("");
         const std::string ziel = (f.programm / fall.programm).string();
         for (const std::string& zeile :
@@ -303,6 +313,7 @@ TEST(Autostart, KnoepfeFolgenDenEintraegen) {
               "Comment=" + std::string(fall.beschreibung), std::string("Type=Application")}) {
             EXPECT_NE(inhalt.find("\n" + zeile + "\n"), std::string::npos) << fall.datei << ": " << inhalt;
         }
+#endif
         if (fall.seite == TSetup::kAuto) {
             // the entry is there: shown again, the button stays disabled
             ASSERT_TRUE(s.WechsleSeite(TSetup::kInfo));
@@ -679,8 +690,10 @@ TEST_F(SicherungSeite, SicherungInLeereDatenbankGibtGleicheTabellenFehlerhafteAn
               std::vector<std::string>{"Eine Sicherung der Shop-Datenbank wurde erstellt\r\n\r\nDateiname : "
                                        "Xtc - 2011-03-02 16-30.SQL"});
     ASSERT_TRUE(fs::exists(Sicherung()));
+#ifndef _WIN32  // Windows: the folder's access list decides
     EXPECT_EQ(fs::status(Sicherung()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     // one faulty statement before every table of the file
     std::string inhalt = *LeseDatei(Sicherung());

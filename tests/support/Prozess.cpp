@@ -289,11 +289,22 @@ KolmaInstallation::KolmaInstallation(const fs::path& wurzel) : kolma_(wurzel / "
         fs::create_directories(kolma_ / ordner);
     }
     SchreibeAtomar(kolma_ / "KOLMA.EXE", "");
+#ifdef _WIN32
+    // Windows finds the DLLs, Qt's plugins and qt.conf only beside the program:
+    // the whole program folder as the package installs it.
+    const fs::path bin(KOLMA_BIN_DIR);
+    if (fs::exists(bin / Programmdateiname("KOLMASHOP"))) {
+        std::error_code ec;
+        fs::copy(bin, Osc(), fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+        if (ec) fs::copy(bin, Osc(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+#else
     for (const char* name : {"KOLMASHOP", "KOLMASHOPAU"}) {
         const fs::path quelle = fs::path(KOLMA_BIN_DIR) / Programmdateiname(name);
         if (fs::exists(quelle))
             fs::copy_file(quelle, Osc() / Programmdateiname(name), fs::copy_options::overwrite_existing);
     }
+#endif
 }
 
 fs::path KolmaInstallation::SchreibeShop(const std::string& name, const Verbindungsdaten& db,

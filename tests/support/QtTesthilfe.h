@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPushButton>
+#include <QSettings>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -32,6 +33,12 @@ inline QApplication& TestApp(bool schriften) {
         fs::permissions(laufzeit, fs::perms::owner_all, ec);
         ::setenv("XDG_RUNTIME_DIR", laufzeit.c_str(), 1);
     }
+#endif
+#ifdef _WIN32
+    // Qt's file dialog keeps its columns and last folders in the registry (always
+    // there, whatever the default format), where every earlier run left them: each
+    // run starts without (on Linux XDG_CONFIG_HOME of the tests does this).
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
 #endif
     static int argc = 1;
     static char name[] = "test";
