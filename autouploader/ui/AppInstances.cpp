@@ -55,8 +55,12 @@ bool AppInstances::Erste(const QStringList& kommandozeile) {
         QDataStream aus(&daten, QIODevice::WriteOnly);
         aus << kommandozeile;
         socket.write(daten);
+        socket.flush();
         socket.waitForBytesWritten(1000);
+        // closed only once the running instance has it (a pipe's end that is
+        // dropped at once may take unread data with it)
         socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
     }
     return false;
 }
@@ -73,13 +77,22 @@ void AppInstances::StarteServer() {
     if (!server_->listen(Servername())) return;
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                QDataStream ein(s->readAll());
+            // The command line may come in pieces, or be there already.
+            auto* ein = new QDataStream(s);
+            const auto lies = [this, s, ein] {
+                ein->startTransaction();
                 QStringList kommandozeile;
-                ein >> kommandozeile;
+                *ein >> kommandozeile;
+                if (!ein->commitTransaction()) return;
                 emit Abgewiesen(kommandozeile);
+                s->disconnectFromServer();
+            };
+            connect(s, &QLocalSocket::readyRead, this, lies);
+            connect(s, &QLocalSocket::disconnected, s, [s, ein] {
+                delete ein;
+                s->deleteLater();
             });
+            if (s->bytesAvailable() > 0) lies();
         }
     });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -321,9 +322,15 @@ TEST(AuAppInstances, NurEineInstanzJeSchnittstellenordner) {
     erste.StarteServer();
     QSignalSpy abgewiesen(&erste, &au::AppInstances::Abgewiesen);
 
+    // The second start is another process: here a thread of its own, while
+    // the first one's event loop runs (a pipe may hold a write until it is read).
     au::AppInstances zweite(k.Osc());
-    EXPECT_FALSE(zweite.Erste({"KOLMASHOPAU", "--x"}));
-    EXPECT_TRUE(abgewiesen.wait(2000));
+    bool zweiteErste = true;
+    std::thread start([&] { zweiteErste = zweite.Erste({"KOLMASHOPAU", "--x"}); });
+    const bool angekommen = abgewiesen.wait(5000);
+    start.join();
+    EXPECT_FALSE(zweiteErste);
+    ASSERT_TRUE(angekommen);
     EXPECT_EQ(abgewiesen.at(0).at(0).toStringList(), (QStringList{"KOLMASHOPAU", "--x"}));
 
     EXPECT_TRUE(zweite.AndereInstanz());
