@@ -36,6 +36,9 @@ if [ "$windows" = 1 ]; then
     wine64
     # `apt-get source` of mariadb (Connector/C for Windows) and googletest's source
     dpkg-dev googletest
+    # the windows under wine on a virtual display: a sans-serif font for the dialogs,
+    # finding and operating the windows (scripts/windows/screenshots.sh, tests/windows/fenster.sh)
+    fonts-wine xdotool
   )
 fi
 
