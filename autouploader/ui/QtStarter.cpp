@@ -40,7 +40,7 @@ Programmende QtStarter::StarteUndWarte(const fs::path& programm, const std::vect
     for (const auto& a : argumente) liste << QText(a);
 
     QProcess prozess;
-    prozess.setProgram(QString::fromStdString(programm.string()));
+    prozess.setProgram(QtPfad(programm));
     prozess.setArguments(liste);
     prozess.setProcessChannelMode(QProcess::ForwardedChannels);
     prozess.setStandardInputFile(QProcess::nullDevice());

@@ -15,7 +15,7 @@ TLaeufe::TLaeufe(fs::path schnittstellenOrdner, std::function<void(const fs::pat
     setWindowTitle(QText("KOLMASHOP Autoupload - Letzte Läufe"));
     if (!oeffne_) {
         oeffne_ = [](const fs::path& datei) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(datei.string())));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QtPfad(datei)));
         };
     }
     NaechsterLabel = new QLabel(this);

@@ -42,9 +42,8 @@ void BearbeiteAdrEtiketten(const fs::path& programmOrdner, std::string_view name
 
 bool LoescheAdrEtiketten(const fs::path& programmOrdner, std::string_view name, Rueckfrage& person) {
     if (Trimme(name).empty()) return false;
-    return LoescheVorlage(programmOrdner, name, person, [](const fs::path& datei) {
-        return QFile::moveToTrash(QString::fromStdString(datei.string()));
-    });
+    return LoescheVorlage(programmOrdner, name, person,
+                          [](const fs::path& datei) { return QFile::moveToTrash(QtPfad(datei)); });
 }
 
 std::optional<EtikettenVorlage> LadeAdrEtiketten(const fs::path& programmOrdner, std::string_view name,

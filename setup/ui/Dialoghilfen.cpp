@@ -72,12 +72,12 @@ void PasseDateidialogAn(QFileDialog& dialog) {
 
 std::optional<fs::path> Dateiwahl(QWidget* eltern, const char* titel, const fs::path& start,
                                   const char* filter, const char* endung) {
-    QFileDialog dlg(eltern, QText(titel), QString::fromStdString(start.string()), QText(filter));
+    QFileDialog dlg(eltern, QText(titel), QtPfad(start), QText(filter));
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (endung) dlg.setDefaultSuffix(endung);
     PasseDateidialogAn(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return fs::path(dlg.selectedFiles().first().toStdString());
+    return PfadAusQt(dlg.selectedFiles().first());
 }
 
 }  // namespace kolma

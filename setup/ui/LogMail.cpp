@@ -27,11 +27,11 @@ QString MitCrLf(QString text) {
 
 LogMail ErstelleLogMail(const fs::path& logDatei, const QString& logText, qsizetype maxLaenge) {
     LogMail mail;
-    mail.betreff = QText("KOLMASHOP LogFile ") + QString::fromStdString(logDatei.filename().string());
+    mail.betreff = QText("KOLMASHOP LogFile ") + QtPfad(logDatei.filename());
     mail.text = MitCrLf(logText);
     mail.adresse = MailtoAdresse(mail.betreff, mail.text);
     if (mail.adresse.toEncoded().size() > maxLaenge) {
-        const QString pfad = QString::fromStdString(logDatei.string());
+        const QString pfad = QtPfadText(logDatei);
         mail.text = QText(
                         "Die LOG-Datei ist zu lang für den Nachrichtentext.\r\n"
                         "Bitte hängen Sie die Datei an, falls sie noch nicht angehängt ist:\r\n") +

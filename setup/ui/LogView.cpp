@@ -39,7 +39,7 @@ QFont LogSchrift() {
 }
 
 QString PfadText(const fs::path& pfad) {
-    return QString::fromStdString(pfad.string());
+    return QtPfad(pfad);
 }
 
 std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschlag) {
@@ -51,7 +51,7 @@ std::optional<fs::path> SpeichernDialog(QWidget* eltern, const fs::path& vorschl
     dialog.selectFile(PfadText(vorschlag.filename()));
     PasseDateidialogAn(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return fs::path(dialog.selectedFiles().first().toStdString());
+    return PfadAusQt(dialog.selectedFiles().first());
 }
 
 bool DruckDialog(QWidget* eltern, QPrinter& drucker) {

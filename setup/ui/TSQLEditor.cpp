@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/Scriptdatei.h"
 #include "setup/ui/Dialoghilfen.h"
@@ -81,7 +82,7 @@ TSQLEditor::TSQLEditor(std::string dateiname, fs::path programmOrdner, Rueckfrag
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo->setFont(FesteSystemschrift());
     Memo->setTabStopDistance(Memo->fontMetrics().horizontalAdvance(' ') * 4);
     Memo->setUndoRedoEnabled(true);  // the document keeps every step
     new SqlHervorhebung(Memo->document());
@@ -130,14 +131,14 @@ bool TSQLEditor::SpeichernUnter() {
     if (dialog_) {
         gewaehlt = dialog_(ordner, vorschlag);
     } else {
-        QFileDialog dlg(this, QText("Script speichern unter"), QString::fromStdString(ordner.string()),
+        QFileDialog dlg(this, QText("Script speichern unter"), QtPfad(ordner),
                         QText("SQL-Script (*.SQL *.sql)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix("SQL");
-        dlg.selectFile(QString::fromStdString(vorschlag.string()));
+        dlg.selectFile(QtPfad(vorschlag));
         PasseDateidialogAn(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            gewaehlt = fs::path(dlg.selectedFiles().first().toStdString());
+            gewaehlt = PfadAusQt(dlg.selectedFiles().first());
     }
     if (!gewaehlt || gewaehlt->empty()) return false;
     return SchreibeNach(MitScriptEndung(*gewaehlt));

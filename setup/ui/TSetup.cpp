@@ -682,7 +682,7 @@ InPapierkorb TSetup::Papierkorb() const {
     return [](const fs::path& datei) {
         // the trash lives below the user's data folder, which a new account may not have yet
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-        return QFile::moveToTrash(QString::fromStdString(datei.string()));
+        return QFile::moveToTrash(QtPfad(datei));
     };
 }
 
