@@ -3,7 +3,8 @@
 # program under wine64 against the private MariaDB and FTP services (started
 # here when they do not run, like scripts/test.sh), then the end-to-end
 # comparison tests/windows/ende_zu_ende.sh (which needs the Linux build in
-# build/). The engine's test programs run from the console build; when Qt for
+# build/) and, with the build with Qt, the windows under wine on a private X
+# server (tests/windows/fenster.sh). The engine's test programs run from the console build; when Qt for
 # Windows is in the cache (scripts/windows/qt.sh), the tests of the windows
 # run from the build with Qt (offscreen). The programs left out on Windows are
 # listed with their reason in tests/windows/ausnahmen.txt.
@@ -117,6 +118,26 @@ if [ $# -eq 0 ]; then
     rc=$?
     set -e
     grep '^e2e' "$protokolle/$name.log" | sed 's/^/  /'
+    if [ $rc -eq 0 ]; then
+        bestanden=$((bestanden + 1))
+        echo "windows-test: $name ok ($(($(date +%s) - start)) s)"
+    else
+        gescheitert=$((gescheitert + 1))
+        gescheiterte+=("$name")
+        echo "windows-test: $name FAILED (exit $rc), $protokolle/$name.log"
+    fi
+fi
+
+# The windows as a person sees them (wine's own platform on a private X
+# server), only with the build with Qt, so never in CI.
+if [ $# -eq 0 ] && [ $mit_qt = 1 ]; then
+    name=windows_fenster
+    start=$(date +%s)
+    set +e
+    LINUX_BUILD_DIR=build QT_BUILD_DIR=$QT_BUILD_DIR bash tests/windows/fenster.sh >"$protokolle/$name.log" 2>&1
+    rc=$?
+    set -e
+    grep '^fenster' "$protokolle/$name.log" | sed 's/^/  /'
     if [ $rc -eq 0 ]; then
         bestanden=$((bestanden + 1))
         echo "windows-test: $name ok ($(($(date +%s) - start)) s)"
