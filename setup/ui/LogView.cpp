@@ -286,7 +286,7 @@ void TLogView::SucheWeiter(const QString& gesucht, bool grossKlein) {
 }
 
 void TLogView::Speichern() {
-    const fs::path ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    const fs::path ordner = PfadAusQt(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     const auto ziel = dialoge_.speichernUnter(ordner / logDatei_.filename());
     if (!ziel) return;
     std::string inhalt;
