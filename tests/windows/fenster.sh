@@ -60,6 +60,8 @@ for _ in $(seq 100); do
 done
 [ -s "$ARBEIT/anzeige" ] || { echo "fenster: Xvfb did not start" >&2; cat "$ARBEIT/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$ARBEIT/anzeige")
+export XDG_RUNTIME_DIR=$ARBEIT/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 source scripts/windows/wine.sh
 richte_wine_ein "$WINEPREFIX"
 
@@ -90,16 +92,17 @@ warte_auf_ende() {
     RC=$?
 }
 
-# Writes the titles of the visible windows, one per line as they first appear, into $2 while process $1 runs.
+# Writes the titles of the visible windows, one per line as they first
+# appear, into $2 while process $1 runs (often: a short run on Linux shows its
+# windows for less than a second).
 sammle_titel() {
-    local id name
+    local name
     : >"$2"
     while kill -0 "$1" 2>/dev/null; do
-        for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | while IFS= read -r name; do
             [ -n "$name" ] && ! grep -qxF -- "$name" "$2" && echo "$name" >>"$2"
         done
-        sleep 0.2
+        sleep 0.05
     done
 }
 
@@ -117,6 +120,7 @@ installiere() {
     : >"$kolma/KOLMA.EXE"
     if [ "$art" = linux ]; then
         install -m 755 "$LINUX/bin/KOLMASHOP" "$LINUX/bin/KOLMASHOPAU" "$kolma/OSC/"
+        cp -r "$LINUX/bin/Schriften" "$LINUX/bin/Uebersetzungen" "$kolma/OSC/"
     else
         cp -r "$WINDOWS/bin/." "$kolma/OSC/"
     fi
@@ -147,11 +151,12 @@ setup() {
         return
     fi
     seen "$art: window \"$(xdotool getwindowname "$id")\" ($(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'))"
+    local ini="$kolma/OSC/Webshops/Standard Webshop.INI"
+    seen "$art: before OK the file holds $(grep -ac '^\[' "$ini" 2>/dev/null || echo 0) sections"
     druecke "$id" Return
     warte_auf_ende "$PID" 60
     rc=$RC
     [ "$rc" = 0 ] && seen "$art: Enter (OK) ended the setup with exit code 0" || miss "$art: the setup ended with exit code $rc after Enter"
-    local ini="$kolma/OSC/Webshops/Standard Webshop.INI"
     if [ -f "$ini" ]; then
         grep -ao '^\[[^]]*\]' "$ini" | sort >"$ARBEIT/$art.sektionen"
         seen "$art: Webshops/Standard Webshop.INI with $(wc -l <"$ARBEIT/$art.sektionen") sections: $(paste -sd' ' "$ARBEIT/$art.sektionen")"
@@ -174,7 +179,8 @@ logzeilen() {
 
 # 2. a run with windows on the demo shop
 lauf() {
-    local art=$1 kolma=$ARBEIT/lauf-$1/KOLMA db=kolma_fenster_$1_$$ ftp=kolma_fenster_$1_$$
+    # the same names on both sides (one after the other), so the logs compare
+    local art=$1 kolma=$ARBEIT/lauf-$1/KOLMA db=kolma_fenster_$$ ftp=kolma_fenster_$$
     local osc=$kolma/OSC
     installiere "$art" "$kolma"
     sql -e "DROP DATABASE IF EXISTS \`$db\`; CREATE DATABASE \`$db\` CHARACTER SET latin1"
