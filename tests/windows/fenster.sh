@@ -152,7 +152,9 @@ setup() {
     fi
     seen "$art: window \"$(xdotool getwindowname "$id")\" ($(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'))"
     local ini="$kolma/OSC/Webshops/Standard Webshop.INI"
-    seen "$art: before OK the file holds $(grep -ac '^\[' "$ini" 2>/dev/null || echo 0) sections"
+    local vorher
+    vorher=$(grep -ac '^\[' "$ini" 2>/dev/null)
+    seen "$art: before OK Webshops/Standard Webshop.INI holds ${vorher:-no} sections"
     druecke "$id" Return
     warte_auf_ende "$PID" 60
     rc=$RC
