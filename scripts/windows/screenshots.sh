@@ -55,6 +55,7 @@ ziel_windows=$("$WINE" winepath -w "$ziel" 2>/dev/null | tr -d '\r')
 # A private X server (xvfb-run -a takes a free display number); wine's
 # server of this prefix is ended with it, so nothing stays behind.
 lauf() {
+    # shellcheck disable=SC2016 # the inner script takes its values as arguments
     xvfb-run -a -s "-screen 0 ${bildschirm}x24 -nolisten tcp" bash -c '
         cd "$1" && QT_QPA_PLATFORM=$2 timeout 300 "$3" "$4" "$5"; rc=$?
         "$(dirname "$3")/wineserver" -k 2>/dev/null || true
@@ -69,4 +70,4 @@ if ! lauf "$plattform" >"$arbeit/ausgabe.txt" 2>&1 && [ "$plattform" = windows ]
     }
 fi
 grep -v '\.png' "$arbeit/ausgabe.txt" >&2 || true
-echo "windows-screenshots: $(ls "$ziel"/*.png | wc -l) pictures in $ziel"
+echo "windows-screenshots: $(find "$ziel" -maxdepth 1 -name '*.png' | wc -l) pictures in $ziel"

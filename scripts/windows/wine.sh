@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows scripts that show windows under wine:
 # richte_wine_ein <prefix>
 #   sets up a private wine prefix (the first start of wine there) and puts

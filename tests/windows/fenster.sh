@@ -17,7 +17,7 @@
 # (scripts/services.sh env). Run by scripts/windows/test.sh when the build
 # with Qt exists.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 ROOT=$PWD
 LINUX=$ROOT/${LINUX_BUILD_DIR:-build}
 WINDOWS=$ROOT/${QT_BUILD_DIR:-build-windows-qt}
@@ -34,8 +34,10 @@ for f in "$DEMODATEN" "$LINUX/bin/KOLMASHOP" "$LINUX/bin/KOLMASHOPAU" "$WINDOWS/
          "$WINDOWS/bin/KOLMASHOPAU.exe"; do
     [ -f "$f" ] || { echo "fenster: $f is missing" >&2; exit 1; }
 done
-command -v xdotool >/dev/null && command -v Xvfb >/dev/null ||
-    { echo "fenster: xdotool and Xvfb are needed (scripts/install-deps.sh windows)" >&2; exit 1; }
+if ! command -v xdotool >/dev/null || ! command -v Xvfb >/dev/null; then
+    echo "fenster: xdotool and Xvfb are needed (scripts/install-deps.sh windows)" >&2
+    exit 1
+fi
 
 fehler=0
 miss() {
@@ -59,7 +61,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$ARBEIT/anzeige" ] || { echo "fenster: Xvfb did not start" >&2; cat "$ARBEIT/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$ARBEIT/anzeige")
+DISPLAY=:$(head -1 "$ARBEIT/anzeige")
+export DISPLAY
 export XDG_RUNTIME_DIR=$ARBEIT/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 source scripts/windows/wine.sh
@@ -158,7 +161,11 @@ setup() {
     druecke "$id" Return
     warte_auf_ende "$PID" 60
     rc=$RC
-    [ "$rc" = 0 ] && seen "$art: Enter (OK) ended the setup with exit code 0" || miss "$art: the setup ended with exit code $rc after Enter"
+    if [ "$rc" = 0 ]; then
+        seen "$art: Enter (OK) ended the setup with exit code 0"
+    else
+        miss "$art: the setup ended with exit code $rc after Enter"
+    fi
     if [ -f "$ini" ]; then
         grep -ao '^\[[^]]*\]' "$ini" | sort >"$ARBEIT/$art.sektionen"
         seen "$art: Webshops/Standard Webshop.INI with $(wc -l <"$ARBEIT/$art.sektionen") sections: $(paste -sd' ' "$ARBEIT/$art.sektionen")"
@@ -197,7 +204,7 @@ lauf() {
     [ "$art" = windows ] && au=("$WINE" "$osc/KOLMASHOPAU.exe" --once)
     (cd "$ARBEIT" && KOLMASHOP_HEADLESS=1 timeout 600 "${au[@]}") >"$ARBEIT/$art.au.out" 2>&1
     local transfer
-    transfer=$(cd "$kolma/WEBEXP" && ls | head -1)
+    transfer=$(find "$kolma/WEBEXP" -maxdepth 1 -type f -printf '%f\n' | head -1)
     if [ -z "$transfer" ]; then
         miss "$art: the autouploader's export wrote no transfer file"
         return
@@ -215,7 +222,7 @@ lauf() {
     grep -q "^Transfer Ver$VERSION" "$ARBEIT/$art.titel" || miss "$art: no progress window \"Transfer Ver$VERSION\""
     grep -q '^Fertig \.\.\.$' "$ARBEIT/$art.titel" || miss "$art: no result window \"Fertig ...\""
     local log
-    log=$(ls "$osc/Log/"* 2>/dev/null | grep -i "/${name}\.log$" | head -1)
+    log=$(find "$osc/Log" -maxdepth 1 -iname "$name.log" | head -1)
     if [ -n "$log" ]; then
         logzeilen "$log" >"$ARBEIT/$art.log"
     else
@@ -231,12 +238,12 @@ autouploader() {
     local kolma=$ARBEIT/au/KOLMA
     installiere windows "$kolma"
     starte windows "$kolma/OSC" KOLMASHOPAU
-    local au=$PID id name
+    local pid=$PID id name
     # wine shows the icons of the notification area in a window of its own
     # when the X server has no tray; the no-tray message is a message box
     if ! id=$(warte_auf_fenster "^(Wine System Tray|KOLMASHOP Autoupload)\$" 60); then
         miss "KOLMASHOPAU showed neither a tray icon nor its no-tray message; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd'|')"
-        kill "$au" 2>/dev/null
+        kill "$pid" 2>/dev/null
         return
     fi
     name=$(xdotool getwindowname "$id")
@@ -256,7 +263,7 @@ autouploader() {
         fi
     fi
     local rc
-    warte_auf_ende "$au" 60
+    warte_auf_ende "$pid" 60
     rc=$RC
     if [ "$rc" = 0 ]; then
         seen "windows: KOLMASHOPAU ended through \"KOLMASHOP Autoupload beenden\" with exit code 0"
@@ -280,9 +287,11 @@ beginn=$SECONDS
 lauf linux
 lauf windows
 if [ -f "$ARBEIT/linux.rc" ] && [ -f "$ARBEIT/windows.rc" ]; then
-    [ "$(cat "$ARBEIT/linux.rc")" = "$(cat "$ARBEIT/windows.rc")" ] &&
-        seen "the same exit code on both ($(cat "$ARBEIT/linux.rc"))" ||
+    if [ "$(cat "$ARBEIT/linux.rc")" = "$(cat "$ARBEIT/windows.rc")" ]; then
+        seen "the same exit code on both ($(cat "$ARBEIT/linux.rc"))"
+    else
         miss "exit codes differ: Linux $(cat "$ARBEIT/linux.rc"), wine $(cat "$ARBEIT/windows.rc")"
+    fi
     # the logs alike but for durations and folders
     for art in linux windows; do
         sed -e 's/[0-9][0-9,.]* \(s\|ms\|Sekunden\)\b/<Zeit>/g' -e 's/[A-Z]:\\[^ ]*\|\/[^ ]*\/KOLMA[^ ]*/<Ordner>/g' \
