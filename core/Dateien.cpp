@@ -18,7 +18,10 @@ fs::path PfadAus(std::string_view cp1252) {
 }
 
 std::string TextAusPfad(const fs::path& pfad) {
-    const std::u8string u = pfad.u8string();
+    // On Windows with backslashes, as a person reads a path there and as
+    // Windows programs expect it in settings files (a path may be built from
+    // "C:/..." text or a file dialog's answer).
+    const std::u8string u = fs::path(pfad).make_preferred().u8string();
     return Utf8NachCp1252(std::string(u.begin(), u.end()));
 }
 

@@ -16,6 +16,7 @@ namespace kolma {
 namespace fs = std::filesystem;
 
 fs::path PfadAus(std::string_view cp1252);
+// The path as text; on Windows with backslashes only.
 std::string TextAusPfad(const fs::path& pfad);
 
 // The entry of `ordner` whose name equals `name` without regard to case; when

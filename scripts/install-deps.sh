@@ -38,6 +38,9 @@ if [ "$windows" = 1 ]; then
     dpkg-dev googletest
     # the Windows package (scripts/windows/package.sh): the installer and the zip
     nsis zip unzip
+    # the windows under wine on a virtual display: a sans-serif font for the dialogs,
+    # finding and operating the windows (scripts/windows/screenshots.sh, tests/windows/fenster.sh)
+    fonts-wine xdotool
   )
 fi
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <algorithm>
@@ -28,7 +29,7 @@ int LadeSchriften(const fs::path& ordner) {
     if (ordner.empty() || !fs::is_directory(ordner, ec)) return 0;
     std::vector<fs::path> dateien;
     for (const auto& eintrag : fs::directory_iterator(ordner, ec)) {
-        if (Klein(eintrag.path().extension().string()) == ".ttf") dateien.push_back(eintrag.path());
+        if (Klein(TextAusPfad(eintrag.path().extension())) == ".ttf") dateien.push_back(eintrag.path());
     }
     std::sort(dateien.begin(), dateien.end());
     int geladen = 0;
@@ -70,6 +71,15 @@ void RichteOberflaecheEin(const fs::path& programmOrdner) {
         SchreibeKonsolenzeile(stderr, "Warnung", zeile);
     LadeSchriften(SchriftenOrdner(programmOrdner));
     LadeDeutscheUebersetzung(programmOrdner);
+}
+
+QFont FesteSystemschrift() {
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch()) return system;
+    QFont eigene(QString::fromLatin1(kFesteSchrift), system.pointSize() > 0 ? system.pointSize() : 9);
+    eigene.setStyleHint(QFont::Monospace);
+    eigene.setFixedPitch(true);
+    return eigene;
 }
 
 QFont EtikettenSchrift(const std::string& cp1252Name) {

@@ -27,6 +27,10 @@ void RichteOberflaecheEin(const fs::path& programmOrdner);
 
 // The family of the fixed-pitch font that comes with the programs.
 inline constexpr const char* kFesteSchrift = "DejaVu Sans Mono";
+// The system's fixed-pitch font for columns of text (system information, SQL);
+// the one that comes with the programs where the system's is not fixed-pitch
+// (a Windows without "Courier New", such as wine: columns would not line up).
+QFont FesteSystemschrift();
 // A font the labels print in: the names of the common Windows fonts map to the
 // faces that come with the programs, so a label looks the same on every machine;
 // any other name is taken as it is.

@@ -12,7 +12,9 @@
 # /var/cache/kolma-windows, reused when present), KOLMA_WINDOWS_QT (0: only
 # the first build; 1: also build Qt into the cache when it is missing, about
 # half an hour; default: the second build when Qt is there), BUILD_TYPE,
-# BUILD_JOBS (default 2). Arguments go to `cmake --build`.
+# BUILD_JOBS (default 2), KOLMA_WINDOWS_NUR_QT (1: only the build with Qt, for
+# targets that only it has, such as kolma_bildschirmfotos). Arguments go to
+# `cmake --build`.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh windows
@@ -26,8 +28,10 @@ launcher=$(command -v ccache || true)
 gemeinsam=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
            -DKOLMA_WINDOWS_CACHE="$KOLMA_WINDOWS_CACHE"
            -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}")
-cmake -S . -B "$BUILD_DIR" "${gemeinsam[@]}" -DCMAKE_PREFIX_PATH="$KOLMA_WINDOWS_CACHE" -DKOLMA_QT=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" "$@"
+if [ "${KOLMA_WINDOWS_NUR_QT:-0}" != 1 ]; then
+  cmake -S . -B "$BUILD_DIR" "${gemeinsam[@]}" -DCMAKE_PREFIX_PATH="$KOLMA_WINDOWS_CACHE" -DKOLMA_QT=OFF >/dev/null
+  cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-2}" "$@"
+fi
 
 qt=$KOLMA_WINDOWS_CACHE/qt6
 case "${KOLMA_WINDOWS_QT:-}" in

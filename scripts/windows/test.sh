@@ -3,7 +3,8 @@
 # program under wine64 against the private MariaDB and FTP services (started
 # here when they do not run, like scripts/test.sh), then the end-to-end
 # comparison tests/windows/ende_zu_ende.sh (which needs the Linux build in
-# build/) and, with the build with Qt, the package test tests/windows/paket.sh
+# build/) and, with the build with Qt, the windows under wine on a private X
+# server (tests/windows/fenster.sh) and the package test tests/windows/paket.sh
 # (scripts/windows/package.sh, installed and uninstalled under wine). The
 # engine's test programs run from the console build; when Qt for Windows is in
 # the cache (scripts/windows/qt.sh), the tests of the windows
@@ -143,14 +144,17 @@ if [ $# -eq 0 ]; then
     fi
 fi
 
-# The package: installed, run and uninstalled under wine (only with the programs' windows).
-if [ $# -eq 0 ] && [ $mit_qt = 1 ]; then
-    name=windows_paket
+# The windows as a person sees them (wine's own platform on a private X
+# server) and the package, only with the build with Qt, so never in CI.
+# pruefe <name> <log line prefix> <script> runs one such check.
+pruefe() {
+    local name=$1 zeilen=$2 skript=$3 start rc
     start=$(date +%s)
     set +e
-    QT_BUILD_DIR=$QT_BUILD_DIR bash tests/windows/paket.sh >"$protokolle/$name.log" 2>&1
+    LINUX_BUILD_DIR=build QT_BUILD_DIR=$QT_BUILD_DIR bash "$skript" >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
+    grep "^$zeilen" "$protokolle/$name.log" | sed 's/^/  /'
     if [ $rc -eq 0 ]; then
         bestanden=$((bestanden + 1))
         echo "windows-test: $name ok ($(($(date +%s) - start)) s)"
@@ -158,8 +162,12 @@ if [ $# -eq 0 ] && [ $mit_qt = 1 ]; then
         gescheitert=$((gescheitert + 1))
         gescheiterte+=("$name")
         echo "windows-test: $name FAILED (exit $rc), $protokolle/$name.log:"
-        grep -E 'FAILED|^paket:' "$protokolle/$name.log" | head -20 || true
+        grep -E 'FAILED|^paket:|^fenster:' "$protokolle/$name.log" | tail -20 || true
     fi
+}
+if [ $# -eq 0 ] && [ $mit_qt = 1 ]; then
+    pruefe windows_fenster fenster tests/windows/fenster.sh
+    pruefe windows_paket paket: tests/windows/paket.sh
 fi
 
 ausgelassen=$(grep -c '^[a-z]' "$ausnahmen")

@@ -31,7 +31,7 @@ LogMail ErstelleLogMail(const fs::path& logDatei, const QString& logText, qsizet
     mail.text = MitCrLf(logText);
     mail.adresse = MailtoAdresse(mail.betreff, mail.text);
     if (mail.adresse.toEncoded().size() > maxLaenge) {
-        const QString pfad = QPfad(logDatei);
+        const QString pfad = QPfadText(logDatei);
         mail.text = QText(
                         "Die LOG-Datei ist zu lang für den Nachrichtentext.\r\n"
                         "Bitte hängen Sie die Datei an, falls sie noch nicht angehängt ist:\r\n") +

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Text.h"
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/Scriptdatei.h"
 #include "setup/ui/Dialoghilfen.h"
@@ -81,7 +82,7 @@ TSQLEditor::TSQLEditor(std::string dateiname, fs::path programmOrdner, Rueckfrag
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo->setFont(FesteSystemschrift());
     Memo->setTabStopDistance(Memo->fontMetrics().horizontalAdvance(' ') * 4);
     Memo->setUndoRedoEnabled(true);  // the document keeps every step
     new SqlHervorhebung(Memo->document());

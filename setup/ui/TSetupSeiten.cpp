@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/ui/Programmstart.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/TSetup.h"
@@ -738,7 +739,7 @@ QWidget* TSetup::BaueInfoSeite() {
     SysteminfoMemo->setObjectName("SysteminfoMemo");
     SysteminfoMemo->setReadOnly(true);
     SysteminfoMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    SysteminfoMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SysteminfoMemo->setFont(FesteSystemschrift());
     SysteminfoMemo->setTabStopDistance(SysteminfoMemo->fontMetrics().horizontalAdvance(' ') * 8);
     layout->addWidget(SysteminfoMemo, 1);
     return seite;

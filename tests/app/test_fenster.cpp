@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTest>
@@ -309,6 +310,35 @@ TEST(Programmstart, SchriftenUndDeutscheKnoepfe) {
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "Ja");
     EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "Nein");
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "Abbrechen");
+}
+
+// A folder whose name Windows' ANSI code page cannot hold ("Łódź"):
+// fonts load from there and a path handed to Qt and back is the same path; a
+// person reads it with the system's separators.
+TEST(Programmstart, PfadeAusserhalbDerCodepage) {
+    App();
+    test::TempOrdner t;
+    const fs::path ordner = t.Pfad() / fs::path(u8"Schriften \u0141\u00f3d\u017a");
+    fs::create_directory(ordner);
+    fs::copy_file(SchriftenOrdner(KOLMA_BIN) / "DejaVuSans.ttf", ordner / "DejaVuSans.ttf");
+    EXPECT_EQ(LadeSchriften(ordner), 1);
+    EXPECT_EQ(PfadAusQ(QPfad(ordner)), ordner);
+    EXPECT_TRUE(QFileInfo(QPfad(ordner / "DejaVuSans.ttf")).isFile());
+    EXPECT_TRUE(QPfad(ordner).endsWith(QString::fromUtf8(u8"Schriften \u0141\u00f3d\u017a")));
+#ifdef _WIN32
+    EXPECT_EQ(QPfadText(fs::path("C:/KOLMA/OSC") / "Log"), "C:\\KOLMA\\OSC\\Log");
+    EXPECT_EQ(PfadAusQ("C:/KOLMA/OSC/Scripte/vor.sql").native(), L"C:\\KOLMA\\OSC\\Scripte\\vor.sql");
+#else
+    EXPECT_EQ(QPfadText(fs::path("/opt/KOLMA/OSC") / "Log"), "/opt/KOLMA/OSC/Log");
+#endif
+}
+
+// The columns of the system information and the SQL editor line up: a
+// fixed-pitch font also where the system has none (wine without "Courier New").
+TEST(Programmstart, FesteSystemschriftIstFest) {
+    App();
+    LadeSchriften(SchriftenOrdner(KOLMA_BIN));
+    EXPECT_TRUE(QFontInfo(FesteSystemschrift()).fixedPitch());
 }
 
 TEST(Dialoge, ShopauswahlUndAnmeldung) {

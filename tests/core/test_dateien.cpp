@@ -41,6 +41,19 @@ TEST(IstDatei, NurVorhandeneDateienAuchAlsCp1252Text) {
     EXPECT_FALSE(IstDatei(std::string()));
 }
 
+// A path put together from text with slashes (a setting, a file dialog's
+// answer) reads on Windows as Windows writes paths: in messages, logs and the
+// settings it is stored in.
+TEST(TextAusPfad, MitDenTrennzeichenDesSystems) {
+    // "\366" is the cp1252 "ö"
+#ifdef _WIN32
+    EXPECT_EQ(TextAusPfad(fs::path("C:/KOLMA/OSC") / "Log"), "C:\\KOLMA\\OSC\\Log");
+    EXPECT_EQ(TextAusPfad(PfadAus("C:/KOLMA/M\366bel/a.sql")), "C:\\KOLMA\\M\366bel\\a.sql");
+#else
+    EXPECT_EQ(TextAusPfad(PfadAus("/opt/KOLMA/M\366bel") / "a.sql"), "/opt/KOLMA/M\366bel/a.sql");
+#endif
+}
+
 // A folder in place of a file (a settings file replaced behind the program's
 // back) cannot be read: the readers say so instead of throwing.
 TEST(LeseDatei, OrdnerStattDateiIstUnlesbar) {
