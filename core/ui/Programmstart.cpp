@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <algorithm>
+#include <optional>
 
 #include "core/Konsole.h"
 #include "core/Text.h"
@@ -34,7 +35,11 @@ int LadeSchriften(const fs::path& ordner) {
     std::sort(dateien.begin(), dateien.end());
     int geladen = 0;
     for (const fs::path& datei : dateien) {
-        if (QFontDatabase::addApplicationFont(QPfad(datei)) >= 0) ++geladen;
+        // From memory: a font engine that opens the file by its narrow name
+        // (FreeType on Windows) cannot reach a folder outside the ANSI code page.
+        const std::optional<std::string> daten = LeseDatei(datei);
+        if (daten && QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(*daten)) >= 0)
+            ++geladen;
     }
     return geladen;
 }

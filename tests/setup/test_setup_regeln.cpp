@@ -253,7 +253,8 @@ TEST(Systeminfo, ZeilenAusDenSystemdateien) {
               "Speicher\t : 8123456 (Frei:4000000)\n"
               "Monitor\t\t : 1280x800x24 @60Hz\n"
               "\n"
-              "Installpfad\t : /opt/KOLMA/OSC\n");
+              "Installpfad\t : " +
+                  TextAusPfad(fs::path("/opt/KOLMA/OSC")) + "\n");  // with the system's separators
 }
 
 TEST(Systeminfo, FehlendeAngabenSindUnbekannt) {
