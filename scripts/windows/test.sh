@@ -123,35 +123,13 @@ for name in "${programme[@]}"; do
     fi
 done
 
-# End to end: the demo's upload and order download under wine against the same on Linux.
-if [ $# -eq 0 ]; then
-    name=windows_ende_zu_ende
-    start=$(date +%s)
-    set +e
-    BUILD_DIR=build bash scripts/build.sh --target KOLMASHOP KOLMASHOPAU kolma_demodaten_programm \
-        >"$protokolle/$name.log" 2>&1 &&
-        LINUX_BUILD_DIR=build WINDOWS_BUILD_DIR=$BUILD_DIR bash tests/windows/ende_zu_ende.sh >>"$protokolle/$name.log" 2>&1
-    rc=$?
-    set -e
-    grep '^e2e' "$protokolle/$name.log" | sed 's/^/  /'
-    if [ $rc -eq 0 ]; then
-        bestanden=$((bestanden + 1))
-        echo "windows-test: $name ok ($(($(date +%s) - start)) s)"
-    else
-        gescheitert=$((gescheitert + 1))
-        gescheiterte+=("$name")
-        echo "windows-test: $name FAILED (exit $rc), $protokolle/$name.log"
-    fi
-fi
-
-# The windows as a person sees them (wine's own platform on a private X
-# server) and the package, only with the build with Qt, so never in CI.
-# pruefe <name> <log line prefix> <script> runs one such check.
+# The checks beside the test programs: pruefe <name> <log line prefix> <command...>
 pruefe() {
-    local name=$1 zeilen=$2 skript=$3 start rc
+    local name=$1 zeilen=$2 start rc
+    shift 2
     start=$(date +%s)
     set +e
-    LINUX_BUILD_DIR=build QT_BUILD_DIR=$QT_BUILD_DIR bash "$skript" >"$protokolle/$name.log" 2>&1
+    "$@" >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
     grep "^$zeilen" "$protokolle/$name.log" | sed 's/^/  /'
@@ -165,9 +143,19 @@ pruefe() {
         grep -E 'FAILED|^paket:|^fenster:' "$protokolle/$name.log" | tail -20 || true
     fi
 }
+# End to end: the demo's upload and order download under wine against the same on Linux.
+ende_zu_ende() {
+    BUILD_DIR=build bash scripts/build.sh --target KOLMASHOP KOLMASHOPAU kolma_demodaten_programm &&
+        LINUX_BUILD_DIR=build WINDOWS_BUILD_DIR=$BUILD_DIR bash tests/windows/ende_zu_ende.sh
+}
+if [ $# -eq 0 ]; then
+    pruefe windows_ende_zu_ende e2e ende_zu_ende
+fi
+# The windows as a person sees them (wine's own platform on a private X
+# server) and the package, only with the build with Qt, so never in CI.
 if [ $# -eq 0 ] && [ $mit_qt = 1 ]; then
-    pruefe windows_fenster fenster tests/windows/fenster.sh
-    pruefe windows_paket paket: tests/windows/paket.sh
+    pruefe windows_fenster fenster env LINUX_BUILD_DIR=build QT_BUILD_DIR="$QT_BUILD_DIR" bash tests/windows/fenster.sh
+    pruefe windows_paket paket: env QT_BUILD_DIR="$QT_BUILD_DIR" bash tests/windows/paket.sh
 fi
 
 ausgelassen=$(grep -c '^[a-z]' "$ausnahmen")
