@@ -12,6 +12,11 @@
 
 namespace kolma {
 
+std::string MyCon::Schutz() const {
+    if (!mysql_) return {};
+    return std::string(kUnverschluesselt);
+}
+
 namespace {
 // The library's or the server's text; the common connection failures with a German sentence before it.
 std::string Fehlertext(unsigned code, const std::string& text) {

@@ -132,6 +132,9 @@ class MyCon {
     void Verbinde();
     void Trenne();
     bool Verbunden() const { return mysql_ != nullptr; }
+    // How the open connection is protected: "verschlüsselt (TLS 1.3)",
+    // "unverschlüsselt"; empty while not connected.
+    std::string Schutz() const;
     // Counts the connections made so far: what was learnt of the server on one
     // connection is asked again on the next (it may lead to another database).
     std::size_t Verbindungsnummer() const { return verbindungen_; }

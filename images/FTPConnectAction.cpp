@@ -40,16 +40,21 @@ void FTPConnectAction(Umgebung& env, FTPCon& ftp) {
     }
 }
 
-std::optional<std::string> PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
+Verbindungsbericht PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
     if (!einstellungen.grussfrist) einstellungen.grussfrist = kTestGrussfrist;
+    Verbindungsbericht bericht;
     FTPCon ftp;
     try {
         ftp.Verbinde(einstellungen);
+        bericht.schutz = kUnverschluesselt;
         ftp.Trenne();
+    } catch (const UnbekannterSchluessel& u) {
+        bericht.fehler = u.what();
+        bericht.unbestaetigt = AlsUnbestaetigt(u);
     } catch (const FtpFehler& f) {
-        return std::string(f.what());
+        bericht.fehler = f.what();
     }
-    return std::nullopt;
+    return bericht;
 }
 
 }  // namespace kolma

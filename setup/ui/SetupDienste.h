@@ -17,6 +17,7 @@
 #include "core/Dateien.h"
 #include "core/MyCon.h"
 #include "core/Shoptyp.h"
+#include "core/Transportschutz.h"
 #include "core/Zeit.h"
 #include "setup/Autostart.h"
 #include "setup/SetupWerte.h"
@@ -31,9 +32,10 @@ struct Druckseite {
 };
 
 struct SetupDienste {
-    // Connects to the FTP server (and proxy) typed in and disconnects: empty on
-    // success, otherwise the client's message (never holding a password).
-    std::function<std::optional<std::string>(const SetupWerte& werte)> pruefeFtp;
+    // Connects to the FTP server (and proxy) typed in and disconnects: the
+    // protection on success, otherwise the client's message (never holding a
+    // password) and a certificate or host key the person may accept.
+    std::function<Verbindungsbericht(const SetupWerte& werte)> pruefeFtp;
     // "Datenbank initialisieren" and "Artikel löschen" on the dialog's own open
     // connection; they ask their questions themselves.
     std::function<void(MyCon& con, Shoptyp typ, std::string_view prefix)> resetDatenbank;

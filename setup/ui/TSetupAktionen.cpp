@@ -96,11 +96,11 @@ void TSetup::PruefeFtp() {
     if (!dienste_.pruefeFtp) return;
     std::optional<std::string> fehler;
     {
-        const auto ergebnis = WarteAuf<std::optional<std::string>>(
+        const auto ergebnis = WarteAuf<Verbindungsbericht>(
             this, QText("Verbindungstest mit dem FTP-Server ..."),
             [pruefe = dienste_.pruefeFtp, werte = Werte()] { return pruefe(werte); });
         if (!ergebnis) return;  // cancelled
-        fehler = ergebnis->wert ? *ergebnis->wert : ergebnis->fehler;
+        fehler = ergebnis->wert ? ergebnis->wert->fehler : ergebnis->fehler;
     }
     if (!fehler) {
         Meldung(Meldungsart::Information, "FTP-Verbindungstest erfolgreich!");

@@ -157,10 +157,12 @@ TEST_F(Verbindung, UngueltigerPortImLogStattEinesAnderenPorts) {
 }
 
 TEST_F(Verbindung, VerbindungstestDesSetups) {
-    EXPECT_EQ(PruefeFtpVerbindung(TestFtpEinstellungen(true)), std::nullopt);
+    const Verbindungsbericht gut = PruefeFtpVerbindung(TestFtpEinstellungen(true));
+    EXPECT_EQ(gut.fehler, std::nullopt);
+    EXPECT_EQ(gut.schutz, kUnverschluesselt);
     FtpEinstellungen e = TestFtpEinstellungen(true);
     e.benutzer = "niemand";
-    const auto fehler = PruefeFtpVerbindung(e);
+    const auto fehler = PruefeFtpVerbindung(e).fehler;
     ASSERT_TRUE(fehler);
     EXPECT_NE(fehler->find("530"), std::string::npos);
 }
