@@ -69,7 +69,7 @@ bool TSetup::BestaetigeSchluessel(const Verbindungsbericht::Unbestaetigt& u) {
 std::optional<Verbindungsbericht> TSetup::PruefeMitBestaetigung(
     const char* wartetext, const std::function<Verbindungsbericht(const SetupWerte&)>& pruefe) {
     Verbindungsbericht bericht;
-    for (int runde = 0; runde < kBestaetigungsrunden; ++runde) {
+    for (int runde = 1;; ++runde) {
         QPointer<TSetup> wache(this);
         auto ergebnis = WarteAuf<Verbindungsbericht>(this, QText(wartetext),
                                                      [pruefe, werte = Werte()] { return pruefe(werte); });
@@ -80,7 +80,11 @@ std::optional<Verbindungsbericht> TSetup::PruefeMitBestaetigung(
             bericht = {};
             bericht.fehler = ergebnis->fehler;
         }
-        if (!bericht.fehler || !bericht.unbestaetigt || !BestaetigeSchluessel(*bericht.unbestaetigt)) break;
+        // no question in the last round: an accepted key would not be tested any more
+        if (!bericht.fehler || !bericht.unbestaetigt || runde == kBestaetigungsrunden ||
+            !BestaetigeSchluessel(*bericht.unbestaetigt)) {
+            break;
+        }
     }
     return bericht;
 }
