@@ -181,6 +181,7 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     ZeigeAuswahl(VerschluesselungCombo, w.verschluesselung);
     DbZertifikatEdit->setText(QText(w.dbZertifikat));
     DbFingerabdruckEdit->setText(QText(w.dbFingerabdruck));
+    DbFingerabdruckEdit->setCursorPosition(0);  // the same text again moves the cursor to its end
     SshCheck->setChecked(w.sshAktiv);
     SshServerEdit->setText(QText(w.sshServer));
     SshPortEdit->setText(QText(w.sshPort));
@@ -188,6 +189,7 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     SshPasswortEdit->setText(QText(w.sshPasswort));
     SshSchluesselEdit->setText(QText(w.sshSchluessel));
     SshFingerabdruckEdit->setText(QText(w.sshFingerabdruck));
+    SshFingerabdruckEdit->setCursorPosition(0);
 
     FtpServerEdit->setText(QText(w.ftpServer));
     FtpUserEdit->setText(QText(w.ftpUser));
@@ -208,6 +210,7 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     }
     FtpZertifikatEdit->setText(QText(w.ftpZertifikat));
     FtpFingerabdruckEdit->setText(QText(w.ftpFingerabdruck));
+    FtpFingerabdruckEdit->setCursorPosition(0);
     ProxyCheck->setChecked(w.proxy);
     ProxyServerEdit->setText(QText(w.proxyServer));
     ProxyUserEdit->setText(QText(w.proxyUser));

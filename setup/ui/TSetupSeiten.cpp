@@ -308,7 +308,7 @@ QWidget* TSetup::BaueDbSeite() {
         Zugangsfelder(ssh, t, "SSH-Server :", "Ssh");
     SshPasswortEdit->setToolTip(QText("Mit Schlüsseldatei: die Passphrase des Schlüssels"));
     SshSchluesselEdit = Feld(ssh, "SshSchluesselEdit");
-    SshSchluesselEdit->setPlaceholderText(QText("leer: Anmeldung mit Passwort"));
+    SshSchluesselEdit->setPlaceholderText(QText("leer: nur Passwort"));
     SshSchluesselBtn = Dateiknopf(ssh, "SshSchluesselBtn", "Privaten Schlüssel auswählen");
     t->addRow(QText("Schlüssel :"), MitKnopf(SshSchluesselEdit, SshSchluesselBtn));
     SshFingerabdruckEdit = Fingerabdruckfeld(ssh, "SshFingerabdruckEdit");
