@@ -80,8 +80,8 @@ class TcpVerbindung {
     // certificate is not judged here: PruefeServerzertifikat does that.
     void StarteTls(const TlsKontext& kontext, const std::string& host, const TcpVerbindung* sitzungVon,
                    Zeitpunkt bis);
-    // Sends close_notify (the peer learns that nothing was cut off); the
-    // socket stays open until Schliesse.
+    // Sends close_notify (the peer learns that nothing was cut off) and waits
+    // until the peer ends its side too; the socket stays open until Schliesse.
     void BeendeTls(Zeitpunkt bis);
     bool Verschluesselt() const { return tls_ != nullptr; }
     // "TLSv1.3"; empty without TLS.

@@ -234,10 +234,22 @@ void TcpVerbindung::SendeTls(std::string_view daten, std::optional<Zeitpunkt> bi
 void TcpVerbindung::BeendeTls(Zeitpunkt bis) {
     if (!tls_ || fd_ == kKeinSocket) return;
     ERR_clear_error();
-    // Our close_notify; the peer's is not waited for.
-    SSL_shutdown(tls_->ssl);
+    SSL* ssl = tls_->ssl;
+    const int rc = SSL_shutdown(ssl);
     ERR_clear_error();
     SchreibeTlsAus(bis);
+    // Then wait for the peer's close_notify or the end of the stream: closing
+    // a socket that still holds unread bytes (a session ticket, say) resets
+    // the connection, and the peer may lose what it had not read yet.
+    if (rc == 1 || tls_->ende) return;
+    char block[kTlsBlock];
+    while (
+        PumpeTls(
+            [ssl, &block] { return SSL_read(ssl, block, sizeof block); }, bis,
+            "Der Server hat das Ende der verschlüsselten Übertragung nicht in der erwarteten Zeit bestätigt",
+            "TLS-Abschluss fehlgeschlagen") > 0) {
+    }
+    tls_->ende = true;
 }
 
 std::string TcpVerbindung::TlsVersion() const {
