@@ -15,6 +15,8 @@ passive mode only. ART says what goes wrong:
   stor-langsam     STOR takes 64 KiB every PAUSE seconds.
   http-tropfen     an HTTP proxy instead: the answer to CONNECT has one more
                    header line every PAUSE seconds, N in all.
+  tls-stumm        AUTH TLS is accepted (234), and then the TLS handshake is
+                   never answered.
 
 Everything ends after N lines, so a client without limits gets a complete
 (if slow or huge) answer instead of hanging its test. The chosen port is
@@ -118,6 +120,11 @@ def ablauf(steuer, a):
                     time.sleep(a.pause)
             d.close()
             antworte("226 Gespeichert")
+        elif befehl == "AUTH" and a.art == "tls-stumm":
+            antworte("234 Weiter mit TLS")
+            while steuer.recv(4096):
+                pass
+            break
         elif befehl == "QUIT":
             antworte("221 Tschuess")
             break

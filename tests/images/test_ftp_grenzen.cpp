@@ -165,5 +165,26 @@ TEST(FtpGrenzen, HttpProxyTropft) {
     }
 }
 
+// A server that agrees to TLS and then stays silent: the handshake ends at the
+// stall limit, far below the limit of a run.
+TEST(FtpGrenzen, TlsAushandlungOhneAntwort) {
+    Stillstandsgrenze grenze(std::chrono::milliseconds(400));
+    StoerServer server("tls-stumm", 0, 0);
+    FtpEinstellungen e = server.Einstellungen();
+    e.protokoll = FtpProtokoll::Ftps;
+    e.tls.fingerabdruck = "00:11";  // no CAs needed: it never gets that far
+    FTPCon ftp;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        ftp.Verbinde(e);
+        FAIL() << "connected";
+    } catch (const FtpZeitueberschreitung& f) {
+        EXPECT_EQ(std::string(f.what()),
+                  "Die TLS-Aushandlung mit dem Server ist nicht in der erwarteten Zeit beendet");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(ftp.Verbunden());
+}
+
 }  // namespace
 }  // namespace kolma
