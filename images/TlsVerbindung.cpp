@@ -22,6 +22,8 @@ TlsZustand::~TlsZustand() {
 namespace {
 
 constexpr std::size_t kTlsBlock = 16 * 1024;
+// How long the end of a TLS stream waits for the peer's close_notify.
+constexpr std::chrono::seconds kTlsNachfrist{5};
 
 // The texts of OpenSSL's error queue, emptied.
 std::string OpenSslFehler() {
@@ -240,14 +242,18 @@ void TcpVerbindung::BeendeTls(Zeitpunkt bis) {
     SchreibeTlsAus(bis);
     // Then wait for the peer's close_notify or the end of the stream: closing
     // a socket that still holds unread bytes (a session ticket, say) resets
-    // the connection, and the peer may lose what it had not read yet.
+    // the connection, and the peer may lose what it had not read yet. A
+    // server that leaves its side open until we close ours costs no more than
+    // the grace; the reply on the control connection tells whether it got everything.
     if (rc == 1 || tls_->ende) return;
+    const Zeitpunkt nachfrist = std::min(bis, std::chrono::steady_clock::now() + kTlsNachfrist);
     char block[kTlsBlock];
-    while (
-        PumpeTls(
-            [ssl, &block] { return SSL_read(ssl, block, sizeof block); }, bis,
-            "Der Server hat das Ende der verschlüsselten Übertragung nicht in der erwarteten Zeit bestätigt",
-            "TLS-Abschluss fehlgeschlagen") > 0) {
+    try {
+        while (PumpeTls([ssl, &block] { return SSL_read(ssl, block, sizeof block); }, nachfrist,
+                        "Der Server hat das Ende der verschlüsselten Übertragung nicht bestätigt",
+                        "TLS-Abschluss fehlgeschlagen") > 0) {
+        }
+    } catch (const FtpZeitueberschreitung&) {
     }
     tls_->ende = true;
 }

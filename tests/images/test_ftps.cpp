@@ -114,6 +114,20 @@ TEST_F(Ftps, VertrauenInDasZertifikat) {
     }
 }
 
+// A CA vouches for the certificate, but it names another host: the IPv4
+// address written as IPv6 reaches the same server under a name the
+// certificate does not carry.
+TEST_F(Ftps, ZertifikatFuerEinenAnderenNamen) {
+    FtpEinstellungen e = Einstellungen();
+    e.server = "::ffff:" + Server().host;
+    const Verbindungsbericht b = PruefeFtpVerbindung(e);
+    ASSERT_TRUE(b.unbestaetigt) << b.fehler.value_or("verbunden");
+    EXPECT_EQ(b.unbestaetigt->gespeichert, "");
+    EXPECT_EQ(b.unbestaetigt->aktuell, Abdruck());
+    EXPECT_NE(b.fehler->find("ausgestellt für einen anderen Namen als ::ffff:"), std::string::npos)
+        << *b.fehler;
+}
+
 // A certificate that changed since it was confirmed: the run stops before the
 // login, names both fingerprints and uploads nothing.
 TEST_F(Ftps, GeaendertesZertifikatHaeltDenAbgleichAn) {
