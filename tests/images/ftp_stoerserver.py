@@ -17,6 +17,8 @@ passive mode only. ART says what goes wrong:
                    header line every PAUSE seconds, N in all.
   tls-stumm        AUTH TLS is accepted (234), and then the TLS handshake is
                    never answered.
+  tls-nachschub    the 234 to AUTH TLS comes with a plain "230" line behind it
+                   in the same packet, as a man in the middle would slip it in.
 
 Everything ends after N lines, so a client without limits gets a complete
 (if slow or huge) answer instead of hanging its test. The chosen port is
@@ -120,6 +122,8 @@ def ablauf(steuer, a):
                     time.sleep(a.pause)
             d.close()
             antworte("226 Gespeichert")
+        elif befehl == "AUTH" and a.art == "tls-nachschub":
+            steuer.sendall(b"234 Weiter mit TLS\r\n230 Angemeldet\r\n")
         elif befehl == "AUTH" and a.art == "tls-stumm":
             antworte("234 Weiter mit TLS")
             while steuer.recv(4096):

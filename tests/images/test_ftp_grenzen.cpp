@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 
+#include "core/Text.h"
 #include "images/FTPCon.h"
 #include "images/HttpTunnel.h"
 #include "images/TcpVerbindung.h"
@@ -183,6 +184,23 @@ TEST(FtpGrenzen, TlsAushandlungOhneAntwort) {
                   "Die TLS-Aushandlung mit dem Server ist nicht in der erwarteten Zeit beendet");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(ftp.Verbunden());
+}
+
+// Plain bytes behind the 234 would be read as replies of the protected
+// session: the client stops instead of starting TLS after them.
+TEST(FtpGrenzen, UngeschuetzteDatenVorDerTlsAushandlung) {
+    StoerServer server("tls-nachschub", 0, 0);
+    FtpEinstellungen e = server.Einstellungen();
+    e.protokoll = FtpProtokoll::Ftps;
+    FTPCon ftp;
+    try {
+        ftp.Verbinde(e);
+        FAIL() << "connected";
+    } catch (const FtpFehler& f) {
+        EXPECT_TRUE(BeginntMit(f.what(), "Der Server hat vor der TLS-Aushandlung weitere Daten gesendet"))
+            << f.what();
+    }
     EXPECT_FALSE(ftp.Verbunden());
 }
 
