@@ -638,10 +638,9 @@ void FTPCon::BeendeTransfer(std::string_view befehl, std::string_view argument, 
             } catch (const FtpFehler&) {
             }
             Verliere();
-            if (grund && grund->code >= 400)
-                throw FtpFehler(std::string(befehl) + " : " + f.what() + " (" + grund->Text() + ")",
-                                grund->code);
-            throw;
+            const std::string text = std::string(befehl) + " : " + f.what();
+            if (grund && grund->code >= 400) throw FtpFehler(text + " (" + grund->Text() + ")", grund->code);
+            throw FtpFehler(text);
         }
     }
     try {

@@ -30,6 +30,8 @@ class StoerServer {
         port_ = test::WarteAufPortdatei(portdatei);
     }
     unsigned Port() const { return port_; }
+    // "tls-fremd": the fingerprint of the control connection's certificate.
+    std::string Abdruck() const { return LeseDatei(ordner_.Pfad() / "port.abdruck").value_or(""); }
     FtpEinstellungen Einstellungen() const {
         FtpEinstellungen e;
         e.server = "127.0.0.1";
@@ -202,6 +204,26 @@ TEST(FtpGrenzen, UngeschuetzteDatenVorDerTlsAushandlung) {
             << f.what();
     }
     EXPECT_FALSE(ftp.Verbunden());
+}
+
+// The data connection shows another certificate than the control connection
+// (whose one is confirmed): nothing is read from it.
+TEST(FtpGrenzen, DatenverbindungMitFremdemZertifikat) {
+    StoerServer server("tls-fremd", 0, 0);
+    FtpEinstellungen e = server.Einstellungen();
+    e.protokoll = FtpProtokoll::Ftps;
+    e.tls.fingerabdruck = server.Abdruck();
+    ASSERT_FALSE(e.tls.fingerabdruck.empty());
+    FTPCon ftp;
+    ftp.Verbinde(e);
+    try {
+        ftp.Namen();
+        FAIL() << "listed";
+    } catch (const FtpFehler& f) {
+        EXPECT_TRUE(BeginntMit(f.what(), "NLST : Die Datenverbindung zeigt ein anderes Zertifikat ("))
+            << f.what();
+        EXPECT_EQ(std::string(f.what()).find(e.tls.fingerabdruck), std::string::npos) << f.what();
+    }
 }
 
 }  // namespace
