@@ -37,6 +37,10 @@ void FTPConnectAction(Umgebung& env, FTPCon& ftp) {
     } catch (const FtpFehler& f) {
         env.log.Fehler("Fehler beim Verbinden zum FTP-Server");
         env.log.Zeile("   Meldung : " + std::string(f.what()));
+    } catch (const UnbekannterSchluessel& u) {
+        // a certificate nobody confirmed, or one that changed: an unattended run only reports it
+        env.log.Fehler("Fehler beim Verbinden zum FTP-Server");
+        env.log.Zeile("   Meldung : " + std::string(u.what()));
     }
 }
 
@@ -46,7 +50,7 @@ Verbindungsbericht PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
     FTPCon ftp;
     try {
         ftp.Verbinde(einstellungen);
-        bericht.schutz = kUnverschluesselt;
+        bericht.schutz = ftp.Schutz();
         ftp.Trenne();
     } catch (const UnbekannterSchluessel& u) {
         bericht.fehler = u.what();
