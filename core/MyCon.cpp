@@ -133,7 +133,9 @@ MyCon::~MyCon() {
 
 bool MyCon::IstVerlust(unsigned code) const {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_SERVER_LOST_EXTENDED ||
-           code == ER_CONNECTION_KILLED || code == CR_CONNECTION_ERROR || code == 4031 /* client timeout */;
+           code == ER_CONNECTION_KILLED || code == CR_CONNECTION_ERROR || code == 4031 /* client timeout */ ||
+           // on an open connection: the TLS layer found the stream cut ("unexpected eof")
+           code == CR_SSL_CONNECTION_ERROR;
 }
 
 void MyCon::WirfFehler(const std::string& praefix) {

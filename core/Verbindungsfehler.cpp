@@ -41,6 +41,8 @@ Verbindungsursache UrsacheDesDatenbankfehlers(unsigned code, std::string_view te
         case 1698:  // ER_ACCESS_DENIED_NO_PASSWORD_ERROR
             return U::ZugriffVerweigert;
         case 2026:  // CR_SSL_CONNECTION_ERROR
+            // an open TLS connection cut by the server or the network
+            if (text.find("unexpected eof") != std::string_view::npos) return U::Verbindungsabbruch;
             return U::Tls;
         case kNurVerschluesselt:
             return U::NurVerschluesselt;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/Text.h"
+#include "core/Transportschutz.h"
 
 namespace kolma {
 
@@ -56,6 +57,12 @@ class Schreiber {
   private:
     IniStapel& stapel_;
 };
+
+// A shop without a file yet, or with the empty one the shop list makes.
+bool IstNeueShopdatei(const IniDatei& ini) {
+    std::error_code fehler;
+    return !fs::exists(ini.Pfad(), fehler) || fs::file_size(ini.Pfad(), fehler) == 0;
+}
 
 // The schedule sections Auto1 to Auto<n> that exist in the file.
 std::vector<std::string> AlteZeitplanSektionen(const IniDatei& ini) {
@@ -160,8 +167,7 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     // setup's 1; a shop file of an earlier version without the key keeps the full
     // upload it has run with (absent = 0), so opening the setup and pressing OK
     // does not switch its upload over.
-    std::error_code fehler;
-    const bool neu = !fs::exists(ini.Pfad(), fehler) || fs::file_size(ini.Pfad(), fehler) == 0;
+    const bool neu = IstNeueShopdatei(ini);
     w.nurAenderungen =
         neu ? Bool(ini, S::kNurAenderungen)
             : ini.LeseBool(S::kNurAenderungen.sektion, S::kNurAenderungen.name, S::kNurAenderungen.vorgabe);
@@ -219,8 +225,15 @@ std::string GeladenePreisgruppe(const SetupWerte& w, long long gruppe) {
 
 void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w) {
     const auto alteZeitplanSektionen = AlteZeitplanSektionen(ini);
+    const bool neu = IstNeueShopdatei(ini);
     IniStapel stapel(ini);
     Schreiber s(stapel);
+    // A new shop talks TLS to its database when the server offers it; a file
+    // of an earlier version without the key stays as it has run (absent = 0).
+    if (neu) {
+        stapel.SchreibeTextWennFehlt(V::kVerschluesselung.sektion, V::kVerschluesselung.name,
+                                     std::to_string(static_cast<int>(DbVerschluesselung::Bevorzugt)));
+    }
 
     s.Text(V::kServer, w.server);
     s.Text(V::kUser, w.user);

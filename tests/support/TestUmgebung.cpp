@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/Text.h"
 #include "core/plattform/Prozess.h"
 
 namespace kolma::test {
@@ -55,6 +56,22 @@ std::optional<Verbindungsdaten> TestServer() {
     d.passwort = Umgebung("KOLMA_TEST_DB_PASSWORD");
     d.timeoutSekunden = 10;
     return d;
+}
+
+std::optional<TlsTestServer> TestTlsServer() {
+    if (Umgebung("KOLMA_TEST_TLSDB_HOST").empty()) return std::nullopt;
+    TlsTestServer t;
+    t.daten.server = Umgebung("KOLMA_TEST_TLSDB_HOST");
+    t.daten.port = static_cast<unsigned>(std::atoi(Umgebung("KOLMA_TEST_TLSDB_PORT").c_str()));
+    t.daten.benutzer = Umgebung("KOLMA_TEST_TLSDB_USER");
+    t.daten.passwort = Umgebung("KOLMA_TEST_TLSDB_PASSWORD");
+    t.daten.timeoutSekunden = 10;
+    t.ca = Umgebung("KOLMA_TEST_TLSDB_CA");
+    t.fremdeCa = Umgebung("KOLMA_TEST_TLSDB_FREMD_CA");
+    const auto sha = LeseDatei(fs::path(Umgebung("KOLMA_TEST_TLSDB_SHA256")));
+    t.sha256 = sha ? Trimme(*sha) : std::string();
+    t.andererHost = Umgebung("KOLMA_TEST_TLSDB_ANDERER_HOST");
+    return t;
 }
 
 void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop) {
