@@ -167,8 +167,7 @@ std::string MyCon::PruefeGespeichertenFingerabdruck(const Verbindungsziel& ziel)
     return z.sha1;
 }
 
-void MyCon::SetzeTls(st_mysql* m, const Verbindungsziel& ziel, const std::string& fingerabdruckSha1) const {
-    (void)ziel;
+void MyCon::SetzeTls(st_mysql* m, const std::string& fingerabdruckSha1) const {
     const my_bool ja = 1;
     switch (daten_.verschluesselung) {
         case DbVerschluesselung::Aus:
@@ -256,7 +255,7 @@ void MyCon::VerbindeIntern() {
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "latin1");
     const my_bool nein = 0;
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
-    SetzeTls(m, ziel, fingerabdruckSha1);
+    SetzeTls(m, fingerabdruckSha1);
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
     if (!mysql_real_connect(m, ziel.host.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
                             daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), ziel.port, nullptr,

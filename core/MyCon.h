@@ -209,7 +209,7 @@ class MyCon {
     // Probes the certificate when a fingerprint is stored: its SHA-1 to pin the
     // connection to; empty without a stored fingerprint.
     std::string PruefeGespeichertenFingerabdruck(const Verbindungsziel& ziel) const;
-    void SetzeTls(st_mysql* m, const Verbindungsziel& ziel, const std::string& fingerabdruckSha1) const;
+    void SetzeTls(st_mysql* m, const std::string& fingerabdruckSha1) const;
     [[noreturn]] void WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code,
                                             const std::string& original, bool gepinnt) const;
     std::chrono::milliseconds Probezeit() const;

@@ -90,13 +90,22 @@ fs::path FixturePfad(const std::string& name) {
 TestDatenbank::TestDatenbank(const std::string& fixture, const std::string& name) {
     const auto server = TestServer();
     if (!server) throw std::runtime_error("KOLMA_TEST_DB_* not set");
-    daten_ = *server;
+    Lege(*server, fixture, name);
+}
+
+TestDatenbank::TestDatenbank(const Verbindungsdaten& server, const std::string& fixture) {
+    Lege(server, fixture, "");
+}
+
+void TestDatenbank::Lege(const Verbindungsdaten& server, const std::string& fixture,
+                         const std::string& name) {
+    daten_ = server;
     daten_.datenbank = !name.empty() ? name
                                      : "kt_" + std::to_string(EigeneProzessnummer()) + "_" +
                                            std::to_string(gZaehler++) + "_" + Zufall();
     {
         MyCon admin;
-        admin.SetzeDaten(*server);
+        admin.SetzeDaten(server);
         admin.Verbinde();
         if (!name.empty()) admin.Ausfuehren("DROP DATABASE IF EXISTS `" + daten_.datenbank + "`");
         admin.Ausfuehren("CREATE DATABASE `" + daten_.datenbank + "` CHARACTER SET latin1");

@@ -56,6 +56,9 @@ class TestDatenbank {
     // `name`: a database of this name instead of a fresh unique one (one that
     // exists is dropped first), for pictures of the windows.
     explicit TestDatenbank(const std::string& fixture = "", const std::string& name = "");
+    // The same on another server (the TLS test server), with its access data
+    // and TLS settings.
+    TestDatenbank(const Verbindungsdaten& server, const std::string& fixture);
     ~TestDatenbank();
     TestDatenbank(const TestDatenbank&) = delete;
     TestDatenbank& operator=(const TestDatenbank&) = delete;
@@ -68,6 +71,8 @@ class TestDatenbank {
     void LadeDatei(const fs::path& datei);
 
   private:
+    void Lege(const Verbindungsdaten& server, const std::string& fixture, const std::string& name);
+
     Verbindungsdaten daten_;
     MyCon con_;
 };
