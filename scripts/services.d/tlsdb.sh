@@ -6,12 +6,13 @@
 # A CA, the server's certificate and a second CA that signed nothing of it are
 # made once per state folder with the openssl tool.
 # Usage: scripts/services.d/tlsdb.sh start|stop|env|status
-# State below $KOLMA_SERVICES_DIR/tlsdb; port $KOLMA_TLSDB_PORT (default 33307).
+# State below $KOLMA_SERVICES_DIR/tlsdb; port $KOLMA_TLSDB_PORT (default: the main
+# server's port + 1, 33307).
 set -euo pipefail
 
 BASIS=${KOLMA_SERVICES_DIR:-/tmp/kolma-services}
 STATE=$BASIS/tlsdb
-PORT=${KOLMA_TLSDB_PORT:-33307}
+PORT=${KOLMA_TLSDB_PORT:-$((${KOLMA_DB_PORT:-33306} + 1))}
 DB_USER=kolma
 PKI=$STATE/pki
 
