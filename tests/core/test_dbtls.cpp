@@ -5,6 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include <openssl/ssl.h>
+
+#include "core/Dateien.h"
 #include "core/DbZertifikat.h"
 #include "core/MyCon.h"
 #include "core/Verbindungsfehler.h"
@@ -312,4 +315,128 @@ TEST(DbTls, GrussLesenIstRobust) {
     }
     EXPECT_FALSE(GrussBietetTls(std::string_view("\xff", 1), fehler));
     EXPECT_FALSE(GrussBietetTls(std::string_view("\x09xyz", 4), fehler));
+}
+
+namespace {
+
+// A MySQL server in name only that shows one certificate to the first
+// connection and another to every later one: the certificate swapped between
+// the look at it and the connection that logs in.
+class WechselnderTlsServer {
+  public:
+    WechselnderTlsServer(const fs::path& zertA, const fs::path& schluesselA, const fs::path& zertB,
+                         const fs::path& schluesselB)
+        : a_(Kontext(zertA, schluesselA)), b_(Kontext(zertB, schluesselB)) {
+        std::string fehler;
+        const auto adresse = LoeseAuf("127.0.0.1", 0, fehler);
+        hoerer_ = NeuerTcpSocket(adresse.at(0));
+        EXPECT_TRUE(LauscheAuf(hoerer_, adresse.at(0), 4));
+        SocketAdresse lokal;
+        LokaleAdresse(hoerer_, lokal);
+        port_ = lokal.Port();
+        faden_ = std::thread([this] { Lauf(); });
+    }
+    ~WechselnderTlsServer() {
+        ende_ = true;
+        faden_.join();
+        SchliesseSocket(hoerer_);
+        SSL_CTX_free(a_);
+        SSL_CTX_free(b_);
+    }
+    unsigned Port() const { return port_; }
+    int Verbindungen() const { return verbindungen_; }
+    // Logins received over TLS.
+    int Anmeldungen() const { return anmeldungen_; }
+
+  private:
+    static SSL_CTX* Kontext(const fs::path& zert, const fs::path& schluessel) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        EXPECT_EQ(SSL_CTX_use_certificate_file(ctx, zert.string().c_str(), SSL_FILETYPE_PEM), 1);
+        EXPECT_EQ(SSL_CTX_use_PrivateKey_file(ctx, schluessel.string().c_str(), SSL_FILETYPE_PEM), 1);
+        return ctx;
+    }
+    // Protocol 10, TLS offered, a scramble and the native password plugin.
+    static std::string Gruss() {
+        std::string g =
+            "\x0a"
+            "5.5.5-10.11.6-MariaDB";
+        g += '\0';
+        g += std::string(4, '\1') + std::string(8, 'a') + '\0';
+        g += "\x01\x8a";  // long password, 4.1 protocol, TLS, secure connection
+        g += "\x08\x02";  // latin1, status
+        g += '\0';
+        g += "\x08";  // high capabilities: plugin auth
+        g += static_cast<char>(21);
+        g += std::string(10, '\0') + std::string(12, 'b') + '\0';
+        g += "mysql_native_password";
+        g += '\0';
+        return Paket(g, static_cast<unsigned>(g.size()));
+    }
+    void Lauf() {
+        std::array<SocketWarten, 1> w{{{hoerer_, true, false, false}}};
+        while (!ende_) {
+            if (WarteAufSockets(w, std::chrono::milliseconds(50)) <= 0) continue;
+            const Socket s = NimmVerbindungAn(hoerer_);
+            if (s == kKeinSocket) continue;
+            SetzeStillstandsgrenze(s, std::chrono::seconds(3));
+            const std::string gruss = Gruss();
+            SendeAufSocket(s, gruss.data(), gruss.size(), false);
+            std::array<char, 36> anfrage{};  // SSLRequest
+            std::size_t gelesen = 0;
+            while (gelesen < anfrage.size()) {
+                const long long n = EmpfangeVonSocket(s, anfrage.data() + gelesen, anfrage.size() - gelesen);
+                if (n <= 0) break;
+                gelesen += static_cast<std::size_t>(n);
+            }
+            if (gelesen == anfrage.size()) {
+                SSL* ssl = SSL_new(verbindungen_ == 0 ? a_ : b_);
+                SSL_set_fd(ssl, static_cast<int>(s));
+                if (SSL_accept(ssl) == 1) {
+                    char rest[64];
+                    if (SSL_read(ssl, rest, sizeof rest) > 0) ++anmeldungen_;  // the client sent its login
+                }
+                SSL_free(ssl);
+            }
+            ++verbindungen_;
+            SchliesseSocket(s);
+        }
+    }
+
+    SSL_CTX* a_;
+    SSL_CTX* b_;
+    Socket hoerer_ = kKeinSocket;
+    unsigned port_ = 0;
+    std::atomic<bool> ende_{false};
+    std::atomic<int> verbindungen_{0};
+    std::atomic<int> anmeldungen_{0};
+    std::thread faden_;
+};
+
+}  // namespace
+
+// The connection that logs in is pinned to the certificate the probe checked:
+// a server that shows another one to it is refused before any login is sent.
+TEST(DbTls, ZertifikatWechselZwischenProbeUndVerbindung) {
+    KOLMA_BRAUCHT_TLSDB();
+    const auto tls = *TestTlsServer();
+    const fs::path pki = fs::path(tls.ca).parent_path();
+    WechselnderTlsServer server(pki / "server.pem", pki / "server.key", pki / "fremd-ca.pem",
+                                pki / "fremd-ca.key");
+    Verbindungsdaten d = tls.daten;
+    d.port = server.Port();
+    d.verschluesselung = DbVerschluesselung::Pflicht;
+    d.tls.fingerabdruck = tls.sha256;  // the certificate the first connection sees
+    MyCon con;
+    con.SetzeDaten(d);
+    try {
+        con.Verbinde();
+        FAIL() << "connected";
+    } catch (const UnbekannterSchluessel& e) {
+        EXPECT_EQ(e.Gespeichert(), tls.sha256);
+        EXPECT_NE(e.Aktuell(), tls.sha256);
+        EXPECT_FALSE(e.Aktuell().empty());
+    }
+    EXPECT_FALSE(con.Verbunden());
+    EXPECT_GE(server.Verbindungen(), 2);
+    EXPECT_EQ(server.Anmeldungen(), 0);
 }
