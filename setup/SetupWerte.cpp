@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/Text.h"
+#include "core/Transportschutz.h"
 
 namespace kolma {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "setup/SetupDatenbank.h"
 #include "setup/SetupWerte.h"
@@ -225,6 +226,39 @@ TEST(SetupWerte, VerbindungsdatenTragenTlsUndTunnel) {
     w.sshAktiv = false;
     EXPECT_NO_THROW(SetupVerbindungsdaten(w));
     EXPECT_FALSE(PortFehler(w));
+}
+
+// "Verschlüsselung": a new shop is saved with 1 (TLS when the server offers
+// it); an existing file keeps what it has, an absent key stays absent (0).
+TEST(SetupWerte, VerschluesselungNurFuerEinenNeuenShop) {
+    TempOrdner t;
+    const struct {
+        const char* name;
+        const char* inhalt;  // nullptr: no file yet
+        std::optional<long long> erwartet;
+    } faelle[] = {
+        {"neu", nullptr, 1},
+        {"leer", "", 1},  // as the shop list makes "Standard Webshop"
+        {"alt", "[Verbindung]\r\nServer=shop.example.com\r\n", std::nullopt},
+        {"aus", "[Verbindung]\r\nVerschl\xFCsselung=0\r\n", 0},
+        {"Pflicht", "[Verbindung]\r\nVerschl\xFCsselung=2\r\n", 2},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const fs::path pfad = t.Pfad() / (std::string(f.name) + ".INI");
+        if (f.inhalt) SchreibeAtomar(pfad, f.inhalt);
+        const IniDatei ini(pfad);
+        SpeichereSetupWerte(ini, LadeSetupWerte(ini));
+        namespace V = Schluessel::Verbindung;
+        if (f.erwartet) {
+            EXPECT_EQ(ini.Lese(V::kVerschluesselung), *f.erwartet);
+        } else {
+            EXPECT_FALSE(ini.HatSchluessel(V::kSektion, V::kVerschluesselung.name));
+        }
+        // saving again changes nothing
+        SpeichereSetupWerte(ini, LadeSetupWerte(ini));
+        EXPECT_EQ(ini.Lese(V::kVerschluesselung), f.erwartet.value_or(0));
+    }
 }
 
 TEST(SetupWerte, JederSchluesselUeberstehtLadenUndSpeichernUnveraendert) {
