@@ -4,9 +4,11 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
+#include "core/Ssh.h"
 #include "core/Text.h"
 #include "core/Verbindungsfehler.h"
 
@@ -14,6 +16,7 @@ namespace kolma {
 
 std::string MyCon::Schutz() const {
     if (!mysql_) return {};
+    if (tunnel_) return std::string(kSchutzSsh);
     return std::string(kUnverschluesselt);
 }
 
@@ -133,7 +136,25 @@ void MyCon::WirfFehler(const std::string& praefix) {
     throw DatenbankFehler(praefix + Fehlertext(code, text), code, IstVerlust(code));
 }
 
+std::pair<std::string, unsigned> MyCon::Verbindungsziel() {
+    if (!daten_.ssh.aktiv) return {daten_.server, daten_.port};
+    if (!tunnel_ || tunnel_->Kaputt()) {
+        tunnel_.reset();
+        // An unconfirmed host key (UnbekannterSchluessel) goes to the caller as it is.
+        try {
+            tunnel_ = std::make_unique<SshTunnel>(
+                HoleSshSitzung(daten_.ssh, "SSH", std::chrono::seconds(std::max(daten_.timeoutSekunden, 1u))),
+                daten_.server.empty() ? std::string("localhost") : daten_.server, daten_.port);
+        } catch (const SshFehler& f) {
+            throw DatenbankFehler("SSH-Tunnel zum Datenbankserver : " + std::string(f.what()),
+                                  CR_CONN_HOST_ERROR, false);
+        }
+    }
+    return {"127.0.0.1", tunnel_->Port()};
+}
+
 void MyCon::VerbindeIntern() {
+    const auto [host, port] = Verbindungsziel();
     // The client library sets itself up on first use, which is not safe when two
     // threads (the setup dialog's workers) connect for the first time at once.
     static std::once_flag bibliothek;
@@ -153,11 +174,15 @@ void MyCon::VerbindeIntern() {
     const my_bool nein = 0;
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
-    if (!mysql_real_connect(m, daten_.server.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
-                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), daten_.port,
-                            nullptr, flags)) {
+    if (!mysql_real_connect(m, host.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
+                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), port, nullptr,
+                            flags)) {
         const unsigned code = mysql_errno(m);
-        const std::string text = Fehlertext(code, mysql_error(m));
+        std::string text = Fehlertext(code, mysql_error(m));
+        if (tunnel_) {
+            const std::string grund = tunnel_->NimmFehler();
+            if (!grund.empty()) text += " (SSH-Tunnel : " + grund + ")";
+        }
         mysql_close(m);
         throw DatenbankFehler(text, code, false);
     }

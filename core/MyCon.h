@@ -7,6 +7,7 @@
 // with a Wiederholregel.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@ struct st_mysql;
 struct st_mysql_res;
 
 namespace kolma {
+
+class SshTunnel;
 
 enum class Verlustursache {
     Unbekannt,
@@ -198,6 +201,9 @@ class MyCon {
     friend class Wiederholregel;
 
     void VerbindeIntern();
+    // Where the client connects: the server, or the local end of the SSH
+    // tunnel (opened here, and again when its session broke).
+    std::pair<std::string, unsigned> Verbindungsziel();
     // Sends a statement or batch (with the session's settings after a new
     // connection); false when its first statement failed.
     bool SendeAnfrage(std::string_view sql);
@@ -223,6 +229,7 @@ class MyCon {
     std::string aufgegeben_;     // why the connection was not made anew after its last loss
     bool sitzungOffen_ = false;  // the session's settings are still to be sent
     std::function<Wiederholmodus(Verlustursache)> regel_;  // empty: the standard modes
+    std::unique_ptr<SshTunnel> tunnel_;                    // with ssh.aktiv, for the life of the connection
 };
 
 // A retry rule of the connection for the life of this object; the rule in

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@
 #include "images/TcpVerbindung.h"
 
 namespace kolma {
+
+class SftpKanal;
 
 // What a server may send at most. Beyond a limit the operation fails with
 // FtpGrenzfehler and the connection is closed (the next operation logs in
@@ -78,7 +81,9 @@ class FTPCon {
     void Verbinde(const FtpEinstellungen& einstellungen);
     // QUIT and close; reports NachTrennen when the client was connected.
     void Trenne();
-    bool Verbunden() const { return angemeldet_; }
+    bool Verbunden() const;
+    // How the connection is protected: "verschlüsselt (SSH)", "unverschlüsselt"; empty while not connected.
+    std::string Schutz() const;
     bool Passiv() const { return passiv_; }
     bool BietetMlsd() const { return mlsd_; }
     bool BietetUtf8() const { return utf8_; }
@@ -141,6 +146,8 @@ class FTPCon {
     std::optional<std::string> ordner_;  // current folder as far as known, for a new login
     std::chrono::steady_clock::time_point letzterBefehl_{};
     std::vector<char> puffer_;
+    // "FTP"/"Protokoll" = SFTP: every operation goes to it.
+    std::unique_ptr<SftpKanal> sftp_;
 };
 
 }  // namespace kolma

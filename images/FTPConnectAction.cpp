@@ -37,6 +37,9 @@ void FTPConnectAction(Umgebung& env, FTPCon& ftp) {
     } catch (const FtpFehler& f) {
         env.log.Fehler("Fehler beim Verbinden zum FTP-Server");
         env.log.Zeile("   Meldung : " + std::string(f.what()));
+    } catch (const UnbekannterSchluessel& u) {
+        env.log.Fehler("Fehler beim Verbinden zum FTP-Server");
+        env.log.Zeile("   Meldung : " + std::string(u.what()));
     }
 }
 
@@ -46,7 +49,7 @@ Verbindungsbericht PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
     FTPCon ftp;
     try {
         ftp.Verbinde(einstellungen);
-        bericht.schutz = kUnverschluesselt;
+        bericht.schutz = ftp.Schutz();
         ftp.Trenne();
     } catch (const UnbekannterSchluessel& u) {
         bericht.fehler = u.what();
