@@ -236,6 +236,7 @@ void SshSitzung::MeldeAn(std::chrono::milliseconds grenze) {
     };
     // The methods the server offers (asking sends the user name: only now, after the host key check).
     std::string arten;
+    ++anmeldeversuche_;
     zeit([&] {
         const auto bis = Uhr::now() + grenze;
         Rufe(
@@ -266,7 +267,6 @@ void SshSitzung::MeldeAn(std::chrono::milliseconds grenze) {
             throw SshFehler("Die Schlüsseldatei " + e.schluessel + " kann nicht gelesen werden", false);
         if (!bietet("publickey"))
             throw SshFehler(wer + " : der Server nimmt keine Schlüssel an (angeboten: " + arten + ")", false);
-        ++anmeldeversuche_;
         rc = zeit([&] {
             return Rufe(
                 [&] {
@@ -276,7 +276,7 @@ void SshSitzung::MeldeAn(std::chrono::milliseconds grenze) {
                 },
                 Uhr::now() + grenze, "Anmeldung", &fehler);
         });
-        if (rc == LIBSSH2_ERROR_FILE)
+        if (rc == LIBSSH2_ERROR_FILE || rc == LIBSSH2_ERROR_KEYFILE_AUTH_FAILED)
             throw SshFehler(wer + " : die Schlüsseldatei " + e.schluessel +
                                 " ist kein lesbarer privater Schlüssel oder die Passphrase ist falsch",
                             false);
@@ -284,7 +284,6 @@ void SshSitzung::MeldeAn(std::chrono::milliseconds grenze) {
         return;
     }
     if (bietet("password")) {
-        ++anmeldeversuche_;
         rc = zeit([&] {
             return Rufe(
                 [&] {
@@ -295,7 +294,6 @@ void SshSitzung::MeldeAn(std::chrono::milliseconds grenze) {
                 Uhr::now() + grenze, "Anmeldung", &fehler);
         });
     } else if (bietet("keyboard-interactive")) {
-        ++anmeldeversuche_;
         rc = zeit([&] {
             return Rufe(
                 [&] {

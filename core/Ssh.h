@@ -81,7 +81,8 @@ class SshSitzung {
     // The password for keyboard-interactive prompts (UTF-8).
     const std::string& PasswortUtf8() const { return passwortUtf8_; }
 
-    // For tests: sessions that passed their handshake, and login attempts, in this process.
+    // For tests: sessions that passed their handshake, and logins begun (the user
+    // name sent), in this process.
     static std::size_t Handschlaege() { return handschlaege_; }
     static std::size_t Anmeldeversuche() { return anmeldeversuche_; }
 

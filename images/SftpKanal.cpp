@@ -100,7 +100,13 @@ void SftpKanal::Loese() {
 }
 
 [[noreturn]] void SftpKanal::Wirf(long long rc, const std::string& was, const std::string& sshFehler) {
-    if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL) throw FtpFehler(was + " : " + SftpGrund(sftpFehler_));
+    // The server refused the request: a permanent refusal as FTP's 550 (552 for
+    // a full disk), which the callers treat alike for both protocols.
+    if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL) {
+        const bool voll =
+            sftpFehler_ == LIBSSH2_FX_NO_SPACE_ON_FILESYSTEM || sftpFehler_ == LIBSSH2_FX_QUOTA_EXCEEDED;
+        throw FtpFehler(was + " : " + SftpGrund(sftpFehler_), voll ? 552 : 550);
+    }
     // the session or the SFTP channel failed: log in again at the next operation
     verloren_ = true;
     Loese();
@@ -249,7 +255,7 @@ void SftpKanal::Cwd(std::string_view ordner) {
         },
         Zeit::now() + TcpVerbindung::stillstandsgrenze, was);
     if ((a.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) && !LIBSSH2_SFTP_S_ISDIR(a.permissions))
-        throw FtpFehler(was + " : ist kein Ordner");
+        throw FtpFehler(was + " : ist kein Ordner", 550);
     ordner_ = pfad;
     letzterBefehl_ = ftp_.uhr();
 }

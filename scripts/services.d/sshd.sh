@@ -2,6 +2,7 @@
 # A private OpenSSH server for the SFTP and SSH tunnel tests, on 127.0.0.1:
 #   port $KOLMA_SSH_PORT (default 2222), its own ed25519 host key made once per
 #   state folder, password and public key login for the local user kolmassh,
+#   a client key (and a copy behind the passphrase "richtig"),
 #   SFTP (internal-sftp, starting in the user's folder below the state folder)
 #   and TCP forwarding (the database tunnel).
 # Usage: scripts/services.d/sshd.sh start|stop|env|status (state below $KOLMA_SERVICES_DIR/sshd)
@@ -51,6 +52,10 @@ starte() {
     fi
     if [ ! -f "$DIR/client_key" ]; then
         ssh-keygen -q -t ed25519 -N '' -C kolma-test-client -f "$DIR/client_key"
+    fi
+    if [ ! -f "$DIR/client_key.geschuetzt" ]; then  # the same key behind the passphrase "richtig"
+        cp "$DIR/client_key" "$DIR/client_key.geschuetzt"
+        ssh-keygen -q -p -N richtig -f "$DIR/client_key.geschuetzt" >/dev/null
     fi
     cp "$DIR/client_key.pub" "$DIR/authorized_keys"
     chmod 644 "$DIR/authorized_keys"
@@ -108,6 +113,7 @@ export KOLMA_TEST_SSH_USER=$BENUTZER
 export KOLMA_TEST_SSH_PASSWORD=$(geheimnis)
 export KOLMA_TEST_SSH_ROOT=$DIR/home
 export KOLMA_TEST_SSH_KEY=$DIR/client_key
+export KOLMA_TEST_SSH_KEY_PASSPHRASE=$DIR/client_key.geschuetzt
 export KOLMA_TEST_SSH_FINGERPRINT=$(fingerabdruck)
 export KOLMA_TEST_SSH_LOG=$DIR/sshd.log
 ENV
