@@ -43,6 +43,9 @@ std::optional<std::string> OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
             umg.db.Verbinde();
         } catch (const DatenbankFehler& e) {
             fehler = e.what();
+        } catch (const UnbekannterSchluessel& e) {
+            // the SSH tunnel's host key is not the confirmed one: a run never accepts it
+            fehler = e.what();
         }
     }
     if (fehler) {

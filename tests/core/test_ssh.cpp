@@ -43,10 +43,11 @@ std::optional<SshEinstellungen> TestSsh() {
     if (!TestSsh()) GTEST_SKIP() << "KOLMA_TEST_SSH_* not set (scripts/services.sh)"
 
 // The database of the test server, reached only through the SSH tunnel: the
-// target is the database as the SSH server sees it.
+// target is the database as the SSH server sees it ("localhost" would make
+// the client look for a local socket, which the test machine does not have).
 Verbindungsdaten DurchTunnel(const Verbindungsdaten& db) {
     Verbindungsdaten d = db;
-    d.server = "127.0.0.1";
+    d.server = "localhost";
     d.ssh = *TestSsh();
     d.timeoutSekunden = 5;
     return d;
