@@ -137,14 +137,27 @@ void MyCon::WirfFehler(const std::string& praefix) {
 }
 
 std::pair<std::string, unsigned> MyCon::Verbindungsziel() {
-    if (!daten_.ssh.aktiv) return {daten_.server, daten_.port};
-    if (!tunnel_ || tunnel_->Kaputt()) {
+    if (!daten_.ssh.aktiv) {
+        tunnel_.reset();
+        return {daten_.server, daten_.port};
+    }
+    const std::string ziel = daten_.server.empty() ? std::string("localhost") : daten_.server;
+    // A tunnel of other settings (SetzeDaten since) or of a broken session is replaced.
+    const auto passt = [&] {
+        const SshEinstellungen& s = tunnel_->Sitzung()->Einstellungen();
+        const SshEinstellungen& d = daten_.ssh;
+        return !tunnel_->Kaputt() && tunnel_->Ziel() == ziel && tunnel_->ZielPort() == daten_.port &&
+               s.server == d.server && s.port == d.port && s.benutzer == d.benutzer &&
+               s.passwort == d.passwort && s.schluessel == d.schluessel &&
+               GleicherFingerabdruck(s.fingerabdruck, d.fingerabdruck) && !d.fingerabdruck.empty();
+    };
+    if (!tunnel_ || !passt()) {
         tunnel_.reset();
         // An unconfirmed host key (UnbekannterSchluessel) goes to the caller as it is.
         try {
             tunnel_ = std::make_unique<SshTunnel>(
                 HoleSshSitzung(daten_.ssh, "SSH", std::chrono::seconds(std::max(daten_.timeoutSekunden, 1u))),
-                daten_.server.empty() ? std::string("localhost") : daten_.server, daten_.port);
+                ziel, daten_.port);
         } catch (const SshFehler& f) {
             throw DatenbankFehler("SSH-Tunnel zum Datenbankserver : " + std::string(f.what()),
                                   CR_CONN_HOST_ERROR, false);

@@ -123,6 +123,8 @@ class SshTunnel {
     SshTunnel& operator=(const SshTunnel&) = delete;
 
     unsigned Port() const { return port_; }
+    const std::string& Ziel() const { return ziel_; }
+    unsigned ZielPort() const { return zielPort_; }
     // The session broke: new connections through this tunnel fail.
     bool Kaputt() const { return sitzung_->Kaputt(); }
     // Why a connection could not be forwarded since the last call; empty if none failed.

@@ -247,8 +247,12 @@ TEST(SshTunnel, ZielOhneDienstIstEinVerbindungsfehlerMitGrund) {
     KOLMA_BRAUCHT_DB();
     KOLMA_BRAUCHT_SSH();
     Verbindungsdaten d = DurchTunnel(*test::TestServer());
-    d.port = 1;  // nothing listens there on the SSH server's side
     MyCon con;
+    con.SetzeDaten(d);
+    con.Verbinde();
+    con.Trenne();
+    // New data: the tunnel to the old target is not used for the new one.
+    d.port = 1;  // nothing listens there on the SSH server's side
     con.SetzeDaten(d);
     try {
         con.Verbinde();
