@@ -209,6 +209,8 @@ void SftpKanal::Trenne() {
 
 void SftpKanal::Sichere() {
     if (!angemeldet_) throw FtpFehler("Keine Verbindung zum FTP-Server");
+    // the database tunnel on the same session may have found it broken
+    if (sitzung_ && sitzung_->Kaputt()) verloren_ = true;
     if (!verloren_) return;
     const std::string ordner = ordner_;
     try {

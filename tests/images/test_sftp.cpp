@@ -254,6 +254,26 @@ TEST(Sftp, AbgebrochenerUploadLaesstDasAlteBildStehen) {
     EXPECT_EQ(ftp.Pwd(), ordner.Pfad());
     EXPECT_EQ(std::count(ereignisse.begin(), ereignisse.end(), FtpEreignis::NachLogin), 2);
 }
+
+// The tunnel finds the shared session broken: the next SFTP operation logs in
+// again by itself instead of failing on the dead session.
+TEST(Sftp, NachAbbruchDerGemeinsamenSitzungNeuAngemeldet) {
+    KOLMA_BRAUCHT_DB();
+    KOLMA_BRAUCHT_SSH();
+    const FtpEinstellungen sftp = TestSftp();
+    Verbindungsdaten d = *test::TestServer();
+    d.ssh = {true, sftp.server, sftp.port, sftp.benutzer, sftp.passwort, "", sftp.tls.fingerabdruck};
+    MyCon con;
+    con.SetzeDaten(d);
+    con.Verbinde();
+    FTPCon ftp;
+    ftp.Verbinde(sftp);
+    const auto vorher = SshSitzung::Handschlaege();
+    BeendeEigeneSshd();
+    EXPECT_EQ(con.Abfrage("SELECT 3 AS a").Zahl(0, "a"), 3);  // asked again through a new session
+    EXPECT_NO_THROW(ftp.Liste());
+    EXPECT_EQ(SshSitzung::Handschlaege(), vorher + 1);  // and SFTP shares the new one
+}
 #endif
 
 TEST(Sftp, VerbindungstestDesSetups) {
