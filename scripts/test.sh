@@ -23,7 +23,7 @@ eval "$(bash scripts/services.sh env)"
 TESTTEMP=$(mktemp -d /tmp/kolma-test.XXXXXX)
 ftp_vorher=$(rueckstaende_liste "$KOLMA_TEST_FTP_ROOT")
 aufraeumen() { rm -rf "$TESTTEMP"; }
-if dienste_laufen scripts/services.sh db ftp; then
+if dienste_laufen scripts/services.sh db ftp sshd; then
     echo "test: using the running services" >&2
     trap aufraeumen EXIT
 else

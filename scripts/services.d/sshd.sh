@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private OpenSSH server for the SFTP and SSH tunnel tests, on 127.0.0.1:
 #   port $KOLMA_SSH_PORT (default 2222), its own ed25519 host key made once per
-#   state folder, password and public key login for the local user kolmassh,
+#   state folder, password and public key login for the local user kolmassh<port>,
 #   a client key (and a copy behind the passphrase "richtig"),
 #   SFTP (internal-sftp, starting in the user's folder below the state folder)
 #   and TCP forwarding (the database tunnel).
@@ -11,7 +11,8 @@ set -euo pipefail
 STATE=${KOLMA_SERVICES_DIR:-/tmp/kolma-services}
 DIR=$STATE/sshd
 PORT=${KOLMA_SSH_PORT:-2222}
-BENUTZER=kolmassh
+# One system user per port: parallel state folders (other ports) keep their own passwords.
+BENUTZER=kolmassh$PORT
 SSHD=/usr/sbin/sshd
 
 geheimnis() {  # the user's password, one per state folder, readable by its owner only
@@ -28,6 +29,21 @@ laeuft() {
 
 fingerabdruck() {  # SHA256:... as ssh-keygen -lf prints it
     ssh-keygen -lf "$DIR/host_ed25519_key.pub" | awk '{print $2}'
+}
+
+schluessel() {  # host key, client keys and password: made once per state folder
+    mkdir -p "$DIR/home"
+    if [ ! -f "$DIR/host_ed25519_key" ]; then
+        ssh-keygen -q -t ed25519 -N '' -C kolma-test-host -f "$DIR/host_ed25519_key"
+    fi
+    if [ ! -f "$DIR/client_key" ]; then
+        ssh-keygen -q -t ed25519 -N '' -C kolma-test-client -f "$DIR/client_key"
+    fi
+    if [ ! -f "$DIR/client_key.geschuetzt" ]; then  # the same key behind the passphrase "richtig"
+        cp "$DIR/client_key" "$DIR/client_key.geschuetzt"
+        ssh-keygen -q -p -N richtig -f "$DIR/client_key.geschuetzt" >/dev/null
+    fi
+    geheimnis >/dev/null
 }
 
 starte() {
@@ -47,16 +63,7 @@ starte() {
     echo "$BENUTZER:$(geheimnis)" | chpasswd
     chown "$BENUTZER": "$DIR/home"
     chmod 755 "$DIR/home"
-    if [ ! -f "$DIR/host_ed25519_key" ]; then
-        ssh-keygen -q -t ed25519 -N '' -C kolma-test-host -f "$DIR/host_ed25519_key"
-    fi
-    if [ ! -f "$DIR/client_key" ]; then
-        ssh-keygen -q -t ed25519 -N '' -C kolma-test-client -f "$DIR/client_key"
-    fi
-    if [ ! -f "$DIR/client_key.geschuetzt" ]; then  # the same key behind the passphrase "richtig"
-        cp "$DIR/client_key" "$DIR/client_key.geschuetzt"
-        ssh-keygen -q -p -N richtig -f "$DIR/client_key.geschuetzt" >/dev/null
-    fi
+    schluessel
     cp "$DIR/client_key.pub" "$DIR/authorized_keys"
     chmod 644 "$DIR/authorized_keys"
     cat > "$DIR/sshd_config" <<CNF
@@ -104,8 +111,8 @@ stoppe() {
     rm -f "$DIR/sshd.pid"
 }
 
-umgebung() {
-    [ -f "$DIR/host_ed25519_key.pub" ] || return 0
+umgebung() {  # also before the first start: the test script reads it first
+    schluessel
     cat <<ENV
 export KOLMA_TEST_SSH_HOST=127.0.0.1
 export KOLMA_TEST_SSH_PORT=$PORT
