@@ -226,374 +226,372 @@ void MyCon::WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code, co
         if (bietetTls) text = NurVerschluesseltText(text);
     }
     throw DatenbankFehler(text, code, false);
+}
 
-    Verbindungsziel MyCon::Ziel() {
-        if (!daten_.ssh.aktiv) {
-            tunnel_.reset();
-            return {daten_.server, daten_.port, daten_.server};
-        }
-        const std::string ziel = daten_.server.empty() ? std::string("localhost") : daten_.server;
-        // A tunnel of other settings (SetzeDaten since) or of a broken session is replaced.
-        const auto passt = [&] {
-            const SshEinstellungen& s = tunnel_->Sitzung()->Einstellungen();
-            const SshEinstellungen& d = daten_.ssh;
-            return !tunnel_->Kaputt() && tunnel_->Ziel() == ziel && tunnel_->ZielPort() == daten_.port &&
-                   s.server == d.server && s.port == d.port && s.benutzer == d.benutzer &&
-                   s.passwort == d.passwort && s.schluessel == d.schluessel &&
-                   GleicherFingerabdruck(s.fingerabdruck, d.fingerabdruck) && !d.fingerabdruck.empty();
-        };
-        if (!tunnel_ || !passt()) {
-            tunnel_.reset();
-            // An unconfirmed host key (UnbekannterSchluessel) goes to the caller as it is.
-            try {
-                tunnel_ = std::make_unique<SshTunnel>(
-                    HoleSshSitzung(daten_.ssh, "SSH",
-                                   std::chrono::seconds(std::max(daten_.timeoutSekunden, 1u))),
-                    ziel, daten_.port);
-            } catch (const SshFehler& f) {
-                throw DatenbankFehler("SSH-Tunnel zum Datenbankserver : " + std::string(f.what()),
-                                      CR_CONN_HOST_ERROR, false);
-            }
-        }
-        return {"127.0.0.1", tunnel_->Port(), ziel};
+Verbindungsziel MyCon::Ziel() {
+    if (!daten_.ssh.aktiv) {
+        tunnel_.reset();
+        return {daten_.server, daten_.port, daten_.server};
     }
-
-    void MyCon::VerbindeIntern() {
-        // The client library sets itself up on first use, which is not safe when two
-        // threads (the setup dialog's workers) connect for the first time at once.
-        static std::once_flag bibliothek;
-        std::call_once(bibliothek, [] { mysql_library_init(0, nullptr, nullptr); });
-        const Verbindungsziel ziel = Ziel();
-        // A stored fingerprint: the certificate is looked at first, and the
-        // connection then pinned to that very certificate.
-        const std::string fingerabdruckSha1 = daten_.verschluesselung == DbVerschluesselung::Aus
-                                                  ? std::string()
-                                                  : PruefeGespeichertenFingerabdruck(ziel);
-        MYSQL* m = mysql_init(nullptr);
-        if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
-        const unsigned timeout = daten_.timeoutSekunden;
-        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        // A link that goes silent without closing would keep a read waiting for ever.
-        const unsigned zeitlimit = daten_.zeitlimitSekunden;
-        if (zeitlimit > 0) {
-            mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &zeitlimit);
-            mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &zeitlimit);
+    const std::string ziel = daten_.server.empty() ? std::string("localhost") : daten_.server;
+    // A tunnel of other settings (SetzeDaten since) or of a broken session is replaced.
+    const auto passt = [&] {
+        const SshEinstellungen& s = tunnel_->Sitzung()->Einstellungen();
+        const SshEinstellungen& d = daten_.ssh;
+        return !tunnel_->Kaputt() && tunnel_->Ziel() == ziel && tunnel_->ZielPort() == daten_.port &&
+               s.server == d.server && s.port == d.port && s.benutzer == d.benutzer &&
+               s.passwort == d.passwort && s.schluessel == d.schluessel &&
+               GleicherFingerabdruck(s.fingerabdruck, d.fingerabdruck) && !d.fingerabdruck.empty();
+    };
+    if (!tunnel_ || !passt()) {
+        tunnel_.reset();
+        // An unconfirmed host key (UnbekannterSchluessel) goes to the caller as it is.
+        try {
+            tunnel_ = std::make_unique<SshTunnel>(
+                HoleSshSitzung(daten_.ssh, "SSH", std::chrono::seconds(std::max(daten_.timeoutSekunden, 1u))),
+                ziel, daten_.port);
+        } catch (const SshFehler& f) {
+            throw DatenbankFehler("SSH-Tunnel zum Datenbankserver : " + std::string(f.what()),
+                                  CR_CONN_HOST_ERROR, false);
         }
-        // latin1 is MySQL's name for cp1252: the server converts to each table's own set.
-        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "latin1");
-        const my_bool nein = 0;
-        mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
-        SetzeTls(m, fingerabdruckSha1);
-        const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
-        if (!mysql_real_connect(m, ziel.host.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
-                                daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), ziel.port,
-                                nullptr, flags)) {
-            const unsigned code = mysql_errno(m);
-            std::string original = mysql_error(m);
-            if (tunnel_) {
-                const std::string grund = tunnel_->NimmFehler();
-                if (!grund.empty()) original += " (SSH-Tunnel : " + grund + ")";
-            }
-            mysql_close(m);
-            WirfVerbindungsfehler(ziel, code, original, !fingerabdruckSha1.empty());
+    }
+    return {"127.0.0.1", tunnel_->Port(), ziel};
+}
+
+void MyCon::VerbindeIntern() {
+    // The client library sets itself up on first use, which is not safe when two
+    // threads (the setup dialog's workers) connect for the first time at once.
+    static std::once_flag bibliothek;
+    std::call_once(bibliothek, [] { mysql_library_init(0, nullptr, nullptr); });
+    const Verbindungsziel ziel = Ziel();
+    // A stored fingerprint: the certificate is looked at first, and the
+    // connection then pinned to that very certificate.
+    const std::string fingerabdruckSha1 = daten_.verschluesselung == DbVerschluesselung::Aus
+                                              ? std::string()
+                                              : PruefeGespeichertenFingerabdruck(ziel);
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
+    const unsigned timeout = daten_.timeoutSekunden;
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // A link that goes silent without closing would keep a read waiting for ever.
+    const unsigned zeitlimit = daten_.zeitlimitSekunden;
+    if (zeitlimit > 0) {
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &zeitlimit);
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &zeitlimit);
+    }
+    // latin1 is MySQL's name for cp1252: the server converts to each table's own set.
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "latin1");
+    const my_bool nein = 0;
+    mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
+    SetzeTls(m, fingerabdruckSha1);
+    const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
+    if (!mysql_real_connect(m, ziel.host.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
+                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), ziel.port, nullptr,
+                            flags)) {
+        const unsigned code = mysql_errno(m);
+        std::string original = mysql_error(m);
+        if (tunnel_) {
+            const std::string grund = tunnel_->NimmFehler();
+            if (!grund.empty()) original += " (SSH-Tunnel : " + grund + ")";
         }
-        // The session's settings go along with the first statement (SendeAnfrage):
-        // connecting costs no round trip of its own.
-        paketgrenze_ = 0;
-        sitzungOffen_ = true;
-        aufgegeben_.clear();
-        ++verbindungen_;
-        mysql_ = m;
+        mysql_close(m);
+        WirfVerbindungsfehler(ziel, code, original, !fingerabdruckSha1.empty());
     }
+    // The session's settings go along with the first statement (SendeAnfrage):
+    // connecting costs no round trip of its own.
+    paketgrenze_ = 0;
+    sitzungOffen_ = true;
+    aufgegeben_.clear();
+    ++verbindungen_;
+    mysql_ = m;
+}
 
-    namespace {
-    // The shop schemas are older than today's strict defaults: NOT NULL columns
-    // without defaults that INSERTs leave out, and loosely grouped queries. And the
-    // largest statement batch the server takes.
-    constexpr std::string_view kSitzung =
-        "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet;";
-    }  // namespace
+namespace {
+// The shop schemas are older than today's strict defaults: NOT NULL columns
+// without defaults that INSERTs leave out, and loosely grouped queries. And the
+// largest statement batch the server takes.
+constexpr std::string_view kSitzung =
+    "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION';SELECT @@max_allowed_packet;";
+}  // namespace
 
-    bool MyCon::SendeAnfrage(std::string_view sql) {
-        ++rundreisen_;
-        if (!sitzungOffen_) return mysql_real_query(mysql_, sql.data(), sql.size()) == 0;
-        std::string alles(kSitzung);
-        alles.append(sql);
-        if (mysql_real_query(mysql_, alles.data(), alles.size()) != 0) return false;
-        if (mysql_next_result(mysql_) != 0) return false;
-        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
-            MYSQL_ROW row = mysql_fetch_row(r);
-            if (row && row[0]) paketgrenze_ = std::strtoull(row[0], nullptr, 10);
-            mysql_free_result(r);
-        }
-        sitzungOffen_ = false;
-        // on to the result of the caller's first statement
-        return mysql_next_result(mysql_) == 0;
+bool MyCon::SendeAnfrage(std::string_view sql) {
+    ++rundreisen_;
+    if (!sitzungOffen_) return mysql_real_query(mysql_, sql.data(), sql.size()) == 0;
+    std::string alles(kSitzung);
+    alles.append(sql);
+    if (mysql_real_query(mysql_, alles.data(), alles.size()) != 0) return false;
+    if (mysql_next_result(mysql_) != 0) return false;
+    if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+        MYSQL_ROW row = mysql_fetch_row(r);
+        if (row && row[0]) paketgrenze_ = std::strtoull(row[0], nullptr, 10);
+        mysql_free_result(r);
     }
+    sitzungOffen_ = false;
+    // on to the result of the caller's first statement
+    return mysql_next_result(mysql_) == 0;
+}
 
-    void MyCon::Verbinde() {
-        if (beiEreignis) beiEreignis(Verbindungsereignis::VorVerbinden);
-        VerbindeIntern();
-        if (beiEreignis) beiEreignis(Verbindungsereignis::NachVerbinden);
+void MyCon::Verbinde() {
+    if (beiEreignis) beiEreignis(Verbindungsereignis::VorVerbinden);
+    VerbindeIntern();
+    if (beiEreignis) beiEreignis(Verbindungsereignis::NachVerbinden);
+}
+
+void MyCon::Trenne() {
+    if (!mysql_) return;
+    if (beiEreignis) beiEreignis(Verbindungsereignis::VorTrennen);
+    mysql_close(mysql_);
+    mysql_ = nullptr;
+    if (beiEreignis) beiEreignis(Verbindungsereignis::NachTrennen);
+}
+
+template <class F>
+auto MyCon::MitWiederholung(Verlustursache ursache, F&& f) -> decltype(f()) {
+    if (!mysql_) throw KeineVerbindung();
+    try {
+        return f();
+    } catch (const DatenbankFehler& e) {
+        if (!e.VerbindungVerloren()) throw;
+        if (BehandleVerlust(ursache) != Wiederholmodus::VerbindenUndWiederholen) throw;
+        return f();
     }
+}
 
-    void MyCon::Trenne() {
-        if (!mysql_) return;
-        if (beiEreignis) beiEreignis(Verbindungsereignis::VorTrennen);
+DatenbankFehler MyCon::KeineVerbindung() const {
+    return DatenbankFehler(
+        aufgegeben_.empty() ? std::string("Keine Verbindung zum MySQL-Server") : aufgegeben_,
+        CR_SERVER_GONE_ERROR, true);
+}
+
+Wiederholmodus MyCon::ModusFuer(Verlustursache ursache) const {
+    return regel_ ? regel_(ursache) : StandardWiederholmodus(ursache);
+}
+
+Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
+    if (beiVerlust) beiVerlust(ursache);
+    const Wiederholmodus modus = ModusFuer(ursache);
+    // The dead handle goes without the disconnect events: the server is gone already.
+    if (mysql_) {
         mysql_close(mysql_);
         mysql_ = nullptr;
-        if (beiEreignis) beiEreignis(Verbindungsereignis::NachTrennen);
     }
+    if (modus == Wiederholmodus::Ausloesen) return modus;
+    if (neuverbindungen_ >= daten_.neuverbindungen) {
+        aufgegeben_ = "Die Verbindung zum MySQL-Server wurde in diesem Lauf schon " +
+                      std::to_string(neuverbindungen_) +
+                      "-mal neu aufgebaut und ist wieder verloren gegangen. Sie wird nicht "
+                      "noch einmal aufgebaut (Grenze \"Neuverbindungen\" im Abschnitt "
+                      "[Verbindung] : " +
+                      std::to_string(daten_.neuverbindungen) + ").";
+        throw KeineVerbindung();
+    }
+    ++neuverbindungen_;
+    try {
+        Verbinde();
+    } catch (const UnbekannterSchluessel& e) {
+        // Final: the statement fails with it and nothing connects again by itself.
+        aufgegeben_ = e.what();
+        throw DatenbankFehler(e.what(), CR_SSL_CONNECTION_ERROR, false);
+    }
+    return modus;
+}
 
-    template <class F>
-    auto MyCon::MitWiederholung(Verlustursache ursache, F && f)->decltype(f()) {
-        if (!mysql_) throw KeineVerbindung();
-        try {
-            return f();
-        } catch (const DatenbankFehler& e) {
-            if (!e.VerbindungVerloren()) throw;
-            if (BehandleVerlust(ursache) != Wiederholmodus::VerbindenUndWiederholen) throw;
-            return f();
+void MyCon::Leere() {
+    while (true) {
+        MYSQL_RES* r = mysql_store_result(mysql_);
+        if (r) mysql_free_result(r);
+        const int naechstes = mysql_next_result(mysql_);
+        if (naechstes > 0) WirfFehler();
+        if (naechstes < 0) break;
+    }
+}
+
+void MyCon::Ausfuehren(std::string_view sql, Verlustursache ursache) {
+    MitWiederholung(ursache, [&] {
+        if (!SendeAnfrage(sql)) WirfFehler();
+        letzteId_ = mysql_insert_id(mysql_);
+        betroffen_ = mysql_affected_rows(mysql_);
+        if (betroffen_ == static_cast<unsigned long long>(-1)) betroffen_ = 0;
+        Leere();
+    });
+}
+
+namespace {
+Ergebnis ErgebnisAus(MYSQL_RES* res) {
+    Ergebnis e;
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* felder = mysql_fetch_fields(res);
+    e.spalten.reserve(n);
+    for (unsigned i = 0; i < n; ++i) e.spalten.emplace_back(felder[i].name, felder[i].name_length);
+    e.zeilen.reserve(mysql_num_rows(res));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* laengen = mysql_fetch_lengths(res);
+        auto& z = e.zeilen.emplace_back();
+        z.reserve(n);
+        for (unsigned i = 0; i < n; ++i) {
+            if (row[i]) {
+                z.emplace_back(std::string(row[i], laengen[i]));
+            } else {
+                z.emplace_back(std::nullopt);
+            }
         }
     }
+    return e;
+}
+}  // namespace
 
-    DatenbankFehler MyCon::KeineVerbindung() const {
-        return DatenbankFehler(
-            aufgegeben_.empty() ? std::string("Keine Verbindung zum MySQL-Server") : aufgegeben_,
-            CR_SERVER_GONE_ERROR, true);
-    }
-
-    Wiederholmodus MyCon::ModusFuer(Verlustursache ursache) const {
-        return regel_ ? regel_(ursache) : StandardWiederholmodus(ursache);
-    }
-
-    Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
-        if (beiVerlust) beiVerlust(ursache);
-        const Wiederholmodus modus = ModusFuer(ursache);
-        // The dead handle goes without the disconnect events: the server is gone already.
-        if (mysql_) {
-            mysql_close(mysql_);
-            mysql_ = nullptr;
+Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
+    return MitWiederholung(ursache, [&] {
+        if (!SendeAnfrage(sql)) WirfFehler();
+        MYSQL_RES* res = mysql_store_result(mysql_);
+        if (!res) {
+            if (mysql_field_count(mysql_) != 0) WirfFehler();
+            Leere();
+            return Ergebnis{};
         }
-        if (modus == Wiederholmodus::Ausloesen) return modus;
-        if (neuverbindungen_ >= daten_.neuverbindungen) {
-            aufgegeben_ = "Die Verbindung zum MySQL-Server wurde in diesem Lauf schon " +
-                          std::to_string(neuverbindungen_) +
-                          "-mal neu aufgebaut und ist wieder verloren gegangen. Sie wird nicht "
-                          "noch einmal aufgebaut (Grenze \"Neuverbindungen\" im Abschnitt "
-                          "[Verbindung] : " +
-                          std::to_string(daten_.neuverbindungen) + ").";
-            throw KeineVerbindung();
-        }
-        ++neuverbindungen_;
-        try {
-            Verbinde();
-        } catch (const UnbekannterSchluessel& e) {
-            // Final: the statement fails with it and nothing connects again by itself.
-            aufgegeben_ = e.what();
-            throw DatenbankFehler(e.what(), CR_SSL_CONNECTION_ERROR, false);
-        }
-        return modus;
-    }
+        Ergebnis e = ErgebnisAus(res);
+        mysql_free_result(res);
+        Leere();
+        return e;
+    });
+}
 
-    void MyCon::Leere() {
-        while (true) {
-            MYSQL_RES* r = mysql_store_result(mysql_);
-            if (r) mysql_free_result(r);
+void MyCon::Stroeme(MYSQL_RES* res, std::size_t nummer,
+                    const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile, bool& geliefert) {
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* felder = mysql_fetch_fields(res);
+    std::vector<std::string> spalten;
+    for (unsigned i = 0; i < n; ++i) spalten.emplace_back(felder[i].name, felder[i].name_length);
+    Zeilenansicht ansicht{&spalten, {}};
+    bool weiter = true;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        if (!weiter) continue;  // the rest must still be read off the connection
+        const unsigned long* laengen = mysql_fetch_lengths(res);
+        ansicht.felder.clear();
+        for (unsigned i = 0; i < n; ++i) {
+            if (row[i]) {
+                ansicht.felder.emplace_back(std::string_view(row[i], laengen[i]));
+            } else {
+                ansicht.felder.emplace_back(std::nullopt);
+            }
+        }
+        geliefert = true;
+        weiter = zeile(nummer, ansicht);
+    }
+    const unsigned code = mysql_errno(mysql_);
+    mysql_free_result(res);
+    if (code != 0) WirfFehler();
+}
+
+void MyCon::AbfrageZeilenweise(std::string_view sql, const std::function<bool(const Zeilenansicht&)>& zeile) {
+    AbfragenZeilenweise(sql, [&zeile](std::size_t, const Zeilenansicht& z) { return zeile(z); });
+}
+
+void MyCon::AbfragenZeilenweise(std::string_view sql,
+                                const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile,
+                                const std::function<void()>& vonVorn) {
+    bool geliefert = false;
+    MitWiederholung(Verlustursache::Open, [&] {
+        if (geliefert && vonVorn) {
+            vonVorn();
+            geliefert = false;
+        }
+        // Rows already handed out must not come a second time: after a loss in
+        // the middle of the result the query is not repeated but fails.
+        if (geliefert) {
+            throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
+                                  CR_SERVER_LOST, false);
+        }
+        if (!SendeAnfrage(sql)) WirfFehler();
+        for (std::size_t nummer = 0;; ++nummer) {
+            if (MYSQL_RES* res = mysql_use_result(mysql_)) {
+                Stroeme(res, nummer, zeile, geliefert);
+            } else if (mysql_field_count(mysql_) != 0) {
+                WirfFehler();
+            }
             const int naechstes = mysql_next_result(mysql_);
             if (naechstes > 0) WirfFehler();
             if (naechstes < 0) break;
         }
-    }
+    });
+}
 
-    void MyCon::Ausfuehren(std::string_view sql, Verlustursache ursache) {
-        MitWiederholung(ursache, [&] {
-            if (!SendeAnfrage(sql)) WirfFehler();
-            letzteId_ = mysql_insert_id(mysql_);
-            betroffen_ = mysql_affected_rows(mysql_);
-            if (betroffen_ == static_cast<unsigned long long>(-1)) betroffen_ = 0;
-            Leere();
-        });
-    }
-
-    namespace {
-    Ergebnis ErgebnisAus(MYSQL_RES* res) {
-        Ergebnis e;
-        const unsigned n = mysql_num_fields(res);
-        MYSQL_FIELD* felder = mysql_fetch_fields(res);
-        e.spalten.reserve(n);
-        for (unsigned i = 0; i < n; ++i) e.spalten.emplace_back(felder[i].name, felder[i].name_length);
-        e.zeilen.reserve(mysql_num_rows(res));
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            const unsigned long* laengen = mysql_fetch_lengths(res);
-            auto& z = e.zeilen.emplace_back();
-            z.reserve(n);
-            for (unsigned i = 0; i < n; ++i) {
-                if (row[i]) {
-                    z.emplace_back(std::string(row[i], laengen[i]));
-                } else {
-                    z.emplace_back(std::nullopt);
-                }
-            }
-        }
-        return e;
-    }
-    }  // namespace
-
-    Ergebnis MyCon::Abfrage(std::string_view sql, Verlustursache ursache) {
-        return MitWiederholung(ursache, [&] {
-            if (!SendeAnfrage(sql)) WirfFehler();
-            MYSQL_RES* res = mysql_store_result(mysql_);
-            if (!res) {
-                if (mysql_field_count(mysql_) != 0) WirfFehler();
-                Leere();
-                return Ergebnis{};
-            }
-            Ergebnis e = ErgebnisAus(res);
-            mysql_free_result(res);
-            Leere();
-            return e;
-        });
-    }
-
-    void MyCon::Stroeme(MYSQL_RES * res, std::size_t nummer,
-                        const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile,
-                        bool& geliefert) {
-        const unsigned n = mysql_num_fields(res);
-        MYSQL_FIELD* felder = mysql_fetch_fields(res);
-        std::vector<std::string> spalten;
-        for (unsigned i = 0; i < n; ++i) spalten.emplace_back(felder[i].name, felder[i].name_length);
-        Zeilenansicht ansicht{&spalten, {}};
-        bool weiter = true;
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            if (!weiter) continue;  // the rest must still be read off the connection
-            const unsigned long* laengen = mysql_fetch_lengths(res);
-            ansicht.felder.clear();
-            for (unsigned i = 0; i < n; ++i) {
-                if (row[i]) {
-                    ansicht.felder.emplace_back(std::string_view(row[i], laengen[i]));
-                } else {
-                    ansicht.felder.emplace_back(std::nullopt);
-                }
-            }
-            geliefert = true;
-            weiter = zeile(nummer, ansicht);
-        }
-        const unsigned code = mysql_errno(mysql_);
-        mysql_free_result(res);
-        if (code != 0) WirfFehler();
-    }
-
-    void MyCon::AbfrageZeilenweise(std::string_view sql,
-                                   const std::function<bool(const Zeilenansicht&)>& zeile) {
-        AbfragenZeilenweise(sql, [&zeile](std::size_t, const Zeilenansicht& z) { return zeile(z); });
-    }
-
-    void MyCon::AbfragenZeilenweise(std::string_view sql,
-                                    const std::function<bool(std::size_t, const Zeilenansicht&)>& zeile,
-                                    const std::function<void()>& vonVorn) {
-        bool geliefert = false;
-        MitWiederholung(Verlustursache::Open, [&] {
-            if (geliefert && vonVorn) {
-                vonVorn();
-                geliefert = false;
-            }
-            // Rows already handed out must not come a second time: after a loss in
-            // the middle of the result the query is not repeated but fails.
-            if (geliefert) {
-                throw DatenbankFehler("Die Verbindung wurde während des Lesens einer Abfrage getrennt.",
-                                      CR_SERVER_LOST, false);
-            }
-            if (!SendeAnfrage(sql)) WirfFehler();
-            for (std::size_t nummer = 0;; ++nummer) {
-                if (MYSQL_RES* res = mysql_use_result(mysql_)) {
-                    Stroeme(res, nummer, zeile, geliefert);
-                } else if (mysql_field_count(mysql_) != 0) {
-                    WirfFehler();
-                }
-                const int naechstes = mysql_next_result(mysql_);
-                if (naechstes > 0) WirfFehler();
-                if (naechstes < 0) break;
-            }
-        });
-    }
-
-    bool MyCon::NimmErgebnis(Stapelergebnis & e) {
-        e.id = mysql_insert_id(mysql_);
-        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
-            e.zeilen = ErgebnisAus(r);
-            mysql_free_result(r);
-            return true;
-        }
-        if (mysql_field_count(mysql_) != 0) return false;
-        e.betroffen = mysql_affected_rows(mysql_);
+bool MyCon::NimmErgebnis(Stapelergebnis& e) {
+    e.id = mysql_insert_id(mysql_);
+    if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+        e.zeilen = ErgebnisAus(r);
+        mysql_free_result(r);
         return true;
     }
+    if (mysql_field_count(mysql_) != 0) return false;
+    e.betroffen = mysql_affected_rows(mysql_);
+    return true;
+}
 
-    std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler> & fehler) {
-        std::vector<Stapelergebnis> ergebnisse;
-        return AusfuehrenStapel(sql, fehler, ergebnisse);
+std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler) {
+    std::vector<Stapelergebnis> ergebnisse;
+    return AusfuehrenStapel(sql, fehler, ergebnisse);
+}
+
+std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler>& fehler,
+                                    std::vector<Stapelergebnis>& ergebnisse) {
+    fehler.reset();
+    ergebnisse.clear();
+    if (!mysql_) {
+        fehler.emplace(KeineVerbindung());
+        return 0;
     }
-
-    std::size_t MyCon::AusfuehrenStapel(std::string_view sql, std::optional<DatenbankFehler> & fehler,
-                                        std::vector<Stapelergebnis> & ergebnisse) {
-        fehler.reset();
-        ergebnisse.clear();
-        if (!mysql_) {
-            fehler.emplace(KeineVerbindung());
-            return 0;
-        }
-        auto merkeFehler = [&] {
-            const unsigned code = mysql_errno(mysql_);
-            fehler.emplace(Fehlertext(code, mysql_error(mysql_)), code, IstVerlust(code));
-        };
-        if (!SendeAnfrage(sql)) {
+    auto merkeFehler = [&] {
+        const unsigned code = mysql_errno(mysql_);
+        fehler.emplace(Fehlertext(code, mysql_error(mysql_)), code, IstVerlust(code));
+    };
+    if (!SendeAnfrage(sql)) {
+        merkeFehler();
+        return 0;
+    }
+    while (true) {
+        Stapelergebnis& e = ergebnisse.emplace_back();
+        if (!NimmErgebnis(e)) {
+            // a query whose rows could not be read: the connection is in doubt
+            ergebnisse.pop_back();
             merkeFehler();
-            return 0;
+            break;
         }
+        letzteId_ = e.id;
+        const int naechstes = mysql_next_result(mysql_);
+        if (naechstes < 0) break;
+        if (naechstes > 0) {
+            merkeFehler();
+            break;
+        }
+    }
+    return ergebnisse.size();
+}
+
+const Ergebnis& Stapelergebnis::Zeilen() const {
+    static const Ergebnis keine;
+    return zeilen ? *zeilen : keine;
+}
+
+std::vector<Stapelergebnis> MyCon::Sammelabfrage(const std::vector<std::string>& anweisungen,
+                                                 Verlustursache ursache) {
+    std::string sql;
+    for (const std::string& a : anweisungen) {
+        if (!sql.empty()) sql += ';';
+        sql += a;
+    }
+    return MitWiederholung(ursache, [&] {
+        std::vector<Stapelergebnis> ergebnisse;
+        ergebnisse.reserve(anweisungen.size());
+        if (!SendeAnfrage(sql)) WirfFehler();
         while (true) {
-            Stapelergebnis& e = ergebnisse.emplace_back();
-            if (!NimmErgebnis(e)) {
-                // a query whose rows could not be read: the connection is in doubt
-                ergebnisse.pop_back();
-                merkeFehler();
-                break;
-            }
-            letzteId_ = e.id;
+            if (!NimmErgebnis(ergebnisse.emplace_back())) WirfFehler();
             const int naechstes = mysql_next_result(mysql_);
+            if (naechstes > 0) WirfFehler();
             if (naechstes < 0) break;
-            if (naechstes > 0) {
-                merkeFehler();
-                break;
-            }
         }
-        return ergebnisse.size();
-    }
-
-    const Ergebnis& Stapelergebnis::Zeilen() const {
-        static const Ergebnis keine;
-        return zeilen ? *zeilen : keine;
-    }
-
-    std::vector<Stapelergebnis> MyCon::Sammelabfrage(const std::vector<std::string>& anweisungen,
-                                                     Verlustursache ursache) {
-        std::string sql;
-        for (const std::string& a : anweisungen) {
-            if (!sql.empty()) sql += ';';
-            sql += a;
-        }
-        return MitWiederholung(ursache, [&] {
-            std::vector<Stapelergebnis> ergebnisse;
-            ergebnisse.reserve(anweisungen.size());
-            if (!SendeAnfrage(sql)) WirfFehler();
-            while (true) {
-                if (!NimmErgebnis(ergebnisse.emplace_back())) WirfFehler();
-                const int naechstes = mysql_next_result(mysql_);
-                if (naechstes > 0) WirfFehler();
-                if (naechstes < 0) break;
-            }
-            return ergebnisse;
-        });
-    }
+        return ergebnisse;
+    });
+}
 
 }  // namespace kolma
