@@ -105,7 +105,9 @@ void SftpKanal::Loese() {
     if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL) {
         const bool voll =
             sftpFehler_ == LIBSSH2_FX_NO_SPACE_ON_FILESYSTEM || sftpFehler_ == LIBSSH2_FX_QUOTA_EXCEEDED;
-        throw FtpFehler(was + " : " + SftpGrund(sftpFehler_), voll ? 552 : 550);
+        const int code = voll ? 552 : 550;
+        // with the code in front, as an FTP server's reply reads in the log
+        throw FtpFehler(was + " : " + std::to_string(code) + " " + SftpGrund(sftpFehler_), code);
     }
     // the session or the SFTP channel failed: log in again at the next operation
     verloren_ = true;

@@ -340,6 +340,7 @@ TEST(SftpAbgleich, BilderUeberSftp) {
     TestLauf lauf;
     lauf.SchreibeFtp(TestSftp());
     lauf.Ini().SchreibeText("FTP", "Protokoll", "SFTP");
+    lauf.Ini().LoescheSchluessel("FTP", "Fingerabdruck");
     lauf.Ini().SchreibeText("FTP", "Startpfad", ordner.Pfad() + "/shop/");
     SchreibeDatei(lauf.Webbild() / "Bild1.JPG", 100);
     SchreibeDatei(lauf.Webbild() / "tisch.jpg", 200);
