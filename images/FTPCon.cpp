@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "core/plattform/Lesedatei.h"
 #include "core/plattform/Sockets.h"
+#include "images/Beschaeftigung.h"
 #include "images/HttpTunnel.h"
 #include "images/SftpKanal.h"
 #include "images/TlsVerbindung.h"
@@ -54,20 +55,6 @@ Bereit WarteAufEines(const TcpVerbindung& steuerung, const TcpLauscher& lauscher
 }
 
 }  // namespace
-
-// Keeps Leerlauf() from sending NOOP in the middle of an operation (it may be
-// called from the program's timer while a progress display lets events run).
-class FTPCon::Beschaeftigt {
-  public:
-    explicit Beschaeftigt(FTPCon& c) : c_(c), vorher_(c.beschaeftigt_) { c_.beschaeftigt_ = true; }
-    ~Beschaeftigt() { c_.beschaeftigt_ = vorher_; }
-    Beschaeftigt(const Beschaeftigt&) = delete;
-    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
-
-  private:
-    FTPCon& c_;
-    bool vorher_;
-};
 
 // Active mode did not work. `unsicher`: the control connection may still owe a
 // reply, so the session starts afresh before passive mode is tried.
@@ -294,7 +281,7 @@ void FTPCon::Verbinde(const FtpEinstellungen& einstellungen) {
         return sftp_->Verbinde(einstellungen);
     }
     if (angemeldet_ || steuerung_.Offen()) Trenne();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     einstellungen_ = einstellungen;
     passiv_ = einstellungen.passiv || NutztHttpProxy(einstellungen);
     VerbindeIntern();
@@ -329,7 +316,7 @@ void FTPCon::Sichere() {
 
 void FTPCon::Trenne() {
     if (sftp_) return sftp_->Trenne();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     if (steuerung_.Offen() && !verloren_) {
         try {
             Sende("QUIT", {});
@@ -371,7 +358,7 @@ void FTPCon::MerkeOrdner(std::string_view cwd) {
 
 void FTPCon::Cwd(std::string_view ordner) {
     if (sftp_) return sftp_->Cwd(ordner);
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     Erwarte("CWD", ordner);
     MerkeOrdner(ordner);
@@ -381,7 +368,7 @@ void FTPCon::Cwd(std::string_view ordner) {
 
 std::string FTPCon::Pwd() {
     if (sftp_) return sftp_->Pwd();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     const FtpAntwort a = Erwarte("PWD");
     // 257 "/a ""quoted"" name" is the current directory
@@ -409,14 +396,14 @@ std::string FTPCon::Pwd() {
 
 void FTPCon::Mkd(std::string_view ordner) {
     if (sftp_) return sftp_->Mkd(ordner);
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     Erwarte("MKD", ordner);
 }
 
 void FTPCon::Noop() {
     if (sftp_) return sftp_->Noop();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     const FtpAntwort a = Befehl("NOOP");
     if (a.code != 200) Wirf("NOOP", {}, a);
@@ -426,7 +413,7 @@ bool FTPCon::Leerlauf() {
     if (sftp_) return sftp_->Leerlauf();
     if (!angemeldet_ || verloren_ || beschaeftigt_) return false;
     if (uhr() - letzterBefehl_ < noopIntervall) return false;
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Ereignis(FtpEreignis::SendeNoop);
     try {
         const FtpAntwort a = Befehl("NOOP");
@@ -492,7 +479,7 @@ std::vector<std::string> FTPCon::LeseTextDaten(std::string_view befehl) {
 
 FtpListe FTPCon::Liste() {
     if (sftp_) return sftp_->Liste();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     const bool mlsd = mlsdErlaubt && mlsd_;
     FtpListe liste;
@@ -508,7 +495,7 @@ FtpListe FTPCon::Liste() {
 
 std::vector<std::string> FTPCon::Namen() {
     if (sftp_) return sftp_->Namen();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     std::vector<std::string> namen;
     try {
@@ -526,7 +513,7 @@ std::vector<std::string> FTPCon::Namen() {
 
 void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
     if (sftp_) return sftp_->Stor(lokal, name);
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     Lesedatei datei(lokal);
     if (!datei)

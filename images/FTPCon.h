@@ -115,7 +115,6 @@ class FTPCon {
     bool Leerlauf();
 
   private:
-    class Beschaeftigt;
     struct AktivGescheitert;
 
     void VerbindeIntern();

@@ -9,6 +9,7 @@
 #include "core/Ssh.h"
 #include "core/Text.h"
 #include "core/plattform/Lesedatei.h"
+#include "images/Beschaeftigung.h"
 #include "images/FTPCon.h"
 #include "images/TcpVerbindung.h"
 
@@ -58,18 +59,6 @@ std::string Ordnerteil(const std::string& pfad) {
 }
 
 }  // namespace
-
-class SftpKanal::Beschaeftigt {
-  public:
-    explicit Beschaeftigt(SftpKanal& k) : k_(k), vorher_(k.beschaeftigt_) { k_.beschaeftigt_ = true; }
-    ~Beschaeftigt() { k_.beschaeftigt_ = vorher_; }
-    Beschaeftigt(const Beschaeftigt&) = delete;
-    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
-
-  private:
-    SftpKanal& k_;
-    bool vorher_;
-};
 
 SftpKanal::SftpKanal(FTPCon& ftp) : ftp_(ftp) {}
 
@@ -193,7 +182,7 @@ void SftpKanal::VerbindeIntern() {
 
 void SftpKanal::Verbinde(const FtpEinstellungen& einstellungen) {
     if (angemeldet_) Trenne();
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     einstellungen_ = einstellungen;
     VerbindeIntern();
     angemeldet_ = true;
@@ -201,7 +190,7 @@ void SftpKanal::Verbinde(const FtpEinstellungen& einstellungen) {
 }
 
 void SftpKanal::Trenne() {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Loese();
     const bool war = angemeldet_;
     angemeldet_ = false;
@@ -246,7 +235,7 @@ std::string SftpKanal::Absolut(std::string_view pfad) const {
 }
 
 void SftpKanal::Cwd(std::string_view ordner) {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     const std::string pfad = Absolut(ordner);
     const std::string draht = Draht(pfad);
@@ -265,13 +254,13 @@ void SftpKanal::Cwd(std::string_view ordner) {
 }
 
 std::string SftpKanal::Pwd() {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     return ordner_;
 }
 
 FtpListe SftpKanal::Liste() {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     const std::string draht = Draht(ordner_);
     // The whole listing within the stall limit, as with FTP.
@@ -338,7 +327,7 @@ std::vector<std::string> SftpKanal::Namen() {
 }
 
 void SftpKanal::Mkd(std::string_view ordner) {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     const std::string draht = Draht(Absolut(ordner));
     Rufe(
@@ -351,7 +340,7 @@ void SftpKanal::Mkd(std::string_view ordner) {
 }
 
 void SftpKanal::Stor(const fs::path& lokal, std::string_view name) {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     Lesedatei datei(lokal);
     if (!datei)
@@ -461,7 +450,7 @@ void SftpKanal::Stor(const fs::path& lokal, std::string_view name) {
 }
 
 void SftpKanal::Noop() {
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     Sichere();
     char pfad[4096];
     Rufe(
@@ -476,7 +465,7 @@ void SftpKanal::Noop() {
 bool SftpKanal::Leerlauf() {
     if (!angemeldet_ || verloren_ || beschaeftigt_) return false;
     if (ftp_.uhr() - letzterBefehl_ < ftp_.noopIntervall) return false;
-    Beschaeftigt b(*this);
+    Beschaeftigung b(beschaeftigt_);
     if (ftp_.beiEreignis) ftp_.beiEreignis(FtpEreignis::SendeNoop, {});
     try {
         char pfad[4096];

@@ -52,8 +52,6 @@ class SftpKanal {
     bool Leerlauf();
 
   private:
-    class Beschaeftigt;
-
     void VerbindeIntern();
     void Sichere();
     void Loese();  // the SFTP channel and the session go; the next operation logs in again

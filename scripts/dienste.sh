@@ -1,4 +1,6 @@
-# Shared by scripts/test.sh and scripts/screenshots.sh (sourced, not run):
+# Shared by scripts/test.sh, scripts/screenshots.sh and the services scripts (sourced, not run):
+#   geheimnis_aus <file>  prints the random password kept in <file>, making it
+#   once (readable by its owner only).
 #   dienste_laufen <services script> <service>...  succeeds when every named
 #   service ("db", "ftp") reports "running".
 # The status is read whole before it is looked at: `status | grep -q` ends the
@@ -11,4 +13,11 @@ dienste_laufen() {
     for dienst in "$@"; do
         [[ $'\n'$stand$'\n' == *$'\n'"$dienst: running"$'\n'* ]] || return 1
     done
+}
+
+geheimnis_aus() {
+    if [ ! -s "$1" ]; then
+        (umask 077; head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$1")
+    fi
+    cat "$1"
 }

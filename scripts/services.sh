@@ -15,13 +15,8 @@ DB_USER=kolma
 FTP_USER=kolma
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-secret() {  # one random password per state folder, kept readable by its owner only
-    local f="$STATE/$1.secret"
-    if [ ! -s "$f" ]; then
-        (umask 077; head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$f")
-    fi
-    cat "$f"
-}
+source "$HERE/dienste.sh"
+secret() { geheimnis_aus "$STATE/$1.secret"; }  # one password per state folder
 
 db_running() {
     [ -S "$STATE/mysql.sock" ] && mariadb-admin --no-defaults --socket="$STATE/mysql.sock" -uroot ping >/dev/null 2>&1

@@ -15,13 +15,8 @@ PORT=${KOLMA_SSH_PORT:-2222}
 BENUTZER=kolmassh$PORT
 SSHD=/usr/sbin/sshd
 
-geheimnis() {  # the user's password, one per state folder, readable by its owner only
-    local f="$DIR/passwort.secret"
-    if [ ! -s "$f" ]; then
-        (umask 077; head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$f")
-    fi
-    cat "$f"
-}
+source "$(dirname "$0")/../dienste.sh"
+geheimnis() { geheimnis_aus "$DIR/passwort.secret"; }  # the user's password, one per state folder
 
 laeuft() {
     [ -f "$DIR/sshd.pid" ] && kill -0 "$(cat "$DIR/sshd.pid")" 2>/dev/null

@@ -16,13 +16,8 @@ PORT=${KOLMA_TLSDB_PORT:-$((${KOLMA_DB_PORT:-33306} + 1))}
 DB_USER=kolma
 PKI=$STATE/pki
 
-secret() {
-    local f="$STATE/db.secret"
-    if [ ! -s "$f" ]; then
-        (umask 077; head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$f")
-    fi
-    cat "$f"
-}
+source "$(dirname "$0")/../dienste.sh"
+secret() { geheimnis_aus "$STATE/db.secret"; }
 
 running() {
     [ -S "$STATE/mysql.sock" ] && mariadb-admin --no-defaults --socket="$STATE/mysql.sock" -uroot ping >/dev/null 2>&1

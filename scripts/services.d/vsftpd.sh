@@ -19,13 +19,8 @@ PASV=${KOLMA_FTPS_PASV:-$((PORT + 10))-$((PORT + 29))}
 BENUTZER=${KOLMA_FTPS_USER:-kolmaftps$PORT}
 PAM=kolma-ftps
 
-secret() {  # the user's password, kept readable by its owner only
-    local f="$DIR/passwort.secret"
-    if [ ! -s "$f" ]; then
-        (umask 077; head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$f")
-    fi
-    cat "$f"
-}
+source "$(dirname "$0")/../dienste.sh"
+secret() { geheimnis_aus "$DIR/passwort.secret"; }  # the user's password
 
 running() {
     [ -f "$DIR/vsftpd.pid" ] && kill -0 "$(cat "$DIR/vsftpd.pid")" 2>/dev/null
