@@ -88,6 +88,14 @@ inline constexpr IntSchluessel kZeitlimit{kSektion, "Zeitlimit", 600};
 // New connections a run makes after lost ones; at the next loss the step
 // fails (0 to 1000).
 inline constexpr IntSchluessel kNeuverbindungen{kSektion, "Neuverbindungen", 5};
+// TLS to the database: 0 off, 1 when the server offers it, 2 required with the
+// server's certificate checked. Files without the key stay unencrypted; the
+// setup writes 1 into a new shop's file.
+inline constexpr IntSchluessel kVerschluesselung{kSektion, "Verschlüsselung", 0};
+// A CA file (PEM) for the server's certificate; empty: the system's CAs.
+inline constexpr TextSchluessel kZertifikat{kSektion, "Zertifikat"};
+// The SHA-256 fingerprint of a certificate the person accepted ("AB:CD:...").
+inline constexpr TextSchluessel kFingerabdruck{kSektion, "Fingerabdruck"};
 }  // namespace Verbindung
 
 // Picture transfer.
@@ -103,7 +111,27 @@ inline constexpr TextSchluessel kBildpfad{kSektion, "Bildpfad", "", "/images/"};
 inline constexpr BoolSchluessel kBildtransfer{kSektion, "Bildtransfer", false};
 inline constexpr TextSchluessel kStartverzeichnis{kSektion, "Startverzeichnis", "/"};
 inline constexpr BoolSchluessel kPassiv{kSektion, "Passiv", false};
+// "FTP", "FTPS" (explicit TLS) or "SFTP".
+inline constexpr TextSchluessel kProtokoll{kSektion, "Protokoll", "FTP"};
+// FTPS: a CA file (PEM); empty: the system's CAs.
+inline constexpr TextSchluessel kZertifikat{kSektion, "Zertifikat"};
+// FTPS: the SHA-256 fingerprint of an accepted certificate ("AB:CD:...");
+// SFTP: the host key's fingerprint ("SHA256:...").
+inline constexpr TextSchluessel kFingerabdruck{kSektion, "Fingerabdruck"};
 }  // namespace Ftp
+
+// The SSH tunnel of the database connection.
+namespace Ssh {
+inline constexpr std::string_view kSektion = "SSH";
+inline constexpr BoolSchluessel kAktiv{kSektion, "Aktiv", false};
+inline constexpr TextSchluessel kServer{kSektion, "Server"};
+inline constexpr IntSchluessel kPort{kSektion, "Port", 22};
+inline constexpr TextSchluessel kUser{kSektion, "User"};
+// The password, or with a key file the key's passphrase.
+inline constexpr TextSchluessel kPasswort{kSektion, "Passwort"};
+inline constexpr TextSchluessel kSchluessel{kSektion, "Schlüssel"};
+inline constexpr TextSchluessel kFingerabdruck{kSektion, "Fingerabdruck"};
+}  // namespace Ssh
 
 // FTP proxy.
 namespace Proxy {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Transportschutz.h"
+
 struct st_mysql;
 struct st_mysql_res;
 
@@ -63,6 +65,12 @@ struct Verbindungsdaten {
     // (a run): a link on which every connection goes silent would otherwise
     // keep a run reconnecting, one time limit after the other, without end.
     unsigned neuverbindungen = 5;
+    // TLS to the server, and what its certificate is checked against.
+    DbVerschluesselung verschluesselung = DbVerschluesselung::Aus;
+    TlsVorgaben tls;
+    // With ssh.aktiv the connection goes through an SSH tunnel; `server` and
+    // `port` are then the database as seen from the SSH server.
+    SshEinstellungen ssh;
 };
 
 // A complete result: column names and rows; a NULL field is an empty optional.

@@ -48,6 +48,28 @@ unsigned LeseNeuverbindungen(const IniDatei& ini) {
     return static_cast<unsigned>(std::min<long long>(anzahl, 1000));
 }
 
+DbVerschluesselung LeseDbVerschluesselung(const IniDatei& ini) {
+    const long long wert = ini.Lese(V::kVerschluesselung);
+    if (wert == 0) return DbVerschluesselung::Aus;
+    if (wert == 1) return DbVerschluesselung::Bevorzugt;
+    return DbVerschluesselung::Pflicht;
+}
+
+SshEinstellungen LeseSshEinstellungen(const IniDatei& ini, std::optional<std::string>* portFehler) {
+    namespace S = Schluessel::Ssh;
+    SshEinstellungen e;
+    e.aktiv = ini.Lese(S::kAktiv);
+    e.server = ini.Lese(S::kServer);
+    const Porteintrag port = LesePortSchluessel(ini, S::kPort);
+    e.port = port.port;
+    if (portFehler && port.fehler && !*portFehler) *portFehler = port.fehler;
+    e.benutzer = ini.Lese(S::kUser);
+    e.passwort = ini.Lese(S::kPasswort);
+    e.schluessel = ini.Lese(S::kSchluessel);
+    e.fingerabdruck = ini.Lese(S::kFingerabdruck);
+    return e;
+}
+
 Shopprofil LeseShopprofil(const fs::path& pfad) {
     Shopprofil p;
     p.pfad = pfad;
@@ -71,6 +93,10 @@ Shopprofil LeseShopprofil(const fs::path& pfad) {
     p.verbindung.timeoutSekunden = 90;
     p.verbindung.zeitlimitSekunden = LeseZeitlimit(ini);
     p.verbindung.neuverbindungen = LeseNeuverbindungen(ini);
+    p.verbindung.verschluesselung = LeseDbVerschluesselung(ini);
+    p.verbindung.tls.zertifikat = ini.Lese(V::kZertifikat);
+    p.verbindung.tls.fingerabdruck = ini.Lese(V::kFingerabdruck);
+    p.verbindung.ssh = LeseSshEinstellungen(ini, &p.ungueltigerPort);
     p.trennpause = LeseTrennpause(ini);
     p.sperreWartenSekunden = std::max<long long>(0, ini.Lese(V::kSperreWarten));
     p.sperreUebernehmen = LeseSperreUebernehmen(ini);

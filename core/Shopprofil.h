@@ -54,6 +54,12 @@ std::chrono::milliseconds LeseSperreUebernehmen(const IniDatei& ini);
 // "Verbindung"/"Neuverbindungen": 0 to 1000; no value or a negative one is the default.
 unsigned LeseNeuverbindungen(const IniDatei& ini);
 
+// "Verbindung"/"Verschluesselung": 0, 1 or 2; any other value counts as 2, so a
+// mistyped entry never weakens the connection.
+DbVerschluesselung LeseDbVerschluesselung(const IniDatei& ini);
+// Section "SSH"; a port that is no port is named in `portFehler`.
+SshEinstellungen LeseSshEinstellungen(const IniDatei& ini, std::optional<std::string>* portFehler = nullptr);
+
 // Reads the profile of the settings file `pfad` (an absent file gives the defaults).
 Shopprofil LeseShopprofil(const fs::path& pfad);
 

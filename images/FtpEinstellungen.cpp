@@ -21,6 +21,14 @@ FtpEinstellungen LeseFtpEinstellungen(const IniDatei& ini) {
     e.passwort = ini.Lese(F::kPasswort);
     e.startverzeichnis = ini.Lese(F::kStartverzeichnis);
     e.passiv = ini.Lese(F::kPassiv);
+    const std::string protokoll = ini.Lese(F::kProtokoll);
+    if (const auto p = LeseFtpProtokoll(protokoll.empty() ? F::kProtokoll.vorgabe : protokoll)) {
+        e.protokoll = *p;
+    } else {
+        e.protokollFehler = "Unbekanntes Protokoll für die Bildübertragung: " + protokoll;
+    }
+    e.tls.zertifikat = ini.Lese(F::kZertifikat);
+    e.tls.fingerabdruck = ini.Lese(F::kFingerabdruck);
     e.proxy.aktiv = ini.Lese(P::kAktiv);
     if (e.proxy.aktiv) {
         e.proxy.server = ini.Lese(P::kServer);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Einstellungen.h"
+#include "core/Transportschutz.h"
 
 namespace kolma {
 
@@ -40,6 +41,13 @@ struct FtpEinstellungen {
     // back to passive by itself when the server cannot reach the client).
     bool passiv = false;
     FtpProxyEinstellungen proxy;
+    // "FTP"/"Protokoll"; an unknown entry refuses to connect (`protokollFehler`)
+    // rather than falling back to plain FTP.
+    FtpProtokoll protokoll = FtpProtokoll::Ftp;
+    std::optional<std::string> protokollFehler;
+    // FTPS: the CA file and the accepted certificate; SFTP: `tls.fingerabdruck`
+    // is the accepted host key ("SHA256:...").
+    TlsVorgaben tls;
     // A port of the file or of the fields that is no port: connecting refuses
     // with this text instead of trying another port.
     std::optional<std::string> portFehler;

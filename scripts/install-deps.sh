@@ -15,10 +15,14 @@ PACKAGES=(
   clang libclang-rt-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libmariadb-dev zlib1g-dev
+  # TLS (FTPS, the database server's certificate) and SSH (SFTP, the database tunnel)
+  libssl-dev libssh2-1-dev
   # tests
   libgtest-dev libgmock-dev
   # services for tests, demo and benchmarks
   mariadb-server mariadb-client python3-pyftpdlib tinyproxy
+  # the encrypted services: certificates (openssl), FTPS (vsftpd), SFTP and the tunnel (sshd)
+  openssl vsftpd openssh-server
   # windows without a screen, screenshots, PDF checks
   xvfb xauth poppler-utils
   # what comes with the programs: the fonts of the labels and the log viewer, Qt's German texts

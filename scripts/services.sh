@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Private services for tests, the demo and benchmarks, all on 127.0.0.1:
 #   MariaDB on port 33306 (data folder below the state folder, no systemd),
-#   a real FTP server (pyftpdlib) on port 2121 with a user and a writable home.
+#   a real FTP server (pyftpdlib) on port 2121 with a user and a writable home,
+#   and the servers of scripts/services.d/*.sh (each takes start|stop|env|status
+#   and the same state folder).
 # Usage: scripts/services.sh start|stop|env|status
 # The state folder is $KOLMA_SERVICES_DIR (default /tmp/kolma-services).
 set -euo pipefail
@@ -123,10 +125,18 @@ export KOLMA_TEST_FTP_ROOT=$STATE/ftp
 ENV
 }
 
+weitere() {  # runs one command of every further service
+    local d
+    for d in "$HERE"/services.d/*.sh; do
+        [ -f "$d" ] || continue
+        KOLMA_SERVICES_DIR=$STATE bash "$d" "$1"
+    done
+}
+
 case "${1:-}" in
-    start) start_db; start_ftp; echo "services: MariaDB on 127.0.0.1:$DB_PORT, FTP on 127.0.0.1:$FTP_PORT" >&2 ;;
-    stop) stop_all ;;
-    env) print_env ;;
-    status) db_running && echo "db: running" || echo "db: stopped"; ftp_running && echo "ftp: running" || echo "ftp: stopped" ;;
+    start) start_db; start_ftp; weitere start; echo "services: MariaDB on 127.0.0.1:$DB_PORT, FTP on 127.0.0.1:$FTP_PORT" >&2 ;;
+    stop) weitere stop; stop_all ;;
+    env) print_env; weitere env ;;
+    status) db_running && echo "db: running" || echo "db: stopped"; ftp_running && echo "ftp: running" || echo "ftp: stopped"; weitere status ;;
     *) echo "usage: $0 start|stop|env|status" >&2; exit 2 ;;
 esac
