@@ -92,7 +92,7 @@ if [ ! -f "$ssh2/lib/libssh2.a" ]; then
   rm -rf "$cache/bau-libssh2" "$ssh2"
   cmake -S "$ssh2_src" -B "$cache/bau-libssh2" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$ssh2" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
+      -DKOLMA_WINDOWS_CACHE="$cache" -DCMAKE_INSTALL_PREFIX="$ssh2" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
       -DCRYPTO_BACKEND=OpenSSL -DOPENSSL_ROOT_DIR="$ossl" -DOPENSSL_USE_STATIC_LIBS=ON \
       -DENABLE_ZLIB_COMPRESSION=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF >"$cache/libssh2-cmake.log" 2>&1 ||
     { tail -30 "$cache/libssh2-cmake.log" >&2; exit 1; }
@@ -102,6 +102,25 @@ if [ ! -f "$ssh2/lib/libssh2.a" ]; then
   rm -rf "$cache/apt/libssh2-quelle" "$cache/bau-libssh2"
   echo "abhaengigkeiten: libssh2 in $ssh2 ($(( $(date +%s) - start )) s)"
 fi
+
+# libssh2's own pkg-config file names OpenSSL only as a private requirement
+# (Libs.private, for static links) and lies in its prefix: the build finds it
+# through this one, with the static OpenSSL and the Windows libraries both
+# call (sockets, the CryptoAPI, the certificate stores, the window functions
+# of the Pageant agent and of OpenSSL's messages).
+ssh2_version=$(sed -n 's/^Version: *//p' "$ssh2/lib/pkgconfig/libssh2.pc")
+cat >"$cache/lib/pkgconfig/libssh2.pc" <<PC
+prefix=$cache
+includedir=\${prefix}/libssh2/include
+libdir=\${prefix}/libssh2/lib
+openssllibdir=\${prefix}/openssl/lib
+
+Name: libssh2
+Description: libssh2, cross-built for Windows (static, OpenSSL crypto)
+Version: $ssh2_version
+Cflags: -I\${includedir}
+Libs: -L\${libdir} -L\${openssllibdir} -lssh2 -lssl -lcrypto -lws2_32 -lcrypt32 -ladvapi32 -luser32
+PC
 
 # googletest and googlemock.
 if [ ! -f "$cache/lib/cmake/GTest/GTestConfig.cmake" ]; then
