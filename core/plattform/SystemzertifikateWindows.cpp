@@ -1,6 +1,6 @@
-// wincrypt.h first: OpenSSL's headers take back its names (X509_NAME and others).
-#include <wincrypt.h>
 #include <windows.h>
+// after windows.h, before OpenSSL's headers, which take back its names (X509_NAME and others)
+#include <wincrypt.h>
 
 #include <openssl/err.h>
 #include <openssl/x509.h>

@@ -60,7 +60,7 @@ PC
 # root, where any user may create folders: they are OpenSSL's own defaults
 # for Windows instead, below "Program Files" (administrators only).
 ossl=$cache/openssl
-if [ ! -f "$ossl/lib/libcrypto.a" ] || [ ! -f "$ossl/lib/libssl.a" ]; then
+if [ ! -f "$ossl/lib/libcrypto.a" ] || [ ! -f "$ossl/lib/libssl.a" ] || [ ! -f "$ossl/LICENSE.txt" ]; then
   start=$(date +%s)
   hole_quelle "$cache" openssl "$cache/apt/openssl-quelle"
   ossl_src=$(find "$cache/apt/openssl-quelle" -mindepth 1 -maxdepth 1 -type d -name 'openssl-*' | head -1)
@@ -78,13 +78,15 @@ if [ ! -f "$ossl/lib/libcrypto.a" ] || [ ! -f "$ossl/lib/libssl.a" ]; then
     { grep -m 20 -E 'error|Error' "$cache/openssl-bau.log" >&2; exit 1; }
   make -C "$cache/bau-openssl" "${ordner[@]}" install_dev >"$cache/openssl-install.log" 2>&1 ||
     { tail -30 "$cache/openssl-install.log" >&2; exit 1; }
+  # the licence text that scripts/windows/package.sh puts beside the programs
+  cp "$ossl_src/LICENSE.txt" "$ossl/"
   rm -rf "$cache/apt/openssl-quelle" "$cache/bau-openssl"
   echo "abhaengigkeiten: OpenSSL in $ossl ($(( $(date +%s) - start )) s)"
 fi
 
 # libssh2 on the OpenSSL above, static, without zlib compression, examples and tests.
 ssh2=$cache/libssh2
-if [ ! -f "$ssh2/lib/libssh2.a" ]; then
+if [ ! -f "$ssh2/lib/libssh2.a" ] || [ ! -f "$ssh2/COPYING" ]; then
   start=$(date +%s)
   hole_quelle "$cache" libssh2 "$cache/apt/libssh2-quelle"
   ssh2_src=$(find "$cache/apt/libssh2-quelle" -mindepth 1 -maxdepth 1 -type d -name 'libssh2-*' | head -1)
@@ -99,6 +101,7 @@ if [ ! -f "$ssh2/lib/libssh2.a" ]; then
   cmake --build "$cache/bau-libssh2" -j "$jobs" >"$cache/libssh2-bau.log" 2>&1 ||
     { grep -m 20 -E 'error|FAILED' "$cache/libssh2-bau.log" >&2; exit 1; }
   cmake --install "$cache/bau-libssh2" >"$cache/libssh2-install.log" 2>&1
+  cp "$ssh2_src/COPYING" "$ssh2/"
   rm -rf "$cache/apt/libssh2-quelle" "$cache/bau-libssh2"
   echo "abhaengigkeiten: libssh2 in $ssh2 ($(( $(date +%s) - start )) s)"
 fi
