@@ -60,12 +60,14 @@ PC
 # root, where any user may create folders: they are OpenSSL's own defaults
 # for Windows instead, below "Program Files" (administrators only).
 ossl=$cache/openssl
+ssh2=$cache/libssh2
 if [ ! -f "$ossl/lib/libcrypto.a" ] || [ ! -f "$ossl/lib/libssl.a" ] || [ ! -f "$ossl/LICENSE.txt" ]; then
   start=$(date +%s)
   hole_quelle "$cache" openssl "$cache/apt/openssl-quelle"
   ossl_src=$(find "$cache/apt/openssl-quelle" -mindepth 1 -maxdepth 1 -type d -name 'openssl-*' | head -1)
   [ -n "$ossl_src" ] || { echo "abhaengigkeiten: no openssl source in $cache/apt/openssl-quelle" >&2; exit 1; }
-  rm -rf "$cache/bau-openssl" "$ossl"
+  # libssh2 is built anew on the new OpenSSL
+  rm -rf "$cache/bau-openssl" "$ossl" "$ssh2"
   mkdir -p "$cache/bau-openssl"
   (cd "$cache/bau-openssl" &&
      perl "$ossl_src/Configure" mingw64 no-shared no-module no-tests \
@@ -85,7 +87,6 @@ if [ ! -f "$ossl/lib/libcrypto.a" ] || [ ! -f "$ossl/lib/libssl.a" ] || [ ! -f "
 fi
 
 # libssh2 on the OpenSSL above, static, without zlib compression, examples and tests.
-ssh2=$cache/libssh2
 if [ ! -f "$ssh2/lib/libssh2.a" ] || [ ! -f "$ssh2/COPYING" ]; then
   start=$(date +%s)
   hole_quelle "$cache" libssh2 "$cache/apt/libssh2-quelle"
