@@ -43,6 +43,9 @@ std::optional<std::string> OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
             umg.db.Verbinde();
         } catch (const DatenbankFehler& e) {
             fehler = e.what();
+        } catch (const UnbekannterSchluessel& e) {
+            // a certificate not confirmed or changed: never a plain connection instead
+            fehler = e.what();
         }
     }
     if (fehler) {

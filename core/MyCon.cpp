@@ -4,6 +4,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 
@@ -11,6 +12,19 @@
 #include "core/Verbindungsfehler.h"
 
 namespace kolma {
+
+std::string MyCon::Schutz() const {
+    if (!mysql_) return {};
+    const char* version = nullptr;
+    if (mariadb_get_infov(mysql_, MARIADB_CONNECTION_TLS_VERSION, &version) == 0 && version && *version)
+        return SchutztextTls(version);
+    return std::string(kUnverschluesselt);
+}
+
+Verbindungsziel MyCon::Ziel() const {
+    // The SSH tunnel puts its local end here.
+    return {daten_.server, daten_.port, daten_.server};
+}
 
 namespace {
 // The library's or the server's text; the common connection failures with a German sentence before it.
@@ -119,7 +133,9 @@ MyCon::~MyCon() {
 
 bool MyCon::IstVerlust(unsigned code) const {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_SERVER_LOST_EXTENDED ||
-           code == ER_CONNECTION_KILLED || code == CR_CONNECTION_ERROR || code == 4031 /* client timeout */;
+           code == ER_CONNECTION_KILLED || code == CR_CONNECTION_ERROR || code == 4031 /* client timeout */ ||
+           // on an open connection: the TLS layer found the stream cut ("unexpected eof")
+           code == CR_SSL_CONNECTION_ERROR;
 }
 
 void MyCon::WirfFehler(const std::string& praefix) {
@@ -128,11 +144,103 @@ void MyCon::WirfFehler(const std::string& praefix) {
     throw DatenbankFehler(praefix + Fehlertext(code, text), code, IstVerlust(code));
 }
 
+std::chrono::milliseconds MyCon::Probezeit() const {
+    return std::chrono::seconds(daten_.timeoutSekunden > 0 ? daten_.timeoutSekunden : 90);
+}
+
+std::string MyCon::PruefeGespeichertenFingerabdruck(const Verbindungsziel& ziel) const {
+    const std::string gespeichert = Trimme(daten_.tls.fingerabdruck);
+    if (gespeichert.empty()) return {};
+    const DbZertifikat z = PruefeDbZertifikat(ziel, daten_.tls, Probezeit());
+    // The person confirmed a certificate of this server: a plain connection
+    // now would send the login to whoever answers in its place.
+    if (!z.tlsAngeboten)
+        throw DatenbankFehler(KeinTlsText(daten_.server, true), CR_SSL_CONNECTION_ERROR, false);
+    if (!GleicherFingerabdruck(gespeichert, z.sha256)) {
+        throw UnbekannterSchluessel(Schluesselart::Zertifikat, "Verbindung", daten_.server, gespeichert,
+                                    z.sha256);
+    }
+    if (z.sha1.empty()) {
+        throw DatenbankFehler("Der Fingerabdruck des Zertifikats konnte nicht bestimmt werden.",
+                              CR_SSL_CONNECTION_ERROR, false);
+    }
+    return z.sha1;
+}
+
+void MyCon::SetzeTls(st_mysql* m, const std::string& fingerabdruckSha1) const {
+    const my_bool ja = 1;
+    switch (daten_.verschluesselung) {
+        case DbVerschluesselung::Aus:
+            return;
+        case DbVerschluesselung::Bevorzugt:
+            if (fingerabdruckSha1.empty()) {
+                // TLS when the server offers it, a plain connection otherwise; nothing verified
+                mysql_ssl_set(m, nullptr, nullptr, nullptr, nullptr, nullptr);
+                return;
+            }
+            break;
+        case DbVerschluesselung::Pflicht:
+            break;
+    }
+    mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &ja);
+    if (!fingerabdruckSha1.empty()) {
+        // the certificate checked just now, and no other (it replaces the CA and the host name)
+        mysql_optionsv(m, MARIADB_OPT_TLS_PEER_FP, fingerabdruckSha1.c_str());
+        return;
+    }
+    mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &ja);
+    if (!daten_.tls.zertifikat.empty()) mysql_optionsv(m, MYSQL_OPT_SSL_CA, daten_.tls.zertifikat.c_str());
+}
+
+void MyCon::WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code, const std::string& original,
+                                  bool gepinnt) const {
+    const DbVerschluesselung modus = daten_.verschluesselung;
+    if (code == CR_SSL_CONNECTION_ERROR && modus != DbVerschluesselung::Aus) {
+        // Which it was: no TLS, or a certificate nothing vouches for. The probe tells.
+        std::optional<DbZertifikat> z;
+        try {
+            z = PruefeDbZertifikat(ziel, daten_.tls, Probezeit());
+        } catch (const DatenbankFehler&) {
+            // the library's own message below
+        }
+        if (z && !z->tlsAngeboten) throw DatenbankFehler(KeinTlsText(daten_.server, gepinnt), code, false);
+        if (z && !gepinnt && modus == DbVerschluesselung::Pflicht && !z->vertraut) {
+            throw UnbekannterSchluessel(Schluesselart::Zertifikat, "Verbindung", daten_.server, "", z->sha256,
+                                        z->grund);
+        }
+        if (z && gepinnt && !GleicherFingerabdruck(daten_.tls.fingerabdruck, z->sha256)) {
+            // exchanged between the look and the connection
+            throw UnbekannterSchluessel(Schluesselart::Zertifikat, "Verbindung", daten_.server,
+                                        Trimme(daten_.tls.fingerabdruck), z->sha256);
+        }
+    }
+    std::string text = Fehlertext(code, original);
+    if (modus == DbVerschluesselung::Aus && IstUnverschluesseltAbgewiesen(code)) {
+        // MariaDB answers a plain login under require_secure_transport as a wrong
+        // password; a server that offers TLS may be the reason.
+        bool bietetTls = code == kNurVerschluesselt;
+        if (!bietetTls) {
+            try {
+                bietetTls = PruefeDbZertifikat(ziel, daten_.tls, Probezeit(), true).tlsAngeboten;
+            } catch (const DatenbankFehler&) {
+            }
+        }
+        if (bietetTls) text = NurVerschluesseltText(text);
+    }
+    throw DatenbankFehler(text, code, false);
+}
+
 void MyCon::VerbindeIntern() {
     // The client library sets itself up on first use, which is not safe when two
     // threads (the setup dialog's workers) connect for the first time at once.
     static std::once_flag bibliothek;
     std::call_once(bibliothek, [] { mysql_library_init(0, nullptr, nullptr); });
+    const Verbindungsziel ziel = Ziel();
+    // A stored fingerprint: the certificate is looked at first, and the
+    // connection then pinned to that very certificate.
+    const std::string fingerabdruckSha1 = daten_.verschluesselung == DbVerschluesselung::Aus
+                                              ? std::string()
+                                              : PruefeGespeichertenFingerabdruck(ziel);
     MYSQL* m = mysql_init(nullptr);
     if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
     const unsigned timeout = daten_.timeoutSekunden;
@@ -147,14 +255,15 @@ void MyCon::VerbindeIntern() {
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "latin1");
     const my_bool nein = 0;
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &nein);
+    SetzeTls(m, fingerabdruckSha1);
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
-    if (!mysql_real_connect(m, daten_.server.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
-                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), daten_.port,
-                            nullptr, flags)) {
+    if (!mysql_real_connect(m, ziel.host.c_str(), daten_.benutzer.c_str(), daten_.passwort.c_str(),
+                            daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), ziel.port, nullptr,
+                            flags)) {
         const unsigned code = mysql_errno(m);
-        const std::string text = Fehlertext(code, mysql_error(m));
+        const std::string original = mysql_error(m);
         mysql_close(m);
-        throw DatenbankFehler(text, code, false);
+        WirfVerbindungsfehler(ziel, code, original, !fingerabdruckSha1.empty());
     }
     // The session's settings go along with the first statement (SendeAnfrage):
     // connecting costs no round trip of its own.
@@ -245,7 +354,13 @@ Wiederholmodus MyCon::BehandleVerlust(Verlustursache ursache) {
         throw KeineVerbindung();
     }
     ++neuverbindungen_;
-    Verbinde();
+    try {
+        Verbinde();
+    } catch (const UnbekannterSchluessel& e) {
+        // Final: the statement fails with it and nothing connects again by itself.
+        aufgegeben_ = e.what();
+        throw DatenbankFehler(e.what(), CR_SSL_CONNECTION_ERROR, false);
+    }
     return modus;
 }
 

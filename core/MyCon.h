@@ -6,6 +6,7 @@
 // watch, and a piece of work that needs another rule sets it for its own scope
 // with a Wiederholregel.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DbZertifikat.h"
 #include "core/Transportschutz.h"
 
 struct st_mysql;
@@ -128,10 +130,19 @@ class MyCon {
     void SetzeDaten(Verbindungsdaten daten) { daten_ = std::move(daten); }
     const Verbindungsdaten& Daten() const { return daten_; }
 
-    // Connects with the data set before; throws DatenbankFehler with the client's message.
+    // Connects with the data set before; throws DatenbankFehler with the client's message,
+    // and UnbekannterSchluessel (unchanged) when the server's certificate is not
+    // trusted: another one than the stored fingerprint, or none that a CA vouches for.
     void Verbinde();
+    // Where the connection goes: the server of the settings; with an SSH
+    // tunnel its local end. The certificate probe and the client library both
+    // take it from here.
+    Verbindungsziel Ziel() const;
     void Trenne();
     bool Verbunden() const { return mysql_ != nullptr; }
+    // How the open connection is protected: "verschlüsselt (TLS 1.3)",
+    // "unverschlüsselt"; empty while not connected.
+    std::string Schutz() const;
     // Counts the connections made so far: what was learnt of the server on one
     // connection is asked again on the next (it may lead to another database).
     std::size_t Verbindungsnummer() const { return verbindungen_; }
@@ -195,6 +206,13 @@ class MyCon {
     friend class Wiederholregel;
 
     void VerbindeIntern();
+    // Probes the certificate when a fingerprint is stored: its SHA-1 to pin the
+    // connection to; empty without a stored fingerprint.
+    std::string PruefeGespeichertenFingerabdruck(const Verbindungsziel& ziel) const;
+    void SetzeTls(st_mysql* m, const std::string& fingerabdruckSha1) const;
+    [[noreturn]] void WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code,
+                                            const std::string& original, bool gepinnt) const;
+    std::chrono::milliseconds Probezeit() const;
     // Sends a statement or batch (with the session's settings after a new
     // connection); false when its first statement failed.
     bool SendeAnfrage(std::string_view sql);

@@ -41,7 +41,11 @@ Verbindungsursache UrsacheDesDatenbankfehlers(unsigned code, std::string_view te
         case 1698:  // ER_ACCESS_DENIED_NO_PASSWORD_ERROR
             return U::ZugriffVerweigert;
         case 2026:  // CR_SSL_CONNECTION_ERROR
+            // an open TLS connection cut by the server or the network
+            if (text.find("unexpected eof") != std::string_view::npos) return U::Verbindungsabbruch;
             return U::Tls;
+        case kNurVerschluesselt:
+            return U::NurVerschluesselt;
         case 2013:  // CR_SERVER_LOST
         case 2055:  // CR_SERVER_LOST_EXTENDED
             if (IstZeitfehler(Systemfehler(text))) return U::Zeitueberschreitung;
@@ -90,8 +94,31 @@ std::string ErklaereVerbindungsfehler(Verbindungsursache ursache, std::string_vi
                 "Die verschlüsselte Verbindung (TLS) kam nicht zustande; Zertifikat oder "
                 "TLS-Einstellungen passen nicht zusammen";
             break;
+        case Verbindungsursache::NurVerschluesselt:
+            satz =
+                "Der Server nimmt nur verschlüsselte Verbindungen an; bitte im Setup die \"Verschlüsselung\" "
+                "einschalten";
+            break;
     }
     return std::string(satz) + " (" + std::string(original) + ")";
+}
+
+bool IstUnverschluesseltAbgewiesen(unsigned code) {
+    return code == kNurVerschluesselt || code == 1045;
+}
+
+std::string NurVerschluesseltText(std::string_view fehlertext) {
+    return std::string(fehlertext) +
+           ". Der Server bietet eine verschlüsselte Verbindung an; nimmt er nur verschlüsselte Verbindungen "
+           "an, bitte im Setup die \"Verschlüsselung\" einschalten.";
+}
+
+std::string KeinTlsText(std::string_view server, bool zertifikatBestaetigt) {
+    const std::string warum = zertifikatBestaetigt
+                                  ? "sein Zertifikat ist bestätigt (\"Fingerabdruck\") und wird verlangt"
+                                  : "die Einstellung \"Verschlüsselung\" verlangt sie";
+    return "Der Server " + std::string(server) + " bietet keine verschlüsselte Verbindung (TLS) an; " +
+           warum + ". Die Verbindung wurde nicht aufgebaut.";
 }
 
 }  // namespace kolma

@@ -19,7 +19,18 @@ enum class Verbindungsursache {
     ZugriffVerweigert,    // user, password or rights
     Verbindungsabbruch,   // lost or reset while it was open
     Tls,                  // the encrypted connection failed
+    NurVerschluesselt,    // the server takes encrypted connections only
 };
+
+// MySQL refuses a plain connection under require_secure_transport with this
+// number; MariaDB answers it as a wrong password (1045).
+inline constexpr unsigned kNurVerschluesselt = 3159;
+bool IstUnverschluesseltAbgewiesen(unsigned code);
+// A login refused on a plain connection by a server that offers TLS: the
+// refusal and what to set in the setup.
+std::string NurVerschluesseltText(std::string_view fehlertext);
+// TLS is required (by "Verschlüsselung" or a confirmed certificate) and the server offers none.
+std::string KeinTlsText(std::string_view server, bool zertifikatBestaetigt);
 
 // The cause of an error of the database server or its client library, from
 // its number and text.

@@ -7,6 +7,7 @@
 #include "core/plattform/Lesedatei.h"
 #include "core/plattform/Sockets.h"
 #include "images/HttpTunnel.h"
+#include "images/TlsVerbindung.h"
 
 namespace kolma {
 
@@ -181,6 +182,19 @@ void FTPCon::VerbindeIntern() {
         throw FtpFehler("Unbekannter Proxytyp " + std::to_string(typ));
     if (e.server.empty()) throw FtpFehler("Kein FTP-Server angegeben");
     if (e.portFehler) throw FtpFehler(*e.portFehler);
+    // never plain FTP in place of a protocol we do not know
+    if (e.protokollFehler) throw FtpFehler(*e.protokollFehler);
+    if (e.protokoll == FtpProtokoll::Sftp)
+        throw FtpFehler("SFTP wird von dieser FTP-Verbindung nicht gesprochen");
+    const bool ftps = e.protokoll == FtpProtokoll::Ftps;
+    // An FTP proxy would end TLS itself and show its own certificate: the
+    // protection would not reach the server.
+    if (ftps && typ != 0 && typ != static_cast<int>(Proxytyp::HttpProxy))
+        throw FtpFehler("FTPS ist über einen FTP-Proxy (Proxytyp " + std::to_string(typ) +
+                        ") nicht möglich: die Verschlüsselung endete am Proxy. Möglich sind \"Keiner\" und "
+                        "\"HTTP Proxy mit FTP\".");
+    tlsKontext_.reset();
+    if (ftps) tlsKontext_ = std::make_shared<TlsKontext>(e.tls);
     mlsd_ = false;
     utf8_ = false;
     verloren_ = false;
@@ -208,6 +222,7 @@ void FTPCon::VerbindeIntern() {
         if (gruss.code != 220)
             throw FtpFehler("Der FTP-Server verweigert die Verbindung : " + gruss.Text(), gruss.code);
 
+        if (ftps) SchuetzeSteuerung();
         MeldeAn();
 
         const FtpAntwort feat = Befehl("FEAT");
@@ -225,7 +240,34 @@ void FTPCon::VerbindeIntern() {
         steuerung_.Schliesse();
         throw;
     }
+    schutz_ =
+        steuerung_.Verschluesselt() ? SchutztextTls(steuerung_.TlsVersion()) : std::string(kUnverschluesselt);
     letzterBefehl_ = uhr();
+}
+
+void FTPCon::SchuetzeSteuerung() {
+    const FtpEinstellungen& e = einstellungen_;
+    const FtpAntwort a = Befehl("AUTH", "TLS");
+    if (a.code != 234)
+        throw FtpFehler("Der FTP-Server bietet keine Verschlüsselung an (AUTH TLS : " + a.Text() +
+                            "). Ohne Verschlüsselung wird nicht angemeldet; Protokoll FTPS verlangt sie.",
+                        a.code);
+    const auto frist = e.grussfrist ? std::min(*e.grussfrist, TcpVerbindung::stillstandsgrenze)
+                                    : TcpVerbindung::stillstandsgrenze;
+    steuerung_.StarteTls(*tlsKontext_, e.server, nullptr, std::chrono::steady_clock::now() + frist);
+    PruefeServerzertifikat(steuerung_, e.server, e.tls, "FTP");
+    Erwarte("PBSZ", "0");
+    Erwarte("PROT", "P");
+}
+
+void FTPCon::SchuetzeDaten(TcpVerbindung& daten) {
+    daten.StarteTls(*tlsKontext_, einstellungen_.server, &steuerung_,
+                    std::chrono::steady_clock::now() + TcpVerbindung::stillstandsgrenze);
+    // the data must come from the server whose certificate the control connection checked
+    const std::string abdruck = daten.ZertifikatFingerabdruck();
+    if (!GleicherFingerabdruck(abdruck, steuerung_.ZertifikatFingerabdruck()))
+        throw FtpFehler("Die Datenverbindung zeigt ein anderes Zertifikat (" + abdruck +
+                        ") als die Steuerverbindung; die Übertragung wird abgebrochen");
 }
 
 void FTPCon::Verbinde(const FtpEinstellungen& einstellungen) {
@@ -254,7 +296,7 @@ void FTPCon::Sichere() {
     if (!verloren_) return;
     try {
         NeuVerbinden();
-    } catch (const FtpFehler&) {
+    } catch (...) {  // an FTP failure, or a certificate that changed since the first login
         angemeldet_ = false;
         verloren_ = false;
         steuerung_.Schliesse();
@@ -389,7 +431,14 @@ std::vector<std::string> FTPCon::LeseTextDaten(std::string_view befehl) {
                 throw FtpZeitueberschreitung("Keine vollständige Verzeichnisliste des FTP-Servers nach " +
                                              Dauertext(grenze) + "; die Verbindung wird getrennt");
             }
-            if (n == 0) break;
+            if (n == 0) {
+                // our close_notify too; the server has ended its side already
+                try {
+                    d.BeendeTls(bis);
+                } catch (const FtpFehler&) {
+                }
+                break;
+            }
             if (n > grenzen.listeBytes - roh.size())
                 throw zuGross("ist größer als " + std::to_string(grenzen.listeBytes) + " Bytes");
             zeilenenden += static_cast<std::size_t>(std::count(block, block + n, '\n'));
@@ -478,6 +527,8 @@ void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
                                              " nicht beendet; die Verbindung wird getrennt");
             }
         }
+        // FTPS: close_notify tells the server the file is whole, not cut off
+        d.BeendeTls(bis);
     });
 }
 
@@ -571,6 +622,27 @@ void FTPCon::PassivTransfer(std::string_view befehl, std::string_view argument, 
 
 void FTPCon::BeendeTransfer(std::string_view befehl, std::string_view argument, TcpVerbindung& daten,
                             const Datenarbeit& arbeit) {
+    if (steuerung_.Verschluesselt()) {
+        try {
+            SchuetzeDaten(daten);
+        } catch (const FtpZeitueberschreitung&) {
+            daten.Schliesse();
+            Verliere();
+            throw;
+        } catch (const FtpFehler& f) {
+            daten.Schliesse();
+            // the server's reply may say why ("522 SSL connection failed: session reuse required")
+            std::optional<FtpAntwort> grund;
+            try {
+                grund = LeseAntwort(aktivFrist);
+            } catch (const FtpFehler&) {
+            }
+            Verliere();
+            const std::string text = std::string(befehl) + " : " + f.what();
+            if (grund && grund->code >= 400) throw FtpFehler(text + " (" + grund->Text() + ")", grund->code);
+            throw FtpFehler(text);
+        }
+    }
     try {
         arbeit(daten);
     } catch (const FtpZeitueberschreitung&) {

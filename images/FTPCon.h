@@ -15,6 +15,15 @@
 // The HTTP proxy type always uses passive mode, each data connection being one
 // more CONNECT tunnel.
 //
+// FTPS ("FTP"/"Protokoll" = FTPS, explicit TLS): after the greeting AUTH TLS,
+// the handshake and the check of the certificate, then PBSZ 0 and PROT P; the
+// login follows only on the protected connection. A server that refuses AUTH
+// TLS ends the connection attempt, never a plain login. Every data connection
+// (active and passive) is TLS as well, resuming the control connection's
+// session and showing the same certificate. Of the proxy types only the HTTP
+// tunnel keeps TLS between us and the server; the FTP proxies (1 to 5) would
+// end it at the proxy and are refused with FTPS.
+//
 // Keep-alive: the program calls Leerlauf() from its idle timer (any interval up
 // to a few seconds; the engine owns no timer). Once 15 seconds have passed since
 // the last command, Leerlauf() reports FtpEreignis::SendeNoop and sends NOOP.
@@ -23,6 +32,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +84,8 @@ class FTPCon {
     bool mlsdErlaubt = true;
     FtpGrenzen grenzen;
 
-    // Connects and logs in; throws FtpFehler (the client is then not connected).
+    // Connects and logs in; throws FtpFehler, or UnbekannterSchluessel when the
+    // FTPS server's certificate is not trusted (the client is then not connected).
     void Verbinde(const FtpEinstellungen& einstellungen);
     // QUIT and close; reports NachTrennen when the client was connected.
     void Trenne();
@@ -82,6 +93,9 @@ class FTPCon {
     bool Passiv() const { return passiv_; }
     bool BietetMlsd() const { return mlsd_; }
     bool BietetUtf8() const { return utf8_; }
+    // How the last login is protected: "verschlüsselt (TLS 1.3)" or
+    // "unverschlüsselt"; empty before the first login.
+    std::string Schutz() const { return schutz_; }
 
     // Every operation throws FtpFehler when the server refuses or the connection fails.
     void Cwd(std::string_view ordner);
@@ -103,6 +117,10 @@ class FTPCon {
     struct AktivGescheitert;
 
     void VerbindeIntern();
+    // AUTH TLS, handshake, certificate, PBSZ 0, PROT P.
+    void SchuetzeSteuerung();
+    // TLS on a data connection, resuming the control connection's session.
+    void SchuetzeDaten(TcpVerbindung& daten);
     void MeldeAn();
     void NeuVerbinden();
     void Sichere();
@@ -132,6 +150,8 @@ class FTPCon {
 
     FtpEinstellungen einstellungen_;
     TcpVerbindung steuerung_;
+    std::shared_ptr<TlsKontext> tlsKontext_;  // FTPS only
+    std::string schutz_;
     bool angemeldet_ = false;
     bool verloren_ = false;
     bool passiv_ = false;

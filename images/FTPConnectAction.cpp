@@ -37,19 +37,28 @@ void FTPConnectAction(Umgebung& env, FTPCon& ftp) {
     } catch (const FtpFehler& f) {
         env.log.Fehler("Fehler beim Verbinden zum FTP-Server");
         env.log.Zeile("   Meldung : " + std::string(f.what()));
+    } catch (const UnbekannterSchluessel& u) {
+        // a certificate nobody confirmed, or one that changed: an unattended run only reports it
+        env.log.Fehler("Fehler beim Verbinden zum FTP-Server");
+        env.log.Zeile("   Meldung : " + std::string(u.what()));
     }
 }
 
-std::optional<std::string> PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
+Verbindungsbericht PruefeFtpVerbindung(FtpEinstellungen einstellungen) {
     if (!einstellungen.grussfrist) einstellungen.grussfrist = kTestGrussfrist;
+    Verbindungsbericht bericht;
     FTPCon ftp;
     try {
         ftp.Verbinde(einstellungen);
+        bericht.schutz = ftp.Schutz();
         ftp.Trenne();
+    } catch (const UnbekannterSchluessel& u) {
+        bericht.fehler = u.what();
+        bericht.unbestaetigt = AlsUnbestaetigt(u);
     } catch (const FtpFehler& f) {
-        return std::string(f.what());
+        bericht.fehler = f.what();
     }
-    return std::nullopt;
+    return bericht;
 }
 
 }  // namespace kolma

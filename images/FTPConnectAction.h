@@ -23,10 +23,11 @@ void VerbindeFtpMitLog(FTPCon& ftp, TransferLog& log);
 void FTPConnectAction(Umgebung& env, FTPCon& ftp);
 
 // The setup dialog's connection test with the values typed in: connect, log in,
-// disconnect. Empty on success, otherwise the client's message. A person waits
+// disconnect. On success the protection of the connection, otherwise the
+// client's message, and a certificate or host key the person may accept. A person waits
 // for it: a server that does not greet within kTestGrussfrist (unless the
 // settings say otherwise) fails the test.
 inline constexpr std::chrono::milliseconds kTestGrussfrist{std::chrono::seconds(5)};
-std::optional<std::string> PruefeFtpVerbindung(FtpEinstellungen einstellungen);
+Verbindungsbericht PruefeFtpVerbindung(FtpEinstellungen einstellungen);
 
 }  // namespace kolma

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "images/TlsVerbindung.h"
+
 namespace kolma {
 
 namespace {
@@ -27,15 +29,20 @@ std::string Dauertext(std::chrono::milliseconds dauer) {
 }
 
 TcpVerbindung::TcpVerbindung(TcpVerbindung&& o) noexcept
-    : fd_(std::exchange(o.fd_, kKeinSocket)), puffer_(std::move(o.puffer_)) {}
+    : fd_(std::exchange(o.fd_, kKeinSocket)), puffer_(std::move(o.puffer_)), tls_(std::move(o.tls_)) {}
 
 TcpVerbindung& TcpVerbindung::operator=(TcpVerbindung&& o) noexcept {
     if (this != &o) {
         Schliesse();
         fd_ = std::exchange(o.fd_, kKeinSocket);
         puffer_ = std::move(o.puffer_);
+        tls_ = std::move(o.tls_);
     }
     return *this;
+}
+
+TcpVerbindung::~TcpVerbindung() {
+    Schliesse();
 }
 
 TcpVerbindung TcpVerbindung::Verbinde(const std::string& hostAngabe, unsigned port,
@@ -93,6 +100,14 @@ namespace {
 
 void TcpVerbindung::Sende(std::string_view daten, std::optional<Zeitpunkt> bis) {
     if (fd_ == kKeinSocket) throw FtpFehler("Verbindung ist geschlossen");
+    if (tls_) {
+        SendeTls(daten, bis);
+    } else {
+        RohSende(daten, bis);
+    }
+}
+
+void TcpVerbindung::RohSende(std::string_view daten, std::optional<Zeitpunkt> bis) {
     while (!daten.empty()) {
         // with a time limit, never block in send(): a server that takes a byte
         // now and then would keep one call going for ever
@@ -140,45 +155,50 @@ std::optional<std::string> TcpVerbindung::LeseZeile(std::optional<Zeitpunkt> bis
             if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
             return zeile;
         }
-        if (!Warte(false, bis))
-            throw FtpZeitueberschreitung("Keine Antwort des Servers in der erwarteten Zeit");
-        char block[4096];
-        const long long n = EmpfangeVonSocket(fd_, block, sizeof block);
-        if (n < 0) {
-            const int fehler = LetzterSocketfehler();
-            if (IstUnterbrechung(fehler)) continue;
-            if (IstWartefehler(fehler)) WirfStillstand();
-            throw FtpFehler("Lesen fehlgeschlagen : " + Fehlertext(fehler));
-        }
-        if (n == 0) {
+        if (!FuellePuffer(bis, "Keine Antwort des Servers in der erwarteten Zeit")) {
             if (puffer_.empty()) return std::nullopt;
             std::string zeile = std::move(puffer_);
             puffer_.clear();
             return zeile;
         }
-        puffer_.append(block, static_cast<std::size_t>(n));
     }
 }
 
+bool TcpVerbindung::FuellePuffer(std::optional<Zeitpunkt> bis, const char* zeitText) {
+    if (tls_) return FuelleTls(bis, zeitText);
+    char block[4096];
+    const std::size_t n = RohLese(block, sizeof block, bis, zeitText);
+    puffer_.append(block, n);
+    return n > 0;
+}
+
 std::size_t TcpVerbindung::Lese(char* ziel, std::size_t max, std::optional<Zeitpunkt> bis) {
-    if (!puffer_.empty()) {
-        const std::size_t n = std::min(max, puffer_.size());
-        std::memcpy(ziel, puffer_.data(), n);
-        puffer_.erase(0, n);
-        return n;
+    if (fd_ == kKeinSocket) throw FtpFehler("Verbindung ist geschlossen");
+    if (puffer_.empty()) {
+        if (!tls_) return RohLese(ziel, max, bis, "Keine Daten des Servers in der erwarteten Zeit");
+        if (!FuelleTls(bis, "Keine Daten des Servers in der erwarteten Zeit")) return 0;
     }
+    const std::size_t n = std::min(max, puffer_.size());
+    std::memcpy(ziel, puffer_.data(), n);
+    puffer_.erase(0, n);
+    return n;
+}
+
+std::size_t TcpVerbindung::RohLese(char* ziel, std::size_t max, std::optional<Zeitpunkt> bis,
+                                   const char* zeitText) {
     for (;;) {
-        if (!Warte(false, bis))
-            throw FtpZeitueberschreitung("Keine Daten des Servers in der erwarteten Zeit");
+        if (!Warte(false, bis)) throw FtpZeitueberschreitung(zeitText);
         const long long n = EmpfangeVonSocket(fd_, ziel, max);
         if (n >= 0) return static_cast<std::size_t>(n);
         const int fehler = LetzterSocketfehler();
+        if (IstUnterbrechung(fehler)) continue;
         if (IstWartefehler(fehler)) WirfStillstand();
-        if (!IstUnterbrechung(fehler)) throw FtpFehler("Lesen fehlgeschlagen : " + Fehlertext(fehler));
+        throw FtpFehler("Lesen fehlgeschlagen : " + Fehlertext(fehler));
     }
 }
 
 void TcpVerbindung::Schliesse() {
+    tls_.reset();
     SchliesseSocket(fd_);
     fd_ = kKeinSocket;
     puffer_.clear();

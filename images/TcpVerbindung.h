@@ -1,9 +1,13 @@
 #pragma once
 // TCP sockets for the FTP client: the control connection, data connections
-// in both directions, and the listening socket of active mode.
+// in both directions, and the listening socket of active mode. A connection
+// may carry TLS (FTPS); reading and sending then work the same, with the same
+// time limits (images/TlsVerbindung.h).
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +27,9 @@ class FtpZeitueberschreitung : public FtpFehler {
 // "120 Sekunden", "1 Sekunde", "300 Millisekunden" for the messages of the limits.
 std::string Dauertext(std::chrono::milliseconds dauer);
 
+class TlsKontext;
+struct TlsZustand;
+
 class TcpVerbindung {
   public:
     TcpVerbindung() = default;
@@ -37,7 +44,7 @@ class TcpVerbindung {
     static inline std::chrono::milliseconds stillstandsgrenze{std::chrono::seconds(120)};
     // The longest line LeseZeile takes.
     static constexpr std::size_t kMaxZeile = 1 << 20;
-    ~TcpVerbindung() { Schliesse(); }
+    ~TcpVerbindung();
     TcpVerbindung(TcpVerbindung&& o) noexcept;
     TcpVerbindung& operator=(TcpVerbindung&& o) noexcept;
     TcpVerbindung(const TcpVerbindung&) = delete;
@@ -66,12 +73,46 @@ class TcpVerbindung {
     SocketAdresse Lokal() const;
     SocketAdresse Gegenstelle() const;
 
+    // TLS as client on this connection (images/TlsVerbindung.cpp): the
+    // handshake with SNI for `host`, at the latest until `bis`. `sitzungVon`:
+    // resume the TLS session of that connection (the data connections of FTPS
+    // resume the control connection's session, as servers demand). The
+    // certificate is not judged here: PruefeServerzertifikat does that.
+    void StarteTls(const TlsKontext& kontext, const std::string& host, const TcpVerbindung* sitzungVon,
+                   Zeitpunkt bis);
+    // Sends close_notify (the peer learns that nothing was cut off) and waits
+    // until the peer ends its side too; the socket stays open until Schliesse.
+    void BeendeTls(Zeitpunkt bis);
+    bool Verschluesselt() const { return tls_ != nullptr; }
+    // "TLSv1.3"; empty without TLS.
+    std::string TlsVersion() const;
+    // The SHA-256 fingerprint of the server's certificate; empty without one.
+    std::string ZertifikatFingerabdruck() const;
+    // The session was resumed rather than negotiated afresh.
+    bool TlsWiederaufgenommen() const;
+    TlsZustand* Tls() const { return tls_.get(); }
+
   private:
     // false when `bis` passed first
     bool Warte(bool schreiben, std::optional<Zeitpunkt> bis);
+    // The socket itself, below TLS.
+    void RohSende(std::string_view daten, std::optional<Zeitpunkt> bis);
+    std::size_t RohLese(char* ziel, std::size_t max, std::optional<Zeitpunkt> bis, const char* zeitText);
+    // Appends what arrives to puffer_ (decrypted under TLS); false at the end of the stream.
+    bool FuellePuffer(std::optional<Zeitpunkt> bis, const char* zeitText);
+    bool FuelleTls(std::optional<Zeitpunkt> bis, const char* zeitText);
+    void SendeTls(std::string_view daten, std::optional<Zeitpunkt> bis);
+    // Runs one TLS step until it is done, moving the bytes it wants to send
+    // or needs to read: its result (> 0), 0 after the peer's close_notify, -1
+    // when the peer closed the socket without one. `wasText` leads the message of a TLS failure.
+    int PumpeTls(const std::function<int()>& schritt, std::optional<Zeitpunkt> bis, const char* zeitText,
+                 const char* wasText);
+    // Sends what TLS has written for the socket.
+    void SchreibeTlsAus(std::optional<Zeitpunkt> bis);
 
     Socket fd_ = kKeinSocket;
     std::string puffer_;
+    std::unique_ptr<TlsZustand> tls_;
 };
 
 // The listening socket of an active data connection.

@@ -103,6 +103,16 @@ bool BetreteDirekt(FTPCon& ftp, std::string_view pfad) {
     return true;
 }
 
+// Logged and shown here once; the run goes on with its next step.
+Schrittausgang BrichAb(Umgebung& env, FTPCon& ftp, const std::string& meldung) {
+    env.log.Fehler("Artikelbilder-Abgleich abgebrochen. Fehler bei der Übertragung");
+    env.log.Zeile("   Meldung : " + meldung);
+    ftp.Trenne();
+    env.log.Zeile("");
+    env.person.Meldung(Meldungsart::Fehler, meldung);
+    return Schrittausgang::Fehler;
+}
+
 }  // namespace
 
 std::optional<std::string> EntfernterBildordner(const IniDatei& ini, Shoptyp shoptyp) {
@@ -229,13 +239,10 @@ Schrittausgang UploadArtikelBilderAction(Umgebung& env, FTPCon& ftp) {
                 SynchronisiereOrdner(env, ftp, FindeOhneGross(env.kolmaOrdner, "WEBBILD"), *remote, "*.*");
             }
         } catch (const FtpFehler& f) {
-            // Logged and shown here once; the run goes on with its next step.
-            env.log.Fehler("Artikelbilder-Abgleich abgebrochen. Fehler bei der Übertragung");
-            env.log.Zeile("   Meldung : " + std::string(f.what()));
-            ftp.Trenne();
-            env.log.Zeile("");
-            env.person.Meldung(Meldungsart::Fehler, f.what());
-            return Schrittausgang::Fehler;
+            return BrichAb(env, ftp, f.what());
+        } catch (const UnbekannterSchluessel& u) {
+            // a new login on the way (after a lost connection) met another certificate
+            return BrichAb(env, ftp, u.what());
         }
         ftp.Trenne();
         env.log.Info("Artikelbilder-Abgleich abgeschlossen. - Zeit : " +

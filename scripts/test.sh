@@ -22,10 +22,13 @@ eval "$(bash scripts/services.sh env)"
 # named and fails the run.
 TESTTEMP=$(mktemp -d /tmp/kolma-test.XXXXXX)
 ftp_vorher=$(rueckstaende_liste "$KOLMA_TEST_FTP_ROOT")
+ftps_vorher=$(rueckstaende_liste "${KOLMA_TEST_FTPS_ROOT:-}")
 aufraeumen() { rm -rf "$TESTTEMP"; }
-if dienste_laufen scripts/services.sh db ftp; then
+if dienste_laufen scripts/services.sh db ftp tlsdb; then
     echo "test: using the running services" >&2
     trap aufraeumen EXIT
+    # a server of scripts/services.d that does not run yet joins them (and stays)
+    bash scripts/services.sh start
 else
     trap 'aufraeumen; bash scripts/services.sh stop' EXIT
     bash scripts/services.sh start
@@ -43,4 +46,5 @@ rc=$?
 set -e
 rueckstaende_pruefe "$TESTTEMP" "$(printf 'xdg-runtime\nxdg-data')" "temporary folder" || rc=1
 rueckstaende_pruefe "$KOLMA_TEST_FTP_ROOT" "$ftp_vorher" "FTP server's home" || rc=1
+rueckstaende_pruefe "${KOLMA_TEST_FTPS_ROOT:-}" "$ftps_vorher" "FTPS server's root" || rc=1
 exit $rc

@@ -6,6 +6,7 @@
 #include "core/Datenbankhilfen.h"
 
 #include "core/Shopprofil.h"
+#include "core/Text.h"
 
 namespace kolma {
 
@@ -50,7 +51,37 @@ Verbindungsdaten SetupVerbindungsdaten(const SetupWerte& w) {
     d.datenbank = w.datenbank;
     d.port = PortAusText(w.port, 3306, kDbPortFeld);
     d.timeoutSekunden = kWartezeit;
+    // as a run reads the file: text that is no number is 0, a number other than 0 and 1 is 2
+    const auto modus = LeseGanzzahl(w.verschluesselung);
+    d.verschluesselung = !modus || *modus == 0 ? DbVerschluesselung::Aus
+                         : *modus == 1         ? DbVerschluesselung::Bevorzugt
+                                               : DbVerschluesselung::Pflicht;
+    d.tls.zertifikat = Trimme(w.dbZertifikat);
+    d.tls.fingerabdruck = Trimme(w.dbFingerabdruck);
+    d.ssh.aktiv = w.sshAktiv;
+    if (w.sshAktiv) {
+        d.ssh.server = Trimme(w.sshServer);
+        d.ssh.port = PortAusText(w.sshPort, 22, kSshPortFeld);
+        d.ssh.benutzer = w.sshUser;
+        d.ssh.passwort = w.sshPasswort;
+        d.ssh.schluessel = Trimme(w.sshSchluessel);
+        d.ssh.fingerabdruck = Trimme(w.sshFingerabdruck);
+    }
     return d;
+}
+
+Verbindungsbericht PruefeDatenbankVerbindung(const Verbindungsdaten& daten) {
+    Verbindungsbericht bericht;
+    try {
+        SetupVerbindung verbindung(daten);
+        bericht.schutz = verbindung.Con().Schutz();
+    } catch (const UnbekannterSchluessel& u) {
+        bericht.fehler = u.what();
+        bericht.unbestaetigt = AlsUnbestaetigt(u);
+    } catch (const std::exception& e) {
+        bericht.fehler = e.what();
+    }
+    return bericht;
 }
 
 SetupVerbindung::SetupVerbindung(const Verbindungsdaten& daten) {

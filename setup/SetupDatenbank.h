@@ -13,8 +13,9 @@
 
 namespace kolma {
 
-// The typed server, user, password, port and database (no login prompt; a
-// short connect timeout, as a person waits for it).
+// The typed server, user, password, port and database, the TLS and the SSH
+// tunnel as typed (no login prompt; a short connect timeout, as a person waits
+// for it). Throws std::runtime_error naming a port field that holds no port.
 Verbindungsdaten SetupVerbindungsdaten(const SetupWerte& w);
 
 // A connection for one access: opened by the constructor (throws
@@ -30,6 +31,11 @@ class SetupVerbindung {
   private:
     MyCon con_;
 };
+
+// "Verbindung prüfen": connects and disconnects. The protection on success;
+// otherwise the message and, for a certificate or host key not trusted yet or
+// changed, what the person may accept.
+Verbindungsbericht PruefeDatenbankVerbindung(const Verbindungsdaten& daten);
 
 struct IdName {
     long long id = 0;

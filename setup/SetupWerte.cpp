@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/Text.h"
+#include "core/Transportschutz.h"
 
 namespace kolma {
 
@@ -16,6 +17,7 @@ namespace P = Schluessel::Proxy;
 namespace S = Schluessel::Setup;
 namespace B = Schluessel::Sicherung;
 namespace A = Schluessel::Autoupload;
+namespace H = Schluessel::Ssh;
 
 // The dialog's default of a key as the text its field starts with.
 std::string SetupText(const IntSchluessel& s) {
@@ -52,6 +54,17 @@ class Schreiber {
     void Dezimal(const DezimalSchluessel& s, double wert) {
         stapel_.SchreibeDezimal(s.sektion, s.name, wert);
     }
+    // Keys added later: written where the file holds them or where the value
+    // means something else than the key's absence (which readers take as `vorgabe`).
+    void TextWennNoetig(const IniDatei& ini, const TextSchluessel& s, std::string_view wert) {
+        if (ini.HatSchluessel(s.sektion, s.name) || wert != s.vorgabe) Text(s, wert);
+    }
+    void TextWennNoetig(const IniDatei& ini, const IntSchluessel& s, std::string_view wert) {
+        if (ini.HatSchluessel(s.sektion, s.name) || LeseGanzzahl(wert) != s.vorgabe) Text(s, wert);
+    }
+    void BoolWennNoetig(const IniDatei& ini, const BoolSchluessel& s, bool wert) {
+        if (ini.HatSchluessel(s.sektion, s.name) || wert != s.vorgabe) Bool(s, wert);
+    }
 
   private:
     IniStapel& stapel_;
@@ -69,6 +82,12 @@ std::vector<std::string> AlteZeitplanSektionen(const IniDatei& ini) {
         if (nummer && *nummer >= 1 && *nummer <= std::max<long long>(n, 1)) alte.push_back(sektion);
     }
     return alte;
+}
+
+// No file yet, or the empty one the shop list makes: a new shop.
+bool IstNeueDatei(const IniDatei& ini) {
+    std::error_code fehler;
+    return !fs::exists(ini.Pfad(), fehler) || fs::file_size(ini.Pfad(), fehler) == 0;
 }
 
 }  // namespace
@@ -90,7 +109,8 @@ std::optional<std::string> PortFehler(const SetupWerte& w) {
     // the proxy's field can only be changed while the proxy is on
     for (const auto& [text, wo, gilt] :
          {std::tuple{&w.port, kDbPortFeld, true}, std::tuple{&w.ftpPort, kFtpPortFeld, true},
-          std::tuple{&w.proxyPort, kProxyPortFeld, w.proxy}}) {
+          std::tuple{&w.proxyPort, kProxyPortFeld, w.proxy},
+          std::tuple{&w.sshPort, kSshPortFeld, w.sshAktiv}}) {
         if (gilt && !Trimme(*text).empty() && !LesePort(*text)) return UngueltigerPortText(wo, *text);
     }
     return std::nullopt;
@@ -109,6 +129,11 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     w.webshop = static_cast<int>(std::clamp<long long>(Int(ini, V::kWebshop), -1, 1000));
     w.webshopUrl = Text(ini, V::kWebshopUrl);
     w.adminUrl = Text(ini, V::kWebshopAdminUrl);
+    // A new shop connects with TLS when its server offers it; a file of an
+    // earlier version without the key stays unencrypted (absent = 0).
+    w.verschluesselung = IstNeueDatei(ini) ? "1" : IntAlsText(ini, V::kVerschluesselung);
+    w.dbZertifikat = Text(ini, V::kZertifikat);
+    w.dbFingerabdruck = Text(ini, V::kFingerabdruck);
 
     w.ftpServer = Text(ini, F::kServer);
     w.ftpUser = Text(ini, F::kUser);
@@ -117,6 +142,17 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     w.startpfad = Text(ini, F::kStartpfad);
     w.bildpfad = Text(ini, F::kBildpfad);
     w.bildtransfer = Bool(ini, F::kBildtransfer);
+    w.ftpProtokoll = Text(ini, F::kProtokoll);
+    w.ftpZertifikat = Text(ini, F::kZertifikat);
+    w.ftpFingerabdruck = Text(ini, F::kFingerabdruck);
+
+    w.sshAktiv = Bool(ini, H::kAktiv);
+    w.sshServer = Text(ini, H::kServer);
+    w.sshPort = IntAlsText(ini, H::kPort);
+    w.sshUser = Text(ini, H::kUser);
+    w.sshPasswort = Text(ini, H::kPasswort);
+    w.sshSchluessel = Text(ini, H::kSchluessel);
+    w.sshFingerabdruck = Text(ini, H::kFingerabdruck);
 
     w.proxy = Bool(ini, P::kAktiv);
     w.proxyServer = Text(ini, P::kServer);
@@ -160,11 +196,9 @@ SetupWerte LadeSetupWerte(const IniDatei& ini) {
     // setup's 1; a shop file of an earlier version without the key keeps the full
     // upload it has run with (absent = 0), so opening the setup and pressing OK
     // does not switch its upload over.
-    std::error_code fehler;
-    const bool neu = !fs::exists(ini.Pfad(), fehler) || fs::file_size(ini.Pfad(), fehler) == 0;
-    w.nurAenderungen =
-        neu ? Bool(ini, S::kNurAenderungen)
-            : ini.LeseBool(S::kNurAenderungen.sektion, S::kNurAenderungen.name, S::kNurAenderungen.vorgabe);
+    w.nurAenderungen = IstNeueDatei(ini) ? Bool(ini, S::kNurAenderungen)
+                                         : ini.LeseBool(S::kNurAenderungen.sektion, S::kNurAenderungen.name,
+                                                        S::kNurAenderungen.vorgabe);
 
     for (std::size_t i = 0; i < kScriptSchluessel.size(); ++i)
         w.scripte[i] = Text(ini, *kScriptSchluessel[i]);
@@ -233,6 +267,9 @@ void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w) {
     s.Int(V::kWebshop, w.webshop);
     s.Text(V::kWebshopUrl, w.webshopUrl);
     s.Text(V::kWebshopAdminUrl, w.adminUrl);
+    s.TextWennNoetig(ini, V::kVerschluesselung, w.verschluesselung);
+    s.TextWennNoetig(ini, V::kZertifikat, w.dbZertifikat);
+    s.TextWennNoetig(ini, V::kFingerabdruck, w.dbFingerabdruck);
 
     s.Text(F::kServer, w.ftpServer);
     s.Text(F::kUser, w.ftpUser);
@@ -241,6 +278,17 @@ void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w) {
     s.Text(F::kStartpfad, w.startpfad);
     s.Text(F::kBildpfad, w.bildpfad);
     s.Bool(F::kBildtransfer, w.bildtransfer);
+    s.TextWennNoetig(ini, F::kProtokoll, w.ftpProtokoll);
+    s.TextWennNoetig(ini, F::kZertifikat, w.ftpZertifikat);
+    s.TextWennNoetig(ini, F::kFingerabdruck, w.ftpFingerabdruck);
+
+    s.BoolWennNoetig(ini, H::kAktiv, w.sshAktiv);
+    s.TextWennNoetig(ini, H::kServer, w.sshServer);
+    s.TextWennNoetig(ini, H::kPort, w.sshPort);
+    s.TextWennNoetig(ini, H::kUser, w.sshUser);
+    s.TextWennNoetig(ini, H::kPasswort, w.sshPasswort);
+    s.TextWennNoetig(ini, H::kSchluessel, w.sshSchluessel);
+    s.TextWennNoetig(ini, H::kFingerabdruck, w.sshFingerabdruck);
 
     s.Bool(P::kAktiv, w.proxy);
     s.Text(P::kServer, w.proxyServer);

@@ -60,6 +60,11 @@ struct SetupWerte {
     int webshop = 1;
     std::string webshopUrl;
     std::string adminUrl;
+    // TLS: "0" to "2", or a stored text no entry matches; the CA file and the
+    // accepted certificate's fingerprint.
+    std::string verschluesselung = "0";
+    std::string dbZertifikat;
+    std::string dbFingerabdruck;
 
     // "FTP"
     std::string ftpServer;
@@ -69,6 +74,18 @@ struct SetupWerte {
     std::string startpfad;
     std::string bildpfad;
     bool bildtransfer = false;
+    std::string ftpProtokoll = "FTP";  // "FTP", "FTPS", "SFTP", or a stored text no entry matches
+    std::string ftpZertifikat;
+    std::string ftpFingerabdruck;  // FTPS: the certificate's, SFTP: the host key's
+
+    // "SSH": the tunnel of the database connection
+    bool sshAktiv = false;
+    std::string sshServer;
+    std::string sshPort = "22";
+    std::string sshUser;
+    std::string sshPasswort;
+    std::string sshSchluessel;
+    std::string sshFingerabdruck;
 
     // "Proxy"
     bool proxy = false;
@@ -140,9 +157,12 @@ struct SetupWerte {
 // groups stay empty (they come from the shop database).
 SetupWerte LadeSetupWerte(const IniDatei& ini);
 
-// Writes every key in the order of the sections "Verbindung", "FTP", "Proxy",
-// "Setup", "SQL", "Sicherung", "Autoupload" with the schedule, "Kundenpreise",
-// as one atomic change of the file; keys the dialog does not know stay.
+// Writes every key in the order of the sections "Verbindung", "FTP", "SSH",
+// "Proxy", "Setup", "SQL", "Sicherung", "Autoupload" with the schedule,
+// "Kundenpreise", as one atomic change of the file; keys the dialog does not
+// know stay. The keys of TLS, FTPS/SFTP and the tunnel are written only where
+// the file holds them or their value means something else than their absence,
+// so a file of an earlier version stays as it was.
 // Throws std::runtime_error when the file cannot be written.
 void SpeichereSetupWerte(const IniDatei& ini, const SetupWerte& w);
 
@@ -161,9 +181,10 @@ unsigned PortAusText(std::string_view text, unsigned vorgabe, std::string_view w
 inline constexpr std::string_view kDbPortFeld = "Seite \"DB\", Port";
 inline constexpr std::string_view kFtpPortFeld = "Seite \"FTP/ Proxy\", FTP-Port";
 inline constexpr std::string_view kProxyPortFeld = "Seite \"FTP/ Proxy\", Proxy-Port";
+inline constexpr std::string_view kSshPortFeld = "Seite \"DB\", SSH-Port";
 
 // The message for the first port field of `w` that holds neither a port nor
-// nothing (the proxy's only while the proxy is on); empty when all are good.
+// nothing (the proxy's and the tunnel's only while they are on); empty when all are good.
 std::optional<std::string> PortFehler(const SetupWerte& w);
 
 }  // namespace kolma

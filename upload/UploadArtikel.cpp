@@ -348,6 +348,8 @@ void Upload::StelleStatusWiederHer() {
             umg_.db.Verbinde();
         } catch (const DatenbankFehler&) {
             // reported below: every statement fails without a connection
+        } catch (const UnbekannterSchluessel&) {
+            // the same
         }
     }
     std::map<long long, IdListe> nachStatus;
@@ -387,6 +389,8 @@ void Upload::StelleStatusNachSperrverlustWiederHer() {
                    ShopSperre::Stand::Erhalten;
         if (!erhalten) grund = "ein anderer Lauf hält die Sperre des Shops";
     } catch (const DatenbankFehler& f) {
+        grund = "die Sperre des Shops konnte nicht neu gesetzt werden: " + std::string(f.what());
+    } catch (const UnbekannterSchluessel& f) {
         grund = "die Sperre des Shops konnte nicht neu gesetzt werden: " + std::string(f.what());
     }
     if (erhalten) {

@@ -163,6 +163,8 @@ bool HoleSperre(TDMod& dmod, const Schrittbeschreibung& s, Sperren& sperren) {
         text = std::string(BelegtText(*s.sperre));
     } catch (const DatenbankFehler& e) {
         text = "Die Sperre für diesen Shop konnte nicht gesetzt werden: " + std::string(e.what());
+    } catch (const UnbekannterSchluessel& e) {
+        text = "Die Sperre für diesen Shop konnte nicht gesetzt werden: " + std::string(e.what());
     }
     LogeSicher(dmod, std::string(s.name) + ": " + text, kFehler);
     umg.person.Meldung(Meldungsart::Fehler, text);

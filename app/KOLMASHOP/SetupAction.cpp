@@ -22,6 +22,15 @@ FtpEinstellungen FtpEinstellungenAus(const SetupWerte& w) {
     }
     e.benutzer = w.ftpUser;
     e.passwort = w.ftpPasswort;
+    // as a run reads the file: an empty entry is FTP, an unknown one refuses to connect
+    const std::string protokoll = Trimme(w.ftpProtokoll);
+    if (const auto p = LeseFtpProtokoll(protokoll.empty() ? "FTP" : protokoll)) {
+        e.protokoll = *p;
+    } else {
+        e.protokollFehler = "Unbekanntes Protokoll für die Bildübertragung: " + w.ftpProtokoll;
+    }
+    e.tls.zertifikat = Trimme(w.ftpZertifikat);
+    e.tls.fingerabdruck = Trimme(w.ftpFingerabdruck);
     e.proxy.aktiv = w.proxy;
     if (w.proxy) {
         e.proxy.server = Trimme(w.proxyServer);

@@ -16,13 +16,16 @@ namespace kolma {
 
 inline constexpr int kUnbekannterWert = Qt::UserRole + 1;
 
-// Selects the entry of `wert` (a number as text); an unknown value gets an entry of its own.
-inline void ZeigeAuswahl(QComboBox* liste, const std::string& wert) {
+namespace auswahl {
+
+inline void EntferneUnbekannte(QComboBox* liste) {
     for (int i = liste->count() - 1; i >= 0; --i) {
         if (liste->itemData(i, kUnbekannterWert).toBool()) liste->removeItem(i);
     }
-    const auto zahl = LeseGanzzahl(wert);
-    const int index = zahl ? liste->findData(QString::number(*zahl)) : -1;
+}
+
+// Selects entry `index`, or, when it is -1, adds an entry of its own for `wert`.
+inline void ZeigeEintrag(QComboBox* liste, int index, const std::string& wert) {
     if (index >= 0) {
         liste->setCurrentIndex(index);
         return;
@@ -39,7 +42,24 @@ inline void ZeigeAuswahl(QComboBox* liste, const std::string& wert) {
     liste->setCurrentIndex(neu);
 }
 
-// The value to save: the number of the chosen entry, or the stored value kept.
+}  // namespace auswahl
+
+// Selects the entry of `wert` (a number as text); an unknown value gets an entry of its own.
+inline void ZeigeAuswahl(QComboBox* liste, const std::string& wert) {
+    auswahl::EntferneUnbekannte(liste);
+    const auto zahl = LeseGanzzahl(wert);
+    const int index = zahl ? liste->findData(QString::number(*zahl)) : -1;
+    auswahl::ZeigeEintrag(liste, index, wert);
+}
+
+// The same for entries that stand for a word ("FTP", "SFTP"), found without regard to case.
+inline void ZeigeAuswahlText(QComboBox* liste, const std::string& wert) {
+    auswahl::EntferneUnbekannte(liste);
+    const int index = liste->findData(QText(Trimme(wert)), Qt::UserRole, Qt::MatchFixedString);
+    auswahl::ZeigeEintrag(liste, index, wert);
+}
+
+// The value to save: that of the chosen entry, or the stored value kept.
 inline std::string LeseAuswahl(const QComboBox* liste, const std::string& geladen) {
     if (liste->currentIndex() < 0) return geladen;
     return Cp1252(liste->currentData().toString());

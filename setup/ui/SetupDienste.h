@@ -17,6 +17,7 @@
 #include "core/Dateien.h"
 #include "core/MyCon.h"
 #include "core/Shoptyp.h"
+#include "core/Transportschutz.h"
 #include "core/Zeit.h"
 #include "setup/Autostart.h"
 #include "setup/SetupWerte.h"
@@ -31,9 +32,13 @@ struct Druckseite {
 };
 
 struct SetupDienste {
-    // Connects to the FTP server (and proxy) typed in and disconnects: empty on
-    // success, otherwise the client's message (never holding a password).
-    std::function<std::optional<std::string>(const SetupWerte& werte)> pruefeFtp;
+    // Connects to the FTP server (and proxy) typed in and disconnects: the
+    // protection on success, otherwise the client's message (never holding a
+    // password) and a certificate or host key the person may accept.
+    std::function<Verbindungsbericht(const SetupWerte& werte)> pruefeFtp;
+    // The database test of page "&DB" on a connection of its own; empty: the
+    // real one (PruefeDatenbankVerbindung).
+    std::function<Verbindungsbericht(const Verbindungsdaten& daten)> pruefeDatenbank;
     // "Datenbank initialisieren" and "Artikel löschen" on the dialog's own open
     // connection; they ask their questions themselves.
     std::function<void(MyCon& con, Shoptyp typ, std::string_view prefix)> resetDatenbank;
@@ -45,6 +50,10 @@ struct SetupDienste {
     std::function<std::optional<fs::path>(const fs::path& ordner)> waehleBild;
     // An SQL script file, starting at `start`; empty when cancelled.
     std::function<std::optional<fs::path>(const fs::path& start)> waehleScript;
+    // A CA file (PEM) for TLS, and the private key of the SSH login, starting at `start`; empty when
+    // cancelled.
+    std::function<std::optional<fs::path>(const fs::path& start)> waehleZertifikat;
+    std::function<std::optional<fs::path>(const fs::path& start)> waehleSshSchluessel;
     // The backup to restore, starting in the backup folder; empty when cancelled.
     std::function<std::optional<fs::path>(const fs::path& ordner)> waehleSicherung;
     // The save dialog of the SQL editor: folder and proposed file; empty when cancelled.

@@ -57,7 +57,7 @@ TSetup::~TSetup() = default;
 
 void TSetup::VerbindeRegeln() {
     for (QCheckBox* c : {TrennenCheck, ProxyCheck, OffeneCheck, VersandCheck, ShoppreiseCheck,
-                         SichernArtikelCheck, SichernAuftragCheck}) {
+                         SichernArtikelCheck, SichernAuftragCheck, SshCheck}) {
         connect(c, &QCheckBox::toggled, this, &TSetup::FolgeFreigaben);
     }
     for (QCheckBox* c : ScriptCheck) connect(c, &QCheckBox::toggled, this, &TSetup::FolgeFreigaben);
@@ -71,6 +71,22 @@ void TSetup::VerbindeRegeln() {
     for (QRadioButton* r : {KundenpreiseRadio, StaffelpreiseRadio, FixePreisstufeRadio}) {
         connect(r, &QRadioButton::toggled, this, &TSetup::FolgeFreigaben);
     }
+    connect(VerschluesselungCombo, &QComboBox::currentIndexChanged, this, &TSetup::FolgeFreigaben);
+    connect(ProtokollCombo, &QComboBox::currentIndexChanged, this, &TSetup::ProtokollGewaehlt);
+    for (QLineEdit* e : {DbFingerabdruckEdit, FtpFingerabdruckEdit, SshFingerabdruckEdit}) {
+        connect(e, &QLineEdit::textChanged, this, &TSetup::FolgeFreigaben);
+    }
+    for (auto [knopf, feld] :
+         {std::pair{DbVergessenBtn, DbFingerabdruckEdit}, std::pair{FtpVergessenBtn, FtpFingerabdruckEdit},
+          std::pair{SshVergessenBtn, SshFingerabdruckEdit}}) {
+        connect(knopf, &QPushButton::clicked, this, [this, feld = feld] { VergesseFingerabdruck(feld); });
+    }
+    connect(DbZertifikatBtn, &QPushButton::clicked, this,
+            [this] { WaehleSchutzdatei(DbZertifikatEdit, true); });
+    connect(FtpZertifikatBtn, &QPushButton::clicked, this,
+            [this] { WaehleSchutzdatei(FtpZertifikatEdit, true); });
+    connect(SshSchluesselBtn, &QPushButton::clicked, this,
+            [this] { WaehleSchutzdatei(SshSchluesselEdit, false); });
     connect(StartverzEdit, &QLineEdit::textChanged, this, &TSetup::StartverzGeaendert);
     connect(StartverzEdit, &QLineEdit::editingFinished, this, &TSetup::StartverzVerlassen);
     for (std::size_t i = 0; i < SpracheCombo.size(); ++i) {
@@ -162,6 +178,18 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     if (w.webshop == 3) VmRadio->setChecked(true);
     WebshopUrlEdit->setText(QText(w.webshopUrl));
     AdminUrlEdit->setText(QText(w.adminUrl));
+    ZeigeAuswahl(VerschluesselungCombo, w.verschluesselung);
+    DbZertifikatEdit->setText(QText(w.dbZertifikat));
+    DbFingerabdruckEdit->setText(QText(w.dbFingerabdruck));
+    DbFingerabdruckEdit->setCursorPosition(0);  // the same text again moves the cursor to its end
+    SshCheck->setChecked(w.sshAktiv);
+    SshServerEdit->setText(QText(w.sshServer));
+    SshPortEdit->setText(QText(w.sshPort));
+    SshUserEdit->setText(QText(w.sshUser));
+    SshPasswortEdit->setText(QText(w.sshPasswort));
+    SshSchluesselEdit->setText(QText(w.sshSchluessel));
+    SshFingerabdruckEdit->setText(QText(w.sshFingerabdruck));
+    SshFingerabdruckEdit->setCursorPosition(0);
 
     FtpServerEdit->setText(QText(w.ftpServer));
     FtpUserEdit->setText(QText(w.ftpUser));
@@ -174,6 +202,15 @@ void TSetup::ZeigeWerte(const SetupWerte& w) {
     StartverzGeaendert();  // the picture folder's rule, then the stored picture folder
     BilderverzEdit->setText(QText(w.bildpfad));
     BildtransferCheck->setChecked(w.bildtransfer);
+    {
+        // loading proposes no port
+        const QSignalBlocker sperre(ProtokollCombo);
+        ZeigeAuswahlText(ProtokollCombo, Trimme(w.ftpProtokoll).empty() ? "FTP" : w.ftpProtokoll);
+        protokoll_ = ProtokollCombo->currentData().toString();
+    }
+    FtpZertifikatEdit->setText(QText(w.ftpZertifikat));
+    FtpFingerabdruckEdit->setText(QText(w.ftpFingerabdruck));
+    FtpFingerabdruckEdit->setCursorPosition(0);
     ProxyCheck->setChecked(w.proxy);
     ProxyServerEdit->setText(QText(w.proxyServer));
     ProxyUserEdit->setText(QText(w.proxyUser));
@@ -302,6 +339,16 @@ SetupWerte TSetup::Werte() {
     w.webshop = Webshop();
     w.webshopUrl = Cp1252(WebshopUrlEdit->text());
     w.adminUrl = Cp1252(AdminUrlEdit->text());
+    w.verschluesselung = LeseAuswahl(VerschluesselungCombo, werte_.verschluesselung);
+    w.dbZertifikat = Cp1252(DbZertifikatEdit->text());
+    w.dbFingerabdruck = Cp1252(DbFingerabdruckEdit->text());
+    w.sshAktiv = SshCheck->isChecked();
+    w.sshServer = Cp1252(SshServerEdit->text());
+    w.sshPort = Cp1252(SshPortEdit->text());
+    w.sshUser = Cp1252(SshUserEdit->text());
+    w.sshPasswort = Cp1252(SshPasswortEdit->text());
+    w.sshSchluessel = Cp1252(SshSchluesselEdit->text());
+    w.sshFingerabdruck = Cp1252(SshFingerabdruckEdit->text());
 
     w.ftpServer = Cp1252(FtpServerEdit->text());
     w.ftpUser = Cp1252(FtpUserEdit->text());
@@ -310,6 +357,9 @@ SetupWerte TSetup::Werte() {
     w.startpfad = Cp1252(StartverzEdit->text());
     w.bildpfad = Cp1252(BilderverzEdit->text());
     w.bildtransfer = BildtransferCheck->isChecked();
+    w.ftpProtokoll = LeseAuswahl(ProtokollCombo, werte_.ftpProtokoll);
+    w.ftpZertifikat = Cp1252(FtpZertifikatEdit->text());
+    w.ftpFingerabdruck = Cp1252(FtpFingerabdruckEdit->text());
     w.proxy = ProxyCheck->isChecked();
     w.proxyServer = Cp1252(ProxyServerEdit->text());
     w.proxyUser = Cp1252(ProxyUserEdit->text());
@@ -399,6 +449,27 @@ void TSetup::accept() {
 
 void TSetup::FolgeFreigaben() {
     WiederverbindenSpin->setEnabled(TrennenCheck->isChecked());
+    // a stored mode without entry counts as on (a run reads it as "erforderlich")
+    const bool tls = VerschluesselungCombo->currentData().toString() != "0";
+    for (QWidget* w : std::initializer_list<QWidget*>{DbZertifikatEdit, DbZertifikatBtn, DbFingerabdruckEdit})
+        w->setEnabled(tls);
+    DbVergessenBtn->setEnabled(tls && !DbFingerabdruckEdit->text().isEmpty());
+    const bool ssh = SshCheck->isChecked();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{SshServerEdit, SshPortEdit, SshUserEdit, SshPasswortEdit,
+                                         SshSchluesselEdit, SshSchluesselBtn, SshFingerabdruckEdit})
+        w->setEnabled(ssh);
+    SshVergessenBtn->setEnabled(ssh && !SshFingerabdruckEdit->text().isEmpty());
+    const QString protokoll = ProtokollCombo->currentData().toString();
+    const bool ftp = protokoll == "FTP";
+    const bool sftp = protokoll == "SFTP";
+    // SFTP checks the host key by its fingerprint alone; no CA file, no FTP proxy
+    FtpZertifikatEdit->setEnabled(!ftp && !sftp);
+    FtpZertifikatBtn->setEnabled(!ftp && !sftp);
+    FtpFingerabdruckEdit->setEnabled(!ftp);
+    FtpVergessenBtn->setEnabled(!ftp && !FtpFingerabdruckEdit->text().isEmpty());
+    ProxyCheck->setEnabled(!sftp);
+    ProxyGruppe->setEnabled(!sftp);
     for (QWidget* w : std::initializer_list<QWidget*>{ProxyServerEdit, ProxyUserEdit, ProxyPasswortEdit,
                                                       ProxyPortEdit, ProxytypCombo}) {
         w->setEnabled(ProxyCheck->isChecked());
@@ -419,6 +490,35 @@ void TSetup::FolgeFreigaben() {
     }
     ArtikelTabellenListe->setEnabled(SichernArtikelCheck->isChecked());
     AuftragTabellenListe->setEnabled(SichernAuftragCheck->isChecked());
+}
+
+// SFTP's port is 22: picking it proposes 22 where the FTP port stands, and back.
+void TSetup::ProtokollGewaehlt() {
+    const QString neu = ProtokollCombo->currentData().toString();
+    const QString port = FtpPortEdit->text().trimmed();
+    if (neu == "SFTP" && protokoll_ != "SFTP" && port == "21") FtpPortEdit->setText("22");
+    if (neu != "SFTP" && protokoll_ == "SFTP" && port == "22") FtpPortEdit->setText("21");
+    protokoll_ = neu;
+    FolgeFreigaben();
+}
+
+void TSetup::VergesseFingerabdruck(QLineEdit* feld) {
+    if (feld->text().isEmpty()) return;
+    if (!person_.FrageJaNein("Den gespeicherten Fingerabdruck vergessen ?\r\n\r\n" + Cp1252(feld->text()) +
+                                 "\r\n\r\nDer nächste Verbindungstest zeigt den Fingerabdruck des Servers "
+                                 "wieder zur Bestätigung an; bis dahin kommt keine Verbindung zustande, "
+                                 "die ihn braucht.",
+                             false)) {
+        return;
+    }
+    feld->clear();
+}
+
+QLineEdit* TSetup::FingerabdruckFeld(std::string_view sektion) const {
+    if (GleichOhneGross(sektion, Schluessel::Verbindung::kSektion)) return DbFingerabdruckEdit;
+    if (GleichOhneGross(sektion, Schluessel::Ftp::kSektion)) return FtpFingerabdruckEdit;
+    if (GleichOhneGross(sektion, Schluessel::Ssh::kSektion)) return SshFingerabdruckEdit;
+    return nullptr;
 }
 
 void TSetup::FaerbeStatus() {

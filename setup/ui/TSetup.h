@@ -130,6 +130,22 @@ class TSetup : public QDialog {
     QRadioButton* VmRadio = nullptr;
     QLineEdit* WebshopUrlEdit = nullptr;
     QLineEdit* AdminUrlEdit = nullptr;
+    QComboBox* VerschluesselungCombo = nullptr;  // item data "0" to "2"
+    QLineEdit* DbZertifikatEdit = nullptr;
+    QPushButton* DbZertifikatBtn = nullptr;
+    QLineEdit* DbFingerabdruckEdit =
+        nullptr;  // read-only: set by the test's question, cleared by "Vergessen"
+    QPushButton* DbVergessenBtn = nullptr;
+    // group "SSH-Tunnel"
+    QCheckBox* SshCheck = nullptr;
+    QLineEdit* SshServerEdit = nullptr;
+    QLineEdit* SshPortEdit = nullptr;
+    QLineEdit* SshUserEdit = nullptr;
+    QLineEdit* SshPasswortEdit = nullptr;
+    QLineEdit* SshSchluesselEdit = nullptr;
+    QPushButton* SshSchluesselBtn = nullptr;
+    QLineEdit* SshFingerabdruckEdit = nullptr;
+    QPushButton* SshVergessenBtn = nullptr;
 
     // Page "&FTP/ Proxy"
     QLineEdit* FtpServerEdit = nullptr;
@@ -140,6 +156,12 @@ class TSetup : public QDialog {
     QLineEdit* BilderverzEdit = nullptr;
     QPushButton* FtpPruefenBtn = nullptr;
     QCheckBox* BildtransferCheck = nullptr;
+    QComboBox* ProtokollCombo = nullptr;  // item data "FTP", "FTPS", "SFTP"
+    QLineEdit* FtpZertifikatEdit = nullptr;
+    QPushButton* FtpZertifikatBtn = nullptr;
+    QLineEdit* FtpFingerabdruckEdit = nullptr;
+    QPushButton* FtpVergessenBtn = nullptr;
+    QGroupBox* ProxyGruppe = nullptr;
     QCheckBox* ProxyCheck = nullptr;
     QLineEdit* ProxyServerEdit = nullptr;
     QLineEdit* ProxyUserEdit = nullptr;
@@ -287,6 +309,18 @@ class TSetup : public QDialog {
     void ZeigeRaster(const std::vector<Kundengruppe>& gruppen);
 
     // Handlers of the buttons.
+    // A connection test while the person waits. When it reports a certificate
+    // or host key to confirm and the person accepts it, its fingerprint goes
+    // into its field and the test runs again (the tunnel's key and the
+    // database's certificate may come one after the other). Empty when cancelled.
+    std::optional<Verbindungsbericht> PruefeMitBestaetigung(
+        const char* wartetext, const std::function<Verbindungsbericht(const SetupWerte&)>& pruefe);
+    // Asks whether to trust the key; on Yes its fingerprint is in its field.
+    bool BestaetigeSchluessel(const Verbindungsbericht::Unbestaetigt& u);
+    QLineEdit* FingerabdruckFeld(std::string_view sektion) const;
+    void VergesseFingerabdruck(QLineEdit* feld);
+    void WaehleSchutzdatei(QLineEdit* feld, bool zertifikat);
+    void ProtokollGewaehlt();
     void PruefeDatenbank();
     void FuelleDatenbankliste();
     void PruefeFtp();
@@ -325,6 +359,7 @@ class TSetup : public QDialog {
     bool tabellenGefuellt_ = false;  // the backup check lists show the current shop's tables
     bool eingepasst_ = false;        // sized to the screen at the first showing
     QPointer<QObject> rasterLaden_;  // the grid's load of LadeKundenraster while it runs
+    QString protokoll_;              // the protocol chosen before the last change, for the port proposal
 };
 
 }  // namespace kolma

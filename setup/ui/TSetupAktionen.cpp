@@ -1,6 +1,7 @@
 // The handlers of the setup dialog: database and FTP tests, the lists read
 // from the shop database, the maintenance buttons, default pictures and scripts.
 
+#include <QDir>
 #include <QSignalBlocker>
 
 #include "core/Shopprofil.h"
@@ -9,6 +10,7 @@
 #include "setup/Autostart.h"
 #include "setup/Scriptdatei.h"
 #include "setup/SetupRegeln.h"
+#include "setup/Verbindungstexte.h"
 #include "setup/ui/Auswahlfeld.h"
 #include "setup/ui/Dialoghilfen.h"
 #include "setup/ui/Hintergrund.h"
@@ -46,25 +48,75 @@ std::shared_ptr<SetupVerbindung> TSetup::Verbinde(std::string& fehler) {
     return std::move(*ergebnis->wert);
 }
 
+namespace {
+
+// Rounds of one test: a tunnel's host key and then the database's certificate
+// may each need a Yes; more rounds mean the server keeps showing other keys.
+constexpr int kBestaetigungsrunden = 4;
+
+}  // namespace
+
+bool TSetup::BestaetigeSchluessel(const Verbindungsbericht::Unbestaetigt& u) {
+    QLineEdit* feld = FingerabdruckFeld(u.sektion);
+    if (!feld || Trimme(u.aktuell).empty()) return false;
+    // the key just stored and shown again: the server does not take it, asking once more would not help
+    if (GleicherFingerabdruck(Cp1252(feld->text()), u.aktuell)) return false;
+    if (!person_.FrageJaNein(SchluesselFrage(u), false)) return false;
+    feld->setText(QText(u.aktuell));
+    return true;
+}
+
+std::optional<Verbindungsbericht> TSetup::PruefeMitBestaetigung(
+    const char* wartetext, const std::function<Verbindungsbericht(const SetupWerte&)>& pruefe) {
+    Verbindungsbericht bericht;
+    for (int runde = 1;; ++runde) {
+        QPointer<TSetup> wache(this);
+        auto ergebnis = WarteAuf<Verbindungsbericht>(this, QText(wartetext),
+                                                     [pruefe, werte = Werte()] { return pruefe(werte); });
+        if (!wache || !ergebnis) return std::nullopt;  // cancelled
+        if (ergebnis->wert) {
+            bericht = std::move(*ergebnis->wert);
+        } else {
+            bericht = {};
+            bericht.fehler = ergebnis->fehler;
+        }
+        // no question in the last round: an accepted key would not be tested any more
+        if (!bericht.fehler || !bericht.unbestaetigt || runde == kBestaetigungsrunden ||
+            !BestaetigeSchluessel(*bericht.unbestaetigt)) {
+            break;
+        }
+    }
+    return bericht;
+}
+
 void TSetup::PruefeDatenbank() {
     std::string fehler;
-    if (const auto daten = Zugangsdaten(fehler)) {
-        const auto ergebnis =
-            WarteAuf<bool>(this, QText("Verbindungstest mit dem MySQL-Server ..."), [daten = *daten] {
-                SetupVerbindung verbindung(daten);
-                return true;
-            });
-        if (!ergebnis) return;  // cancelled
-        if (ergebnis->wert) {
-            Meldung(Meldungsart::Information, "Verbindungstest erfolgreich");
-            return;
-        }
-        fehler = ergebnis->fehler;
+    if (!Zugangsdaten(fehler)) {
+        Meldung(Meldungsart::Fehler,
+                "Verbindungstest fehlgeschlagen !\r\nBitte überprüfen Sie Ihre Verbindungsdaten.\r\n\r\n"
+                "Meldung : \r\n" +
+                    fehler);
+        return;
+    }
+    std::function<Verbindungsbericht(const Verbindungsdaten&)> pruefe = PruefeDatenbankVerbindung;
+    if (dienste_.pruefeDatenbank) pruefe = dienste_.pruefeDatenbank;
+    const auto bericht =
+        PruefeMitBestaetigung("Verbindungstest mit dem MySQL-Server ...",
+                              [pruefe](const SetupWerte& w) { return pruefe(SetupVerbindungsdaten(w)); });
+    if (!bericht) return;
+    if (!bericht->fehler) {
+        const SetupWerte w = Werte();
+        const std::string tunnel =
+            w.sshAktiv ? Trimme(w.sshServer) + ":" + (Trimme(w.sshPort).empty() ? "22" : Trimme(w.sshPort))
+                       : "";
+        Meldung(Meldungsart::Information,
+                "Verbindungstest erfolgreich" + SchutzZeilen(bericht->schutz, tunnel));
+        return;
     }
     Meldung(Meldungsart::Fehler,
             "Verbindungstest fehlgeschlagen !\r\nBitte überprüfen Sie Ihre Verbindungsdaten.\r\n\r\n"
             "Meldung : \r\n" +
-                fehler);
+                *bericht->fehler);
 }
 
 void TSetup::FuelleDatenbankliste() {
@@ -94,22 +146,16 @@ void TSetup::FuelleDatenbankliste() {
 
 void TSetup::PruefeFtp() {
     if (!dienste_.pruefeFtp) return;
-    std::optional<std::string> fehler;
-    {
-        const auto ergebnis = WarteAuf<std::optional<std::string>>(
-            this, QText("Verbindungstest mit dem FTP-Server ..."),
-            [pruefe = dienste_.pruefeFtp, werte = Werte()] { return pruefe(werte); });
-        if (!ergebnis) return;  // cancelled
-        fehler = ergebnis->wert ? *ergebnis->wert : ergebnis->fehler;
-    }
-    if (!fehler) {
-        Meldung(Meldungsart::Information, "FTP-Verbindungstest erfolgreich!");
+    const auto bericht = PruefeMitBestaetigung("Verbindungstest mit dem FTP-Server ...", dienste_.pruefeFtp);
+    if (!bericht) return;  // cancelled
+    if (!bericht->fehler) {
+        Meldung(Meldungsart::Information, "FTP-Verbindungstest erfolgreich!" + SchutzZeilen(bericht->schutz));
     } else {
         Meldung(Meldungsart::Fehler,
                 "FTP-Verbindungstest fehlgeschlagen!\r\nBitte überprüfen Sie Ihre Zugangs- und "
                 "Proxydaten.\r\n\r\n"
                 "Meldung :\r\n" +
-                    *fehler);
+                    *bericht->fehler);
     }
 }
 
@@ -327,6 +373,21 @@ void TSetup::WaehleStandardbild(QLineEdit* feld) {
         }
     }
     feld->setText(QText(bild.name));
+}
+
+void TSetup::WaehleSchutzdatei(QLineEdit* feld, bool zertifikat) {
+    const std::string bisher = Trimme(Cp1252(feld->text()));
+    fs::path start = bisher.empty() ? programmOrdner_ : PfadAus(bisher);
+    // private keys usually lie in the user's hidden SSH folder
+    if (bisher.empty() && !zertifikat && QDir(QDir::home().filePath(".ssh")).exists())
+        start = PfadAusQ(QDir::home().filePath(".ssh"));
+    const auto& dienst = zertifikat ? dienste_.waehleZertifikat : dienste_.waehleSshSchluessel;
+    const auto gewaehlt =
+        dienst       ? dienst(start)
+        : zertifikat ? Dateiwahl(this, "CA-Zertifikat auswählen", start,
+                                 "Zertifikate (*.pem *.crt *.cer *.PEM *.CRT *.CER);;Alle Dateien (*)")
+                     : Dateiwahl(this, "Privaten SSH-Schlüssel auswählen", start, "Alle Dateien (*)");
+    if (gewaehlt) feld->setText(QText(TextAusPfad(*gewaehlt)));
 }
 
 void TSetup::WaehleScript(std::size_t eintrag) {

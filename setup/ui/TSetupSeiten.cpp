@@ -107,6 +107,39 @@ QComboBox* Auswahl(QWidget* eltern, const char* name, std::initializer_list<cons
     return c;
 }
 
+// A field with its button on the right ("...", "Vergessen").
+QHBoxLayout* MitKnopf(QWidget* feld, QPushButton* knopf) {
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(feld, 1);
+    zeile->addWidget(knopf);
+    return zeile;
+}
+
+QPushButton* Dateiknopf(QWidget* eltern, const char* name, const char* hinweis) {
+    auto* k = Knopf("...", eltern, name);
+    k->setToolTip(QText(hinweis));
+    k->setMaximumWidth(36);
+    return k;
+}
+
+// The fingerprint of an accepted certificate or host key: shown, never typed.
+// It is longer than the field: the whole one in the tip, its start in view.
+QLineEdit* Fingerabdruckfeld(QWidget* eltern, const char* name) {
+    auto* e = Feld(eltern, name);
+    SetzeNurLesbar(e, true);
+    QObject::connect(e, &QLineEdit::textChanged, e, [e] {
+        e->setToolTip(e->text());
+        e->setCursorPosition(0);
+    });
+    return e;
+}
+
+QPushButton* Vergessenknopf(QWidget* eltern, const char* name) {
+    auto* k = Knopf("Vergessen", eltern, name);
+    k->setToolTip(QText("Den gespeicherten Fingerabdruck löschen; der nächste Verbindungstest fragt neu."));
+    return k;
+}
+
 }  // namespace
 
 void AufklappListe::showPopup() {
@@ -232,6 +265,17 @@ QWidget* TSetup::BaueDbSeite() {
     trennen->addWidget(new QLabel(QText("Sekunden"), db));
     trennen->addStretch();
     f->addRow(trennen);
+    VerschluesselungCombo =
+        Auswahl(db, "VerschluesselungCombo",
+                {"aus", "wenn vom Server angeboten", "erforderlich (Zertifikat geprüft)"});
+    f->addRow(QText("Verschlüsselung :"), VerschluesselungCombo);
+    DbZertifikatEdit = Feld(db, "DbZertifikatEdit");
+    DbZertifikatEdit->setPlaceholderText(QText("leer: die Zertifizierungsstellen des Systems"));
+    DbZertifikatBtn = Dateiknopf(db, "DbZertifikatBtn", "CA-Zertifikat (PEM) auswählen");
+    f->addRow(QText("Zertifikat :"), MitKnopf(DbZertifikatEdit, DbZertifikatBtn));
+    DbFingerabdruckEdit = Fingerabdruckfeld(db, "DbFingerabdruckEdit");
+    DbVergessenBtn = Vergessenknopf(db, "DbVergessenBtn");
+    f->addRow(QText("Fingerabdruck :"), MitKnopf(DbFingerabdruckEdit, DbVergessenBtn));
     layout->addWidget(db, 0, 0, 3, 1);
 
     auto* shop = Gruppe(" Webshop ", seite);
@@ -253,12 +297,23 @@ QWidget* TSetup::BaueDbSeite() {
     h->addRow(QText("Admin :"), AdminUrlEdit);
     layout->addWidget(home, 1, 1);
 
-    auto* ssh = Gruppe("SSH - Tunnelung", seite);
-    auto* sshLayout = new QVBoxLayout(ssh);
-    auto* hinweis = new QLabel(
-        QText("Noch nicht implementiert - Bitte verwenden Sie ein Zusatzprogramm (s. Handbuch)"), ssh);
-    hinweis->setWordWrap(true);
-    sshLayout->addWidget(hinweis);
+    auto* ssh = Gruppe(" SSH-Tunnel ", seite);
+    auto* t = Formular(ssh);
+    SshCheck = Haken("Aktiv", ssh, "SshCheck");
+    SshCheck->setToolTip(
+        QText("Die Datenbank über einen SSH-Tunnel erreichen; MySQL-Server und Port "
+              "gelten dann vom SSH-Server aus (oft 127.0.0.1 und 3306)."));
+    t->addRow(SshCheck);
+    std::tie(SshServerEdit, SshUserEdit, SshPasswortEdit, SshPortEdit) =
+        Zugangsfelder(ssh, t, "SSH-Server :", "Ssh");
+    SshPasswortEdit->setToolTip(QText("Mit Schlüsseldatei: die Passphrase des Schlüssels"));
+    SshSchluesselEdit = Feld(ssh, "SshSchluesselEdit");
+    SshSchluesselEdit->setPlaceholderText(QText("leer: nur Passwort"));
+    SshSchluesselBtn = Dateiknopf(ssh, "SshSchluesselBtn", "Privaten Schlüssel auswählen");
+    t->addRow(QText("Schlüssel :"), MitKnopf(SshSchluesselEdit, SshSchluesselBtn));
+    SshFingerabdruckEdit = Fingerabdruckfeld(ssh, "SshFingerabdruckEdit");
+    SshVergessenBtn = Vergessenknopf(ssh, "SshVergessenBtn");
+    t->addRow(QText("Fingerabdruck :"), MitKnopf(SshFingerabdruckEdit, SshVergessenBtn));
     layout->addWidget(ssh, 2, 1);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
@@ -272,6 +327,13 @@ QWidget* TSetup::BaueFtpSeite() {
 
     auto* ftp = Gruppe(" FTP ", seite);
     auto* f = Formular(ftp);
+    ProtokollCombo = new QComboBox(ftp);
+    ProtokollCombo->setObjectName("ProtokollCombo");
+    for (const auto& [text, wert] : {std::pair{"FTP", "FTP"}, std::pair{"FTPS (FTP mit TLS)", "FTPS"},
+                                     std::pair{"SFTP (über SSH)", "SFTP"}}) {
+        ProtokollCombo->addItem(QText(text), QText(wert));
+    }
+    f->addRow(QText("Protokoll :"), ProtokollCombo);
     std::tie(FtpServerEdit, FtpUserEdit, FtpPasswortEdit, FtpPortEdit) =
         Zugangsfelder(ftp, f, "FTP-Server :", "Ftp");
     StartverzEdit = Feld(ftp, "StartverzEdit");
@@ -280,6 +342,13 @@ QWidget* TSetup::BaueFtpSeite() {
     BildtransferCheck = Haken("Vor Bilderübertragung nachfragen", ftp, "BildtransferCheck");
     f->addRow(QText("Startverz. :"), StartverzEdit);
     f->addRow(QText("Bilderverz. :"), BilderverzEdit);
+    FtpZertifikatEdit = Feld(ftp, "FtpZertifikatEdit");
+    FtpZertifikatEdit->setPlaceholderText(QText("leer: die Zertifizierungsstellen des Systems"));
+    FtpZertifikatBtn = Dateiknopf(ftp, "FtpZertifikatBtn", "CA-Zertifikat (PEM) auswählen");
+    f->addRow(QText("Zertifikat :"), MitKnopf(FtpZertifikatEdit, FtpZertifikatBtn));
+    FtpFingerabdruckEdit = Fingerabdruckfeld(ftp, "FtpFingerabdruckEdit");
+    FtpVergessenBtn = Vergessenknopf(ftp, "FtpVergessenBtn");
+    f->addRow(QText("Fingerabdruck :"), MitKnopf(FtpFingerabdruckEdit, FtpVergessenBtn));
     auto* pruefen = new QHBoxLayout;
     pruefen->addWidget(BildtransferCheck);
     pruefen->addStretch();
@@ -290,6 +359,7 @@ QWidget* TSetup::BaueFtpSeite() {
     ProxyCheck = Haken("Proxy", seite, "ProxyCheck");
     layout->addWidget(ProxyCheck, 0, 1);
     auto* proxy = Gruppe("", seite);
+    ProxyGruppe = proxy;
     auto* p = Formular(proxy);
     std::tie(ProxyServerEdit, ProxyUserEdit, ProxyPasswortEdit, ProxyPortEdit) =
         Zugangsfelder(proxy, p, "Proxy-Server :", "Proxy");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/Text.h"
+#include "core/plattform/Prozess.h"
 #include "tests/support/Prozess.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -135,6 +138,49 @@ TEST(KolmashopProgramm, ZusammenfassungNenntDieUrsachen) {
     EXPECT_EQ(bilder.find("falsches-passwort"), std::string::npos) << bilder;
     // the summary comes before the result line
     EXPECT_LT(r.fehlerAusgabe.find("Ursache: "), r.fehlerAusgabe.find("Ergebnis: Es sind "));
+}
+
+// Step A of the real program with the pictures over FTPS (vsftpd takes nothing
+// else): the pictures arrive, and the step is no cause of the run's failure
+// (the article upload is, as the run has no transfer file).
+TEST(KolmashopProgramm, BilderUeberFtps) {
+    KOLMA_BRAUCHT_DB();
+    const auto umgebung = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    if (umgebung("KOLMA_TEST_FTPS_HOST").empty())
+        GTEST_SKIP() << "KOLMA_TEST_FTPS_* not set (scripts/services.sh)";
+    TestDatenbank db("osc");
+    TempOrdner t;
+    KolmaInstallation k(t.Pfad());
+    const std::string ordner = "kt_e2e_" + std::to_string(EigeneProzessnummer());
+    const fs::path ziel = fs::path(umgebung("KOLMA_TEST_FTPS_ROOT")) / ordner;
+    fs::remove_all(ziel);
+    IniDatei shop(k.SchreibeShop("Shop", db.Daten()));
+    shop.SchreibeText("FTP", "Protokoll", "FTPS");
+    shop.SchreibeText("FTP", "Server", umgebung("KOLMA_TEST_FTPS_HOST"));
+    shop.SchreibeText("FTP", "Port", umgebung("KOLMA_TEST_FTPS_PORT"));
+    shop.SchreibeText("FTP", "User", umgebung("KOLMA_TEST_FTPS_USER"));
+    shop.SchreibeText("FTP", "Passwort", umgebung("KOLMA_TEST_FTPS_PASSWORD"));
+    shop.SchreibeText("FTP", "Zertifikat", umgebung("KOLMA_TEST_FTPS_CA"));
+    shop.SchreibeText("FTP", "Startpfad", "/" + ordner + "/");
+    SchreibeAtomar(k.Kolma() / "WEBBILD" / "Tisch.JPG", std::string(5000, 't'));
+    SchreibeAtomar(k.Kolma() / "WEBBILD" / "stuhl.png", std::string(700, 's'));
+
+    const auto r = StarteProgramm(k.Programm("KOLMASHOP"), {"AE_5", "AS", "Shop"}, OhnePerson());
+    const std::string log = Log(k, "ae_5.LOG");
+    const fs::path bilder = ziel / "images" / "kolma";
+    EXPECT_EQ(LeseDatei(bilder / "tisch.jpg"), std::string(5000, 't')) << log;
+    EXPECT_EQ(LeseDatei(bilder / "stuhl.png"), std::string(700, 's'));
+    EXPECT_NE(log.find(" : FTP-Upload Datei : \"tisch.jpg\"\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : Artikelbilder-Abgleich abgeschlossen. - Zeit : "), std::string::npos) << log;
+    EXPECT_NE(r.fehlerAusgabe.find("Ursache: \"Upload Artikel\" fehlgeschlagen"), std::string::npos)
+        << r.fehlerAusgabe;
+    EXPECT_EQ(r.fehlerAusgabe.find("\"Upload Artikelbilder\" fehlgeschlagen"), std::string::npos)
+        << r.fehlerAusgabe;
+    EXPECT_EQ(log.find(umgebung("KOLMA_TEST_FTPS_PASSWORD")), std::string::npos);
+    fs::remove_all(ziel);
 }
 
 // A shop name that names no file, without a person: with one shop the run

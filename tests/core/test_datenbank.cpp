@@ -15,6 +15,7 @@ using kolma::test::DbLauf;
 using kolma::test::FehlerZeile;
 using kolma::test::InfoZeile;
 using kolma::test::TestDatenbank;
+using kolma::test::TestTlsServer;
 using Zeilen = std::vector<std::string>;
 
 namespace {
@@ -77,6 +78,32 @@ TEST(OeffneDBAction, FalscherServer) {
     EXPECT_EQ(z[4], "");
     EXPECT_EQ(lauf.log.Fehleranzahl(), 0);
     for (const auto& zeile : z) EXPECT_EQ(zeile.find("Geheim123"), std::string::npos);
+}
+
+// A certificate other than the confirmed one: the opening fails like any
+// other, naming both fingerprints, and no plain connection is tried instead.
+TEST(OeffneDBAction, GeaendertesZertifikat) {
+    KOLMA_BRAUCHT_TLSDB();
+    const auto tls = *TestTlsServer();
+    DbLauf lauf;
+    lauf.SchreibeVerbindung(tls.daten, "osc_");
+    const std::string falsch(95, 'A');
+    const IniDatei ini = lauf.Ini();
+    ini.SchreibeInt("Verbindung", "Verschlüsselung", 1);
+    ini.SchreibeText("Verbindung", "Fingerabdruck", falsch);
+    lauf.LadeProfil();
+    const auto ursache = OeffneDBAction(lauf.umg);
+    EXPECT_FALSE(lauf.db.Verbunden());
+    EXPECT_EQ(lauf.umg.shop.prefix, "osc_");
+    ASSERT_TRUE(ursache.has_value());
+    EXPECT_NE(ursache->find(falsch), std::string::npos) << *ursache;
+    EXPECT_NE(ursache->find(tls.sha256), std::string::npos) << *ursache;
+    EXPECT_EQ(lauf.person.Texte("Fehler"), Zeilen{Box(tls.daten.server, tls.daten.port, *ursache)});
+    const auto z = lauf.LogZeilen();
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[2], InfoZeile(*ursache));
+    EXPECT_EQ(z[3], InfoZeile("Fehler beim Öffnen der Datenbank"));
+    for (const auto& zeile : z) EXPECT_EQ(zeile.find(tls.daten.passwort), std::string::npos);
 }
 
 TEST(OeffneDBAction, LeeresPasswortFragtNachDerAnmeldung) {

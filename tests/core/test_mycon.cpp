@@ -83,6 +83,9 @@ TEST(Verbindungsfehler, UrsacheNachNummerUndText) {
         {4031, "The client was disconnected by the server because of inactivity.", U::Verbindungsabbruch},
         {2026, "TLS/SSL error: self-signed certificate in certificate chain", U::Tls},
         {2026, "SSL connection error: error:00000001:lib(0):func(0):reason(1)", U::Tls},
+        {2026, "TLS/SSL error: unexpected eof while reading", U::Verbindungsabbruch},
+        {3159, "Connections using insecure transport are prohibited while --require_secure_transport=ON.",
+         U::NurVerschluesselt},
         {1064, "You have an error in your SQL syntax; check the manual", U::Sonstige},
         {1146, "Table 'xtc.products' doesn't exist", U::Sonstige},
     };

@@ -14,6 +14,7 @@ extern char** environ;
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -156,15 +157,36 @@ void WarteAufPort(unsigned port) {
     throw std::runtime_error("nothing listens on port " + std::to_string(port));
 }
 
-FtpOrdner::FtpOrdner() {
+namespace {
+fs::path TestFtpWurzel() {
     const auto ftp = TestFtp();
     if (!ftp) throw std::runtime_error("KOLMA_TEST_FTP_* not set");
+    return ftp->wurzel;
+}
+}  // namespace
+
+FtpOrdner::FtpOrdner() : FtpOrdner(TestFtpWurzel()) {}
+
+FtpOrdner::FtpOrdner(const fs::path& wurzel) {
     const std::string name =
         "kt_ftp_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gZaehler++);
-    platte_ = ftp->wurzel / name;
+    platte_ = wurzel / name;
     fs::remove_all(platte_);
     fs::create_directories(platte_);
     ftp_ = "/" + name;
+    Freigeben();
+}
+
+void FtpOrdner::Freigeben() const {
+    std::error_code ec;
+    fs::permissions(platte_, fs::perms::all, ec);
+    for (fs::recursive_directory_iterator it(platte_, ec), ende; !ec && it != ende; it.increment(ec)) {
+        std::error_code ec2;
+        const bool ordner = it->is_directory(ec2);
+        const fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+        fs::permissions(it->path(), ordner ? fs::perms::all : rechte, ec2);
+    }
 }
 
 FtpOrdner::~FtpOrdner() {
@@ -190,6 +212,65 @@ FtpEinstellungen TestFtpEinstellungen(bool passiv) {
     e.passwort = ftp->passwort;
     e.passiv = passiv;
     return e;
+}
+
+FtpEinstellungen Bildserver::Einstellungen(bool passiv) const {
+    FtpEinstellungen e;
+    e.server = host;
+    e.port = port;
+    e.benutzer = benutzer;
+    e.passwort = passwort;
+    e.passiv = passiv;
+    e.protokoll = protokoll;
+    e.tls = tls;
+    return e;
+}
+
+namespace {
+// One line for each transport: its name, protocol, the prefix of its
+// variables (KOLMA_TEST_<prefix>_HOST, _PORT, _USER, _PASSWORD, _ROOT, and for
+// the trust _CA or _FINGERPRINT).
+struct Transport {
+    const char* name;
+    FtpProtokoll protokoll;
+    const char* umgebung;
+};
+constexpr Transport kTransporte[] = {
+    {"ftp", FtpProtokoll::Ftp, "FTP"},
+    {"ftps", FtpProtokoll::Ftps, "FTPS"},
+};
+
+std::string Variable(const std::string& prefix, const char* name) {
+    const char* v = std::getenv(("KOLMA_TEST_" + prefix + "_" + name).c_str());
+    return v ? v : "";
+}
+}  // namespace
+
+std::vector<std::string> Bildservernamen() {
+    std::vector<std::string> namen;
+    for (const Transport& t : kTransporte) namen.emplace_back(t.name);
+    return namen;
+}
+
+std::optional<Bildserver> TestBildserver(const std::string& name) {
+    for (const Transport& t : kTransporte) {
+        if (name != t.name) continue;
+        const std::string p = t.umgebung;
+        if (Variable(p, "HOST").empty()) return std::nullopt;
+        Bildserver s;
+        s.name = t.name;
+        s.protokoll = t.protokoll;
+        s.host = Variable(p, "HOST");
+        s.port = static_cast<unsigned>(std::atoi(Variable(p, "PORT").c_str()));
+        s.benutzer = Variable(p, "USER");
+        s.passwort = Variable(p, "PASSWORD");
+        s.wurzel = Variable(p, "ROOT");
+        s.tls.zertifikat = Variable(p, "CA");
+        // a CA vouches where there is one; the fingerprint pins the rest (SSH host keys)
+        if (s.tls.zertifikat.empty()) s.tls.fingerabdruck = Variable(p, "FINGERPRINT");
+        return s;
+    }
+    throw std::runtime_error("no transport " + name);
 }
 
 SkriptServer::SkriptServer(const fs::path& wurzel, const std::vector<std::string>& optionen,
@@ -256,6 +337,9 @@ void TestLauf::SchreibeFtp(const FtpEinstellungen& e) const {
     ini.SchreibeText("FTP", "User", e.benutzer);
     ini.SchreibeText("FTP", "Passwort", e.passwort);
     ini.SchreibeBool("FTP", "Passiv", e.passiv);
+    ini.SchreibeText("FTP", "Protokoll", std::string(FtpProtokollText(e.protokoll)));
+    ini.SchreibeText("FTP", "Zertifikat", e.tls.zertifikat);
+    ini.SchreibeText("FTP", "Fingerabdruck", e.tls.fingerabdruck);
     ini.SchreibeBool("Proxy", "Aktiv", e.proxy.aktiv);
     if (e.proxy.aktiv) {
         ini.SchreibeText("Proxy", "Server", e.proxy.server);

@@ -41,10 +41,15 @@ unsigned WarteAufPortdatei(const fs::path& datei);
 unsigned FreierPort();
 void WarteAufPort(unsigned port);
 
-// A fresh folder in the test FTP server's home, removed with the object.
+// A fresh folder in the test FTP server's home (or in `wurzel`, another
+// server's root), removed with the object.
 class FtpOrdner {
   public:
     FtpOrdner();
+    explicit FtpOrdner(const fs::path& wurzel);
+    // What the test put into the folder becomes writable for the server's own
+    // user (vsftpd writes as a system user of its own, not as the test).
+    void Freigeben() const;
     ~FtpOrdner();
     FtpOrdner(const FtpOrdner&) = delete;
     FtpOrdner& operator=(const FtpOrdner&) = delete;
@@ -63,6 +68,24 @@ bool HatEintrag(const fs::path& ordner, const std::string& name);
 
 // Settings for the test FTP server (KOLMA_TEST_FTP_*).
 FtpEinstellungen TestFtpEinstellungen(bool passiv);
+
+// A server the picture synchronisation runs against, one for each transport.
+struct Bildserver {
+    std::string name;  // "ftp", "ftps"
+    FtpProtokoll protokoll = FtpProtokoll::Ftp;
+    std::string host;
+    unsigned port = 0;
+    std::string benutzer;
+    std::string passwort;
+    fs::path wurzel;  // the server's root folder on this disk
+    TlsVorgaben tls;  // what the client trusts: a CA file or a fingerprint
+    FtpEinstellungen Einstellungen(bool passiv) const;
+};
+// The names of the transports in the table, whether their servers run or not.
+std::vector<std::string> Bildservernamen();
+// The server of a transport, from its KOLMA_TEST_<...>_* variables; empty when
+// the service does not run here.
+std::optional<Bildserver> TestBildserver(const std::string& name);
 
 // A scripted server of tests/images/ftp_testserver.py with its options, serving `wurzel`.
 class SkriptServer {
@@ -96,7 +119,7 @@ class TestLauf {
 
     IniDatei Ini() const { return env.Einstellungen(); }
     fs::path Webbild() const { return env.kolmaOrdner / "WEBBILD"; }
-    // The keys of sections "FTP" and "Proxy".
+    // The keys of sections "FTP" (with "Protokoll", "Zertifikat", "Fingerabdruck") and "Proxy".
     void SchreibeFtp(const FtpEinstellungen& e) const;
     std::vector<std::string> Log() const { return LogZeilen(log); }
     const FortschrittStand& Fortschritt() const { return env.fortschritt->Stand(); }

@@ -15,14 +15,26 @@ passive mode only. ART says what goes wrong:
   stor-langsam     STOR takes 64 KiB every PAUSE seconds.
   http-tropfen     an HTTP proxy instead: the answer to CONNECT has one more
                    header line every PAUSE seconds, N in all.
+  tls-stumm        AUTH TLS is accepted (234), and then the TLS handshake is
+                   never answered.
+  tls-nachschub    the 234 to AUTH TLS comes with a plain "230" line behind it
+                   in the same packet, as a man in the middle would slip it in.
+  tls-fremd        FTPS with one certificate on the control connection and
+                   another on the data connections (two made for the run; the
+                   control connection's fingerprint goes to FILE.abdruck).
 
 Everything ends after N lines, so a client without limits gets a complete
 (if slow or huge) answer instead of hanging its test. The chosen port is
 written to FILE once the server listens.
 """
 import argparse
+import hashlib
 import os
+import shutil
 import socket
+import ssl
+import subprocess
+import tempfile
 import threading
 import time
 
@@ -42,7 +54,65 @@ def sitzung(steuer, a):
     steuer.close()
 
 
+def zertifikat(ordner, name):
+    """A self-signed certificate with its key; the context of a TLS server and the SHA-256 fingerprint."""
+    pem, key = os.path.join(ordner, name + ".pem"), os.path.join(ordner, name + ".key")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-days", "2", "-subj", "/CN=" + name, "-keyout", key, "-out", pem],
+                   check=True, capture_output=True)
+    kontext = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    kontext.load_cert_chain(pem, key)
+    with open(pem) as f:
+        der = ssl.PEM_cert_to_DER_cert(f.read())
+    abdruck = hashlib.sha256(der).hexdigest().upper()
+    return kontext, ":".join(abdruck[i:i + 2] for i in range(0, len(abdruck), 2))
+
+
+def ablauf_tls_fremd(steuer, a):
+    datei = steuer.makefile("rb")
+    steuer.sendall(b"220 Stoerserver bereit\r\n")
+    if not datei.readline().upper().startswith(b"AUTH"):
+        return
+    steuer.sendall(b"234 Weiter mit TLS\r\n")
+    tls = a.steuerkontext.wrap_socket(steuer, server_side=True)
+    datei = tls.makefile("rb")
+    lauscher = None
+    for roh in datei:
+        befehl = roh.decode("latin-1").strip().split(" ", 1)[0].upper()
+        if befehl == "USER":
+            tls.sendall(b"331 Passwort bitte\r\n")
+        elif befehl == "PASS":
+            tls.sendall(b"230 Angemeldet\r\n")
+        elif befehl in ("PBSZ", "PROT", "TYPE", "NOOP", "CWD"):
+            tls.sendall(b"200 OK\r\n")
+        elif befehl == "PASV":
+            lauscher = socket.socket()
+            lauscher.bind(("127.0.0.1", 0))
+            lauscher.listen(1)
+            port = lauscher.getsockname()[1]
+            tls.sendall(b"227 Entering Passive Mode (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256))
+        elif befehl in ("LIST", "NLST"):
+            d, _ = lauscher.accept()
+            tls.sendall(b"150 Liste kommt\r\n")
+            try:
+                dt = a.datenkontext.wrap_socket(d, server_side=True)
+                dt.sendall(b"a.jpg\r\n")
+                dt.close()
+                tls.sendall(b"226 Fertig\r\n")
+            except (OSError, ssl.SSLError):
+                d.close()
+                tls.sendall(b"426 Datenverbindung abgebrochen\r\n")
+        elif befehl == "QUIT":
+            tls.sendall(b"221 Tschuess\r\n")
+            break
+        else:
+            tls.sendall(b"502 Nicht da\r\n")
+
+
 def ablauf(steuer, a):
+    if a.art == "tls-fremd":
+        ablauf_tls_fremd(steuer, a)
+        return
     datei = steuer.makefile("rb")
     if a.art == "http-tropfen":
         for roh in datei:
@@ -118,6 +188,13 @@ def ablauf(steuer, a):
                     time.sleep(a.pause)
             d.close()
             antworte("226 Gespeichert")
+        elif befehl == "AUTH" and a.art == "tls-nachschub":
+            steuer.sendall(b"234 Weiter mit TLS\r\n230 Angemeldet\r\n")
+        elif befehl == "AUTH" and a.art == "tls-stumm":
+            antworte("234 Weiter mit TLS")
+            while steuer.recv(4096):
+                pass
+            break
         elif befehl == "QUIT":
             antworte("221 Tschuess")
             break
@@ -132,6 +209,14 @@ def main():
     p.add_argument("--anzahl", type=int, default=10)
     p.add_argument("--pause", type=float, default=0.1)
     a = p.parse_args()
+    if a.art == "tls-fremd":
+        ordner = tempfile.mkdtemp()
+        a.steuerkontext, abdruck = zertifikat(ordner, "steuerung")
+        a.datenkontext, _ = zertifikat(ordner, "daten")
+        shutil.rmtree(ordner)  # the contexts hold what they need
+        with open(a.portdatei + ".abdruck.tmp", "w") as f:
+            f.write(abdruck)
+        os.rename(a.portdatei + ".abdruck.tmp", a.portdatei + ".abdruck")
 
     lauscher = socket.socket()
     lauscher.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

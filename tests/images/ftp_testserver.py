@@ -3,7 +3,7 @@
 
 Usage: ftp_testserver.py --portdatei FILE --wurzel DIR --benutzer U --passwort P
                          [--host ADDR] [--namensliste] [--port-425] [--port-stumm]
-                         [--noop-421]
+                         [--noop-421] [--befehle FILE]
 
   --namensliste  LIST answers with bare names (a listing no parser can read)
                  and the server offers no MLSD.
@@ -11,6 +11,8 @@ Usage: ftp_testserver.py --portdatei FILE --wurzel DIR --benutzer U --passwort P
   --port-stumm   PORT and EPRT are never answered (a firewall swallows the connection).
   --noop-421     NOOP is answered with 421 and the session is closed, as a
                  server does that has dropped an idle session.
+  --befehle FILE every command line the server receives is appended to FILE
+                 (as received, passwords included: for tests that prove one was never sent).
 The chosen port is written to FILE once the server listens.
 """
 import argparse
@@ -33,13 +35,18 @@ def main():
     p.add_argument("--port-425", action="store_true")
     p.add_argument("--port-stumm", action="store_true")
     p.add_argument("--noop-421", action="store_true")
+    p.add_argument("--befehle")
     a = p.parse_args()
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(a.benutzer, a.passwort, a.wurzel, perm="elradfmwMT")
 
     class Handler(FTPHandler):
-        pass
+        def pre_process_command(self, line, cmd, arg):
+            if a.befehle:
+                with open(a.befehle, "a") as f:
+                    f.write(line + "\n")
+            FTPHandler.pre_process_command(self, line, cmd, arg)
 
     Handler.authorizer = authorizer
     Handler.banner = "KOLMA Test-FTP-Server bereit."

@@ -157,10 +157,12 @@ TEST_F(Verbindung, UngueltigerPortImLogStattEinesAnderenPorts) {
 }
 
 TEST_F(Verbindung, VerbindungstestDesSetups) {
-    EXPECT_EQ(PruefeFtpVerbindung(TestFtpEinstellungen(true)), std::nullopt);
+    const Verbindungsbericht gut = PruefeFtpVerbindung(TestFtpEinstellungen(true));
+    EXPECT_EQ(gut.fehler, std::nullopt);
+    EXPECT_EQ(gut.schutz, kUnverschluesselt);
     FtpEinstellungen e = TestFtpEinstellungen(true);
     e.benutzer = "niemand";
-    const auto fehler = PruefeFtpVerbindung(e);
+    const auto fehler = PruefeFtpVerbindung(e).fehler;
     ASSERT_TRUE(fehler);
     EXPECT_NE(fehler->find("530"), std::string::npos);
 }
@@ -212,20 +214,34 @@ TEST_F(Verbindung, NoopFehlerIstEineWarnung) {
 
 // ---------------------------------------------------------------- synchronisation
 
-class Abgleich : public ::testing::TestWithParam<bool> {
+// Every case against every transport's server (test::Bildservernamen()), in
+// active and in passive mode.
+using Transportfall = std::tuple<std::string, bool>;  // transport, passive mode
+
+class Abgleich : public ::testing::TestWithParam<Transportfall> {
   protected:
-    void SetUp() override { KOLMA_BRAUCHT_FTP(); }
-    // Settings of the test server; the shop lives in the test's own folder.
-    void Richte(TestLauf& lauf, const FtpOrdner& ordner) const {
-        lauf.SchreibeFtp(TestFtpEinstellungen(GetParam()));
-        lauf.Ini().SchreibeText("FTP", "Startpfad", ordner.Ftp() + "/shop/");
+    void SetUp() override {
+        server_ = test::TestBildserver(std::get<0>(GetParam()));
+        if (!server_) GTEST_SKIP() << "no server for " << std::get<0>(GetParam()) << " (scripts/services.sh)";
+        ordner_.emplace(server_->wurzel);
     }
+    FtpEinstellungen Server() const { return server_->Einstellungen(std::get<1>(GetParam())); }
+    // Settings of the test server; the shop lives in the test's own folder.
+    void Richte(TestLauf& lauf) const {
+        lauf.SchreibeFtp(Server());
+        lauf.Ini().SchreibeText("FTP", "Startpfad", ordner_->Ftp() + "/shop/");
+    }
+    const FtpOrdner& Ordner() const { return *ordner_; }
+
+  private:
+    std::optional<test::Bildserver> server_;
+    std::optional<FtpOrdner> ordner_;
 };
 
 TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf;
-    Richte(lauf, ordner);
+    Richte(lauf);
     SchreibeDatei(lauf.Webbild() / "Bild1.JPG", 100);
     SchreibeDatei(lauf.Webbild() / "tisch.jpg", 200);
     SchreibeDatei(lauf.Webbild() / ".versteckt.jpg", 5);
@@ -283,13 +299,14 @@ TEST_P(Abgleich, NeueGeaenderteUndUnveraenderteBilder) {
 }
 
 TEST_P(Abgleich, GrossgeschriebenerNameAufDemServer) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf;
-    Richte(lauf, ordner);
+    Richte(lauf);
     const fs::path kolma = ordner.Platte() / "shop" / "images" / "kolma";
     fs::create_directories(kolma);
     SchreibeDatei(kolma / "GLEICH.JPG", 30);
     SchreibeDatei(kolma / "ANDERS.JPG", 31);
+    ordner.Freigeben();
     SchreibeDatei(lauf.Webbild() / "Gleich.jpg", 30);
     SchreibeDatei(lauf.Webbild() / "anders.jpg", 40);
     FTPCon ftp;
@@ -311,14 +328,15 @@ TEST_P(Abgleich, GrossgeschriebenerNameAufDemServer) {
 }
 
 TEST_P(Abgleich, GroessenMit64Bit) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf;
-    Richte(lauf, ordner);
+    Richte(lauf);
     const fs::path kolma = ordner.Platte() / "shop" / "images" / "kolma";
     fs::create_directories(kolma);
     // 4 GiB + 10 bytes on the server (sparse), 10 bytes here: equal in 32 bits only
     SchreibeAtomar(kolma / "riesig.tif", "");
     fs::resize_file(kolma / "riesig.tif", (1ULL << 32) + 10);
+    ordner.Freigeben();
     SchreibeDatei(lauf.Webbild() / "riesig.tif", 10);
     FTPCon ftp;
     UploadArtikelBilderAction(lauf.env, ftp);
@@ -327,12 +345,13 @@ TEST_P(Abgleich, GroessenMit64Bit) {
 }
 
 TEST_P(Abgleich, SteuerzeichenImLokalenNamen) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf;
-    Richte(lauf, ordner);
+    Richte(lauf);
     const fs::path kolma = ordner.Platte() / "shop" / "images" / "kolma";
     fs::create_directories(kolma);
     SchreibeDatei(kolma / "opfer.jpg", 3);
+    ordner.Freigeben();
     SchreibeDatei(lauf.Webbild() / "a.jpg\r\nDELE opfer.jpg", 4);
     SchreibeDatei(lauf.Webbild() / "b.jpg", 4);
     FTPCon ftp;
@@ -349,12 +368,13 @@ TEST_P(Abgleich, SteuerzeichenImLokalenNamen) {
 }
 
 TEST_P(Abgleich, UploadFehlerBeendetDenAbgleich) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf;
-    Richte(lauf, ordner);
+    Richte(lauf);
     const fs::path kolma = ordner.Platte() / "shop" / "images" / "kolma";
     // a folder on the server carries the name of a picture
     fs::create_directories(kolma / "konflikt.jpg");
+    ordner.Freigeben();
     SchreibeDatei(lauf.Webbild() / "konflikt.jpg", 12345);
     FTPCon ftp;
     const Schrittausgang ausgang = UploadArtikelBilderAction(lauf.env, ftp);
@@ -371,9 +391,9 @@ TEST_P(Abgleich, UploadFehlerBeendetDenAbgleich) {
 }
 
 TEST_P(Abgleich, XtCommerceBitmapsUndHinweis) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf(2);
-    lauf.SchreibeFtp(TestFtpEinstellungen(GetParam()));
+    lauf.SchreibeFtp(Server());
     lauf.Ini().SchreibeText("FTP", "Startpfad", ordner.Ftp() + "/falsch/");
     lauf.Ini().SchreibeText("FTP", "Bildpfad", ordner.Ftp() + "/media/images/original/");
     lauf.env.still = true;  // the box comes in silent mode too
@@ -412,9 +432,9 @@ TEST_P(Abgleich, XtCommerceBitmapsUndHinweis) {
 }
 
 TEST_P(Abgleich, XtCommerceOhneBildpfadWieOsCommerce) {
-    FtpOrdner ordner;
+    const FtpOrdner& ordner = Ordner();
     TestLauf lauf(2);
-    Richte(lauf, ordner);
+    Richte(lauf);
     SchreibeDatei(lauf.Webbild() / "a.jpg", 11);
     FTPCon ftp;
     UploadArtikelBilderAction(lauf.env, ftp);
@@ -422,8 +442,12 @@ TEST_P(Abgleich, XtCommerceOhneBildpfadWieOsCommerce) {
     EXPECT_EQ(lauf.person.Texte("Information").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AktivUndPassiv, Abgleich, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "passiv" : "aktiv"; });
+INSTANTIATE_TEST_SUITE_P(Transporte, Abgleich,
+                         ::testing::Combine(::testing::ValuesIn(test::Bildservernamen()), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) ? "_passiv" : "_aktiv");
+                         });
 
 TEST(AbgleichNamen, ServerMitUnlesbarerListe) {
     TempOrdner wurzel;

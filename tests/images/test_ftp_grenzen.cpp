@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 
+#include "core/Text.h"
 #include "images/FTPCon.h"
 #include "images/HttpTunnel.h"
 #include "images/TcpVerbindung.h"
@@ -29,6 +30,8 @@ class StoerServer {
         port_ = test::WarteAufPortdatei(portdatei);
     }
     unsigned Port() const { return port_; }
+    // "tls-fremd": the fingerprint of the control connection's certificate.
+    std::string Abdruck() const { return LeseDatei(ordner_.Pfad() / "port.abdruck").value_or(""); }
     FtpEinstellungen Einstellungen() const {
         FtpEinstellungen e;
         e.server = "127.0.0.1";
@@ -162,6 +165,64 @@ TEST(FtpGrenzen, HttpProxyTropft) {
             std::string(f.what()).find("Keine vollständige Antwort des HTTP-Proxys nach 400 Millisekunden"),
             std::string::npos)
             << f.what();
+    }
+}
+
+// A server that agrees to TLS and then stays silent: the handshake ends at the
+// stall limit, far below the limit of a run.
+TEST(FtpGrenzen, TlsAushandlungOhneAntwort) {
+    Stillstandsgrenze grenze(std::chrono::milliseconds(400));
+    StoerServer server("tls-stumm", 0, 0);
+    FtpEinstellungen e = server.Einstellungen();
+    e.protokoll = FtpProtokoll::Ftps;
+    e.tls.fingerabdruck = "00:11";  // no CAs needed: it never gets that far
+    FTPCon ftp;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        ftp.Verbinde(e);
+        FAIL() << "connected";
+    } catch (const FtpZeitueberschreitung& f) {
+        EXPECT_EQ(std::string(f.what()),
+                  "Die TLS-Aushandlung mit dem Server ist nicht in der erwarteten Zeit beendet");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(ftp.Verbunden());
+}
+
+// Plain bytes behind the 234 would be read as replies of the protected
+// session: the client stops instead of starting TLS after them.
+TEST(FtpGrenzen, UngeschuetzteDatenVorDerTlsAushandlung) {
+    StoerServer server("tls-nachschub", 0, 0);
+    FtpEinstellungen e = server.Einstellungen();
+    e.protokoll = FtpProtokoll::Ftps;
+    FTPCon ftp;
+    try {
+        ftp.Verbinde(e);
+        FAIL() << "connected";
+    } catch (const FtpFehler& f) {
+        EXPECT_TRUE(BeginntMit(f.what(), "Der Server hat vor der TLS-Aushandlung weitere Daten gesendet"))
+            << f.what();
+    }
+    EXPECT_FALSE(ftp.Verbunden());
+}
+
+// The data connection shows another certificate than the control connection
+// (whose one is confirmed): nothing is read from it.
+TEST(FtpGrenzen, DatenverbindungMitFremdemZertifikat) {
+    StoerServer server("tls-fremd", 0, 0);
+    FtpEinstellungen e = server.Einstellungen();
+    e.protokoll = FtpProtokoll::Ftps;
+    e.tls.fingerabdruck = server.Abdruck();
+    ASSERT_FALSE(e.tls.fingerabdruck.empty());
+    FTPCon ftp;
+    ftp.Verbinde(e);
+    try {
+        ftp.Namen();
+        FAIL() << "listed";
+    } catch (const FtpFehler& f) {
+        EXPECT_TRUE(BeginntMit(f.what(), "NLST : Die Datenverbindung zeigt ein anderes Zertifikat ("))
+            << f.what();
+        EXPECT_EQ(std::string(f.what()).find(e.tls.fingerabdruck), std::string::npos) << f.what();
     }
 }
 

@@ -180,6 +180,29 @@ TEST(FtpHttpProxy, SteuerUndDatenverbindungDurchCONNECT) {
     }
 }
 
+// FTPS inside the tunnels: TLS runs end to end, the proxy sees only CONNECT.
+TEST(FtpHttpProxy, FtpsDurchDenTunnel) {
+    if (!fs::exists("/usr/bin/tinyproxy")) GTEST_SKIP() << "tinyproxy is not installed";
+    const auto server = test::TestBildserver("ftps");
+    if (!server) GTEST_SKIP() << "KOLMA_TEST_FTPS_* not set (scripts/services.sh)";
+    test::FtpOrdner ordner(server->wurzel);
+    Tinyproxy proxy;
+    FtpEinstellungen e = server->Einstellungen(false);
+    e.proxy = {true, "127.0.0.1", proxy.Port(), "", "", 6};
+    TempOrdner lokal;
+    SchreibeDatei(lokal.Pfad() / "b.jpg", 777);
+    FTPCon ftp;
+    ftp.Verbinde(e);
+    EXPECT_TRUE(BeginntMit(ftp.Schutz(), "verschlüsselt (TLS 1.")) << ftp.Schutz();
+    ftp.Cwd(ordner.Ftp());
+    ftp.Stor(lokal.Pfad() / "b.jpg", "b.jpg");
+    const FtpListe l = ftp.Liste();
+    ftp.Trenne();
+    ASSERT_EQ(l.eintraege.size(), 1u);
+    EXPECT_EQ(fs::file_size(ordner.Platte() / "b.jpg"), 777u);
+    EXPECT_EQ(proxy.Tunnel(), 3);
+}
+
 TEST(FtpHttpProxy, AbgewieseneAnmeldung) {
     if (!fs::exists("/usr/bin/tinyproxy")) GTEST_SKIP() << "tinyproxy is not installed";
     TempOrdner wurzel;

@@ -45,7 +45,9 @@ struct DienstTest : ::testing::Test {
 TEST_F(DienstTest, DatenbanktestErfolgUndFehlschlag) {
     TSetup& s = f.Oeffne();
     s.DbPruefenBtn->click();
-    EXPECT_EQ(f.person.Texte("Information"), std::vector<std::string>{"Verbindungstest erfolgreich"});
+    // a shop file without "Verschlüsselung" stays unencrypted, and the message says so
+    EXPECT_EQ(f.person.Texte("Information"),
+              std::vector<std::string>{"Verbindungstest erfolgreich\r\n\r\nVerbindung: unverschlüsselt"});
 
     s.PasswortEdit->setText("falsches-Kennwort");
     s.DbPruefenBtn->click();
@@ -232,7 +234,9 @@ TEST_F(FtpDienstTest, FtpTestErfolgUndFehlschlag) {
     s.FtpUserEdit->setText(QText(ftp.benutzer));
     s.FtpPasswortEdit->setText(QText(ftp.passwort));
     s.FtpPruefenBtn->click();
-    EXPECT_EQ(f.person.Texte("Information"), std::vector<std::string>{"FTP-Verbindungstest erfolgreich!"});
+    EXPECT_EQ(
+        f.person.Texte("Information"),
+        std::vector<std::string>{"FTP-Verbindungstest erfolgreich!\r\n\r\nVerbindung: unverschlüsselt"});
 
     s.FtpPasswortEdit->setText("kein-Kennwort");
     s.FtpPruefenBtn->click();
@@ -268,6 +272,34 @@ TEST(FtpEinstellungenAusSetup, GetippteWerteMitProxy) {
     w.ftpPort = "";
     EXPECT_EQ(FtpEinstellungenAus(w).proxy.typ, 12);
     EXPECT_EQ(FtpEinstellungenAus(w).port, 21u);
+}
+
+// The FTP test connects with the protocol, CA file and fingerprint typed, as a run would read them.
+TEST(FtpEinstellungenAusSetup, ProtokollUndVertrauen) {
+    struct Fall {
+        std::string text;
+        std::optional<FtpProtokoll> erwartet;  // empty: refused with a message
+    };
+    for (const Fall& fall :
+         {Fall{"FTP", FtpProtokoll::Ftp}, Fall{"", FtpProtokoll::Ftp}, Fall{"FTPS", FtpProtokoll::Ftps},
+          Fall{"sftp", FtpProtokoll::Sftp}, Fall{"SCP", std::nullopt}}) {
+        SetupWerte w;
+        w.ftpProtokoll = fall.text;
+        const FtpEinstellungen e = FtpEinstellungenAus(w);
+        if (fall.erwartet) {
+            EXPECT_EQ(e.protokoll, *fall.erwartet) << fall.text;
+            EXPECT_FALSE(e.protokollFehler) << fall.text;
+        } else {
+            ASSERT_TRUE(e.protokollFehler) << fall.text;
+            EXPECT_NE(e.protokollFehler->find("SCP"), std::string::npos);
+        }
+    }
+    SetupWerte w;
+    w.ftpZertifikat = "/etc/ca.pem";
+    w.ftpFingerabdruck = "SHA256:abc ";
+    const FtpEinstellungen e = FtpEinstellungenAus(w);
+    EXPECT_EQ(e.tls.zertifikat, "/etc/ca.pem");
+    EXPECT_EQ(e.tls.fingerabdruck, "SHA256:abc");
 }
 
 }  // namespace

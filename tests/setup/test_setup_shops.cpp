@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/Shopprofil.h"
 #include "core/ui/QtText.h"
 #include "setup/ui/TShopNeuDlg.h"
 #include "tests/setup/SetupFensterTesthilfe.h"
@@ -39,10 +40,14 @@ TEST(ShopNeu, NeuerShopMitAllenVorgabenWirdGezeigt) {
     EXPECT_EQ(s.ServerEdit->text(), QText(""));
     EXPECT_EQ(s.BeschreibungMemo->toPlainText(), QText("Neuer Webshop"));
     EXPECT_EQ(*LeseDatei(f.Beschreibung("Shop B")), "Neuer Webshop\r\n");
-    // every key with the dialog's default: the same as a default file saved by the model
+    // every key with the dialog's default: the same as a default file saved by
+    // the model, and TLS to the database when the server offers it
     const fs::path vorgaben = f.ordner.Pfad() / "vorgaben.INI";
     SpeichereSetupWerte(IniDatei(vorgaben), LadeSetupWerte(IniDatei(vorgaben)));
-    EXPECT_EQ(test::AlleWerte(f.Shop("Shop B")), test::AlleWerte(vorgaben));
+    auto erwartet = test::AlleWerte(vorgaben);
+    erwartet["Verbindung"]["Verschlüsselung"] = "1";
+    EXPECT_EQ(test::AlleWerte(f.Shop("Shop B")), erwartet);
+    EXPECT_EQ(LeseShopprofil(f.Shop("Shop B")).verbindung.verschluesselung, DbVerschluesselung::Bevorzugt);
     // Shop A is unchanged: its unsaved change is discarded
     EXPECT_EQ(LeseDatei(f.Shop("Shop A")), a);
     EXPECT_TRUE(s.LoeschenBtn->isEnabled());

@@ -169,11 +169,13 @@ TEST_F(WartenTest, AbbruchWartetNichtUndSpaetesErgebnisTrifftNiemanden) {
     std::promise<void> freigabe;
     std::shared_future<void> frei = freigabe.get_future().share();
     auto schritte = std::make_shared<std::atomic<int>>(0);
-    f.dienste.pruefeFtp = [frei, schritte](const SetupWerte&) -> std::optional<std::string> {
+    f.dienste.pruefeFtp = [frei, schritte](const SetupWerte&) {
         ++*schritte;
         frei.wait();
         ++*schritte;
-        return std::string("spät");
+        Verbindungsbericht b;
+        b.fehler = "spät";
+        return b;
     };
     TSetup& s = Oeffne();
     QTimer::singleShot(100, &s, [&] { BrichAb(Wartefenster(s)); });

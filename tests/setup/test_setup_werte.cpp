@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
+#include "setup/SetupDatenbank.h"
 #include "setup/SetupWerte.h"
 #include "tests/setup/SetupTesthilfe.h"
 #include "tests/support/TestUmgebung.h"
@@ -94,6 +96,169 @@ TEST(SetupWerte, NurAenderungenNurFuerEinenNeuenShop) {
     EXPECT_FALSE(LadeSetupWerte(alt).nurAenderungen);
     alt.SchreibeBool("Setup", "Nur Änderungen", true);
     EXPECT_TRUE(LadeSetupWerte(alt).nurAenderungen);
+}
+
+// The keys of TLS, FTPS/SFTP and the tunnel came later: a file of an earlier
+// version keeps meaning what it meant, and stays as it is, after a load and a
+// save; a new shop gets TLS when its server offers it.
+TEST(SetupWerte, SchutzschluesselNurWoSieStehenOderEtwasBedeuten) {
+    TempOrdner t;
+    const std::vector<std::string> neueSchluessel = {"Verbindung/Verschlüsselung",
+                                                     "Verbindung/Zertifikat",
+                                                     "Verbindung/Fingerabdruck",
+                                                     "FTP/Protokoll",
+                                                     "FTP/Zertifikat",
+                                                     "FTP/Fingerabdruck"};
+    const auto hat = [](const IniDatei& ini, const std::string& name) {
+        const auto strich = name.find('/');
+        return ini.HatSchluessel(name.substr(0, strich), name.substr(strich + 1));
+    };
+
+    const IniDatei alt(t.Pfad() / "alt.INI");
+    alt.SchreibeText("Verbindung", "Server", "shop.example");
+    SpeichereSetupWerte(alt, LadeSetupWerte(alt));
+    for (const auto& name : neueSchluessel) EXPECT_FALSE(hat(alt, name)) << name;
+    EXPECT_TRUE(alt.LeseSektion("SSH").empty());
+
+    const IniDatei neu(t.Pfad() / "neu.INI");
+    const SetupWerte w = LadeSetupWerte(neu);
+    EXPECT_EQ(w.verschluesselung, "1");
+    SpeichereSetupWerte(neu, w);
+    EXPECT_EQ(neu.LeseText("Verbindung", "Verschlüsselung"), "1");
+    EXPECT_FALSE(hat(neu, "FTP/Protokoll"));  // FTP, as without the key
+    EXPECT_TRUE(neu.LeseSektion("SSH").empty());
+}
+
+TEST(SetupWerte, SchutzschluesselWerdenWieEingegebenGeschrieben) {
+    TempOrdner t;
+    const IniDatei ini(t.Pfad() / "alt.INI");
+    ini.SchreibeText("Verbindung", "Server", "shop.example");
+    SetupWerte w = LadeSetupWerte(ini);
+    w.verschluesselung = "2";
+    w.dbZertifikat = "C:\\Zertifikate\\ca.pem";
+    w.dbFingerabdruck = "AB:CD:EF";
+    w.ftpProtokoll = "SFTP";
+    w.ftpZertifikat = "/etc/ca.pem";
+    w.ftpFingerabdruck = "SHA256:abc";
+    w.sshAktiv = true;
+    w.sshServer = "ssh.example";
+    w.sshPort = "2222";
+    w.sshUser = "tunnel";
+    w.sshPasswort = "geheim;#";
+    w.sshSchluessel = "/home/k/.ssh/id_ed25519";
+    w.sshFingerabdruck = "SHA256:def";
+    SpeichereSetupWerte(ini, w);
+    const std::vector<std::tuple<std::string, std::string, std::string>> erwartet = {
+        {"Verbindung", "Verschlüsselung", "2"},
+        {"Verbindung", "Zertifikat", "C:\\Zertifikate\\ca.pem"},
+        {"Verbindung", "Fingerabdruck", "AB:CD:EF"},
+        {"FTP", "Protokoll", "SFTP"},
+        {"FTP", "Zertifikat", "/etc/ca.pem"},
+        {"FTP", "Fingerabdruck", "SHA256:abc"},
+        {"SSH", "Aktiv", "1"},
+        {"SSH", "Server", "ssh.example"},
+        {"SSH", "Port", "2222"},
+        {"SSH", "User", "tunnel"},
+        {"SSH", "Passwort", "geheim;#"},
+        {"SSH", "Schlüssel", "/home/k/.ssh/id_ed25519"},
+        {"SSH", "Fingerabdruck", "SHA256:def"},
+    };
+    for (const auto& [sektion, schluessel, wert] : erwartet)
+        EXPECT_EQ(ini.LeseText(sektion, schluessel, "fehlt"), wert) << sektion << "/" << schluessel;
+
+    // read back as written; switched off again, the keys now in the file are kept, not removed
+    const SetupWerte gelesen = LadeSetupWerte(ini);
+    EXPECT_EQ(gelesen.sshPasswort, "geheim;#");
+    EXPECT_EQ(gelesen.sshFingerabdruck, "SHA256:def");
+    w.sshAktiv = false;
+    w.verschluesselung = "0";
+    w.dbFingerabdruck.clear();
+    SpeichereSetupWerte(ini, w);
+    EXPECT_EQ(ini.LeseText("SSH", "Aktiv", "fehlt"), "0");
+    EXPECT_EQ(ini.LeseText("Verbindung", "Verschlüsselung", "fehlt"), "0");
+    EXPECT_EQ(ini.LeseText("Verbindung", "Fingerabdruck", "fehlt"), "");
+}
+
+// The database test connects with what is typed: TLS mode as a run reads it, the tunnel only while it is on.
+TEST(SetupWerte, VerbindungsdatenTragenTlsUndTunnel) {
+    struct Fall {
+        std::string modus;
+        DbVerschluesselung erwartet;
+    };
+    for (const Fall& fall : {Fall{"0", DbVerschluesselung::Aus}, Fall{"1", DbVerschluesselung::Bevorzugt},
+                             Fall{"2", DbVerschluesselung::Pflicht}, Fall{"7", DbVerschluesselung::Pflicht},
+                             Fall{"x", DbVerschluesselung::Aus}}) {
+        SetupWerte w;
+        w.verschluesselung = fall.modus;
+        EXPECT_EQ(SetupVerbindungsdaten(w).verschluesselung, fall.erwartet) << fall.modus;
+    }
+    SetupWerte w;
+    w.server = "127.0.0.1";
+    w.dbZertifikat = "/etc/ca.pem";
+    w.dbFingerabdruck = " AB:CD ";
+    w.sshServer = " ssh.example ";
+    w.sshPort = "2222";
+    w.sshUser = "tunnel";
+    w.sshPasswort = "pw";
+    w.sshSchluessel = "/k/id";
+    w.sshFingerabdruck = "SHA256:x";
+    Verbindungsdaten d = SetupVerbindungsdaten(w);
+    EXPECT_EQ(d.tls.zertifikat, "/etc/ca.pem");
+    EXPECT_EQ(d.tls.fingerabdruck, "AB:CD");
+    EXPECT_FALSE(d.ssh.aktiv);
+    EXPECT_EQ(d.ssh.server, "");
+
+    w.sshAktiv = true;
+    d = SetupVerbindungsdaten(w);
+    EXPECT_TRUE(d.ssh.aktiv);
+    EXPECT_EQ(d.ssh.server, "ssh.example");
+    EXPECT_EQ(d.ssh.port, 2222u);
+    EXPECT_EQ(d.ssh.benutzer, "tunnel");
+    EXPECT_EQ(d.ssh.passwort, "pw");
+    EXPECT_EQ(d.ssh.schluessel, "/k/id");
+    EXPECT_EQ(d.ssh.fingerabdruck, "SHA256:x");
+    EXPECT_EQ(d.server, "127.0.0.1");  // the database as seen from the SSH server
+
+    // a port field that holds no port stops the test and saving, but only while the tunnel is on
+    w.sshPort = "99999";
+    EXPECT_THROW(SetupVerbindungsdaten(w), std::runtime_error);
+    EXPECT_NE(PortFehler(w).value_or("").find("SSH-Port"), std::string::npos);
+    w.sshAktiv = false;
+    EXPECT_NO_THROW(SetupVerbindungsdaten(w));
+    EXPECT_FALSE(PortFehler(w));
+}
+
+// "Verschlüsselung": a new shop is saved with 1 (TLS when the server offers
+// it); an existing file keeps what it has, an absent key stays absent (0).
+TEST(SetupWerte, VerschluesselungNurFuerEinenNeuenShop) {
+    TempOrdner t;
+    const struct {
+        const char* name;
+        const char* inhalt;  // nullptr: no file yet
+        std::optional<long long> erwartet;
+    } faelle[] = {
+        {"neu", nullptr, 1},
+        {"leer", "", 1},  // as the shop list makes "Standard Webshop"
+        {"alt", "[Verbindung]\r\nServer=shop.example.com\r\n", std::nullopt},
+        {"aus", "[Verbindung]\r\nVerschl\xFCsselung=0\r\n", 0},
+        {"Pflicht", "[Verbindung]\r\nVerschl\xFCsselung=2\r\n", 2},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const fs::path pfad = t.Pfad() / (std::string(f.name) + ".INI");
+        if (f.inhalt) SchreibeAtomar(pfad, f.inhalt);
+        const IniDatei ini(pfad);
+        SpeichereSetupWerte(ini, LadeSetupWerte(ini));
+        namespace V = Schluessel::Verbindung;
+        if (f.erwartet) {
+            EXPECT_EQ(ini.Lese(V::kVerschluesselung), *f.erwartet);
+        } else {
+            EXPECT_FALSE(ini.HatSchluessel(V::kSektion, V::kVerschluesselung.name));
+        }
+        // saving again changes nothing
+        SpeichereSetupWerte(ini, LadeSetupWerte(ini));
+        EXPECT_EQ(ini.Lese(V::kVerschluesselung), f.erwartet.value_or(0));
+    }
 }
 
 TEST(SetupWerte, JederSchluesselUeberstehtLadenUndSpeichernUnveraendert) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/Text.h"
 #include "core/plattform/Prozess.h"
 
 namespace kolma::test {
@@ -57,6 +58,22 @@ std::optional<Verbindungsdaten> TestServer() {
     return d;
 }
 
+std::optional<TlsTestServer> TestTlsServer() {
+    if (Umgebung("KOLMA_TEST_TLSDB_HOST").empty()) return std::nullopt;
+    TlsTestServer t;
+    t.daten.server = Umgebung("KOLMA_TEST_TLSDB_HOST");
+    t.daten.port = static_cast<unsigned>(std::atoi(Umgebung("KOLMA_TEST_TLSDB_PORT").c_str()));
+    t.daten.benutzer = Umgebung("KOLMA_TEST_TLSDB_USER");
+    t.daten.passwort = Umgebung("KOLMA_TEST_TLSDB_PASSWORD");
+    t.daten.timeoutSekunden = 10;
+    t.ca = Umgebung("KOLMA_TEST_TLSDB_CA");
+    t.fremdeCa = Umgebung("KOLMA_TEST_TLSDB_FREMD_CA");
+    const auto sha = LeseDatei(fs::path(Umgebung("KOLMA_TEST_TLSDB_SHA256")));
+    t.sha256 = sha ? Trimme(*sha) : std::string();
+    t.andererHost = Umgebung("KOLMA_TEST_TLSDB_ANDERER_HOST");
+    return t;
+}
+
 void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop) {
     ini.SchreibeText("Verbindung", "Server", d.server);
     ini.SchreibeInt("Verbindung", "Port", d.port);
@@ -73,13 +90,22 @@ fs::path FixturePfad(const std::string& name) {
 TestDatenbank::TestDatenbank(const std::string& fixture, const std::string& name) {
     const auto server = TestServer();
     if (!server) throw std::runtime_error("KOLMA_TEST_DB_* not set");
-    daten_ = *server;
+    Lege(*server, fixture, name);
+}
+
+TestDatenbank::TestDatenbank(const Verbindungsdaten& server, const std::string& fixture) {
+    Lege(server, fixture, "");
+}
+
+void TestDatenbank::Lege(const Verbindungsdaten& server, const std::string& fixture,
+                         const std::string& name) {
+    daten_ = server;
     daten_.datenbank = !name.empty() ? name
                                      : "kt_" + std::to_string(EigeneProzessnummer()) + "_" +
                                            std::to_string(gZaehler++) + "_" + Zufall();
     {
         MyCon admin;
-        admin.SetzeDaten(*server);
+        admin.SetzeDaten(server);
         admin.Verbinde();
         if (!name.empty()) admin.Ausfuehren("DROP DATABASE IF EXISTS `" + daten_.datenbank + "`");
         admin.Ausfuehren("CREATE DATABASE `" + daten_.datenbank + "` CHARACTER SET latin1");

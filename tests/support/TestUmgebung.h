@@ -32,6 +32,19 @@ class TempOrdner {
 // Access data of the test server (without a database); empty when the variables are not set.
 std::optional<Verbindungsdaten> TestServer();
 
+// The second test server, which takes TLS connections only
+// (scripts/services.d/tlsdb.sh): its access data, its CA, a CA that did not
+// sign its certificate, the certificate's SHA-256 fingerprint as openssl
+// prints it, and an address of the server that its certificate does not name.
+struct TlsTestServer {
+    Verbindungsdaten daten;
+    std::string ca;
+    std::string fremdeCa;
+    std::string sha256;
+    std::string andererHost;
+};
+std::optional<TlsTestServer> TestTlsServer();
+
 // "Verbindung" of a shop settings file: server, port, user, password and
 // database of `d`, and the shop type when given (else "Webshop" stays as it is).
 void SchreibeVerbindung(const IniDatei& ini, const Verbindungsdaten& d, std::optional<int> webshop);
@@ -43,6 +56,9 @@ class TestDatenbank {
     // `name`: a database of this name instead of a fresh unique one (one that
     // exists is dropped first), for pictures of the windows.
     explicit TestDatenbank(const std::string& fixture = "", const std::string& name = "");
+    // The same on another server (the TLS test server), with its access data
+    // and TLS settings.
+    TestDatenbank(const Verbindungsdaten& server, const std::string& fixture);
     ~TestDatenbank();
     TestDatenbank(const TestDatenbank&) = delete;
     TestDatenbank& operator=(const TestDatenbank&) = delete;
@@ -55,6 +71,8 @@ class TestDatenbank {
     void LadeDatei(const fs::path& datei);
 
   private:
+    void Lege(const Verbindungsdaten& server, const std::string& fixture, const std::string& name);
+
     Verbindungsdaten daten_;
     MyCon con_;
 };
@@ -90,5 +108,7 @@ void LoescheUmgebung(const char* name);
 // Skips a test when the services are not running (scripts/test.sh starts them).
 #define KOLMA_BRAUCHT_DB() \
     if (!::kolma::test::TestServer()) GTEST_SKIP() << "KOLMA_TEST_DB_* not set (scripts/services.sh)"
+#define KOLMA_BRAUCHT_TLSDB() \
+    if (!::kolma::test::TestTlsServer()) GTEST_SKIP() << "KOLMA_TEST_TLSDB_* not set (scripts/services.sh)"
 #define KOLMA_BRAUCHT_FTP() \
     if (!::kolma::test::TestFtp()) GTEST_SKIP() << "KOLMA_TEST_FTP_* not set (scripts/services.sh)"
