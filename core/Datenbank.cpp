@@ -44,7 +44,8 @@ std::optional<std::string> OeffneDBAction(Umgebung& umg, bool mitAnmeldung) {
         } catch (const DatenbankFehler& e) {
             fehler = e.what();
         } catch (const UnbekannterSchluessel& e) {
-            // a certificate not confirmed or changed: never a plain connection instead
+            // a certificate or SSH host key not confirmed, or changed: a run never accepts
+            // it and never falls back to a plain connection
             fehler = e.what();
         }
     }

@@ -4,10 +4,12 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 
+#include "core/Ssh.h"
 #include "core/Text.h"
 #include "core/Verbindungsfehler.h"
 
@@ -18,12 +20,8 @@ std::string MyCon::Schutz() const {
     const char* version = nullptr;
     if (mariadb_get_infov(mysql_, MARIADB_CONNECTION_TLS_VERSION, &version) == 0 && version && *version)
         return SchutztextTls(version);
+    if (tunnel_) return std::string(kSchutzSsh);
     return std::string(kUnverschluesselt);
-}
-
-Verbindungsziel MyCon::Ziel() const {
-    // The SSH tunnel puts its local end here.
-    return {daten_.server, daten_.port, daten_.server};
 }
 
 namespace {
@@ -230,6 +228,36 @@ void MyCon::WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code, co
     throw DatenbankFehler(text, code, false);
 }
 
+Verbindungsziel MyCon::Ziel() {
+    if (!daten_.ssh.aktiv) {
+        tunnel_.reset();
+        return {daten_.server, daten_.port, daten_.server};
+    }
+    const std::string ziel = daten_.server.empty() ? std::string("localhost") : daten_.server;
+    // A tunnel of other settings (SetzeDaten since) or of a broken session is replaced.
+    const auto passt = [&] {
+        const SshEinstellungen& s = tunnel_->Sitzung()->Einstellungen();
+        const SshEinstellungen& d = daten_.ssh;
+        return !tunnel_->Kaputt() && tunnel_->Ziel() == ziel && tunnel_->ZielPort() == daten_.port &&
+               s.server == d.server && s.port == d.port && s.benutzer == d.benutzer &&
+               s.passwort == d.passwort && s.schluessel == d.schluessel &&
+               GleicherFingerabdruck(s.fingerabdruck, d.fingerabdruck) && !d.fingerabdruck.empty();
+    };
+    if (!tunnel_ || !passt()) {
+        tunnel_.reset();
+        // An unconfirmed host key (UnbekannterSchluessel) goes to the caller as it is.
+        try {
+            tunnel_ = std::make_unique<SshTunnel>(
+                HoleSshSitzung(daten_.ssh, "SSH", std::chrono::seconds(std::max(daten_.timeoutSekunden, 1u))),
+                ziel, daten_.port);
+        } catch (const SshFehler& f) {
+            throw DatenbankFehler("SSH-Tunnel zum Datenbankserver : " + std::string(f.what()),
+                                  CR_CONN_HOST_ERROR, false);
+        }
+    }
+    return {"127.0.0.1", tunnel_->Port(), ziel};
+}
+
 void MyCon::VerbindeIntern() {
     // The client library sets itself up on first use, which is not safe when two
     // threads (the setup dialog's workers) connect for the first time at once.
@@ -261,7 +289,11 @@ void MyCon::VerbindeIntern() {
                             daten_.datenbank.empty() ? nullptr : daten_.datenbank.c_str(), ziel.port, nullptr,
                             flags)) {
         const unsigned code = mysql_errno(m);
-        const std::string original = mysql_error(m);
+        std::string original = mysql_error(m);
+        if (tunnel_) {
+            const std::string grund = tunnel_->NimmFehler();
+            if (!grund.empty()) original += " (SSH-Tunnel : " + grund + ")";
+        }
         mysql_close(m);
         WirfVerbindungsfehler(ziel, code, original, !fingerabdruckSha1.empty());
     }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,8 @@ struct st_mysql;
 struct st_mysql_res;
 
 namespace kolma {
+
+class SshTunnel;
 
 enum class Verlustursache {
     Unbekannt,
@@ -135,9 +138,10 @@ class MyCon {
     // trusted: another one than the stored fingerprint, or none that a CA vouches for.
     void Verbinde();
     // Where the connection goes: the server of the settings; with an SSH
-    // tunnel its local end. The certificate probe and the client library both
-    // take it from here.
-    Verbindungsziel Ziel() const;
+    // tunnel its local end (opened here, and again when its session broke or
+    // the settings changed). The certificate probe and the client library both
+    // take it from here; the certificate's name is checked against the server.
+    Verbindungsziel Ziel();
     void Trenne();
     bool Verbunden() const { return mysql_ != nullptr; }
     // How the open connection is protected: "verschlüsselt (TLS 1.3)",
@@ -238,6 +242,7 @@ class MyCon {
     std::string aufgegeben_;     // why the connection was not made anew after its last loss
     bool sitzungOffen_ = false;  // the session's settings are still to be sent
     std::function<Wiederholmodus(Verlustursache)> regel_;  // empty: the standard modes
+    std::unique_ptr<SshTunnel> tunnel_;                    // with ssh.aktiv, for the life of the connection
 };
 
 // A retry rule of the connection for the life of this object; the rule in

@@ -7,6 +7,7 @@
 #include "core/plattform/Lesedatei.h"
 #include "core/plattform/Sockets.h"
 #include "images/HttpTunnel.h"
+#include "images/SftpKanal.h"
 #include "images/TlsVerbindung.h"
 
 namespace kolma {
@@ -78,6 +79,16 @@ struct FTPCon::AktivGescheitert {
 FTPCon::FTPCon() : puffer_(kPuffergroesse) {}
 
 FTPCon::~FTPCon() = default;
+
+bool FTPCon::Verbunden() const {
+    if (sftp_) return sftp_->Verbunden();
+    return angemeldet_;
+}
+
+std::string FTPCon::Schutz() const {
+    if (sftp_) return sftp_->Schutz();
+    return schutz_;
+}
 
 void FTPCon::Ereignis(FtpEreignis e, std::string_view text) {
     if (beiEreignis) beiEreignis(e, text);
@@ -271,6 +282,17 @@ void FTPCon::SchuetzeDaten(TcpVerbindung& daten) {
 }
 
 void FTPCon::Verbinde(const FtpEinstellungen& einstellungen) {
+    if (sftp_ && einstellungen.protokoll != FtpProtokoll::Sftp) {
+        sftp_->Trenne();
+        sftp_.reset();
+    }
+    if (einstellungen.protokoll == FtpProtokoll::Sftp) {
+        if (!sftp_) {
+            if (angemeldet_ || steuerung_.Offen()) Trenne();
+            sftp_ = std::make_unique<SftpKanal>(*this);
+        }
+        return sftp_->Verbinde(einstellungen);
+    }
     if (angemeldet_ || steuerung_.Offen()) Trenne();
     Beschaeftigt b(*this);
     einstellungen_ = einstellungen;
@@ -306,6 +328,7 @@ void FTPCon::Sichere() {
 }
 
 void FTPCon::Trenne() {
+    if (sftp_) return sftp_->Trenne();
     Beschaeftigt b(*this);
     if (steuerung_.Offen() && !verloren_) {
         try {
@@ -347,6 +370,7 @@ void FTPCon::MerkeOrdner(std::string_view cwd) {
 }
 
 void FTPCon::Cwd(std::string_view ordner) {
+    if (sftp_) return sftp_->Cwd(ordner);
     Beschaeftigt b(*this);
     Sichere();
     Erwarte("CWD", ordner);
@@ -356,6 +380,7 @@ void FTPCon::Cwd(std::string_view ordner) {
 }
 
 std::string FTPCon::Pwd() {
+    if (sftp_) return sftp_->Pwd();
     Beschaeftigt b(*this);
     Sichere();
     const FtpAntwort a = Erwarte("PWD");
@@ -383,12 +408,14 @@ std::string FTPCon::Pwd() {
 }
 
 void FTPCon::Mkd(std::string_view ordner) {
+    if (sftp_) return sftp_->Mkd(ordner);
     Beschaeftigt b(*this);
     Sichere();
     Erwarte("MKD", ordner);
 }
 
 void FTPCon::Noop() {
+    if (sftp_) return sftp_->Noop();
     Beschaeftigt b(*this);
     Sichere();
     const FtpAntwort a = Befehl("NOOP");
@@ -396,6 +423,7 @@ void FTPCon::Noop() {
 }
 
 bool FTPCon::Leerlauf() {
+    if (sftp_) return sftp_->Leerlauf();
     if (!angemeldet_ || verloren_ || beschaeftigt_) return false;
     if (uhr() - letzterBefehl_ < noopIntervall) return false;
     Beschaeftigt b(*this);
@@ -463,6 +491,7 @@ std::vector<std::string> FTPCon::LeseTextDaten(std::string_view befehl) {
 }
 
 FtpListe FTPCon::Liste() {
+    if (sftp_) return sftp_->Liste();
     Beschaeftigt b(*this);
     Sichere();
     const bool mlsd = mlsdErlaubt && mlsd_;
@@ -478,6 +507,7 @@ FtpListe FTPCon::Liste() {
 }
 
 std::vector<std::string> FTPCon::Namen() {
+    if (sftp_) return sftp_->Namen();
     Beschaeftigt b(*this);
     Sichere();
     std::vector<std::string> namen;
@@ -495,6 +525,7 @@ std::vector<std::string> FTPCon::Namen() {
 }
 
 void FTPCon::Stor(const fs::path& lokal, std::string_view name) {
+    if (sftp_) return sftp_->Stor(lokal, name);
     Beschaeftigt b(*this);
     Sichere();
     Lesedatei datei(lokal);

@@ -46,6 +46,8 @@
 
 namespace kolma {
 
+class SftpKanal;
+
 // What a server may send at most. Beyond a limit the operation fails with
 // FtpGrenzfehler and the connection is closed (the next operation logs in
 // again). Time limits come from TcpVerbindung::stillstandsgrenze: each whole
@@ -89,13 +91,13 @@ class FTPCon {
     void Verbinde(const FtpEinstellungen& einstellungen);
     // QUIT and close; reports NachTrennen when the client was connected.
     void Trenne();
-    bool Verbunden() const { return angemeldet_; }
+    bool Verbunden() const;
+    // How the last login is protected: "verschlüsselt (TLS 1.3)", "verschlüsselt
+    // (SSH)" or "unverschlüsselt"; empty before the first login.
+    std::string Schutz() const;
     bool Passiv() const { return passiv_; }
     bool BietetMlsd() const { return mlsd_; }
     bool BietetUtf8() const { return utf8_; }
-    // How the last login is protected: "verschlüsselt (TLS 1.3)" or
-    // "unverschlüsselt"; empty before the first login.
-    std::string Schutz() const { return schutz_; }
 
     // Every operation throws FtpFehler when the server refuses or the connection fails.
     void Cwd(std::string_view ordner);
@@ -161,6 +163,8 @@ class FTPCon {
     std::optional<std::string> ordner_;  // current folder as far as known, for a new login
     std::chrono::steady_clock::time_point letzterBefehl_{};
     std::vector<char> puffer_;
+    // "FTP"/"Protokoll" = SFTP: every operation goes to it.
+    std::unique_ptr<SftpKanal> sftp_;
 };
 
 }  // namespace kolma

@@ -24,7 +24,7 @@ TESTTEMP=$(mktemp -d /tmp/kolma-test.XXXXXX)
 ftp_vorher=$(rueckstaende_liste "$KOLMA_TEST_FTP_ROOT")
 ftps_vorher=$(rueckstaende_liste "${KOLMA_TEST_FTPS_ROOT:-}")
 aufraeumen() { rm -rf "$TESTTEMP"; }
-if dienste_laufen scripts/services.sh db ftp tlsdb; then
+if dienste_laufen scripts/services.sh db ftp tlsdb sshd; then
     echo "test: using the running services" >&2
     trap aufraeumen EXIT
     # a server of scripts/services.d that does not run yet joins them (and stays)

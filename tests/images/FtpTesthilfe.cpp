@@ -167,13 +167,13 @@ fs::path TestFtpWurzel() {
 
 FtpOrdner::FtpOrdner() : FtpOrdner(TestFtpWurzel()) {}
 
-FtpOrdner::FtpOrdner(const fs::path& wurzel) {
+FtpOrdner::FtpOrdner(const fs::path& wurzel, const std::string& entfernt) {
     const std::string name =
         "kt_ftp_" + std::to_string(EigeneProzessnummer()) + "_" + std::to_string(gZaehler++);
     platte_ = wurzel / name;
     fs::remove_all(platte_);
     fs::create_directories(platte_);
-    ftp_ = "/" + name;
+    ftp_ = entfernt + "/" + name;
     Freigeben();
 }
 
@@ -238,6 +238,7 @@ struct Transport {
 constexpr Transport kTransporte[] = {
     {"ftp", FtpProtokoll::Ftp, "FTP"},
     {"ftps", FtpProtokoll::Ftps, "FTPS"},
+    {"sftp", FtpProtokoll::Sftp, "SSH"},
 };
 
 std::string Variable(const std::string& prefix, const char* name) {
@@ -268,6 +269,8 @@ std::optional<Bildserver> TestBildserver(const std::string& name) {
         s.tls.zertifikat = Variable(p, "CA");
         // a CA vouches where there is one; the fingerprint pins the rest (SSH host keys)
         if (s.tls.zertifikat.empty()) s.tls.fingerabdruck = Variable(p, "FINGERPRINT");
+        // SSH shows the whole file system, not a root of its own
+        if (s.protokoll == FtpProtokoll::Sftp) s.entfernteWurzel = s.wurzel.generic_string();
         return s;
     }
     throw std::runtime_error("no transport " + name);

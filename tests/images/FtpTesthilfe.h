@@ -42,11 +42,12 @@ unsigned FreierPort();
 void WarteAufPort(unsigned port);
 
 // A fresh folder in the test FTP server's home (or in `wurzel`, another
-// server's root), removed with the object.
+// server's root; `entfernt` is how that server names `wurzel`: empty for a
+// server whose root it is, the path itself for SFTP), removed with the object.
 class FtpOrdner {
   public:
     FtpOrdner();
-    explicit FtpOrdner(const fs::path& wurzel);
+    explicit FtpOrdner(const fs::path& wurzel, const std::string& entfernt = {});
     // What the test put into the folder becomes writable for the server's own
     // user (vsftpd writes as a system user of its own, not as the test).
     void Freigeben() const;
@@ -77,8 +78,9 @@ struct Bildserver {
     unsigned port = 0;
     std::string benutzer;
     std::string passwort;
-    fs::path wurzel;  // the server's root folder on this disk
-    TlsVorgaben tls;  // what the client trusts: a CA file or a fingerprint
+    fs::path wurzel;              // the server's root folder on this disk
+    std::string entfernteWurzel;  // how the server names it: empty for "/", SFTP the path itself
+    TlsVorgaben tls;              // what the client trusts: a CA file or a fingerprint
     FtpEinstellungen Einstellungen(bool passiv) const;
 };
 // The names of the transports in the table, whether their servers run or not.

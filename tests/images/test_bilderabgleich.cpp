@@ -223,7 +223,7 @@ class Abgleich : public ::testing::TestWithParam<Transportfall> {
     void SetUp() override {
         server_ = test::TestBildserver(std::get<0>(GetParam()));
         if (!server_) GTEST_SKIP() << "no server for " << std::get<0>(GetParam()) << " (scripts/services.sh)";
-        ordner_.emplace(server_->wurzel);
+        ordner_.emplace(server_->wurzel, server_->entfernteWurzel);
     }
     FtpEinstellungen Server() const { return server_->Einstellungen(std::get<1>(GetParam())); }
     // Settings of the test server; the shop lives in the test's own folder.

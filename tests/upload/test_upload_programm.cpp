@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "core/plattform/Prozess.h"
 #include "tests/support/Prozess.h"
 #include "tests/upload/UploadTesthilfe.h"
 #include "upload/Transferdatei.h"
@@ -84,6 +87,65 @@ TEST(UploadProgramm, HeadlessModeAUploadsTheTransferFileAndExitsWithoutErrors) {
     EXPECT_EQ(i.Artikel(), vorher);
     EXPECT_NE(i.Log("ae_11121531.LOG").find("Artikelexport : Anzahl der Datenspalten : 35"),
               std::string::npos);
+}
+
+// The shop's database reached only through the SSH tunnel ("localhost" names
+// it as the SSH server sees it; here the client would look for a local socket
+// that does not exist) and the pictures over SFTP, in one unattended run.
+TEST(UploadProgramm, DatenbankDurchSshTunnelUndBilderUeberSftp) {
+    KOLMA_BRAUCHT_DB();
+    const auto umgebung = [](const char* name) {
+        const char* w = std::getenv(name);
+        return std::string(w ? w : "");
+    };
+    if (umgebung("KOLMA_TEST_SSH_HOST").empty())
+        GTEST_SKIP() << "KOLMA_TEST_SSH_* not set (scripts/services.sh)";
+    Installation i;
+    const IniDatei ini(ShopPfad(i.kolma.Osc(), "Mein Shop"));
+    ini.SchreibeText("Verbindung", "Server", "localhost");
+    ini.SchreibeBool("SSH", "Aktiv", true);
+    ini.SchreibeText("SSH", "Server", umgebung("KOLMA_TEST_SSH_HOST"));
+    ini.SchreibeText("SSH", "Port", umgebung("KOLMA_TEST_SSH_PORT"));
+    ini.SchreibeText("SSH", "User", umgebung("KOLMA_TEST_SSH_USER"));
+    ini.SchreibeText("SSH", "Passwort", umgebung("KOLMA_TEST_SSH_PASSWORD"));
+    ini.SchreibeText("SSH", "Fingerabdruck", umgebung("KOLMA_TEST_SSH_FINGERPRINT"));
+    const std::string bilder = "kt_sftp_lauf_" + std::to_string(EigeneProzessnummer());
+    const fs::path platte = fs::path(umgebung("KOLMA_TEST_SSH_ROOT")) / bilder;
+    fs::remove_all(platte);
+    ini.SchreibeBool("FTP", "Bildtransfer", false);
+    ini.SchreibeText("FTP", "Protokoll", "SFTP");
+    ini.SchreibeText("FTP", "Server", umgebung("KOLMA_TEST_SSH_HOST"));
+    ini.SchreibeText("FTP", "Port", umgebung("KOLMA_TEST_SSH_PORT"));
+    ini.SchreibeText("FTP", "User", umgebung("KOLMA_TEST_SSH_USER"));
+    ini.SchreibeText("FTP", "Passwort", umgebung("KOLMA_TEST_SSH_PASSWORD"));
+    ini.SchreibeText("FTP", "Fingerabdruck", umgebung("KOLMA_TEST_SSH_FINGERPRINT"));
+    ini.SchreibeText("FTP", "Startpfad", umgebung("KOLMA_TEST_SSH_ROOT") + "/" + bilder + "/shop/");
+    SchreibeAtomar(i.kolma.Kolma() / "WEBBILD" / "Tisch.JPG", std::string(1234, 't'));
+    i.SchreibeDatei("AE_2.txt", 33, {Artikelzeile("S-1"), Artikelzeile("S-2")});
+
+    const auto r = i.Starte("AE_2");
+    const std::string log = i.Log("ae_2.LOG");
+    EXPECT_EQ(r.exitCode, 0) << r.fehlerAusgabe << log;
+    EXPECT_EQ(log.find(":@"), std::string::npos) << log;
+    EXPECT_EQ(log.find(umgebung("KOLMA_TEST_SSH_PASSWORD")), std::string::npos);
+    EXPECT_EQ(i.db.Con().Abfrage("SELECT COUNT(*) AS n FROM products").Zahl(0, "n"), 2);
+    bool bild = false;
+    for (const auto& e : fs::recursive_directory_iterator(platte)) {
+        if (e.path().filename() == "tisch.jpg") bild = fs::file_size(e.path()) == 1234;
+    }
+    EXPECT_TRUE(bild) << log;
+
+    // Another host key than the confirmed one: the run stops before the shop, naming both.
+    const std::string anderer = "SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU";
+    ini.SchreibeText("SSH", "Fingerabdruck", anderer);
+    i.SchreibeDatei("AE_3.txt", 33, {Artikelzeile("S-3")});
+    const auto geaendert = i.Starte("AE_3");
+    const std::string log3 = i.Log("ae_3.LOG");
+    EXPECT_NE(geaendert.exitCode, 0) << geaendert.fehlerAusgabe;
+    EXPECT_NE(log3.find(anderer), std::string::npos) << log3;
+    EXPECT_NE(log3.find(umgebung("KOLMA_TEST_SSH_FINGERPRINT")), std::string::npos) << log3;
+    EXPECT_EQ(i.db.Con().Abfrage("SELECT COUNT(*) AS n FROM products").Zahl(0, "n"), 2);
+    fs::remove_all(platte);
 }
 
 // A transfer file that cannot be read, holds no article or is no transfer file
