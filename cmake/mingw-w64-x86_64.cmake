@@ -9,7 +9,8 @@ set(CMAKE_CXX_COMPILER ${KOLMA_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${KOLMA_MINGW}-windres)
 
 # Libraries and headers for Windows only: the mingw sysroot and the cache of
-# cross-built libraries (Connector/C, googletest) given as KOLMA_WINDOWS_CACHE.
+# cross-built libraries (Connector/C, OpenSSL, libssh2, googletest) given as
+# KOLMA_WINDOWS_CACHE.
 set(CMAKE_FIND_ROOT_PATH /usr/${KOLMA_MINGW} ${KOLMA_WINDOWS_CACHE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -76,12 +76,17 @@ cp /usr/share/common-licenses/LGPL-3 "$lizenzen/Qt-LGPL-3.txt"
 cp /usr/share/common-licenses/GPL-3 "$lizenzen/GPL-3.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$lizenzen/GCC-Laufzeit.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$lizenzen/mingw-w64-winpthreads.txt"
+# the texts of the versions built into the programs (scripts/windows/abhaengigkeiten.sh)
+cp "$KOLMA_WINDOWS_CACHE/openssl/LICENSE.txt" "$lizenzen/OpenSSL-Apache-2.0.txt"
+cp "$KOLMA_WINDOWS_CACHE/libssh2/COPYING" "$lizenzen/libssh2-BSD.txt"
 {
     printf 'Mit KOLMASHOP %s ausgeliefert:\r\n\r\n' "$version"
     printf -- '- Qt 6 (Qt6*.dll, platforms, styles, imageformats, Uebersetzungen): LGPL-3 (Qt-LGPL-3.txt, GPL-3.txt)\r\n'
     printf -- '- GCC-Laufzeit (libstdc++-6.dll, libgcc_s_seh-1.dll): GPL-3 mit GCC Runtime Library Exception (GCC-Laufzeit.txt)\r\n'
     printf -- '- winpthreads (libwinpthread-1.dll): MIT-Lizenz (mingw-w64-winpthreads.txt)\r\n'
     printf -- '- DejaVu-Schriften (Schriften): Schriften\\LIZENZ-DejaVu.txt\r\n'
+    printf -- '- OpenSSL 3.0 (in die Programme eingebaut): Apache-Lizenz 2.0 (OpenSSL-Apache-2.0.txt)\r\n'
+    printf -- '- libssh2 1.10 (in die Programme eingebaut): BSD-Lizenz (libssh2-BSD.txt)\r\n'
 } >"$lizenzen/LIESMICH.txt"
 for t in "$lizenzen"/*.txt; do sed -i 's/\r\{0,1\}$/\r/' "$t"; done
 
