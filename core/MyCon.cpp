@@ -146,17 +146,28 @@ std::chrono::milliseconds MyCon::Probezeit() const {
     return std::chrono::seconds(daten_.timeoutSekunden > 0 ? daten_.timeoutSekunden : 90);
 }
 
-std::string MyCon::PruefeGespeichertenFingerabdruck(const Verbindungsziel& ziel) const {
+std::string MyCon::PruefeZertifikatVorher(const Verbindungsziel& ziel) const {
     const std::string gespeichert = Trimme(daten_.tls.fingerabdruck);
-    if (gespeichert.empty()) return {};
+    const bool pflicht = daten_.verschluesselung == DbVerschluesselung::Pflicht;
+    if (gespeichert.empty() && !pflicht) return {};
     const DbZertifikat z = PruefeDbZertifikat(ziel, daten_.tls, Probezeit());
-    // The person confirmed a certificate of this server: a plain connection
-    // now would send the login to whoever answers in its place.
-    if (!z.tlsAngeboten)
-        throw DatenbankFehler(KeinTlsText(daten_.server, true), CR_SSL_CONNECTION_ERROR, false);
-    if (!GleicherFingerabdruck(gespeichert, z.sha256)) {
-        throw UnbekannterSchluessel(Schluesselart::Zertifikat, "Verbindung", daten_.server, gespeichert,
-                                    z.sha256);
+    // A confirmed certificate or "required": a plain connection now would send
+    // the login to whoever answers in the server's place.
+    if (!z.tlsAngeboten) {
+        throw DatenbankFehler(KeinTlsText(daten_.server, !gespeichert.empty()), CR_SSL_CONNECTION_ERROR,
+                              false);
+    }
+    if (!gespeichert.empty()) {
+        if (!GleicherFingerabdruck(gespeichert, z.sha256)) {
+            throw UnbekannterSchluessel(Schluesselart::Zertifikat, "Verbindung", daten_.server, gespeichert,
+                                        z.sha256);
+        }
+    } else if (!z.vertraut) {
+        // Checked here, with the same TLS library on every system: the client
+        // library's own check is SChannel's on Windows, which takes neither a
+        // CA file nor the name of a server behind the SSH tunnel the same way.
+        throw UnbekannterSchluessel(Schluesselart::Zertifikat, "Verbindung", daten_.server, "", z.sha256,
+                                    z.grund);
     }
     if (z.sha1.empty()) {
         throw DatenbankFehler("Der Fingerabdruck des Zertifikats konnte nicht bestimmt werden.",
@@ -181,13 +192,9 @@ void MyCon::SetzeTls(st_mysql* m, const std::string& fingerabdruckSha1) const {
             break;
     }
     mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &ja);
-    if (!fingerabdruckSha1.empty()) {
-        // the certificate checked just now, and no other (it replaces the CA and the host name)
-        mysql_optionsv(m, MARIADB_OPT_TLS_PEER_FP, fingerabdruckSha1.c_str());
-        return;
-    }
-    mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &ja);
-    if (!daten_.tls.zertifikat.empty()) mysql_optionsv(m, MYSQL_OPT_SSL_CA, daten_.tls.zertifikat.c_str());
+    // The certificate checked just now (against the stored fingerprint, or a CA
+    // and the server's name), and no other: a swap after the look fails.
+    mysql_optionsv(m, MARIADB_OPT_TLS_PEER_FP, fingerabdruckSha1.c_str());
 }
 
 void MyCon::WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code, const std::string& original,
@@ -268,7 +275,7 @@ void MyCon::VerbindeIntern() {
     // connection then pinned to that very certificate.
     const std::string fingerabdruckSha1 = daten_.verschluesselung == DbVerschluesselung::Aus
                                               ? std::string()
-                                              : PruefeGespeichertenFingerabdruck(ziel);
+                                              : PruefeZertifikatVorher(ziel);
     MYSQL* m = mysql_init(nullptr);
     if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
     const unsigned timeout = daten_.timeoutSekunden;

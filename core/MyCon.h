@@ -210,9 +210,9 @@ class MyCon {
     friend class Wiederholregel;
 
     void VerbindeIntern();
-    // Probes the certificate when a fingerprint is stored: its SHA-1 to pin the
-    // connection to; empty without a stored fingerprint.
-    std::string PruefeGespeichertenFingerabdruck(const Verbindungsziel& ziel) const;
+    // Looks at the certificate when a fingerprint is stored or TLS is required:
+    // its SHA-1 to pin the connection to; empty otherwise (nothing to check).
+    std::string PruefeZertifikatVorher(const Verbindungsziel& ziel) const;
     void SetzeTls(st_mysql* m, const std::string& fingerabdruckSha1) const;
     [[noreturn]] void WirfVerbindungsfehler(const Verbindungsziel& ziel, unsigned code,
                                             const std::string& original, bool gepinnt) const;

@@ -101,7 +101,9 @@ for name in "${programme[@]}"; do
     # the windows of the tests are drawn offscreen, as under ctest on Linux; wine
     # hands no QT_* variable of Linux to a Windows program, WINEQT_* becomes QT_*.
     # Offscreen on Windows knows no fonts of the system: the ones the programs bring.
-    (cd "$arbeit" && WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$schriften" timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+    # umask 000: folders the tests make in the FTPS and SFTP servers' roots must be
+    # writable for those servers' users; wine maps no chmod of the test onto them.
+    (cd "$arbeit" && umask 000 && WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$schriften" timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e

@@ -40,6 +40,15 @@ struct Fall {
 constexpr const char* kFalsch =
     "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF";
 
+// The protection as expected; on Windows the client library's TLS is SChannel,
+// which (under wine) settles on TLS 1.2 where OpenSSL takes 1.3.
+bool GleicherSchutz(const std::string& ist, const std::string& soll) {
+#ifdef _WIN32
+    if (soll == "verschlüsselt (TLS 1.3)") return ist == soll || ist == "verschlüsselt (TLS 1.2)";
+#endif
+    return ist == soll;
+}
+
 Verbindungsdaten DatenFuer(const Fall& f, const test::TlsTestServer& tls) {
     Verbindungsdaten d = f.server == Server::Klartext ? *TestServer() : tls.daten;
     if (f.server == Server::TlsAndererName) d.server = tls.andererHost;
@@ -99,7 +108,7 @@ TEST(DbTls, ModusMalServer) {
         try {
             con.Verbinde();
             EXPECT_EQ(f.erwartet, E::Verbunden);
-            EXPECT_EQ(con.Schutz(), f.schutzOderText);
+            EXPECT_TRUE(GleicherSchutz(con.Schutz(), f.schutzOderText)) << con.Schutz();
             EXPECT_EQ(con.Abfrage("SELECT 1 AS x").Zahl(0, "x"), 1);
             const auto ssl = con.Abfrage("SHOW SESSION STATUS LIKE 'Ssl_version'");
             EXPECT_EQ(ssl.Text(0, "Value").empty(), con.Schutz() == kUnverschluesselt);
