@@ -12,7 +12,8 @@ STATE=${KOLMA_SERVICES_DIR:-/tmp/kolma-services}
 DIR=$STATE/sshd
 PORT=${KOLMA_SSH_PORT:-2222}
 # One system user per port: parallel state folders (other ports) keep their own passwords.
-BENUTZER=kolmassh$PORT
+# one local user per state folder: two folders never set each other's password
+BENUTZER=kolmassh$(printf %s "$DIR" | md5sum | cut -c1-8)
 SSHD=/usr/sbin/sshd
 
 source "$(dirname "$0")/../dienste.sh"

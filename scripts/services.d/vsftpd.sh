@@ -16,7 +16,8 @@ STATE=${KOLMA_SERVICES_DIR:-/tmp/kolma-services}
 DIR=$STATE/vsftpd
 PORT=${KOLMA_FTPS_PORT:-2122}
 PASV=${KOLMA_FTPS_PASV:-$((PORT + 10))-$((PORT + 29))}
-BENUTZER=${KOLMA_FTPS_USER:-kolmaftps$PORT}
+# one local user per state folder: two folders never set each other's password
+BENUTZER=${KOLMA_FTPS_USER:-kolmaftps$(printf %s "$DIR" | md5sum | cut -c1-8)}
 PAM=kolma-ftps
 
 source "$(dirname "$0")/../dienste.sh"
