@@ -556,7 +556,6 @@ void SshTunnel::Arbeite() {
             warten.push_back({s.Fd(), true, (r & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0});
         }
         if (WarteAufSockets(warten, bewegt ? std::chrono::milliseconds(0) : kWarteschritt) <= 0) continue;
-        if (warten[0].bereit) nimmAn();
         std::size_t i = 1;
         for (auto& w : verbindungen) {
             const SocketWarten& sw = warten[i];
@@ -569,6 +568,9 @@ void SshTunnel::Arbeite() {
                 w.lokalEnde = true;
             }
         }
+        // A new connection only now: the entries of `warten` are those of the
+        // connections that were there before the wait.
+        if (warten[0].bereit) nimmAn();
     }
     for (auto& w : verbindungen) schliesse(w);
 }

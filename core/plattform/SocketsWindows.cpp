@@ -261,7 +261,14 @@ int WarteAufSockets(std::span<SocketWarten> sockets, std::chrono::milliseconds d
     }
     const int rc = WSAPoll(p.data(), static_cast<ULONG>(p.size()),
                            static_cast<INT>(std::clamp<long long>(dauer.count(), 0, 1 << 30)));
-    for (std::size_t i = 0; i < sockets.size(); ++i) sockets[i].bereit = rc > 0 && p[i].revents != 0;
+    // Only what was asked for (and the end or an error) counts: with one socket
+    // listed twice, once for reading and once for sending, wine reports the
+    // events of both entries on each, and a "readable" socket that is only
+    // writable would block the reader.
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        const short gefragt = static_cast<short>(p[i].events | POLLERR | POLLHUP | POLLNVAL);
+        sockets[i].bereit = rc > 0 && (p[i].revents & gefragt) != 0;
+    }
     return rc == SOCKET_ERROR ? -1 : rc;
 }
 

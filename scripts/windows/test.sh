@@ -25,7 +25,7 @@ mit_qt=0
 [ "${KOLMA_WINDOWS_QT:-}" != 0 ] && [ -f "$QT_BUILD_DIR/bin/KOLMASHOP.exe" ] && mit_qt=1
 
 source scripts/dienste.sh
-if dienste_laufen scripts/services.sh db ftp tlsdb; then
+if dienste_laufen scripts/services.sh db ftp tlsdb sshd vsftpd; then
     echo "windows-test: using the running services" >&2
 else
     trap 'bash scripts/services.sh stop' EXIT
