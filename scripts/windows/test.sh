@@ -38,6 +38,14 @@ export WINEDEBUG=-all
 # A private prefix beside the build: nothing of the user's wine is touched.
 export WINEPREFIX=$PWD/$BUILD_DIR/wine
 mkdir -p "$WINEPREFIX"
+# Folders the tests make in the FTPS and SFTP servers' roots must be writable
+# for those servers' users, and wine maps no chmod of a test onto them: the
+# wine server, which creates every file, runs with umask 000 (a server of an
+# earlier run is ended first) and stays up between the programs (-p: five
+# minutes after the last one).
+"$(dirname "$WINE")/wineserver" -k 2>/dev/null || true
+"$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+(umask 000 && "$(dirname "$WINE")/wineserver" -p300)
 "$WINE" cmd /c exit >/dev/null 2>&1 || true  # the first start of a prefix sets it up
 
 ausnahmen=tests/windows/ausnahmen.txt
@@ -101,9 +109,7 @@ for name in "${programme[@]}"; do
     # the windows of the tests are drawn offscreen, as under ctest on Linux; wine
     # hands no QT_* variable of Linux to a Windows program, WINEQT_* becomes QT_*.
     # Offscreen on Windows knows no fonts of the system: the ones the programs bring.
-    # umask 000: folders the tests make in the FTPS and SFTP servers' roots must be
-    # writable for those servers' users; wine maps no chmod of the test onto them.
-    (cd "$arbeit" && umask 000 && WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$schriften" timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
+    (cd "$arbeit" && WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$schriften" timeout "${TEST_TIMEOUT:-900}" "$WINE" "$exe" --gtest_brief=1 ${filter:+--gtest_filter=-$filter}) \
         >"$protokolle/$name.log" 2>&1
     rc=$?
     set -e
