@@ -52,12 +52,12 @@ void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueD
     if (marker == kWarnung) ++warnungen_;
     if (mitschrift_) mitschrift_->push_back({std::string(meldung), mitZeit, std::string(marker)});
 
-    const fs::path pfad = LogPfad();
     const std::string zeile = Zeilentext(meldung, mitZeit, marker, mitZeit ? uhr_() : Zeitpunkt{}) + "\r\n";
-    // The open file serves while it still carries the name; a new file, or one
-    // removed or moved meanwhile, is opened (and its folder created) anew.
-    if (datei_ != kKeinProtokoll && (neueDatei || pfad != offenerPfad_ || !IstNochProtokoll(datei_, pfad)))
-        Schliesse();
+    // The open file serves until a new file is asked for or someone removed
+    // it; then it is opened (and its folder created) anew. A new run name
+    // closed it already.
+    if (datei_ != kKeinProtokoll && (neueDatei || !IstNochProtokoll(datei_, offenerPfad_))) Schliesse();
+    const fs::path pfad = datei_ == kKeinProtokoll ? LogPfad() : offenerPfad_;
     if (datei_ == kKeinProtokoll) {
         std::error_code ec;
         fs::create_directories(pfad.parent_path(), ec);

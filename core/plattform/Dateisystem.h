@@ -35,8 +35,8 @@ Protokollgriff OeffneProtokoll(const fs::path& pfad, bool neu, std::error_code& 
 // of the process in between: a reader sees it at once, a crash of the process
 // after the return loses nothing of it.
 std::error_code SchreibeProtokollzeile(Protokollgriff griff, std::string_view zeile);
-// True while the open file is still the one that carries the name `pfad`:
-// false when someone removed or replaced it, or the folder is gone.
+// False when someone removed the open file (or its folder) since it was
+// opened at `pfad`; asked of the open file, without resolving the name.
 bool IstNochProtokoll(Protokollgriff griff, const fs::path& pfad);
 void SchliesseProtokoll(Protokollgriff griff);
 

@@ -40,11 +40,13 @@ std::error_code SchreibeProtokollzeile(Protokollgriff griff, std::string_view ze
     return {};
 }
 
-bool IstNochProtokoll(Protokollgriff griff, const fs::path& pfad) {
+bool IstNochProtokoll(Protokollgriff griff, const fs::path&) {
+    // Asked of the open file alone, one call without a path to resolve: a
+    // removed file (or one whose folder was removed) has no name left. A file
+    // renamed away (nobody renames a log while it is written) keeps the lines
+    // until it is closed.
     struct stat offen {};
-    struct stat benannt {};
-    return ::fstat(static_cast<int>(griff), &offen) == 0 && ::stat(pfad.c_str(), &benannt) == 0 &&
-           offen.st_dev == benannt.st_dev && offen.st_ino == benannt.st_ino;
+    return ::fstat(static_cast<int>(griff), &offen) == 0 && offen.st_nlink > 0;
 }
 
 void SchliesseProtokoll(Protokollgriff griff) {

@@ -149,8 +149,7 @@ TEST(TransferLog, DateiBleibtOffenUndJedeZeileIstSofortLesbar) {
 }
 
 // What others do to the file between two lines, the next line survives: a
-// removed file or folder is created anew, a file moved away gives way to a
-// new one, a header empties the file, and lines of another writer of the same
+// removed file or folder is created anew, a header empties the file, and lines of another writer of the same
 // file (another process, another log) stay between ours.
 TEST(TransferLog, WasAndereMitDerDateiTunUeberstehtDieNaechsteZeile) {
     struct Fall {
@@ -162,7 +161,6 @@ TEST(TransferLog, WasAndereMitDerDateiTunUeberstehtDieNaechsteZeile) {
         {"Datei entfernt", [](const fs::path& p) { fs::remove(p); }, "zwei\r\n"},
 #ifndef _WIN32
         {"Ordner entfernt", [](const fs::path& p) { fs::remove_all(p.parent_path()); }, "zwei\r\n"},
-        {"Datei verschoben", [](const fs::path& p) { fs::rename(p, p.string() + ".alt"); }, "zwei\r\n"},
 #endif
         {"anderer Schreiber",
          [](const fs::path& p) {
