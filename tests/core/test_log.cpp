@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/TransferLog.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -95,4 +100,105 @@ TEST(TransferLog, SchreibfehlerErreichtDenAufrufer) {
     SchreibeAtomar(t.Pfad() / "Log", "");
     TransferLog log(t.Pfad(), FesteUhr());
     EXPECT_THROW(log.Info("x"), LogFehler);
+}
+
+namespace {
+#ifdef __linux__
+// How many descriptors of this process are open on `pfad`.
+int OffeneDeskriptoren(const fs::path& pfad) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code lesen;
+        if (fs::read_symlink(e.path(), lesen) == pfad) ++n;
+    }
+    return n;
+}
+#endif
+}  // namespace
+
+// The file stays open between lines, and every line is in the file (not in a
+// buffer of the process) before the next one is written: a reader that opens
+// it meanwhile sees each complete line, and the end of the run closes it.
+TEST(TransferLog, DateiBleibtOffenUndJedeZeileIstSofortLesbar) {
+    TempOrdner t;
+    TransferLog log(t.Pfad(), FesteUhr());
+    log.SetzeLaufname("ae_0101");
+    std::string erwartet;
+    for (const char* text : {"eins", "zwei", "drei"}) {
+        log.Zeile(text);
+        erwartet += std::string(text) + "\r\n";
+        EXPECT_EQ(LeseDatei(log.LogPfad()), erwartet);
+#ifdef __linux__
+        EXPECT_EQ(OffeneDeskriptoren(log.LogPfad()), 1);
+#endif
+    }
+    log.Schliesse();
+#ifdef __linux__
+    EXPECT_EQ(OffeneDeskriptoren(log.LogPfad()), 0);
+#endif
+    // another run name: the first file is closed, the second opened
+    log.Zeile("vier");
+    log.SetzeLaufname("ae_0202");
+    log.Zeile("fünf");
+    EXPECT_EQ(LeseDatei(t.Pfad() / "Log" / "ae_0101.LOG"), erwartet + "vier\r\n");
+    EXPECT_EQ(LeseDatei(t.Pfad() / "Log" / "ae_0202.LOG"), "f\xFCnf\r\n");
+#ifdef __linux__
+    EXPECT_EQ(OffeneDeskriptoren(t.Pfad() / "Log" / "ae_0101.LOG"), 0);
+#endif
+}
+
+// What others do to the file between two lines, the next line survives: a
+// removed file or folder is created anew, a header empties the file, and lines of another writer of the same
+// file (another process, another log) stay between ours.
+TEST(TransferLog, WasAndereMitDerDateiTunUeberstehtDieNaechsteZeile) {
+    struct Fall {
+        const char* was;
+        std::function<void(const fs::path&)> tue;
+        std::string danach;  // the file after "zwei"
+    };
+    const std::vector<Fall> faelle = {
+        {"Datei entfernt", [](const fs::path& p) { fs::remove(p); }, "zwei\r\n"},
+#ifndef _WIN32
+        {"Ordner entfernt", [](const fs::path& p) { fs::remove_all(p.parent_path()); }, "zwei\r\n"},
+#endif
+        {"anderer Schreiber",
+         [](const fs::path& p) {
+             TransferLog anderer(p.parent_path().parent_path(), FesteUhr());
+             anderer.SetzeLaufname("ae_0101");
+             anderer.Zeile("fremd");
+         },
+         "eins\r\nfremd\r\nzwei\r\n"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        TempOrdner t;
+        TransferLog log(t.Pfad(), FesteUhr());
+        log.SetzeLaufname("ae_0101");
+        log.Zeile("eins");
+        f.tue(log.LogPfad());
+        log.Zeile("zwei");
+        EXPECT_EQ(LeseDatei(log.LogPfad()), f.danach);
+    }
+    TempOrdner t;
+    TransferLog log(t.Pfad(), FesteUhr());
+    log.Zeile("alt");
+    log.SchreibeLog("neu", false, true, "");
+    EXPECT_EQ(LeseDatei(log.LogPfad()), "neu\r\n");
+}
+
+// A crash loses nothing that was logged: the process ends without running a
+// destructor or flushing anything, and its lines are in the file.
+TEST(TransferLogDeathTest, AbsturzVerliertKeineZeile) {
+    TempOrdner t;
+    const fs::path pfad = t.Pfad() / "Log" / "KOLMASHOP.LOG";
+    EXPECT_EXIT(
+        {
+            TransferLog log(t.Pfad(), FesteUhr());
+            log.Zeile("vor dem Absturz");
+            log.Fehler("letzte Zeile");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(LeseDatei(pfad), "vor dem Absturz\r\n:@  11.12.2026  -  17:05:33 : letzte Zeile\r\n");
 }
