@@ -11,6 +11,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 from dbfread import DBF
@@ -105,16 +106,21 @@ def richte_ein(ausgabe, programm, anzahl):
 
 
 def kind(befehl, umgebung=None, ausgabe=None):
-    """Runs one process; its wall time in seconds and its maximum resident size in MB."""
+    """Runs one process; its wall time in seconds and its maximum resident size
+    in MB. The size comes from /usr/bin/time: a child of this (large) python
+    process would carry the parent's size in its own figure."""
+    griff, groesse = tempfile.mkstemp(suffix=".maxrss")
+    os.close(griff)
     start = time.perf_counter()
     with open(ausgabe or os.devnull, "wb") as ziel:
-        prozess = subprocess.Popen(befehl, env=umgebung, stdout=ziel)
-        _, status, nutzung = os.wait4(prozess.pid, 0)
+        ende = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", groesse] + befehl, env=umgebung, stdout=ziel)
     dauer = time.perf_counter() - start
-    prozess.returncode = os.waitstatus_to_exitcode(status)
-    if prozess.returncode != 0:
-        sys.exit("%s ended with %d" % (befehl[0], prozess.returncode))
-    return dauer, nutzung.ru_maxrss / 1024.0
+    if ende.returncode != 0:
+        sys.exit("%s ended with %d" % (befehl[0], ende.returncode))
+    with open(groesse) as f:
+        kilobytes = int(f.read().split()[-1])
+    os.remove(groesse)
+    return dauer, kilobytes / 1024.0
 
 
 def median(werte):
