@@ -150,6 +150,15 @@ void AtomareDatei::SchreibeZeile(std::string_view zeile) {
     Schreibe("\r\n");
 }
 
+void AtomareDatei::SetzeZiel(fs::path ziel) {
+    if (ziel.parent_path() != ziel_.parent_path()) {
+        throw std::logic_error("AtomareDatei: " + TextAusPfad(ziel) + " liegt nicht im Ordner von " +
+                               TextAusPfad(ziel_));
+    }
+    if (IstSchreibgeschuetzt(ziel)) throw SchreibschutzFehler(ziel);
+    ziel_ = std::move(ziel);
+}
+
 void AtomareDatei::Abschliessen() {
     aus_.flush();
     const bool ok = static_cast<bool>(aus_);
