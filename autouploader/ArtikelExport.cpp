@@ -141,7 +141,11 @@ ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
                         HaengeTextFeldAn(block, dbf.Text(index[i], text));
                         break;
                     case Form::Zahl:
-                        HaengeZahlAn(block, dbf.Zahl(index[i]), s.stellen);
+                        // the plain decimals of the field straight from its digits; others as the reader
+                        // reads them
+                        if (!HaengeZahlAusTextAn(block, dbf.Roh(index[i]), s.stellen)) {
+                            HaengeZahlAn(block, dbf.Zahl(index[i]), s.stellen);
+                        }
                         break;
                     case Form::Ganzzahl:
                         HaengeGanzzahlAn(block, dbf.Ganzzahl(index[i]));

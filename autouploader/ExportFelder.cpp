@@ -79,10 +79,69 @@ void Runde(Dezimalziffern& d, int anzahl) {
     d.OhneEndnullen();
 }
 
+// The digits of a plain decimal text, as Zerlege gives them for the double
+// read from it; false for any other text or more than 15 significant digits.
+bool ZerlegeText(std::string_view t, Dezimalziffern& d) {
+    // trimmed and signed as the reader does: blanks and NULs around, one "+" or "-"
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        d.negativ = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    int vorKomma = -1;  // digits before the point; -1 without a point
+    int gesehen = 0;    // digits of the text
+    int fuehrendeNullen = 0;
+    bool ungleichNull = false;
+    for (const char c : t) {
+        if (c == '.') {
+            if (vorKomma >= 0) return false;
+            vorKomma = gesehen;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++gesehen;
+        if (!ungleichNull && c == '0') {
+            ++fuehrendeNullen;
+            continue;
+        }
+        ungleichNull = true;
+        if (d.anzahl == kDoubleStellen) {
+            if (c != '0') return false;  // a 16th significant digit: the double decides
+            continue;
+        }
+        d.ziffern[d.anzahl++] = c;
+    }
+    if (gesehen == 0) return false;  // "", "-", "." are no numbers
+    if (vorKomma < 0) vorKomma = gesehen;
+    if (!ungleichNull) {
+        d = Dezimalziffern{};  // zero, also "-0": no sign
+        return true;
+    }
+    d.exponent = vorKomma - fuehrendeNullen;
+    d.OhneEndnullen();
+    return true;
+}
+
+// The field as the digits and exponent describe it.
+void HaengeZiffernAn(std::string& ziel, Dezimalziffern d, int stellen);
+
 }  // namespace
 
+bool HaengeZahlAusTextAn(std::string& ziel, std::string_view feldtext, int stellen) {
+    Dezimalziffern d;
+    if (!ZerlegeText(feldtext, d)) return false;
+    HaengeZiffernAn(ziel, d, stellen);
+    return true;
+}
+
 void HaengeZahlAn(std::string& ziel, double wert, int stellen) {
-    Dezimalziffern d = Zerlege(wert);
+    HaengeZiffernAn(ziel, Zerlege(wert), stellen);
+}
+
+namespace {
+
+void HaengeZiffernAn(std::string& ziel, Dezimalziffern d, int stellen) {
     Runde(d, stellen);
     if (d.anzahl > 0 && d.exponent > stellen) {
         // Scientific notation: mantissa with the significant digits, then the exponent.
@@ -109,6 +168,8 @@ void HaengeZahlAn(std::string& ziel, double wert, int stellen) {
         ziel.push_back(i >= 0 && i < d.anzahl ? d.ziffern[i] : '0');
     }
 }
+
+}  // namespace
 
 std::string ZahlText(double wert, int stellen) {
     std::string r;

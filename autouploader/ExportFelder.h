@@ -17,6 +17,14 @@ namespace kolma {
 void HaengeZahlAn(std::string& ziel, double wert, int stellen);
 std::string ZahlText(double wert, int stellen);
 
+// The same for a number field's text, read straight from its decimal digits
+// when that gives the bytes of HaengeZahlAn for the double the reader makes of
+// it: a plain decimal ("-12.5", " 3", ".5") of at most 15 significant digits,
+// which a double carries exactly to those digits. False, with nothing
+// appended, for every other text (exponents, more digits, not a number): the
+// caller then takes the reader's double.
+bool HaengeZahlAusTextAn(std::string& ziel, std::string_view feldtext, int stellen);
+
 void HaengeGanzzahlAn(std::string& ziel, long long wert);
 std::string GanzzahlText(long long wert);
 

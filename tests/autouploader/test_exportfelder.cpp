@@ -10,7 +10,10 @@
 #include <limits>
 #include <random>
 
+#include "autouploader/Dbf.h"
 #include "autouploader/ExportFelder.h"
+#include "tests/autouploader/DbfTestTabelle.h"
+#include "tests/support/TestUmgebung.h"
 
 namespace kolma {
 namespace {
@@ -176,6 +179,86 @@ TEST(ExportFelder, ZahlformGleichDerUeberPrintf) {
         }
     }
     EXPECT_EQ(fehler, 0);
+}
+
+// A number field's text read straight from its digits gives the bytes of the
+// double the reader makes of it, or is left to that double: edge texts and
+// 100,000 random decimals of 1 to 20 digits, each with every precision.
+TEST(ExportFelder, ZahlAusDemTextGleichDerAusDemDouble) {
+    std::vector<std::string> texte = {"",
+                                      "0",
+                                      "-0",
+                                      "+0",
+                                      "-0.000",
+                                      "000012.50",
+                                      ".5",
+                                      "5.",
+                                      "-.5",
+                                      ".",
+                                      "-",
+                                      "+",
+                                      "+-5",
+                                      "--5",
+                                      "1.2.3",
+                                      "1 2",
+                                      "1,5",
+                                      "1e5",
+                                      "0x10",
+                                      "nan",
+                                      "0.0005",
+                                      "-0.0005",
+                                      "999999999999999",
+                                      "9999999999999995",
+                                      "999999999999999.5",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "1234567890123450",
+                                      "12345678901234500000",
+                                      "1234567890123450001",
+                                      "0.000000000000000000001",
+                                      "0.123456789012345",
+                                      "0.1234567890123456",
+                                      "99999999.9996",
+                                      "4503599627370495.5",
+                                      std::string("\0\0"
+                                                  "12.5",
+                                                  6),
+                                      "  -3.25  "};
+    std::mt19937_64 zufall(815);
+    for (int i = 0; i < 100000; ++i) {
+        const int laenge = 1 + static_cast<int>(zufall() % 20);
+        std::string t = zufall() % 4 == 0 ? "-" : "";
+        for (int k = 0; k < laenge; ++k) {
+            const auto z = zufall() % 10;
+            t.push_back(static_cast<char>('0' + (z < 3 ? (z == 0 ? 0 : 9) : zufall() % 10)));  // many 0 and 9
+        }
+        const int punkt = static_cast<int>(zufall() % static_cast<std::uint64_t>(laenge + 2)) - 1;
+        if (punkt >= 0) t.insert(t.size() - static_cast<std::size_t>(punkt), ".");
+        if (t.size() <= 26) texte.push_back(t);
+    }
+    test::DbfTestTabelle tabelle({{"WERT", 'N', 26, 0}}, 0x03);
+    for (const auto& t : texte) tabelle.Satz({t});
+    test::TempOrdner temp;
+    tabelle.Schreibe(temp.Pfad(), "zahlen.dbf");
+    DbfTabelle dbf(temp.Pfad(), "zahlen.dbf");
+    int direkt = 0;
+    int fehler = 0;
+    for (dbf.Erster(); !dbf.Ende(); dbf.Naechster()) {
+        for (const int stellen : {8, 9, 12, 15}) {
+            std::string ist;
+            if (!HaengeZahlAusTextAn(ist, dbf.Roh(0), stellen)) {
+                EXPECT_EQ(ist, "");
+                continue;
+            }
+            ++direkt;
+            const std::string soll = ZahlText(dbf.Zahl(0), stellen);
+            if (ist != soll && ++fehler <= 20) {
+                ADD_FAILURE() << "'" << dbf.Roh(0) << "' P=" << stellen << ": " << ist << " statt " << soll;
+            }
+        }
+    }
+    EXPECT_EQ(fehler, 0);
+    EXPECT_GT(direkt, 200000);  // most texts take the direct way
 }
 
 TEST(ExportFelder, Ganzzahlform) {
