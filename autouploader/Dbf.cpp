@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/Text.h"
@@ -31,6 +32,15 @@ std::size_t LeseAn(const DateiHandle& datei, char* ziel, std::size_t laenge, lon
 std::string_view OhneRaender(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return s;
+}
+
+// Trailing blanks removed, eight at a time where the field is mostly blank
+// (the text fields of a table are).
+std::string_view OhneBlanksRechts(std::string_view s) {
+    constexpr char kAcht[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kAcht, 8) == 0) s.remove_suffix(8);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
@@ -196,15 +206,13 @@ std::string_view DbfTabelle::Roh(std::size_t feld) const {
 }
 
 std::string DbfTabelle::Text(std::size_t feld) const {
-    std::string_view w = Roh(feld);
-    while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
+    const std::string_view w = OhneBlanksRechts(Roh(feld));
     if (w.empty()) return {};
     return zeichensatz_.NachAnsi(w);
 }
 
 std::string_view DbfTabelle::Text(std::size_t feld, std::string& puffer) const {
-    std::string_view w = Roh(feld);
-    while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
+    const std::string_view w = OhneBlanksRechts(Roh(feld));
     if (w.empty() || zeichensatz_.Unveraendert()) return w;
     puffer = zeichensatz_.NachAnsi(w);
     return puffer;

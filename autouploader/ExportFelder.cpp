@@ -83,6 +83,8 @@ void Runde(Dezimalziffern& d, int anzahl) {
 // read from it; false for any other text or more than 15 significant digits.
 bool ZerlegeText(std::string_view t, Dezimalziffern& d) {
     // trimmed and signed as the reader does: blanks and NULs around, one "+" or "-"
+    constexpr char kAcht[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (t.size() >= 8 && std::memcmp(t.data(), kAcht, 8) == 0) t.remove_prefix(8);  // right-aligned
     while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
