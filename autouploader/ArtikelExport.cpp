@@ -45,6 +45,8 @@ constexpr std::array<Spalte, 33> kSpalten = {{
 
 // Rows go to the file in blocks of about this size.
 constexpr std::size_t kBlockBytes = 1024 * 1024;
+// Every so many bytes the disk is asked to start writing them.
+constexpr std::size_t kPlattenSchritt = 8 * 1024 * 1024;
 
 std::string Zwei(int v) {
     char b[8];
@@ -114,8 +116,15 @@ ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
     AtomareDatei datei(exportOrdner / "AE_.txt");
     std::string block;  // rows not yet handed to the file
     block.reserve(kBlockBytes + 16 * 1024);
+    std::size_t geschrieben = 0;
     const auto schreibeBlock = [&] {
         datei.Schreibe(block);
+        // The disk writes the file while the pass goes on; the wait for all of
+        // it before the rename is then short.
+        if ((geschrieben + block.size()) / kPlattenSchritt != geschrieben / kPlattenSchritt) {
+            datei.BeginneAufPlatte();
+        }
+        geschrieben += block.size();
         block.clear();
         if (!datei.Gut()) {
             throw std::runtime_error("Datei " + TextAusPfad(exportOrdner) +

@@ -67,6 +67,9 @@ class AtomareDatei {
     // Whether everything written so far has reached the file (or its buffer);
     // false after a failed write, for writers that stop early.
     bool Gut() const { return static_cast<bool>(aus_); }
+    // Starts writing what was written so far to the disk without waiting, so
+    // that Abschliessen, which waits for all of it, waits less for a large file.
+    void BeginneAufPlatte();
 
   private:
     fs::path ziel_;

@@ -27,9 +27,14 @@ std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte);
 // errno set when it cannot be opened.
 std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu);
 
-// Waits until the data of `pfad` are on the disk (best effort: a file that
-// cannot be opened is left alone).
-void SchreibeAufPlatte(const fs::path& pfad);
+// Waits until the data of `pfad` are on the disk; the system's reason when
+// the file cannot be opened or its data cannot be written.
+std::error_code SchreibeAufPlatte(const fs::path& pfad);
+
+// Starts writing the data of `pfad` written so far to the disk and returns
+// at once, so that a later SchreibeAufPlatte of a large file waits less
+// (best effort; nothing where the system has no such call).
+void BeginneSchreibenAufPlatte(const fs::path& pfad);
 
 // Whether `pfad` is an existing file that may not be written: the read-only
 // attribute on Windows; on POSIX no write right for anyone, or none for this

@@ -271,5 +271,33 @@ TEST(ArtikelExport, DieGanzeDateiBleibtByteFuerByteGleich) {
     }
 }
 
+// The file is written while the table is read: a table found not whole in the
+// middle of the pass (here the memo of its last article is missing), after
+// more than a block of rows went to the temporary file, leaves no file under
+// the real name, the older file of that name as it was, and no temporary file.
+TEST(ArtikelExport, FehlerMittenImLesenHinterlaesstKeineDatei) {
+    test::TempOrdner temp;
+    const fs::path kolma = temp.Pfad() / "KOLMA";
+    fs::create_directories(kolma / "WEBEXP");
+    DbfTestTabelle t(test::ArtikelFelder());
+    for (int i = 0; i < 3000; ++i) {
+        t.SatzNachNamen({{"NUMMER", std::to_string(i)},
+                         {"LANGTEXT", std::to_string(t.Memo(std::string(700, 'x')))},
+                         {"INTERNET", "T"}});
+    }
+    t.SatzNachNamen({{"NUMMER", "kaputt"}, {"LANGTEXT", "999999"}, {"INTERNET", "T"}});
+    t.Schreibe(kolma);
+    const fs::path alt = kolma / "WEBEXP" / "AE_11121530.txt";
+    SchreibeAtomar(alt, "alt\r\n");
+
+    EXPECT_THROW(ExportiereArtikel(kolma, [] { return Zeitpunkt{2011, 12, 11, 15, 30, 12}; }, {}),
+                 DbfUnvollstaendig);
+    EXPECT_EQ(LeseDatei(alt), "alt\r\n");
+    std::vector<std::string> dateien;
+    for (const auto& e : fs::directory_iterator(kolma / "WEBEXP"))
+        dateien.push_back(TextAusPfad(e.path().filename()));
+    EXPECT_EQ(dateien, std::vector<std::string>{"AE_11121530.txt"});
+}
+
 }  // namespace
 }  // namespace kolma
