@@ -229,6 +229,17 @@ double DbfTabelle::Zahl(std::size_t feld) const {
 }
 
 long long DbfTabelle::Ganzzahl(std::size_t feld) const {
+    // A plain integer of up to 15 digits is its own value (a double holds it
+    // exactly, so reading it as a number and rounding gives the same).
+    std::string_view w = OhneRaender(Roh(feld));
+    const bool minus = !w.empty() && w.front() == '-';
+    if (!w.empty() && (w.front() == '-' || w.front() == '+')) w.remove_prefix(1);
+    if (w.size() <= 15 && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long long v = 0;
+        for (const char c : w) v = v * 10 + (c - '0');
+        if (w.empty() && minus) return 0;  // "-" is no number: 0 like any other
+        return minus ? -v : v;
+    }
     const double v = std::nearbyint(Zahl(feld));  // the default rounding: a half to the even neighbour
     constexpr double kGrenze = 9.2e18;
     if (v >= kGrenze) return std::numeric_limits<long long>::max();

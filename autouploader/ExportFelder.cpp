@@ -87,6 +87,7 @@ bool ZerlegeText(std::string_view t, Dezimalziffern& d) {
     while (t.size() >= 8 && std::memcmp(t.data(), kAcht, 8) == 0) t.remove_prefix(8);  // right-aligned
     while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+    if (t.empty()) return true;  // a blank field reads as 0
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
         d.negativ = t.front() == '-';
         t.remove_prefix(1);
