@@ -113,6 +113,9 @@ ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
     if (!fs::is_directory(exportOrdner, ec)) {
         throw std::runtime_error("Der Exportordner " + TextAusPfad(exportOrdner) + " existiert nicht.");
     }
+    // The temporary file of an export that was killed (tens of MB) goes first;
+    // those of a running export stay.
+    RaeumeVerwaisteTempDateienAuf(exportOrdner);
     AtomareDatei datei(exportOrdner / "AE_.txt");
     std::string block;  // rows not yet handed to the file
     block.reserve(kBlockBytes + 16 * 1024);

@@ -274,7 +274,8 @@ TEST(ArtikelExport, DieGanzeDateiBleibtByteFuerByteGleich) {
 // The file is written while the table is read: a table found not whole in the
 // middle of the pass (here the memo of its last article is missing), after
 // more than a block of rows went to the temporary file, leaves no file under
-// the real name, the older file of that name as it was, and no temporary file.
+// the real name, the older file of that name as it was, and no temporary file,
+// neither its own nor one that a killed export had left.
 TEST(ArtikelExport, FehlerMittenImLesenHinterlaesstKeineDatei) {
     test::TempOrdner temp;
     const fs::path kolma = temp.Pfad() / "KOLMA";
@@ -289,6 +290,8 @@ TEST(ArtikelExport, FehlerMittenImLesenHinterlaesstKeineDatei) {
     t.Schreibe(kolma);
     const fs::path alt = kolma / "WEBEXP" / "AE_11121530.txt";
     SchreibeAtomar(alt, "alt\r\n");
+    // what an export killed in its pass left behind (no process has this number)
+    SchreibeAtomar(kolma / "WEBEXP" / "AE_.txt.~2147483646_0.tmp", std::string(4096, 'x'));
 
     EXPECT_THROW(ExportiereArtikel(kolma, [] { return Zeitpunkt{2011, 12, 11, 15, 30, 12}; }, {}),
                  DbfUnvollstaendig);
