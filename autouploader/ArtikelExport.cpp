@@ -130,8 +130,8 @@ ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
         geschrieben += block.size();
         block.clear();
         if (!datei.Gut()) {
-            throw std::runtime_error("Datei " + TextAusPfad(exportOrdner) +
-                                     " : die Transferdatei kann nicht geschrieben werden");
+            throw std::runtime_error("Die Transferdatei kann im Exportordner " + TextAusPfad(exportOrdner) +
+                                     " nicht geschrieben werden.");
         }
     };
 
