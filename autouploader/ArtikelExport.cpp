@@ -1,5 +1,6 @@
 #include "autouploader/ArtikelExport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -41,6 +42,11 @@ constexpr std::array<Spalte, 33> kSpalten = {{
     {"HERSTELLER", Form::Text},     {"", Form::Leer},
     {"LANGTEXT", Form::Memo},
 }};
+
+// Rows go to the file in blocks of about this size.
+constexpr std::size_t kBlockBytes = 1024 * 1024;
+// Every so many bytes the disk is asked to start writing them.
+constexpr std::size_t kPlattenSchritt = 8 * 1024 * 1024;
 
 std::string Zwei(int v) {
     char b[8];
@@ -100,59 +106,99 @@ ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
         ordnerText.pop_back();
     const std::string bildordner = ordnerText + trenner + "WEBBILD" + trenner;
 
+    // The file is written while the table is read, under a temporary name in
+    // the export folder; the name it gets comes from the clock after the pass.
+    const fs::path exportOrdner = FindeOhneGross(kolmaOrdner, "WEBEXP");
+    std::error_code ec;
+    if (!fs::is_directory(exportOrdner, ec)) {
+        throw std::runtime_error("Der Exportordner " + TextAusPfad(exportOrdner) + " existiert nicht.");
+    }
+    // The temporary file of an export that was killed (tens of MB) goes first;
+    // those of a running export stay.
+    RaeumeVerwaisteTempDateienAuf(exportOrdner);
+    AtomareDatei datei(exportOrdner / "AE_.txt");
+    std::string block;  // rows not yet handed to the file
+    block.reserve(kBlockBytes + 16 * 1024);
+    std::size_t geschrieben = 0;
+    const auto schreibeBlock = [&] {
+        datei.Schreibe(block);
+        // The disk writes the file while the pass goes on; the wait for all of
+        // it before the rename is then short.
+        if ((geschrieben + block.size()) / kPlattenSchritt != geschrieben / kPlattenSchritt) {
+            datei.BeginneAufPlatte();
+        }
+        geschrieben += block.size();
+        block.clear();
+        if (!datei.Gut()) {
+            throw std::runtime_error("Die Transferdatei kann im Exportordner " + TextAusPfad(exportOrdner) +
+                                     " nicht geschrieben werden.");
+        }
+    };
+
     const long long anzahl = dbf.Satzanzahl();
     const long long intervall = FortschrittsIntervall(anzahl);
     if (fortschritt) fortschritt(0, anzahl, "");
 
     ExportErgebnis ergebnis;
-    std::string inhalt;
-    std::vector<std::string> felder(kSpalten.size());
+    std::string text;  // a translated text field
+    std::string memo;
+    std::string pfad;
     for (dbf.Erster(); !dbf.Ende(); dbf.Naechster()) {
         if (dbf.Wahrheitswert(internet)) {
             for (std::size_t i = 0; i < kSpalten.size(); ++i) {
                 const Spalte& s = kSpalten[i];
+                if (i > 0) block.push_back(';');
                 switch (s.form) {
                     case Form::Text:
-                        felder[i] = TextFeld(dbf.Text(index[i]));
+                        HaengeTextFeldAn(block, dbf.Text(index[i], text));
                         break;
                     case Form::Zahl:
-                        felder[i] = ZahlText(dbf.Zahl(index[i]), s.stellen);
+                        // the plain decimals of the field straight from its digits; others as the reader
+                        // reads them
+                        if (!HaengeZahlAusTextAn(block, dbf.Roh(index[i]), s.stellen)) {
+                            HaengeZahlAn(block, dbf.Zahl(index[i]), s.stellen);
+                        }
                         break;
                     case Form::Ganzzahl:
-                        felder[i] = GanzzahlText(dbf.Ganzzahl(index[i]));
+                        HaengeGanzzahlAn(block, dbf.Ganzzahl(index[i]));
                         break;
                     case Form::Webbild: {
-                        const std::string bild = dbf.Text(index[i]);
+                        const std::string_view bild = dbf.Text(index[i], text);
+                        if (bildordner.size() + bild.size() <= kWebbildBreite) {
+                            pfad.assign(bildordner).append(bild);  // what WebbildWert gives when it fits
+                            HaengeTextFeldAn(block, pfad);
+                            break;
+                        }
                         const auto wert = WebbildWert(bildordner, bild);
                         if (!wert) {
+                            const std::string name = DateinameAusPfad(std::string(bild));
                             ergebnis.warnungen.push_back(
                                 "Bildname zu lang : [" + dbf.Text(nummer) + "] - " + dbf.Text(artikel) +
-                                " : " + DateinameAusPfad(bild) + " (" +
-                                std::to_string(DateinameAusPfad(bild).size()) + " Zeichen, gelesen werden " +
-                                std::to_string(kWebbildBreite) + ")");
+                                " : " + name + " (" + std::to_string(name.size()) +
+                                " Zeichen, gelesen werden " + std::to_string(kWebbildBreite) + ")");
                         }
-                        felder[i] = TextFeld(wert ? *wert : DateinameAusPfad(bild));
+                        HaengeTextFeldAn(block, wert ? *wert : DateinameAusPfad(std::string(bild)));
                         break;
                     }
                     case Form::Leer:
-                        felder[i] = "\"\"";
+                        block += "\"\"";
                         break;
                     case Form::Memo: {
-                        std::string memo = dbf.Memo(index[i]);
-                        if (memo.size() > kLangtextBreite) {
-                            ergebnis.warnungen.push_back(
-                                "Langtext gekürzt : [" + dbf.Text(nummer) + "] - " + dbf.Text(artikel) +
-                                " : " + std::to_string(memo.size()) + " Zeichen, übertragen werden " +
-                                std::to_string(kLangtextBreite));
-                            memo.resize(kLangtextBreite);
+                        const std::size_t laenge = dbf.Memo(index[i], memo, kLangtextBreite);
+                        if (laenge > kLangtextBreite) {
+                            ergebnis.warnungen.push_back("Langtext gekürzt : [" + dbf.Text(nummer) + "] - " +
+                                                         dbf.Text(artikel) + " : " + std::to_string(laenge) +
+                                                         " Zeichen, übertragen werden " +
+                                                         std::to_string(kLangtextBreite));
                         }
-                        felder[i] = TextFeld(memo);
+                        HaengeTextFeldAn(block, memo);
                         break;
                     }
                 }
             }
-            HaengeZeileAn(inhalt, felder);
+            block += "\r\n";
             ++ergebnis.zeilen;
+            if (block.size() >= kBlockBytes) schreibeBlock();
         }
         pruefeVollstaendig();
         if (fortschritt && dbf.Satznummer() % intervall == 0) {
@@ -161,15 +207,12 @@ ExportErgebnis ExportiereAusTabelle(const fs::path& kolmaOrdner, const Uhr& uhr,
     }
 
     pruefeVollstaendig();  // the pass may have ended at a record that the file no longer holds
+    schreibeBlock();
 
     ergebnis.exportname = Exportname(uhr());
-    const fs::path exportOrdner = FindeOhneGross(kolmaOrdner, "WEBEXP");
-    std::error_code ec;
-    if (!fs::is_directory(exportOrdner, ec)) {
-        throw std::runtime_error("Der Exportordner " + TextAusPfad(exportOrdner) + " existiert nicht.");
-    }
     ergebnis.datei = FindeOhneGross(exportOrdner, ergebnis.exportname + ".txt");
-    SchreibeAtomar(ergebnis.datei, inhalt);
+    datei.SetzeZiel(ergebnis.datei);
+    datei.Abschliessen();  // on the disk before it gets its name
     return ergebnis;
 }
 

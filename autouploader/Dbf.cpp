@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/Text.h"
@@ -13,6 +14,7 @@ namespace kolma {
 namespace {
 
 constexpr std::size_t kPufferBytes = 256 * 1024;
+constexpr std::size_t kMemoFenster = 64 * 1024;
 
 std::uint32_t Le16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
@@ -30,6 +32,15 @@ std::size_t LeseAn(const DateiHandle& datei, char* ziel, std::size_t laenge, lon
 std::string_view OhneRaender(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return s;
+}
+
+// Trailing blanks removed, eight at a time where the field is mostly blank
+// (the text fields of a table are).
+std::string_view OhneBlanksRechts(std::string_view s) {
+    constexpr char kAcht[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kAcht, 8) == 0) s.remove_suffix(8);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
@@ -195,10 +206,16 @@ std::string_view DbfTabelle::Roh(std::size_t feld) const {
 }
 
 std::string DbfTabelle::Text(std::size_t feld) const {
-    std::string_view w = Roh(feld);
-    while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
+    const std::string_view w = OhneBlanksRechts(Roh(feld));
     if (w.empty()) return {};
     return zeichensatz_.NachAnsi(w);
+}
+
+std::string_view DbfTabelle::Text(std::size_t feld, std::string& puffer) const {
+    const std::string_view w = OhneBlanksRechts(Roh(feld));
+    if (w.empty() || zeichensatz_.Unveraendert()) return w;
+    puffer = zeichensatz_.NachAnsi(w);
+    return puffer;
 }
 
 double DbfTabelle::Zahl(std::size_t feld) const {
@@ -212,6 +229,17 @@ double DbfTabelle::Zahl(std::size_t feld) const {
 }
 
 long long DbfTabelle::Ganzzahl(std::size_t feld) const {
+    // A plain integer of up to 15 digits is its own value (a double holds it
+    // exactly, so reading it as a number and rounding gives the same).
+    std::string_view w = OhneRaender(Roh(feld));
+    const bool minus = !w.empty() && w.front() == '-';
+    if (!w.empty() && (w.front() == '-' || w.front() == '+')) w.remove_prefix(1);
+    if (w.size() <= 15 && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long long v = 0;
+        for (const char c : w) v = v * 10 + (c - '0');
+        if (w.empty() && minus) return 0;  // "-" is no number: 0 like any other
+        return minus ? -v : v;
+    }
     const double v = std::nearbyint(Zahl(feld));  // the default rounding: a half to the even neighbour
     constexpr double kGrenze = 9.2e18;
     if (v >= kGrenze) return std::numeric_limits<long long>::max();
@@ -225,65 +253,94 @@ bool DbfTabelle::Wahrheitswert(std::size_t feld) const {
 }
 
 std::string DbfTabelle::Memo(std::size_t feld) const {
-    const auto block = LeseGanzzahl(OhneRaender(Roh(feld)));
-    if (!block || *block <= 0 || !memo_) return {};
-    return LeseMemo(*block);
+    std::string memo;
+    Memo(feld, memo, std::string::npos);
+    return memo;
 }
 
-std::string DbfTabelle::LeseMemo(long long block) const {
-    if (block > std::numeric_limits<long long>::max() / static_cast<long long>(kMemoBlock)) {
-        Unvollstaendig("der Memo-Block " + std::to_string(block) + " fehlt in der Memodatei");
-        return {};
-    }
-    const long long anfang = block * static_cast<long long>(kMemoBlock);
-    std::string daten;
-    long long naechster = anfang;
-    const auto mehr = [&] {
-        char puffer[kMemoBlock];
-        const std::size_t n = LeseAn(memo_, puffer, kMemoBlock, naechster);
-        naechster += static_cast<long long>(n);
-        daten.append(puffer, n);
-        return n > 0;
-    };
-    if (!mehr()) {
-        Unvollstaendig("der Memo-Block " + std::to_string(block) + " fehlt in der Memodatei");
-        return {};
-    }
+std::size_t DbfTabelle::Memo(std::size_t feld, std::string& ziel, std::size_t hoechstens) const {
+    ziel.clear();
+    const auto block = LeseGanzzahl(OhneRaender(Roh(feld)));
+    if (!block || *block <= 0 || !memo_) return 0;
+    return LeseMemo(*block, ziel, hoechstens);
+}
 
-    const auto* u = reinterpret_cast<const unsigned char*>(daten.data());
-    if (daten.size() >= 8 && u[0] == 0xFF && u[1] == 0xFF && u[2] == 0x08 && u[3] == 0x00) {
+std::string_view DbfTabelle::MemoBytes(long long versatz, std::size_t mindestens) const {
+    const long long ende = memoFensterAnfang_ + static_cast<long long>(memoFenster_.size());
+    if (versatz < memoFensterAnfang_ || versatz >= ende ||
+        static_cast<std::size_t>(ende - versatz) < mindestens) {
+        memoFenster_.resize(kMemoFenster);
+        memoFenster_.resize(LeseAn(memo_, memoFenster_.data(), memoFenster_.size(), versatz));
+        memoFensterAnfang_ = versatz;
+    }
+    return std::string_view(memoFenster_)
+        .substr(std::min(memoFenster_.size(), static_cast<std::size_t>(versatz - memoFensterAnfang_)));
+}
+
+std::size_t DbfTabelle::LeseMemo(long long block, std::string& ziel, std::size_t hoechstens) const {
+    const auto fehlt = [&] {
+        Unvollstaendig("der Memo-Block " + std::to_string(block) + " fehlt in der Memodatei");
+        return std::size_t{0};
+    };
+    if (block > std::numeric_limits<long long>::max() / static_cast<long long>(kMemoBlock)) return fehlt();
+    const long long anfang = block * static_cast<long long>(kMemoBlock);
+    // The memo's bytes: all of them counted, the first `hoechstens` kept.
+    std::size_t laenge = 0;
+    const auto haengeAn = [&](std::string_view teil) {
+        laenge += teil.size();
+        if (ziel.size() < hoechstens) ziel.append(teil.substr(0, hoechstens - ziel.size()));
+    };
+
+    std::string_view w = MemoBytes(anfang, 8);
+    if (w.empty()) return fehlt();
+    const auto* u = reinterpret_cast<const unsigned char*>(w.data());
+    if (w.size() >= 8 && u[0] == 0xFF && u[1] == 0xFF && u[2] == 0x08 && u[3] == 0x00) {
         // Block header: the length counts the 8 header bytes too.
-        const std::uint32_t laenge = Le32(u + 4);
-        if (laenge <= 8) return {};
+        const std::uint32_t angabe = Le32(u + 4);
+        if (angabe <= 8) return 0;
         const long long verfuegbar =
             std::max<long long>(0, static_cast<long long>(memo_.Groesse()) - (anfang + 8));
-        if (verfuegbar < static_cast<long long>(laenge) - 8) {
+        if (verfuegbar < static_cast<long long>(angabe) - 8) {
             Unvollstaendig("das Memo in Block " + std::to_string(block) +
                            " reicht über das Ende der Memodatei");
         }
-        std::string memo(static_cast<std::size_t>(std::min<long long>(laenge - 8, verfuegbar)), '\0');
-        memo.resize(LeseAn(memo_, memo.data(), memo.size(), anfang + 8));
-        return memo;
+        const std::size_t gesamt = static_cast<std::size_t>(std::min<long long>(angabe - 8, verfuegbar));
+        // Only what is kept is read; the rest is counted.
+        for (long long p = anfang + 8; laenge < std::min(gesamt, hoechstens);) {
+            const std::string_view teil = MemoBytes(p).substr(0, std::min(gesamt, hoechstens) - laenge);
+            if (teil.empty()) return laenge;  // the file became shorter meanwhile
+            haengeAn(teil);
+            p += static_cast<long long>(teil.size());
+        }
+        return gesamt;
     }
 
-    // Up to the end mark: 0x1A followed by 0x1A or NUL, possibly across a block boundary.
-    std::size_t gesucht = 0;
-    while (true) {
-        const std::size_t i = daten.find('\x1A', gesucht);
-        if (i == std::string::npos) {
-            gesucht = daten.size();
-            if (!mehr()) return daten;  // the end of the memo file ends the memo
-            continue;
+    // Up to the end mark: 0x1A followed by 0x1A or NUL, possibly across a
+    // window's end; a 0x1A as the file's last byte ends the memo too. Without a
+    // mark the end of the memo file ends the memo.
+    bool endetMit1A = false;  // the last window ended with a 0x1A not yet counted
+    for (long long p = anfang;; p += static_cast<long long>(w.size()), w = MemoBytes(p)) {
+        if (w.empty()) return laenge;
+        if (endetMit1A) {
+            if (w[0] == '\x1A' || w[0] == '\0') return laenge;
+            haengeAn("\x1A");
+            endetMit1A = false;
         }
-        if (i + 1 == daten.size() && !mehr()) {
-            daten.resize(i);  // a 0x1A as the file's last byte
-            return daten;
+        for (std::size_t von = 0;;) {
+            const std::size_t i = w.find('\x1A', von);
+            if (i == std::string_view::npos) {
+                haengeAn(w.substr(von));
+                break;
+            }
+            haengeAn(w.substr(von, i - von));
+            if (i + 1 == w.size()) {
+                endetMit1A = true;
+                break;
+            }
+            if (w[i + 1] == '\x1A' || w[i + 1] == '\0') return laenge;
+            haengeAn("\x1A");
+            von = i + 1;
         }
-        if (daten[i + 1] == '\x1A' || daten[i + 1] == '\0') {
-            daten.resize(i);
-            return daten;
-        }
-        gesucht = i + 1;
     }
 }
 

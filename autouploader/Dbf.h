@@ -72,11 +72,18 @@ class DbfTabelle {
     std::size_t FeldIndex(std::string_view name) const;
 
     // Values of the current record.
-    std::string Text(std::size_t feld) const;      // trailing blanks removed, in cp1252
-    double Zahl(std::size_t feld) const;           // blank or not a number: 0
-    long long Ganzzahl(std::size_t feld) const;    // rounded, a half to the even neighbour
-    bool Wahrheitswert(std::size_t feld) const;    // "T" or "t"
-    std::string Memo(std::size_t feld) const;      // the memo's bytes, untranslated
+    std::string Text(std::size_t feld) const;    // trailing blanks removed, in cp1252
+    double Zahl(std::size_t feld) const;         // blank or not a number: 0
+    long long Ganzzahl(std::size_t feld) const;  // rounded, a half to the even neighbour
+    bool Wahrheitswert(std::size_t feld) const;  // "T" or "t"
+    std::string Memo(std::size_t feld) const;    // the memo's bytes, untranslated
+    // The same text without a string of its own: a view of the record, or of
+    // `puffer` when the code page is translated.
+    std::string_view Text(std::size_t feld, std::string& puffer) const;
+    // The memo's first `hoechstens` bytes into `ziel` (replacing its content);
+    // returns the memo's whole length. Reads no more of the memo file than
+    // that length, and holds no more of it than `hoechstens` and one window.
+    std::size_t Memo(std::size_t feld, std::string& ziel, std::size_t hoechstens) const;
     std::string_view Roh(std::size_t feld) const;  // the field's bytes as stored
 
     std::string Text(std::string_view name) const { return Text(FeldIndex(name)); }
@@ -90,7 +97,12 @@ class DbfTabelle {
   private:
     bool LadeSatz(long long position);  // false at the end of the file
     void SucheGueltigen();
-    std::string LeseMemo(long long block) const;
+    std::size_t LeseMemo(long long block, std::string& ziel, std::size_t hoechstens) const;
+    // Bytes of the memo file from `versatz`, served from a window that is read
+    // in one call: memos that follow each other cost one read per window, not
+    // one per memo. Empty at the end of the file; at least `mindestens` bytes
+    // unless the file ends before.
+    std::string_view MemoBytes(long long versatz, std::size_t mindestens = 1) const;
     void Unvollstaendig(std::string grund) const;
     void PruefeGroesse(long long groesse);
 
@@ -112,6 +124,9 @@ class DbfTabelle {
     long long pufferAnfang_ = 0;
     long long pufferSaetze_ = 0;
     std::string_view satz_;
+    // The window of the memo file.
+    mutable std::string memoFenster_;
+    mutable long long memoFensterAnfang_ = 0;
 };
 
 }  // namespace kolma

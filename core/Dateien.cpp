@@ -145,9 +145,23 @@ void AtomareDatei::Schreibe(std::string_view daten) {
     aus_.write(daten.data(), static_cast<std::streamsize>(daten.size()));
 }
 
+void AtomareDatei::BeginneAufPlatte() {
+    aus_.flush();
+    BeginneSchreibenAufPlatte(temp_);
+}
+
 void AtomareDatei::SchreibeZeile(std::string_view zeile) {
     Schreibe(zeile);
     Schreibe("\r\n");
+}
+
+void AtomareDatei::SetzeZiel(fs::path ziel) {
+    if (ziel.parent_path() != ziel_.parent_path()) {
+        throw std::logic_error("AtomareDatei: " + TextAusPfad(ziel) + " liegt nicht im Ordner von " +
+                               TextAusPfad(ziel_));
+    }
+    if (IstSchreibgeschuetzt(ziel)) throw SchreibschutzFehler(ziel);
+    ziel_ = std::move(ziel);
 }
 
 void AtomareDatei::Abschliessen() {
@@ -156,7 +170,10 @@ void AtomareDatei::Abschliessen() {
     aus_.close();
     if (!ok) throw std::runtime_error("Datei " + TextAusPfad(ziel_) + " konnte nicht geschrieben werden");
     // Data on disk before the name points at it: a crash leaves the old or the new file.
-    SchreibeAufPlatte(temp_);
+    if (const std::error_code grund = SchreibeAufPlatte(temp_)) {
+        throw std::runtime_error("Datei " + TextAusPfad(ziel_) +
+                                 " konnte nicht geschrieben werden: " + grund.message());
+    }
     if (IstSchreibgeschuetzt(ziel_)) throw SchreibschutzFehler(ziel_);  // protected meanwhile
     const std::error_code ec = ErsetzeDatei(temp_, ziel_);
     if (ec)

@@ -60,6 +60,16 @@ class AtomareDatei {
     void SchreibeZeile(std::string_view zeile);  // with CR LF
     void Abschliessen();                         // throws std::runtime_error on failure
     const fs::path& Ziel() const { return ziel_; }
+    // Another name for the finished file, before Abschliessen (a writer that
+    // learns the name only at its end); it must lie in the same folder, since
+    // the temporary file is renamed, never copied. Refuses a read-only target.
+    void SetzeZiel(fs::path ziel);
+    // Whether everything written so far has reached the file (or its buffer);
+    // false after a failed write, for writers that stop early.
+    bool Gut() const { return static_cast<bool>(aus_); }
+    // Starts writing what was written so far to the disk without waiting, so
+    // that Abschliessen, which waits for all of it, waits less for a large file.
+    void BeginneAufPlatte();
 
   private:
     fs::path ziel_;

@@ -1,5 +1,8 @@
-"""Generates a KOLMA installation with a large artikel.dbf, exports it with
-KOLMASHOPAU --once and reads it with dbfread as the reference."""
+"""Generates a KOLMA installation with a large artikel.dbf and times, round by
+round side by side, three whole processes: the export by KOLMASHOPAU --once,
+python3-dbfread reading the same table (memo texts included), and `cat` of the
+two files. Medians of the rounds; memory as the maximum resident size of each
+process (wait4)."""
 
 import argparse
 import os
@@ -8,6 +11,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 from dbfread import DBF
@@ -101,14 +105,37 @@ def richte_ein(ausgabe, programm, anzahl):
     return kolma, osc
 
 
-def bestes(runden, schritt):
-    zeiten = []
-    ergebnis = None
-    for _ in range(runden):
-        start = time.perf_counter()
-        ergebnis = schritt()
-        zeiten.append(time.perf_counter() - start)
-    return min(zeiten), ergebnis
+def kind(befehl, umgebung=None, ausgabe=None):
+    """Runs one process; its wall time in seconds and its maximum resident size
+    in MB. The size comes from /usr/bin/time: a child of this (large) python
+    process would carry the parent's size in its own figure."""
+    griff, groesse = tempfile.mkstemp(suffix=".maxrss")
+    os.close(griff)
+    start = time.perf_counter()
+    with open(ausgabe or os.devnull, "wb") as ziel:
+        ende = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", groesse] + befehl, env=umgebung, stdout=ziel)
+    dauer = time.perf_counter() - start
+    if ende.returncode != 0:
+        sys.exit("%s ended with %d" % (befehl[0], ende.returncode))
+    with open(groesse) as f:
+        kilobytes = int(f.read().split()[-1])
+    os.remove(groesse)
+    return dauer, kilobytes / 1024.0
+
+
+def median(werte):
+    werte = sorted(werte)
+    n = len(werte)
+    return werte[n // 2] if n % 2 else (werte[n // 2 - 1] + werte[n // 2]) / 2
+
+
+DBFREAD = """import sys
+from dbfread import DBF
+n = 0
+for satz in DBF(sys.argv[1]):
+    n += bool(satz["INTERNET"])  # every field is read, the memo included
+print(n)
+"""
 
 
 def main():
@@ -116,41 +143,60 @@ def main():
     p.add_argument("--programm", required=True)
     p.add_argument("--ausgabe", required=True)
     p.add_argument("--artikel", type=int, default=100000)
-    p.add_argument("--runden", type=int, default=3)
+    p.add_argument("--runden", type=int, default=5)
     a = p.parse_args()
 
     kolma, osc = richte_ein(a.ausgabe, a.programm, a.artikel)
     webexp = os.path.join(kolma, "WEBEXP")
+    dbf = os.path.join(kolma, "artikel.dbf")
+    dbt = os.path.join(kolma, "artikel.dbt")
     umgebung = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    skript = os.path.join(a.ausgabe, "dbfread_lesen.py")
+    with open(skript, "w") as f:
+        f.write(DBFREAD)
+    kopie = os.path.join(a.ausgabe, "cat.out")
 
     def export():
         for alt in os.listdir(webexp):
             os.remove(os.path.join(webexp, alt))
-        subprocess.run([os.path.join(osc, "KOLMASHOPAU"), "--once"], check=True, env=umgebung)
-        dateien = os.listdir(webexp)
-        if len(dateien) != 1:
-            sys.exit("export wrote %d files" % len(dateien))
-        with open(os.path.join(webexp, dateien[0]), "rb") as f:
-            return f.read()
+        return kind([os.path.join(osc, "KOLMASHOPAU"), "--once"], umgebung)
 
-    def referenz():
-        internet = 0
-        for satz in DBF(os.path.join(kolma, "artikel.dbf")):
-            internet += bool(satz["INTERNET"])
-        return internet
+    # Side by side, round by round, so a busy moment of the machine hits all alike.
+    laeufe = {"export": [], "dbfread": [], "cat": [], "cat_null": []}
+    last_vorher = os.getloadavg()
+    for _ in range(a.runden):
+        laeufe["export"].append(export())
+        laeufe["dbfread"].append(kind(["/usr/bin/python3", skript, dbf]))
+        laeufe["cat"].append(kind(["cat", dbf, dbt], ausgabe=kopie))
+        laeufe["cat_null"].append(kind(["cat", dbf, dbt]))
+    last_nachher = os.getloadavg()
+    os.remove(kopie)
 
-    zeit_export, inhalt = bestes(a.runden, export)
-    zeit_referenz, internet = bestes(a.runden, referenz)
+    dateien = os.listdir(webexp)
+    if len(dateien) != 1:
+        sys.exit("export wrote %d files" % len(dateien))
+    with open(os.path.join(webexp, dateien[0]), "rb") as f:
+        inhalt = f.read()
     zeilen = inhalt.count(b'"\r\n')
+    internet = int(subprocess.run(["/usr/bin/python3", skript, dbf], capture_output=True, check=True).stdout)
     if zeilen != internet:
         sys.exit("export wrote %d rows, dbfread counts %d articles with INTERNET" % (zeilen, internet))
 
-    groesse = os.path.getsize(os.path.join(kolma, "artikel.dbf")) + os.path.getsize(os.path.join(kolma, "artikel.dbt"))
-    print("artikel.dbf + .dbt:      %d records, %.1f MB" % (a.artikel, groesse / 1e6))
-    print("transfer file:           %d rows, %.1f MB" % (zeilen, len(inhalt) / 1e6))
-    print("KOLMASHOPAU --once:      %.3f s (best of %d)" % (zeit_export, a.runden))
-    print("dbfread (reference):     %.3f s (best of %d)" % (zeit_referenz, a.runden))
-    print("ratio dbfread / export:  %.1f" % (zeit_referenz / zeit_export))
+    zeit = {k: median([t for t, _ in v]) for k, v in laeufe.items()}
+    rss = {k: max(m for _, m in v) for k, v in laeufe.items()}
+    groesse = os.path.getsize(dbf) + os.path.getsize(dbt)
+    print("artikel.dbf + .dbt:          %d records, %.1f MB" % (a.artikel, groesse / 1e6))
+    print("transfer file:               %d rows, %.1f MB" % (zeilen, len(inhalt) / 1e6))
+    print("load average before, after:  %.2f, %.2f" % (last_vorher[0], last_nachher[0]))
+    namen = {"export": "KOLMASHOPAU --once", "dbfread": "dbfread (python3)",
+             "cat": "cat .dbf .dbt > file", "cat_null": "cat .dbf .dbt > /dev/null"}
+    for k in laeufe:
+        print("%-28s %.3f s median of %d, max RSS %.1f MB  (rounds: %s)" % (
+            namen[k] + ":", zeit[k], a.runden, rss[k], " ".join("%.3f" % t for t, _ in laeufe[k])))
+    print("dbfread / export:            %.1f  (goal >= 20)" % (zeit["dbfread"] / zeit["export"]))
+    print("export / cat to a file:      %.1f  (goal <= 5)" % (zeit["export"] / zeit["cat"]))
+    print("export / cat to /dev/null:   %.1f" % (zeit["export"] / zeit["cat_null"]))
+    print("export peak memory:          %.1f MB  (goal <= 32)" % rss["export"])
 
 
 if __name__ == "__main__":

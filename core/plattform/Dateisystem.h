@@ -40,9 +40,14 @@ std::error_code SchreibeProtokollzeile(Protokollgriff griff, std::string_view ze
 bool IstNochProtokoll(Protokollgriff griff, const fs::path& pfad);
 void SchliesseProtokoll(Protokollgriff griff);
 
-// Waits until the data of `pfad` are on the disk (best effort: a file that
-// cannot be opened is left alone).
-void SchreibeAufPlatte(const fs::path& pfad);
+// Waits until the data of `pfad` are on the disk; the system's reason when
+// the file cannot be opened or its data cannot be written.
+std::error_code SchreibeAufPlatte(const fs::path& pfad);
+
+// Starts writing the data of `pfad` written so far to the disk and returns
+// at once, so that a later SchreibeAufPlatte of a large file waits less
+// (best effort; nothing where the system has no such call).
+void BeginneSchreibenAufPlatte(const fs::path& pfad);
 
 // Whether `pfad` is an existing file that may not be written: the read-only
 // attribute on Windows; on POSIX no write right for anyone, or none for this

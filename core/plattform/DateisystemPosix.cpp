@@ -53,12 +53,24 @@ void SchliesseProtokoll(Protokollgriff griff) {
     if (griff != kKeinProtokoll) ::close(static_cast<int>(griff));
 }
 
-void SchreibeAufPlatte(const fs::path& pfad) {
+std::error_code SchreibeAufPlatte(const fs::path& pfad) {
     const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0) return std::error_code(errno, std::generic_category());
+    std::error_code grund;
+    if (::fsync(fd) != 0) grund = std::error_code(errno, std::generic_category());
+    ::close(fd);
+    return grund;
+}
+
+void BeginneSchreibenAufPlatte(const fs::path& pfad) {
+#ifdef __linux__
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // queues the dirty pages, waits for none
+    ::close(fd);
+#else
+    (void)pfad;
+#endif
 }
 
 bool IstSchreibgeschuetzt(const fs::path& pfad) {

@@ -73,13 +73,21 @@ void SchliesseProtokoll(Protokollgriff griff) {
     if (griff != kKeinProtokoll) CloseHandle(reinterpret_cast<HANDLE>(griff));
 }
 
-void SchreibeAufPlatte(const fs::path& pfad) {
+std::error_code SchreibeAufPlatte(const fs::path& pfad) {
     const HANDLE h = CreateFileW(pfad.c_str(), GENERIC_WRITE, kTeilen, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    FlushFileBuffers(h);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    std::error_code grund;
+    if (!FlushFileBuffers(h))
+        grund = std::error_code(static_cast<int>(GetLastError()), std::system_category());
     CloseHandle(h);
+    return grund;
 }
+
+// Windows has no call that starts the writing without waiting for it; the
+// final SchreibeAufPlatte does all of it.
+void BeginneSchreibenAufPlatte(const fs::path&) {}
 
 bool IstSchreibgeschuetzt(const fs::path& pfad) {
     const DWORD attribute = GetFileAttributesW(pfad.c_str());

@@ -68,9 +68,30 @@ TEST(DbfLesen, ZahlenGanzzahlenUndWahrheitswerte) {
         long long ganz;
     };
     const std::vector<Fall> faelle = {
-        {"12.345", 12.345, 12}, {"-3.25", -3.25, -3}, {"2.5", 2.5, 2}, {"3.5", 3.5, 4}, {"-2.5", -2.5, -2},
-        {"7.49", 7.49, 7},      {"", 0, 0},           {"abc", 0, 0},   {"1.5x", 0, 0},  {"****", 0, 0},
-        {"+4", 4, 4},           {"0.5", 0.5, 0},      {"1.5", 1.5, 2},
+        {"12.345", 12.345, 12},
+        {"-3.25", -3.25, -3},
+        {"2.5", 2.5, 2},
+        {"3.5", 3.5, 4},
+        {"-2.5", -2.5, -2},
+        {"7.49", 7.49, 7},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"1.5x", 0, 0},
+        {"****", 0, 0},
+        {"+4", 4, 4},
+        {"0.5", 0.5, 0},
+        {"1.5", 1.5, 2},
+        // integers read straight from their digits where a double holds them exactly
+        {"-0", 0, 0},
+        {"-", 0, 0},
+        {"+", 0, 0},
+        {"+-5", -5, -5},
+        {"- 5", 0, 0},
+        {"007", 7, 7},
+        {"-42", -42, -42},
+        {"1 2", 0, 0},
+        {"999999999", 999999999, 999999999},
+        {"1e3", 1000, 1000},
     };
     const std::vector<std::pair<std::string, bool>> logisch = {
         {"T", true}, {"t", true}, {"Y", false}, {"y", false}, {"F", false}, {" ", false}, {"?", false}};
@@ -301,6 +322,79 @@ TEST(DbfLesen, MemoMitBlockkopf) {
     EXPECT_EQ(dbf.Memo("TEXT"), lang);
     dbf.Naechster();
     EXPECT_EQ(dbf.Memo("TEXT"), "kurz");
+}
+
+// Memos read through the window of the memo file, with a limit of what is
+// kept: the whole length is counted, only the first bytes held; end marks and
+// single 0x1A bytes where one window of 64 KB ends and the next begins; a memo
+// without an end mark and a block header that claims 4 GB end at the file's end.
+TEST(DbfLesen, MemoMitGrenzeZaehltAllesUndHaeltDenAnfang) {
+    TempOrdner ordner;
+    DbfTestTabelle t({{"TEXT", 'M', 10}});
+    constexpr std::size_t kFenster = 64 * 1024;
+    std::string gross;
+    while (gross.size() < 200000) gross += "Absatz " + std::to_string(gross.size()) + "\r\n";
+    const std::string markeAnDerFenstergrenze(kFenster - 1, 'm');  // 0x1A last in the window, 0x1A next
+    const std::string einzelnAnDerFenstergrenze = std::string(kFenster - 1, 'e') + "\x1A" + "weiter";
+    struct Fall {
+        std::string name;
+        long long block;
+        std::string text;
+    };
+    const Fall erstes{"ueber mehrere Fenster", t.Memo(gross), gross};
+    const Fall marke{"Endemarke ueber die Fenstergrenze", t.Memo(markeAnDerFenstergrenze),
+                     markeAnDerFenstergrenze};
+    const Fall einzeln{"einzelnes 0x1A an der Fenstergrenze", t.Memo(einzelnAnDerFenstergrenze),
+                       einzelnAnDerFenstergrenze};
+    const Fall kopf{"Blockkopf", t.MemoMitKopf(gross), gross};
+    const Fall kurz{"kurz, hinter den anderen", t.Memo("kurz"), "kurz"};
+    // Without an end mark the memo runs to the file's end.
+    const long long ohneMarke = static_cast<long long>((t.MemoDaten().size() + 511) / 512);
+    t.MemoDaten().resize(static_cast<std::size_t>(ohneMarke) * 512, '\0');
+    t.MemoDaten() += gross;
+    // The short memo lies behind the others: read before one of them, it makes
+    // the window start exactly at that memo's first block, so its 64 KB end
+    // where the window does.
+    const std::vector<Fall> faelle = {kurz,   marke, kurz, einzeln, kurz,
+                                      erstes, kopf,  kurz, erstes,  {"ohne Endemarke", ohneMarke, gross}};
+    for (const auto& f : faelle) t.Satz({std::to_string(f.block)});
+    t.Schreibe(ordner);
+
+    DbfTabelle dbf(ordner, "artikel.dbf");
+    dbf.Erster();
+    std::string memo;
+    for (const auto& f : faelle) {
+        ASSERT_FALSE(dbf.Ende());
+        for (const std::size_t grenze :
+             {std::size_t{0}, std::size_t{3}, std::size_t{3000}, kFenster + 5, std::string::npos}) {
+            EXPECT_EQ(dbf.Memo(0, memo, grenze), f.text.size()) << f.name << " bis " << grenze;
+            EXPECT_EQ(memo, f.text.substr(0, grenze)) << f.name << " bis " << grenze;
+        }
+        EXPECT_EQ(dbf.Memo("TEXT"), f.text) << f.name;
+        dbf.Naechster();
+    }
+    EXPECT_TRUE(dbf.Unvollstaendig().empty()) << dbf.Unvollstaendig();
+}
+
+// A block header that claims far more than the memo file holds reads what the
+// file holds and marks the table as not whole; nothing near the claimed 4 GB
+// is held.
+TEST(DbfLesen, BlockkopfMitRiesigerLaengeEndetAmDateiende) {
+    TempOrdner ordner;
+    DbfTestTabelle t({{"TEXT", 'M', 10}});
+    const long long block = t.MemoMitKopf("Anfang");
+    std::string& daten = t.MemoDaten();
+    const std::size_t p = static_cast<std::size_t>(block) * 512 + 4;
+    for (int i = 0; i < 4; ++i) daten[p + static_cast<std::size_t>(i)] = '\xFF';
+    t.Satz({std::to_string(block)});
+    t.Schreibe(ordner);
+
+    DbfTabelle dbf(ordner, "artikel.dbf");
+    dbf.Erster();
+    std::string memo;
+    EXPECT_EQ(dbf.Memo(0, memo, 3000), 6u);
+    EXPECT_EQ(memo, "Anfang");
+    EXPECT_NE(dbf.Unvollstaendig().find("reicht"), std::string::npos) << dbf.Unvollstaendig();
 }
 
 // Memo fields without their memo file read as empty, and the table counts as

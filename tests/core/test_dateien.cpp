@@ -119,6 +119,39 @@ TEST(VerschiebeOhneErsetzen, ErsetztNichts) {
     EXPECT_TRUE(VerschiebeOhneErsetzen(ordner.Pfad() / "fehlt", ordner.Pfad() / "auch"));
 }
 
+// A writer that learns the name only at its end: the file appears under the
+// name given last, nothing under the first; a read-only file of that name and
+// a name in another folder are refused, and nothing is left behind.
+TEST(AtomareDatei, ZielErstAmEndeGesetzt) {
+    TempOrdner ordner;
+    const fs::path vorlaeufig = ordner.Pfad() / "AE_.txt";
+    const fs::path ziel = ordner.Pfad() / "AE_11121530.txt";
+    {
+        AtomareDatei d(vorlaeufig);
+        d.SchreibeZeile("Zeile");
+        d.BeginneAufPlatte();
+        d.SchreibeZeile("noch eine");
+        EXPECT_TRUE(d.Gut());
+        d.SetzeZiel(ziel);
+        d.Abschliessen();
+    }
+    EXPECT_EQ(LeseDatei(ziel), "Zeile\r\nnoch eine\r\n");
+    EXPECT_FALSE(fs::exists(vorlaeufig));
+
+    fs::create_directory(ordner.Pfad() / "anders");
+    SchreibeAtomar(ziel, "alt\r\n");
+    fs::permissions(ziel, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        AtomareDatei d(vorlaeufig);
+        d.SchreibeZeile("neu");
+        EXPECT_THROW(d.SetzeZiel(ordner.Pfad() / "anders" / "AE_11121530.txt"), std::logic_error);
+        EXPECT_THROW(d.SetzeZiel(ziel), SchreibschutzFehler);
+    }
+    EXPECT_EQ(LeseDatei(ziel), "alt\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ordner.Pfad()), fs::directory_iterator()), 2);
+    fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A rename replaces a read-only file as readily as any other: the writers ask
 // first and leave such a file untouched, without a temporary file beside it.
 // Every writer of settings, scripts, backups and transfer files goes through here.
