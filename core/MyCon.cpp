@@ -273,9 +273,8 @@ void MyCon::VerbindeIntern() {
     const Verbindungsziel ziel = Ziel();
     // A stored fingerprint: the certificate is looked at first, and the
     // connection then pinned to that very certificate.
-    const std::string fingerabdruckSha1 = daten_.verschluesselung == DbVerschluesselung::Aus
-                                              ? std::string()
-                                              : PruefeZertifikatVorher(ziel);
+    const std::string fingerabdruckSha1 =
+        daten_.verschluesselung == DbVerschluesselung::Aus ? std::string() : PruefeZertifikatVorher(ziel);
     MYSQL* m = mysql_init(nullptr);
     if (!m) throw DatenbankFehler("Out of memory", CR_OUT_OF_MEMORY, false);
     const unsigned timeout = daten_.timeoutSekunden;
