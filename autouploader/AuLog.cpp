@@ -13,8 +13,6 @@ AuLog::AuLog(const fs::path& schnittstellenOrdner, Uhr uhr) : log_(schnittstelle
 void AuLog::Schreibe(std::string_view text, std::string_view marker) {
     try {
         log_.SchreibeLog(text, true, false, marker);
-        // A few lines a day: the file is not held open between them for days.
-        log_.Schliesse();
     } catch (const LogFehler& e) {
         std::fprintf(stderr, "%s\n%s\n", Cp1252NachUtf8(e.what()).c_str(), Cp1252NachUtf8(text).c_str());
     }

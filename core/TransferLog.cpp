@@ -1,5 +1,10 @@
 #include "core/TransferLog.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "core/Text.h"
 #include "core/plattform/Dateisystem.h"
 
@@ -7,21 +12,6 @@ namespace kolma {
 
 TransferLog::TransferLog(fs::path programmOrdner, Uhr uhr)
     : programmOrdner_(std::move(programmOrdner)), uhr_(std::move(uhr)) {}
-
-TransferLog::~TransferLog() {
-    Schliesse();
-}
-
-void TransferLog::Schliesse() {
-    SchliesseProtokoll(datei_);
-    datei_ = kKeinProtokoll;
-    offenerPfad_.clear();
-}
-
-void TransferLog::SetzeLaufname(std::string laufname) {
-    if (laufname != laufname_) Schliesse();
-    laufname_ = std::move(laufname);
-}
 
 fs::path TransferLog::LogPfad() const {
     return programmOrdner_ / "Log" / PfadAus(laufname_ + ".LOG");
@@ -52,28 +42,25 @@ void TransferLog::SchreibeLog(std::string_view meldung, bool mitZeit, bool neueD
     if (marker == kWarnung) ++warnungen_;
     if (mitschrift_) mitschrift_->push_back({std::string(meldung), mitZeit, std::string(marker)});
 
+    const fs::path pfad = LogPfad();
+    std::error_code ec;
+    fs::create_directories(pfad.parent_path(), ec);
+    if (ec)
+        throw LogFehler("Log-Ordner " + TextAusPfad(pfad.parent_path()) +
+                        " kann nicht angelegt werden: " + ec.message());
+
     const std::string zeile = Zeilentext(meldung, mitZeit, marker, mitZeit ? uhr_() : Zeitpunkt{}) + "\r\n";
-    // The open file serves until a new file is asked for or someone removed
-    // it; then it is opened (and its folder created) anew. A new run name
-    // closed it already.
-    if (datei_ != kKeinProtokoll && (neueDatei || !IstNochProtokoll(datei_, offenerPfad_))) Schliesse();
-    const fs::path pfad = datei_ == kKeinProtokoll ? LogPfad() : offenerPfad_;
-    if (datei_ == kKeinProtokoll) {
-        std::error_code ec;
-        fs::create_directories(pfad.parent_path(), ec);
-        if (ec)
-            throw LogFehler("Log-Ordner " + TextAusPfad(pfad.parent_path()) +
-                            " kann nicht angelegt werden: " + ec.message());
-        // The log names customers and orders: a new file is readable by the owner only.
-        datei_ = OeffneProtokoll(pfad, neueDatei, ec);
-        if (datei_ == kKeinProtokoll)
-            throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
-                            " kann nicht geöffnet werden: " + ec.message());
-        offenerPfad_ = pfad;
+    // The log names customers and orders: a new file is readable by the owner only.
+    std::unique_ptr<FILE, int (*)(FILE*)> datei(OeffneProtokolldatei(pfad, neueDatei), &std::fclose);
+    if (!datei) {
+        throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
+                        " kann nicht geöffnet werden: " + std::strerror(errno));
     }
-    if (const std::error_code ec = SchreibeProtokollzeile(datei_, zeile)) {
-        Schliesse();  // the next line tries with the file opened anew
-        throw LogFehler("Log-Datei " + TextAusPfad(pfad) + " kann nicht geschrieben werden: " + ec.message());
+    const bool geschrieben = std::fwrite(zeile.data(), 1, zeile.size(), datei.get()) == zeile.size();
+    const bool geschlossen = std::fclose(datei.release()) == 0;
+    if (!geschrieben || !geschlossen) {
+        throw LogFehler("Log-Datei " + TextAusPfad(pfad) +
+                        " kann nicht geschrieben werden: " + std::strerror(errno));
     }
 }
 

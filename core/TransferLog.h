@@ -1,10 +1,6 @@
 #pragma once
-// The transfer log: one file per run, and the error and warning counts that
-// the result window shows. The file stays open between lines; each line goes
-// to the system in one write before the next is built, so a reader (the log
-// viewer, another process) sees every line at once and a crash loses at most
-// the line being written. A file that someone removed meanwhile is created
-// anew with the next line, as when it was opened for every line.
+// The transfer log: one file per run, one open-write-close cycle per line, and
+// the error and warning counts that the result window shows.
 
 #include <stdexcept>
 #include <string>
@@ -13,7 +9,6 @@
 
 #include "core/Dateien.h"
 #include "core/Zeit.h"
-#include "core/plattform/Dateisystem.h"
 
 namespace kolma {
 
@@ -37,12 +32,9 @@ struct Logeintrag {
 class TransferLog {
   public:
     explicit TransferLog(fs::path programmOrdner, Uhr uhr = JetztLokal);
-    ~TransferLog();
-    TransferLog(const TransferLog&) = delete;
-    TransferLog& operator=(const TransferLog&) = delete;
 
     // The run name decides the file: <programmOrdner>/Log/<laufname>.LOG
-    void SetzeLaufname(std::string laufname);
+    void SetzeLaufname(std::string laufname) { laufname_ = std::move(laufname); }
     const std::string& Laufname() const { return laufname_; }
     fs::path LogPfad() const;
 
@@ -67,9 +59,6 @@ class TransferLog {
     // is noted there as well: the run driver tells from it why a step failed.
     void SchreibeMit(std::vector<Logeintrag>* ziel) { mitschrift_ = ziel; }
 
-    // Closes the file (at the run's end; the next line opens it again).
-    void Schliesse();
-
     int Fehleranzahl() const { return fehler_; }
     int Warnungsanzahl() const { return warnungen_; }
 
@@ -85,8 +74,6 @@ class TransferLog {
     int warnungen_ = 0;
     std::vector<Logeintrag>* gehalten_ = nullptr;
     std::vector<Logeintrag>* mitschrift_ = nullptr;
-    Protokollgriff datei_ = kKeinProtokoll;  // open on LogPfad() while set
-    fs::path offenerPfad_;
 };
 
 }  // namespace kolma

@@ -10,19 +10,14 @@ std::string Z(long long v) {
 }
 }  // namespace
 
-std::optional<std::string> EanWert(const ArtikelDaten& a) {
-    if (a.spalten < 31 || a.ean == "NULL") return std::nullopt;
-    return a.ean;
-}
-
 std::string UpdateArtikelSql(const ArtikelDaten& a) {
     std::string s = "UPDATE " + a.prefix + "products SET products_quantity=" + Z(a.bestand) +
                     ", products_image=" + ZitiereSqlGenau(a.bild) + ", products_price=" + a.preis +
                     ", products_last_modified=\"" + a.zeit + "\", products_weight=" + a.gewicht +
                     ", products_status=1,  manufacturers_id=" + a.hersteller + ", ";
     if (a.shoptyp == Shoptyp::XtCommerce) {
-        const auto ean = EanWert(a);
-        s += "products_ean=" + (ean ? ZitiereSqlGenau(*ean) : std::string("NULL")) + ", ";
+        s += !a.ean.empty() && a.ean != "NULL" ? "products_ean=" + ZitiereSqlGenau(a.ean) + ", "
+                                               : std::string("products_ean=NULL, ");
         s += "products_shippingtime=0, ";
         if (a.spalten < 29) {
             s += "products_vpe_status=0, ";
@@ -49,8 +44,7 @@ std::string InsertArtikelSql(const ArtikelDaten& a) {
         spalten +=
             ", products_ean, products_shippingtime, products_fsk18, products_vpe, products_vpe_status, "
             "products_vpe_value";
-        const auto ean = EanWert(a);
-        werte += ", " + (ean ? ZitiereSqlGenau(*ean) : std::string("NULL")) + ", 0, 0, " +
+        werte += ", " + (a.spalten < 31 ? std::string("NULL") : ZitiereSqlGenau(a.ean)) + ", 0, 0, " +
                  (mitVpe ? Z(a.vpe) : "0") + ", " + (mitVpe ? "1" : "0") + ", " + (mitVpe ? a.vpeWert : "0");
         if (a.mitStueckpreis) {
             spalten += ", products_price_per_piece";

@@ -2,9 +2,7 @@
 // The statements that write one article into the shop's products table: the
 // UPDATE of an article the shop has, the INSERT of a new one.
 
-#include <optional>
 #include <string>
-
 #include "core/Shoptyp.h"
 
 namespace kolma {
@@ -28,13 +26,6 @@ struct ArtikelDaten {
     long long stueck = 0;
     long long id = 0;  // products_id (UPDATE)
 };
-
-// The EAN as both statements store it: none (NULL) when the file has no EAN
-// column or says "NULL"; otherwise the text as given, an empty EAN as the
-// empty text, which is what the shop's own administration stores for an
-// empty field. New and updated articles so hold the same value, and an
-// upload that writes only differences finds nothing to write.
-std::optional<std::string> EanWert(const ArtikelDaten& a);
 
 std::string UpdateArtikelSql(const ArtikelDaten& a);
 std::string InsertArtikelSql(const ArtikelDaten& a);

@@ -47,7 +47,8 @@ std::vector<Soll> SollWerte(const ArtikelDaten& a) {
         {"products_tax_class_id", z(a.steuerklasse)},
     };
     if (a.shoptyp == Shoptyp::XtCommerce) {
-        s.push_back({"products_ean", EanWert(a)});
+        s.push_back({"products_ean",
+                     !a.ean.empty() && a.ean != "NULL" ? std::optional<std::string>(a.ean) : std::nullopt});
         s.push_back({"products_shippingtime", "0"});
         if (a.spalten < 29) {
             s.push_back({"products_vpe_status", "0"});

@@ -366,11 +366,6 @@ LaufErgebnis FuehreLaufAus(TDMod& dmod, const std::vector<std::string>& argument
                            std::span<const Schrittbeschreibung> schritte) {
     Umgebung& umg = dmod.umg;
     umg.argumente = argumente;
-    // The log file stays open while the run writes it; closed on every way out.
-    struct SchliesseLog {
-        TransferLog& log;
-        ~SchliesseLog() { log.Schliesse(); }
-    } schliesseLog{dmod.log};
     dmod.log.SetzeLaufname("KOLMASHOP");
 
     if (argumente.empty()) {

@@ -15,11 +15,6 @@
 // nothing else meanwhile), and the storefront's dark time: a reader on a
 // connection of its own counts the articles with status 1 every 10 ms; the
 // longest stretch in which it saw fewer than before the upload.
-//
-// Then, on loopback: the first upload with the key on right after a full
-// upload into an empty shop, with one article in nine without EAN (as in the
-// shops), KOLMA_BENCH_EAN_RUNDEN rounds (default 5). KOLMA_BENCH_NUR_EAN=1
-// measures that case alone.
 
 #include <algorithm>
 #include <atomic>
@@ -190,7 +185,6 @@ int main(int argc, char** argv) {
 
     std::vector<std::pair<std::string, std::string>> ports = {{"loopback", std::to_string(direkt.port)}};
     if (!Env("KOLMA_BENCH_DB_PORT").empty()) ports.emplace_back("20 ms link", Env("KOLMA_BENCH_DB_PORT"));
-    if (Env("KOLMA_BENCH_NUR_EAN") == "1") ports.clear();
 
     std::printf("articles: %d, 1 %% changed: %d articles with new prices, rounds: %d\n", anzahl, anzahl / 100,
                 runden);
@@ -253,34 +247,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-
-    // The first upload of differences after a full upload into an empty shop.
-    const int eanRunden = std::max(
-        1, std::atoi(Env("KOLMA_BENCH_EAN_RUNDEN").empty() ? "5" : Env("KOLMA_BENCH_EAN_RUNDEN").c_str()));
-    const fs::path ohneEan = ordner / "ohne_ean.txt";
-    SchreibeBenchdatei(ohneEan, anzahl, 0, 9);
-    ini.SchreibeText("Verbindung", "Port", std::to_string(direkt.port));
-    std::vector<double> zeiten;
-    std::vector<double> schreiben;
-    std::vector<double> voll;
-    for (int r = 0; r < eanRunden; ++r) {
-        NeuerShop(schema);
-        bank.Datei(ohneEan);
-        const Messung v = bank.Upload(false);
-        const Messung a = bank.Upload(true);
-        zeiten.push_back(a.sekunden);
-        schreiben.push_back(static_cast<double>(a.schreiben));
-        voll.push_back(v.sekunden);
-        std::printf(
-            "round %d first key-on upload after a full one, 1 in 9 without EAN: %6.2f s, %6lld writes, "
-            "%4zu round trips, errors %d (full upload %6.2f s)\n",
-            r + 1, a.sekunden, a.schreiben, a.rundreisen, a.fehler, v.sekunden);
-        std::fflush(stdout);
-    }
-    std::printf(
-        "median of %d: first key-on upload after a full one %6.2f s, %6.0f writes; full upload %6.2f s; "
-        "first/full %.3f\n",
-        eanRunden, Median(zeiten), Median(schreiben), Median(voll), Median(zeiten) / Median(voll));
 
     MyCon admin;
     admin.SetzeDaten(direkt);

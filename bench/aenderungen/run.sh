@@ -5,8 +5,6 @@
 # proxy (VERZOEGERUNG_MS each way, default 10). For every upload: time, write
 # statements counted by the server, and the longest time a reader polling the
 # number of status-1 articles every 10 ms saw fewer than before.
-# Then the first upload with the key on after a full one into an empty shop,
-# one article in nine without EAN (EAN_RUNDEN, default 5; NUR_EAN=1 for that alone).
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Release), ARTIKEL
 # (default 20000), RUNDEN (default 3), VERZOEGERUNG_MS, KOLMA_SERVICES_DIR,
 # KOLMA_DB_PORT, KOLMA_FTP_PORT for a private server (the write counts are the
@@ -26,6 +24,5 @@ trap 'kill "$PROXY" 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do [ -s "$OUT/ports" ] && break; sleep 0.1; done
 MYSQL_L=$(awk '$1 == "mysql" { print $2 }' "$OUT/ports")
 echo "machine: $(nproc) cores, $(uname -r); $(date -u '+%Y-%m-%d %H:%M UTC'); link: $MS ms each way" | tee "$OUT/ergebnis.txt"
-KOLMA_BENCH_DB_PORT=$MYSQL_L KOLMA_BENCH_RUNDEN=${RUNDEN:-3} KOLMA_BENCH_EAN_RUNDEN=${EAN_RUNDEN:-5} \
-    KOLMA_BENCH_NUR_EAN=${NUR_EAN:-0} \
+KOLMA_BENCH_DB_PORT=$MYSQL_L KOLMA_BENCH_RUNDEN=${RUNDEN:-3} \
     "$BUILD_DIR/bin/bench_nuraenderungen" "$OUT" tests/fixtures/xtc.sql "${ARTIKEL:-20000}" | tee -a "$OUT/ergebnis.txt"

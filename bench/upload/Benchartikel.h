@@ -34,8 +34,8 @@ inline std::string Dezimal(double v, int stellen = 3) {
 }
 
 // One article as the autouploader writes it: texts in double quotes, numbers
-// with three decimals and a decimal comma; `ohneEan`: an empty EAN.
-inline std::string Artikelzeile(Zufall& z, int i, double preisfaktor = 1.0, bool ohneEan = false) {
+// with three decimals and a decimal comma.
+inline std::string Artikelzeile(Zufall& z, int i, double preisfaktor = 1.0) {
     static const std::vector<std::string> gruppe1 = {"Möbel",      "Leuchten",  "Garten",    "Küche",
                                                      "Bad",        "Büro",      "Textilien", "Werkzeug",
                                                      "Spielwaren", "Dekoration"};
@@ -95,7 +95,7 @@ inline std::string Artikelzeile(Zufall& z, int i, double preisfaktor = 1.0, bool
         Dezimal(z.Zahl(500)),
         Dezimal(z.Zahl(3000) / 100.0),
         std::to_string(1 + z.Zahl(10)),
-        t(ohneEan ? "" : ean),
+        t(ean),
         t(z.Aus(hersteller)),
         t(""),
         t(lang)};
@@ -108,15 +108,13 @@ inline std::string Artikelzeile(Zufall& z, int i, double preisfaktor = 1.0, bool
 }
 
 // The transfer file of `anzahl` articles; with `jedesWievielte` every n-th
-// article 5 % dearer, with `ohneEanJedes` every n-th without EAN.
-inline void SchreibeBenchdatei(const fs::path& ziel, int anzahl, int jedesWievielte = 0,
-                               int ohneEanJedes = 0) {
+// article 5 % dearer.
+inline void SchreibeBenchdatei(const fs::path& ziel, int anzahl, int jedesWievielte = 0) {
     Zufall z;
     AtomareDatei datei(ziel);
     std::string text;
     for (int i = 1; i <= anzahl; ++i) {
-        text += Artikelzeile(z, i, jedesWievielte > 0 && i % jedesWievielte == 0 ? 1.05 : 1.0,
-                             ohneEanJedes > 0 && i % ohneEanJedes == 0);
+        text += Artikelzeile(z, i, jedesWievielte > 0 && i % jedesWievielte == 0 ? 1.05 : 1.0);
         if (text.size() > (1 << 20)) {
             datei.Schreibe(text);
             text.clear();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 namespace kolma {
@@ -23,22 +22,10 @@ bool NamenUnterscheidenGrossKlein();
 // cannot be made.
 std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte);
 
-// A log file kept open between its lines. Opened for appending (or emptied
-// when `neu`); a new file is readable by its owner only where the system has
-// such rights. Others may read, write, rename and remove it meanwhile (on
-// Windows through the share modes). kKeinProtokoll and `fehler` set when it
-// cannot be opened.
-using Protokollgriff = std::intptr_t;
-inline constexpr Protokollgriff kKeinProtokoll = -1;
-Protokollgriff OeffneProtokoll(const fs::path& pfad, bool neu, std::error_code& fehler);
-// Hands `zeile` to the system in one write at the file's end, with no buffer
-// of the process in between: a reader sees it at once, a crash of the process
-// after the return loses nothing of it.
-std::error_code SchreibeProtokollzeile(Protokollgriff griff, std::string_view zeile);
-// False when someone removed the open file (or its folder) since it was
-// opened at `pfad`; asked of the open file, without resolving the name.
-bool IstNochProtokoll(Protokollgriff griff, const fs::path& pfad);
-void SchliesseProtokoll(Protokollgriff griff);
+// Opens a log file for appending (or emptied when `neu`); a new file is
+// readable by its owner only where the system has such rights. nullptr with
+// errno set when it cannot be opened.
+std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu);
 
 // Waits until the data of `pfad` are on the disk; the system's reason when
 // the file cannot be opened or its data cannot be written.

@@ -21,36 +21,16 @@ std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
     return {};
 }
 
-Protokollgriff OeffneProtokoll(const fs::path& pfad, bool neu, std::error_code& fehler) {
-    const int fd =
-        ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND | (neu ? O_TRUNC : 0), 0600);
-    fehler = fd < 0 ? std::error_code(errno, std::generic_category()) : std::error_code();
-    return fd < 0 ? kKeinProtokoll : fd;
-}
-
-std::error_code SchreibeProtokollzeile(Protokollgriff griff, std::string_view zeile) {
-    const int fd = static_cast<int>(griff);
-    while (!zeile.empty()) {
-        const ssize_t n = ::write(fd, zeile.data(), zeile.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::error_code(errno, std::generic_category());
-        if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
-        zeile.remove_prefix(static_cast<std::size_t>(n));
+std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu) {
+    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (neu ? O_TRUNC : O_APPEND), 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* datei = ::fdopen(fd, neu ? "wb" : "ab");
+    if (!datei) {
+        const int fehler = errno;
+        ::close(fd);
+        errno = fehler;
     }
-    return {};
-}
-
-bool IstNochProtokoll(Protokollgriff griff, const fs::path&) {
-    // Asked of the open file alone, one call without a path to resolve: a
-    // removed file (or one whose folder was removed) has no name left. A file
-    // renamed away (nobody renames a log while it is written) keeps the lines
-    // until it is closed.
-    struct stat offen {};
-    return ::fstat(static_cast<int>(griff), &offen) == 0 && offen.st_nlink > 0;
-}
-
-void SchliesseProtokoll(Protokollgriff griff) {
-    if (griff != kKeinProtokoll) ::close(static_cast<int>(griff));
+    return datei;
 }
 
 std::error_code SchreibeAufPlatte(const fs::path& pfad) {

@@ -29,48 +29,8 @@ std::error_code LegeDateiAn(const fs::path& pfad, fs::perms rechte) {
     return {};
 }
 
-Protokollgriff OeffneProtokoll(const fs::path& pfad, bool neu, std::error_code& fehler) {
-    // Appending only: every WriteFile lands at the end, also when another
-    // process writes the same file. Shared for reading, writing and removing,
-    // so the log viewer and another run open it as when it was closed.
-    const HANDLE h =
-        CreateFileW(pfad.c_str(), FILE_APPEND_DATA | SYNCHRONIZE | (neu ? GENERIC_WRITE : 0), kTeilen,
-                    nullptr, neu ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        fehler = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-        return kKeinProtokoll;
-    }
-    fehler = {};
-    return reinterpret_cast<Protokollgriff>(h);
-}
-
-std::error_code SchreibeProtokollzeile(Protokollgriff griff, std::string_view zeile) {
-    const auto h = reinterpret_cast<HANDLE>(griff);
-    while (!zeile.empty()) {
-        DWORD geschrieben = 0;
-        const DWORD stueck = zeile.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(zeile.size());
-        if (!WriteFile(h, zeile.data(), stueck, &geschrieben, nullptr))
-            return std::error_code(static_cast<int>(GetLastError()), std::system_category());
-        if (geschrieben == 0) return std::make_error_code(std::errc::no_space_on_device);
-        zeile.remove_prefix(geschrieben);
-    }
-    return {};
-}
-
-bool IstNochProtokoll(Protokollgriff griff, const fs::path&) {
-    // A removed file that is still open here is pending deletion (with the
-    // POSIX semantics of today's Windows its name is gone already). Asked of
-    // the open handle: opening the name for every line would cost what
-    // keeping the file open saves. A file renamed away (nobody renames a log
-    // while it is written) keeps the lines until the file is closed.
-    FILE_STANDARD_INFO info{};
-    return GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(griff), FileStandardInfo, &info,
-                                        sizeof info) &&
-           !info.DeletePending;
-}
-
-void SchliesseProtokoll(Protokollgriff griff) {
-    if (griff != kKeinProtokoll) CloseHandle(reinterpret_cast<HANDLE>(griff));
+std::FILE* OeffneProtokolldatei(const fs::path& pfad, bool neu) {
+    return _wfopen(pfad.c_str(), neu ? L"wb" : L"ab");
 }
 
 std::error_code SchreibeAufPlatte(const fs::path& pfad) {

@@ -205,50 +205,6 @@ TEST_F(NurAenderungenLauf, UnveraenderteDateiSchreibtNichtsUndZaehltDieArtikel) 
     EXPECT_EQ(u.lauf.umg.inaktiveSperre, std::nullopt);
 }
 
-// The first upload of differences after a full upload finds nothing to write,
-// also for the articles without EAN (one in nine, as in the shops): new and
-// updated articles store the same value for an empty EAN, "" where the file
-// has the column, NULL where it has none.
-TEST_F(NurAenderungenLauf, ErsterAenderungsUploadNachVollemSchreibtNichts) {
-    struct Fall {
-        std::string shop;
-        int spalten;
-        const char* ohneEan;  // what an article without EAN holds; nullptr: no EAN column
-    };
-    const Fall faelle[] = {{"osc", 33, nullptr}, {"xtc", 33, ""}, {"xtc", 28, "NULL"}};
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.shop + " " + std::to_string(f.spalten));
-        UploadLauf u(f.shop);
-        std::vector<Artikelwerte> datei;
-        for (int i = 1; i <= 45; ++i) {
-            datei.push_back(Artikelzeile("A" + std::to_string(i)));
-            if (i % 9 == 0) datei.back()[Spalte::Ean] = "";
-        }
-        u.SchreibeDatei(f.spalten, datei);
-        u.LadeUndLies();
-        ASSERT_EQ(u.ausgang, Schrittausgang::Fertig);
-        if (f.ohneEan) {
-            EXPECT_EQ(
-                u.Anzahl(std::string("SELECT COUNT(*) FROM products WHERE IFNULL(products_ean, 'NULL')='") +
-                         f.ohneEan + "'"),
-                f.spalten >= 31 ? 5 : 45);
-        }
-
-        u.Ini().SchreibeBool("Setup", "Nur Änderungen", true);
-        u.lauf.LadeProfil();
-        ASSERT_TRUE(u.lauf.Oeffne());
-        MyCon& db = u.lauf.umg.db;
-        db.Abfrage("SELECT 1");  // the session's settings sent
-        const std::size_t vorher = db.Rundreisen();
-        fs::remove(u.lauf.log.LogPfad());
-        EXPECT_EQ(UploadArtikelAction(u.lauf.umg, u.optionen), Schrittausgang::Fertig);
-        EXPECT_LE(db.Rundreisen() - vorher, 20u);
-        EXPECT_EQ(Anweisungen(u), std::vector<std::string>{});
-        const auto log = u.lauf.LogZeilen();
-        EXPECT_NE(std::find(log.begin(), log.end(), Info("Unveränderte Artikel : 45")), log.end());
-    }
-}
-
 // Over a far-away server each round trip counts: the upload of an unchanged
 // file costs the same few whatever the number of price tables, languages,
 // packaging units and manufacturers. The article lookup; the languages with

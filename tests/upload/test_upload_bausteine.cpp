@@ -164,33 +164,6 @@ TEST(ArtikelSql, InsertByShopTypeWithTheNumberEscapedOnly) {
               "\"2026-12-11 17:05:33\", \"2026-12-11 17:05:33\", 1.5, 1, 1, 0, 7, NULL, 0, 0, 0, 0, 0);");
 }
 
-// New and updated articles store the same EAN, or an upload that writes only
-// differences rewrites every article that the other statement wrote.
-TEST(ArtikelSql, InsertAndUpdateStoreTheSameEan) {
-    struct Fall {
-        int spalten;
-        std::string ean;
-        std::string literal;
-    };
-    const Fall faelle[] = {
-        {33, "4006381333931", "\"4006381333931\""},
-        {33, "", "\"\""},  // what the shop's administration stores for an empty field
-        {31, "", "\"\""},
-        {33, "NULL", "NULL"},
-        {30, "NULL", "NULL"},  // the file has no EAN column
-        {28, "NULL", "NULL"},
-    };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(std::to_string(f.spalten) + " '" + f.ean + "'");
-        auto a = Beispiel(kXtc, f.spalten);
-        a.ean = f.ean;
-        EXPECT_NE(UpdateArtikelSql(a).find("products_ean=" + f.literal + ", "), std::string::npos)
-            << UpdateArtikelSql(a);
-        EXPECT_NE(InsertArtikelSql(a).find(", 7, " + f.literal + ", 0, 0, "), std::string::npos)
-            << InsertArtikelSql(a);
-    }
-}
-
 TEST(Artikelsuche, OpenOrderStatesOnlyAsNumbersWithCommas) {
     for (const char* gut : {"1", "1,2", "10,250,3"}) EXPECT_TRUE(IstGueltigeStatusliste(gut)) << gut;
     for (const char* schlecht : {"", "1,", ",1", "1,,2", "1, 2", "1;2", "1) OR (1=1", "a"}) {

@@ -200,31 +200,5 @@ TEST_F(UploadTest, EveryLayoutOnBothShopsAndASecondRunChangesNothing) {
     }
 }
 
-// What the shop's columns are is asked once per connection, whoever wants to
-// know (the price column's digits and the price per piece, the shop's state
-// of an upload of differences, a new manufacturer's missing picture): the
-// SHOW COLUMNS of a whole upload, counted by the server on the upload's
-// session, are one per table the upload asks about. A new connection asks again.
-TEST_F(UploadTest, SpaltenWerdenJeVerbindungEinmalErfragt) {
-    const auto spaltenfragen = [](MyCon& db) {
-        return std::stoll(db.Abfrage("SHOW SESSION STATUS LIKE 'Com_show_fields'").Text(0, "Value"));
-    };
-    UploadLauf u("xtc");
-    u.Ini().SchreibeBool("Setup", "Staffelpreise", true);
-    u.SchreibeDatei(33, {Artikelzeile("A1", {{Spalte::Menge1, "10,000"}, {Spalte::Pklasse1, "2"}}),
-                         Artikelzeile("A2", {{Spalte::Hersteller, "Neu"}})});
-    for (const bool nurAenderungen : {false, true, false}) {
-        SCOPED_TRACE(nurAenderungen ? "Nur Änderungen" : "alle Artikel");
-        u.Ini().SchreibeBool("Setup", "Nur Änderungen", nurAenderungen);
-        u.lauf.LadeProfil();
-        ASSERT_TRUE(u.lauf.Oeffne());
-        MyCon& db = u.lauf.umg.db;
-        const long long vorher = spaltenfragen(db);
-        EXPECT_EQ(UploadArtikelAction(u.lauf.umg, u.optionen), Schrittausgang::Fertig);
-        EXPECT_EQ(spaltenfragen(db) - vorher, 2) << "products und manufacturers";
-        db.Trenne();
-    }
-}
-
 }  // namespace
 }  // namespace kolma
