@@ -140,6 +140,25 @@ QPushButton* Vergessenknopf(QWidget* eltern, const char* name) {
     return k;
 }
 
+// The row "Zertifikat :": a CA file with its picker (<vorsilbe>ZertifikatEdit, ...Btn).
+std::pair<QLineEdit*, QPushButton*> Zertifikatzeile(QWidget* eltern, QFormLayout* formular,
+                                                    const std::string& vorsilbe) {
+    auto* feld = Feld(eltern, (vorsilbe + "ZertifikatEdit").c_str());
+    feld->setPlaceholderText(QText("leer: die Zertifizierungsstellen des Systems"));
+    auto* knopf = Dateiknopf(eltern, (vorsilbe + "ZertifikatBtn").c_str(), "CA-Zertifikat (PEM) auswählen");
+    formular->addRow(QText("Zertifikat :"), MitKnopf(feld, knopf));
+    return {feld, knopf};
+}
+
+// The row "Fingerabdruck :": the accepted one and "Vergessen" (<vorsilbe>FingerabdruckEdit, ...VergessenBtn).
+std::pair<QLineEdit*, QPushButton*> Fingerabdruckzeile(QWidget* eltern, QFormLayout* formular,
+                                                       const std::string& vorsilbe) {
+    auto* feld = Fingerabdruckfeld(eltern, (vorsilbe + "FingerabdruckEdit").c_str());
+    auto* knopf = Vergessenknopf(eltern, (vorsilbe + "VergessenBtn").c_str());
+    formular->addRow(QText("Fingerabdruck :"), MitKnopf(feld, knopf));
+    return {feld, knopf};
+}
+
 }  // namespace
 
 void AufklappListe::showPopup() {
@@ -269,13 +288,8 @@ QWidget* TSetup::BaueDbSeite() {
         Auswahl(db, "VerschluesselungCombo",
                 {"aus", "wenn vom Server angeboten", "erforderlich (Zertifikat geprüft)"});
     f->addRow(QText("Verschlüsselung :"), VerschluesselungCombo);
-    DbZertifikatEdit = Feld(db, "DbZertifikatEdit");
-    DbZertifikatEdit->setPlaceholderText(QText("leer: die Zertifizierungsstellen des Systems"));
-    DbZertifikatBtn = Dateiknopf(db, "DbZertifikatBtn", "CA-Zertifikat (PEM) auswählen");
-    f->addRow(QText("Zertifikat :"), MitKnopf(DbZertifikatEdit, DbZertifikatBtn));
-    DbFingerabdruckEdit = Fingerabdruckfeld(db, "DbFingerabdruckEdit");
-    DbVergessenBtn = Vergessenknopf(db, "DbVergessenBtn");
-    f->addRow(QText("Fingerabdruck :"), MitKnopf(DbFingerabdruckEdit, DbVergessenBtn));
+    std::tie(DbZertifikatEdit, DbZertifikatBtn) = Zertifikatzeile(db, f, "Db");
+    std::tie(DbFingerabdruckEdit, DbVergessenBtn) = Fingerabdruckzeile(db, f, "Db");
     layout->addWidget(db, 0, 0, 3, 1);
 
     auto* shop = Gruppe(" Webshop ", seite);
@@ -311,9 +325,7 @@ QWidget* TSetup::BaueDbSeite() {
     SshSchluesselEdit->setPlaceholderText(QText("leer: nur Passwort"));
     SshSchluesselBtn = Dateiknopf(ssh, "SshSchluesselBtn", "Privaten Schlüssel auswählen");
     t->addRow(QText("Schlüssel :"), MitKnopf(SshSchluesselEdit, SshSchluesselBtn));
-    SshFingerabdruckEdit = Fingerabdruckfeld(ssh, "SshFingerabdruckEdit");
-    SshVergessenBtn = Vergessenknopf(ssh, "SshVergessenBtn");
-    t->addRow(QText("Fingerabdruck :"), MitKnopf(SshFingerabdruckEdit, SshVergessenBtn));
+    std::tie(SshFingerabdruckEdit, SshVergessenBtn) = Fingerabdruckzeile(ssh, t, "Ssh");
     layout->addWidget(ssh, 2, 1);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
@@ -342,13 +354,8 @@ QWidget* TSetup::BaueFtpSeite() {
     BildtransferCheck = Haken("Vor Bilderübertragung nachfragen", ftp, "BildtransferCheck");
     f->addRow(QText("Startverz. :"), StartverzEdit);
     f->addRow(QText("Bilderverz. :"), BilderverzEdit);
-    FtpZertifikatEdit = Feld(ftp, "FtpZertifikatEdit");
-    FtpZertifikatEdit->setPlaceholderText(QText("leer: die Zertifizierungsstellen des Systems"));
-    FtpZertifikatBtn = Dateiknopf(ftp, "FtpZertifikatBtn", "CA-Zertifikat (PEM) auswählen");
-    f->addRow(QText("Zertifikat :"), MitKnopf(FtpZertifikatEdit, FtpZertifikatBtn));
-    FtpFingerabdruckEdit = Fingerabdruckfeld(ftp, "FtpFingerabdruckEdit");
-    FtpVergessenBtn = Vergessenknopf(ftp, "FtpVergessenBtn");
-    f->addRow(QText("Fingerabdruck :"), MitKnopf(FtpFingerabdruckEdit, FtpVergessenBtn));
+    std::tie(FtpZertifikatEdit, FtpZertifikatBtn) = Zertifikatzeile(ftp, f, "Ftp");
+    std::tie(FtpFingerabdruckEdit, FtpVergessenBtn) = Fingerabdruckzeile(ftp, f, "Ftp");
     auto* pruefen = new QHBoxLayout;
     pruefen->addWidget(BildtransferCheck);
     pruefen->addStretch();
